@@ -1,0 +1,61 @@
+# Helpers that turn the folder layout into targets, so adding a source, test or
+# benchmark file needs no CMake edit.
+
+set(QUORVANE_SUBSYSTEMS "" CACHE INTERNAL "")
+
+# quorvane_subsystem(<name> <folder> <links...>): a static library from every
+# source below <folder>; skipped while the folder holds no source yet.
+function(quorvane_subsystem name dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+    list(FILTER sources EXCLUDE REGEX "/src/main\\.cpp$")
+    set(cpp ${sources})
+    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+    if(NOT cpp)
+        return()
+    endif()
+    set(links)
+    foreach(link ${ARGN})
+        if(link MATCHES "^quorvane_" AND NOT TARGET ${link})
+            continue()
+        endif()
+        list(APPEND links ${link})
+    endforeach()
+    add_library(quorvane_${name} STATIC ${sources})
+    target_include_directories(quorvane_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(quorvane_${name} PUBLIC ${links})
+    set(QUORVANE_SUBSYSTEMS ${QUORVANE_SUBSYSTEMS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# tests/<subsystem>/tst_*.cpp: one Qt Test executable each, linked to its
+# subsystem's library only, run offscreen by CTest.
+function(quorvane_tests)
+    foreach(name ${QUORVANE_SUBSYSTEMS})
+        file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/tst_*.cpp)
+        file(GLOB support CONFIGURE_DEPENDS
+            ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.h)
+        foreach(test ${tests})
+            get_filename_component(base ${test} NAME_WE)
+            set(target ${name}_${base})
+            add_executable(${target} ${test} ${support})
+            target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+            target_link_libraries(${target} PRIVATE quorvane_${name} Qt6::Test Qt6::Widgets)
+            add_test(NAME ${target} COMMAND ${target})
+            set_tests_properties(${target} PROPERTIES
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_STYLE_OVERRIDE=Fusion"
+                TIMEOUT 300)
+        endforeach()
+    endforeach()
+endfunction()
+
+# benchmarks/<subsystem>/bench_*.cpp: built with the rest, never run by CTest.
+function(quorvane_benchmarks)
+    foreach(name ${QUORVANE_SUBSYSTEMS})
+        file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${name}/bench_*.cpp)
+        foreach(bench ${benches})
+            get_filename_component(base ${bench} NAME_WE)
+            add_executable(${name}_${base} ${bench})
+            target_link_libraries(${name}_${base} PRIVATE quorvane_${name})
+        endforeach()
+    endforeach()
+endfunction()
