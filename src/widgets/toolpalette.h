@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/quorvane.h"
+
+#include <QActionGroup>
+#include <QHash>
+#include <QIcon>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class FlowLayout;
+class QAction;
+class QToolButton;
+
+// The block of square tool buttons beside a pixel editor's canvas. Every tool
+// it can offer is in one fixed table; each editor adds the buttons it wants in
+// its own order and listens to actionActivated. The drawing tools form one
+// exclusive group, and every button's shortcut works while the focus is
+// anywhere inside the palette's parent.
+class ToolPalette : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct ToolInfo
+    {
+        QString text;
+        QIcon icon;
+        bool checkable = false;
+        QKeySequence shortcut;
+    };
+
+    explicit ToolPalette(int maxPerRow = 1, QWidget* parent = nullptr);
+    ~ToolPalette() override;
+
+    void addButton(Quorvane::Ui::ToolButton button);
+    void addButtons(QList<Quorvane::Ui::ToolButton> const& buttons);
+    QAction* action(Quorvane::Ui::ToolButton button) const;
+    void setCheckable(Quorvane::Ui::ToolButton button);
+    void setChecked(Quorvane::Ui::ToolButton button, bool checked);
+    void hideButton(Quorvane::Ui::ToolButton button);
+
+signals:
+    void actionActivated(Quorvane::Ui::ToolButton action, bool checked);
+
+public slots:
+    void setState(Quorvane::Ui::ToolButton mode);
+    void setButtonEnabled(Quorvane::Ui::ToolButton button, bool enabled);
+
+private:
+    QHash<Quorvane::Ui::ToolButton, ToolPalette::ToolInfo> _tools;
+    QHash<Quorvane::Ui::ToolButton, QPointer<QAction>> _actions;
+    QHash<Quorvane::Ui::ToolButton, QPointer<QToolButton>> _buttons;
+    QActionGroup _actionGroup;
+    QPointer<FlowLayout> _layout;
+};
