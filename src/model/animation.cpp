@@ -1,0 +1,165 @@
+#include "model/animation.h"
+
+#include <QColor>
+#include <QMetaType>
+
+namespace {
+
+void registerMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<Animation*>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace
+
+Animation::Animation(CellKind kind, const QString& name, QObject* parent)
+    : QObject(parent)
+    , _cellKind(kind)
+    , _id(QUuid::createUuid())
+    , _name(name)
+{
+    registerMetaTypes();
+}
+
+Animation::~Animation() = default;
+
+AnimationFrame* Animation::frame(int index) const
+{
+    if (index < 0 || index >= _frames.size())
+        return nullptr;
+    return _frames.at(index);
+}
+
+AnimationFrame* Animation::addFrame()
+{
+    auto* frame = new AnimationFrame(this);
+    frame->setSize(_size);
+    _frames.append(frame);
+    connect(frame, &AnimationFrame::frameChanged, this, &Animation::frameEdited);
+    return frame;
+}
+
+void Animation::deleteFrame(int index)
+{
+    if (index < 0 || index >= _frames.size())
+        return;
+    QPointer<AnimationFrame> frame = _frames.takeAt(index);
+    delete frame.data();
+    if (_frames.isEmpty())
+        addFrame();
+    emit frameChanged(0);
+    emit contentChanged();
+}
+
+void Animation::clearFrames()
+{
+    const QList<QPointer<AnimationFrame>> frames = _frames;
+    _frames.clear();
+    for (const QPointer<AnimationFrame>& frame : frames)
+        delete frame.data();
+}
+
+Animation::State Animation::state() const
+{
+    State state;
+    state.size = _size;
+    state.delay = _delay;
+    state.frames.reserve(_frames.size());
+    for (const QPointer<AnimationFrame>& frame : _frames) {
+        if (frame)
+            state.frames.append(frame->state());
+    }
+    return state;
+}
+
+void Animation::restore(const State& state)
+{
+    clearFrames();
+    _size = state.size;
+    _delay = state.delay;
+    for (const AnimationFrame::State& record : state.frames) {
+        AnimationFrame* frame = addFrame();
+        frame->setId(record.id);
+        frame->setCells(record.cells);
+    }
+    emit sizeChanged(_size);
+    emit frameChanged(0);
+    emit contentChanged();
+}
+
+void Animation::copyFrames(const Animation* source, bool copyIds)
+{
+    if (!source)
+        return;
+    // Taken first so that copying an animation onto itself keeps its frames.
+    const State copy = source->state();
+    clearFrames();
+    _size = copy.size;
+    for (const AnimationFrame::State& record : copy.frames) {
+        AnimationFrame* frame = addFrame();
+        if (copyIds)
+            frame->setId(record.id);
+        frame->setCells(record.cells);
+    }
+}
+
+void Animation::setName(QString name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    emit nameChanged(name);
+}
+
+void Animation::setWidth(int w)
+{
+    setSize(QSize(w, _size.height()));
+}
+
+void Animation::setHeight(int h)
+{
+    setSize(QSize(_size.width(), h));
+}
+
+void Animation::setSize(QSize size)
+{
+    if (size == _size)
+        return;
+    _size = size;
+    for (const QPointer<AnimationFrame>& frame : _frames) {
+        if (frame)
+            frame->setSize(size);
+    }
+    emit sizeChanged(size);
+}
+
+void Animation::setDelay(int delay)
+{
+    _delay = delay;
+    emit delayChanged(delay);
+}
+
+void Animation::frameEdited()
+{
+    auto* frame = qobject_cast<AnimationFrame*>(sender());
+    if (!frame)
+        return;
+    for (int i = 0; i < _frames.size(); ++i) {
+        if (_frames.at(i) == frame) {
+            emit frameChanged(i);
+            return;
+        }
+    }
+    emit frameChanged(-1);
+}
+
+QImage Animation::emptyThumbnail(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(32, 32, 32));
+    return image;
+}

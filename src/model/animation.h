@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+#include "model/animationframe.h"
+
+// Base of sprite animations and blocks: an ordered list of frames that all
+// share the animation's size in cells.
+class Animation : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the cells index: 8x8 tiles or 16x16 sprites.
+    enum CellKind { TileCells = 0, SpriteCells = 1 };
+    Q_ENUM(CellKind)
+
+    // Value snapshot for undo; name, id and kind are not part of it.
+    struct State
+    {
+        QSize size;
+        int delay = 0;
+        QList<AnimationFrame::State> frames;
+    };
+
+    ~Animation() override;
+
+    QUuid id() const { return _id; }
+    // For the project reader, which keeps the stored id.
+    void setId(const QUuid& id) { _id = id; }
+    QString name() const { return _name; }
+    QSize size() const { return _size; }
+    int width() const { return _size.width(); }
+    int height() const { return _size.height(); }
+    int delay() const { return _delay; }
+
+    const QList<QPointer<AnimationFrame>>& frames() const { return _frames; }
+    int frameCount() const { return int(_frames.size()); }
+    // The frame at index, or null outside the list.
+    AnimationFrame* frame(int index) const;
+
+    CellKind cellKind() const { return _cellKind; }
+    // The cell kind as a plain number: 0 for blocks, 1 for sprite animations.
+    int kind() const { return int(_cellKind); }
+
+    // Appends a frame of the animation's size; emits nothing, so callers that
+    // add a frame for the user or from a file emit contentChanged themselves.
+    AnimationFrame* addFrame();
+    // Removes one frame; the last one is replaced by a fresh frame. Out of
+    // range does nothing.
+    void deleteFrame(int index);
+    // Deletes every frame without a signal; for readers that then add the
+    // stored frames.
+    void clearFrames();
+
+    State state() const;
+    void restore(const State& state);
+    // Replaces the frames by copies of the source's and takes its size (not
+    // its delay, name or type). Emits nothing.
+    void copyFrames(const Animation* source, bool copyIds);
+
+    // The picture the animation lists show: the first frame, scaled into size.
+    virtual QImage thumbnail(QSize size) const = 0;
+
+signals:
+    void nameChanged(QString name);
+    void sizeChanged(QSize size);
+    void frameChanged(int index);
+    void contentChanged();
+    void delayChanged(int delay);
+
+public slots:
+    void setName(QString name);
+    void setWidth(int w);
+    void setHeight(int h);
+    void setSize(QSize size);
+    void setDelay(int delay);
+
+private slots:
+    void frameEdited();
+
+protected:
+    Animation(CellKind kind, const QString& name, QObject* parent);
+
+    // Colour the thumbnails use for anything they cannot draw.
+    static QImage emptyThumbnail(QSize size);
+
+private:
+    QList<QPointer<AnimationFrame>> _frames;
+    CellKind _cellKind;
+    QUuid _id;
+    QString _name;
+    QSize _size { 1, 1 };
+    int _delay = 0;
+};
+
+inline bool operator==(const Animation::State& a, const Animation::State& b)
+{
+    return a.size == b.size && a.delay == b.delay && a.frames == b.frames;
+}
+inline bool operator!=(const Animation::State& a, const Animation::State& b)
+{
+    return !(a == b);
+}

@@ -1,0 +1,53 @@
+#include "model/animationframe.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+
+AnimationFrame::AnimationFrame(QObject* parent)
+    : QObject(parent)
+    , _id(QUuid::createUuid())
+{
+    static const bool registered = [] {
+        qRegisterMetaType<AnimationFrame>();
+        qRegisterMetaType<AnimationFrame*>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+
+    setSize(QSize(1, 1));
+}
+
+AnimationFrame::~AnimationFrame() = default;
+
+AnimationFrame::Cell AnimationFrame::cell(int row, int column) const
+{
+    if (row < 0 || row >= _cells.size())
+        return Cell {};
+    const QList<Cell>& cells = _cells.at(row);
+    if (column < 0 || column >= cells.size())
+        return Cell {};
+    return cells.at(column);
+}
+
+bool AnimationFrame::setCell(int row, int column, const Cell& cell)
+{
+    if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
+        return false;
+    _cells[row][column] = cell;
+    return true;
+}
+
+QSize AnimationFrame::size() const
+{
+    return QSize(_cells.isEmpty() ? 0 : int(_cells.first().size()), int(_cells.size()));
+}
+
+void AnimationFrame::setSize(const QSize& size)
+{
+    const int rows = std::max(0, size.height());
+    const int columns = std::max(0, size.width());
+    _cells.resize(rows);
+    for (QList<Cell>& row : _cells)
+        row.resize(columns);
+}

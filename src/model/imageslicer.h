@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QBitArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// Working store of the importers that turn a picture into Next data: the
+// distinct blocks of the picture (each kept once, whatever its orientation),
+// which stored block every block position shows, and sixteen banks of sixteen
+// colours that the map import packs the tiles into. Lives for one import.
+class ImageSlicer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int BlockSize = 8;
+    static constexpr int BankCount = 16;
+    static constexpr int BankSize = 16;
+
+    // One distinct block: its indexed image and, after assignBanks, its bank.
+    struct Tile
+    {
+        QImage image;
+        int bank = 0;
+    };
+
+    // One bank of the palette: which slots hold a colour of some tile, and the
+    // 16 colours.
+    struct Bank
+    {
+        QBitArray used;
+        QList<QRgb> colours;
+    };
+
+    // A stored block and the orientation it is seen in: bit 0 flip, bit 1
+    // mirror, bit 2 rotate (as NxImage::transformed takes them).
+    struct TileRef
+    {
+        int index = 0;
+        int transform = 0;
+    };
+
+    explicit ImageSlicer(QImage image);
+    ~ImageSlicer() override;
+
+    // Empties the lookup table, the blocks and the cells; 16 banks of opaque
+    // black with no slot used. The picture, the block counts and the colours
+    // stay.
+    void reset();
+
+    // Puts every distinct tile into the first bank that can take its colours
+    // and re-indexes its pixels to the bank's slots. False, with a log line,
+    // when a tile fits no bank ("Palette full!") or runs past the bank's last
+    // slot; the tiles handled until then keep their banks, the others keep
+    // bank 0 and their own colours.
+    bool assignBanks();
+
+    // The 16 colours of every bank, bank 0 first: 256 colours after reset().
+    QList<QRgb> colourTable() const;
+
+    // Cuts the picture into 8x8 tiles as the map import stores them: reset(),
+    // the picture's colours, one stored tile per distinct block (whatever its
+    // orientation) with its own colours in order of first appearance, and one
+    // cell per block position; processed() once per block. Banks are left to
+    // assignBanks().
+    void sliceTiles();
+
+    // Field access for the importers, which fill the store themselves.
+    QHash<QString, TileRef>& tileIds() { return _tileIds; }
+    const QHash<QString, TileRef>& tileIds() const { return _tileIds; }
+    const QImage& image() const { return _image; }
+    int tilesAcross() const { return _tilesAcross; }
+    void setTilesAcross(int across) { _tilesAcross = across; }
+    int tilesDown() const { return _tilesDown; }
+    void setTilesDown(int down) { _tilesDown = down; }
+    QList<Tile>& distinctTiles() { return _distinctTiles; }
+    const QList<Tile>& distinctTiles() const { return _distinctTiles; }
+    QList<Bank>& banks() { return _banks; }
+    const QList<Bank>& banks() const { return _banks; }
+    QList<TileRef>& cells() { return _cells; }
+    const QList<TileRef>& cells() const { return _cells; }
+    QList<QRgb>& colours() { return _colours; }
+    const QList<QRgb>& colours() const { return _colours; }
+
+signals:
+    void processed(int progress);
+
+private:
+    QHash<QString, TileRef> _tileIds;
+    QImage _image;
+    int _tilesAcross = 0;
+    int _tilesDown = 0;
+    QList<Tile> _distinctTiles;
+    QList<Bank> _banks;
+    QList<TileRef> _cells;
+    QList<QRgb> _colours;
+};

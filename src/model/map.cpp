@@ -1,0 +1,426 @@
+#include "model/map.h"
+
+#include "model/animationframe.h"
+#include "model/mapobjects.h"
+#include "model/tileanimation.h"
+#include "model/tileset.h"
+
+#include <QSaveFile>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace {
+
+// Tile numbers of swaps gathered into one permutation; larger numbers (only
+// a damaged signal could bring them) are applied at once instead.
+constexpr int MaxBatchedTile = 1 << 16;
+
+// The file keeps 9 bits of the tile number.
+constexpr int FileTileLimit = 512;
+
+void registerTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<Map::PlacedSprite>("Map::PlacedSprite");
+        qRegisterMetaType<QPointer<Map>>("QPointer<Map>");
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+bool liesIn(const QRect& area, int width, int height)
+{
+    return area.left() >= 0 && area.top() >= 0 && area.right() < width && area.bottom() < height;
+}
+
+} // namespace
+
+Map::Map(const QString& name, QObject* parent)
+    : QObject(parent)
+    , _id(QUuid::createUuid())
+    , _name(name)
+    , _animatedBlocks(new AnimatedBlocks(this))
+{
+    registerTypes();
+}
+
+Map::~Map()
+{
+    // Layers outlive the map only when their owner keeps them; leave them
+    // with the cells the tile set's last edit gave them.
+    applyPendingSwaps();
+}
+
+TileSet* Map::tileSet() const
+{
+    return _tileSet.data();
+}
+
+TileMap* Map::tileMap() const
+{
+    return _tileMap.data();
+}
+
+TileMap* Map::objectMap() const
+{
+    return _objectMap.data();
+}
+
+QList<TileMap*> Map::layers() const
+{
+    QList<TileMap*> result;
+    if (_tileMap)
+        result.append(_tileMap.data());
+    if (_objectMap)
+        result.append(_objectMap.data());
+    return result;
+}
+
+void Map::setName(QString name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    emit nameChanged(_name);
+}
+
+void Map::setTileTransparencyIndex(int index)
+{
+    tileTransparencyIndex = index;
+}
+
+void Map::setBackgroundTileIndex(int index)
+{
+    backgroundTileIndex = index;
+}
+
+void Map::setTileSet(const QPointer<TileSet>& tiles)
+{
+    applyPendingSwaps();
+    _batchingSwaps = false;
+    if (_tileSet)
+        disconnect(_tileSet, nullptr, this, nullptr);
+
+    _tileSet = tiles;
+    if (!_tileSet) {
+        // The layers keep their tile set and follow its swaps on their own
+        // again, as they did before this map took those swaps over.
+        for (TileMap* layer : layers()) {
+            if (layer->tileSet())
+                layer->setTileSet(QPointer<TileSet>(layer->tileSet()));
+        }
+        return;
+    }
+
+    _tileSetId = _tileSet->id();
+    connect(_tileSet, &TileSet::tileDeleted, this, [this](int index) { renumberLayers(index, -1); });
+    connect(_tileSet, &TileSet::tileInserted, this, [this](int index) { renumberLayers(index, +1); });
+    connect(_tileSet, &TileSet::tileSwapped, this, &Map::tileSwapped);
+    connect(_tileSet, &TileSet::structureAboutToChange, this, &Map::beginSwapBatch);
+    connect(_tileSet, &TileSet::structureChanged, this, &Map::endSwapBatch);
+
+    if (!_tileMap) {
+        qWarning() << "_tileMap==nullptr";
+        return;
+    }
+    _tileMap->setTileSet(_tileSet);
+    if (_objectMap)
+        _objectMap->setTileSet(_tileSet);
+    detachLayerSwaps();
+}
+
+void Map::detachLayerSwaps()
+{
+    if (!_tileSet)
+        return;
+    for (TileMap* layer : layers()) {
+        if (layer->tileSet() == _tileSet.data())
+            disconnect(_tileSet, &TileSet::tileSwapped, layer, &TileMap::swapTiles);
+    }
+}
+
+void Map::renumberLayers(int index, int step)
+{
+    applyPendingSwaps();
+    for (TileMap* layer : layers())
+        layer->renumberTiles(index, step);
+}
+
+void Map::beginSwapBatch()
+{
+    applyPendingSwaps();
+    // Should a layer have been given the tile set again directly, it follows
+    // the swaps once more by itself; only the map may.
+    detachLayerSwaps();
+    _batchingSwaps = true;
+}
+
+void Map::endSwapBatch()
+{
+    _batchingSwaps = false;
+    applyPendingSwaps();
+}
+
+void Map::tileSwapped(int first, int second)
+{
+    if (first == second)
+        return;
+    if (first < 0 || second < 0 || first >= MaxBatchedTile || second >= MaxBatchedTile) {
+        applyPendingSwaps();
+        for (TileMap* layer : layers()) {
+            if (layer->tileSet() == _tileSet.data())
+                layer->swapTiles(first, second);
+        }
+        return;
+    }
+
+    const size_t needed = size_t(std::max(first, second)) + 1;
+    if (_swapTo.size() < needed) {
+        const int from = int(_swapTo.size());
+        _swapTo.resize(needed);
+        _swapFrom.resize(needed);
+        for (int i = from; i < int(needed); ++i) {
+            _swapTo[size_t(i)] = i;
+            _swapFrom[size_t(i)] = i;
+        }
+    }
+    // Cells that now show first come to show second and the other way round.
+    const int originalOfFirst = _swapFrom[size_t(first)];
+    const int originalOfSecond = _swapFrom[size_t(second)];
+    _swapTo[size_t(originalOfFirst)] = second;
+    _swapTo[size_t(originalOfSecond)] = first;
+    _swapFrom[size_t(first)] = originalOfSecond;
+    _swapFrom[size_t(second)] = originalOfFirst;
+    _swapsPending = true;
+
+    if (!_batchingSwaps)
+        applyPendingSwaps();
+}
+
+void Map::applyPendingSwaps() const
+{
+    if (!_swapsPending)
+        return;
+    _swapsPending = false;
+    const std::vector<int> to = std::move(_swapTo);
+    _swapTo.clear();
+    _swapFrom.clear();
+
+    const int limit = int(to.size());
+    for (TileMap* layer : layers()) {
+        if (layer->tileSet() != _tileSet.data())
+            continue;
+        bool changed = false;
+        const TileMap::Rows& rows = layer->tiles();
+        for (int y = 0; y < rows.size(); ++y) {
+            const QList<TileMap::TileData>& row = rows[y];
+            int x = 0;
+            for (; x < row.size(); ++x) {
+                const int index = row[x].index;
+                if (index >= 0 && index < limit && to[size_t(index)] != index)
+                    break;
+            }
+            if (x == row.size())
+                continue;
+            // Only rows that change are detached from snapshots sharing them.
+            QList<TileMap::TileData>& cells = layer->cells()[y];
+            TileMap::TileData* cell = cells.data();
+            const int* table = to.data();
+            for (const qsizetype end = cells.size(); x < end; ++x) {
+                const int index = cell[x].index;
+                if (index >= 0 && index < limit)
+                    cell[x].index = table[index];
+            }
+            changed = true;
+        }
+        if (changed) {
+            layer->dropImage();
+            emit layer->tilesChanged();
+        }
+    }
+}
+
+void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
+{
+    if (!block || block->frameCount() == 0 || !_objectMap)
+        return;
+    const AnimationFrame* frame = block->frame(0);
+    if (!frame)
+        return;
+    applyPendingSwaps();
+    const AnimationFrame::Cells& cells = frame->cells();
+    if (cells.isEmpty())
+        return;
+    const int width = int(cells.first().size());
+    const QRect layer = _objectMap->rect();
+    for (int r = 0; r < cells.size(); ++r) {
+        const QList<AnimationFrame::Cell>& row = cells[r];
+        for (int c = 0; c < width && c < row.size(); ++c) {
+            const QPoint position(topLeft.x() + c, topLeft.y() + r);
+            if (!layer.contains(position))
+                continue;
+            const AnimationFrame::Cell& cell = row[c];
+            TileMap::TileData data;
+            data.index = cell.index;
+            data.rotate = cell.rotate;
+            data.flip = cell.flip;
+            data.mirror = cell.mirror;
+            data.paletteOffset = cell.offset;
+            data.visible = true;
+            _objectMap->setCell(position, data);
+        }
+    }
+}
+
+void Map::placeAnimations(const QList<QPointer<MapObjects>>& blockLists)
+{
+    applyPendingSwaps();
+    // A copy: drawing never changes the list, but keep the walk independent.
+    const AnimatedBlocks::Placements placements = _animatedBlocks->animations();
+    for (const QPointer<AnimationProperties>& placement : placements) {
+        if (!placement)
+            continue;
+        const QRect area = placement->area();
+        if (_tileMap)
+            _tileMap->fillRect(area, true);
+        for (const QPointer<MapObjects>& list : blockLists) {
+            if (!list)
+                continue;
+            for (const QPointer<TileAnimation>& block : list->animations()) {
+                if (block && block->id() == placement->id())
+                    placeAnimation(block, area.topLeft());
+            }
+        }
+    }
+}
+
+void Map::addAnimation(const AnimationProperties::State& placement)
+{
+    auto* properties = new AnimationProperties(_animatedBlocks);
+    properties->setState(placement);
+    _animatedBlocks->animations().append(properties);
+}
+
+void Map::moveObjects(const QPoint& offset)
+{
+    applyPendingSwaps();
+    const int width = _tileMap ? _tileMap->width() : 0;
+    const int height = _tileMap ? _tileMap->height() : 0;
+
+    QList<QRect> dropped;
+    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
+        if (!placement)
+            continue;
+        placement->setArea(placement->area().translated(offset));
+        if (!liesIn(placement->area(), width, height))
+            dropped.append(placement->area());
+    }
+    for (const QRect& area : dropped) {
+        _animatedBlocks->remove(area);
+        if (_objectMap)
+            _objectMap->fillRect(area, true);
+    }
+
+    for (PlacedSprite& sprite : _sprites) {
+        sprite.x += offset.x() * TileMap::CellPixels;
+        sprite.y += offset.y() * TileMap::CellPixels;
+    }
+    const int right = width * TileMap::CellPixels - 1;
+    const int bottom = height * TileMap::CellPixels - 1;
+    _sprites.removeIf([&](const PlacedSprite& sprite) {
+        return sprite.x < 0 || sprite.y < 0 || sprite.x > right || sprite.y > bottom;
+    });
+}
+
+void Map::resize(const QSize& size, const Qt::Alignment& alignment)
+{
+    if (!_tileMap) {
+        qWarning() << "_tileMap==nullptr";
+        return;
+    }
+    applyPendingSwaps();
+    const QPoint offset = _tileMap->resize(size, alignment);
+    if (_objectMap)
+        _objectMap->resize(size, alignment);
+    moveObjects(offset);
+    emit resized(QPointer<Map>(this));
+}
+
+Map::State Map::state() const
+{
+    applyPendingSwaps();
+    State state;
+    if (_tileMap)
+        state.tiles = _tileMap->tiles();
+    if (_objectMap)
+        state.objects = _objectMap->tiles();
+    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
+        if (placement)
+            state.animations.append(placement->state());
+    }
+    state.sprites = _sprites;
+    return state;
+}
+
+void Map::restore(const State& state)
+{
+    applyPendingSwaps();
+    if (_tileMap)
+        _tileMap->setTiles(state.tiles);
+    if (_objectMap)
+        _objectMap->setTiles(state.objects);
+
+    const AnimatedBlocks::Placements old = _animatedBlocks->animations();
+    _animatedBlocks->animations().clear();
+    for (const QPointer<AnimationProperties>& placement : old)
+        delete placement.data();
+    for (const AnimationProperties::State& placement : state.animations)
+        addAnimation(placement);
+
+    _sprites = state.sprites;
+    emit restored();
+}
+
+bool Map::exportData(const QString& fileName)
+{
+    if (!_tileMap)
+        return false;
+    applyPendingSwaps();
+
+    const int width = _tileMap->width();
+    const int height = _tileMap->height();
+    const TileMap::Rows& rows = _tileMap->tiles();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(width) * height * 2);
+    bool warned = false;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            TileMap::TileData cell;
+            if (y < rows.size() && x < rows[y].size())
+                cell = rows[y][x];
+            if (!warned && (cell.index < 0 || cell.index >= FileTileLimit)) {
+                qWarning().noquote() << QStringLiteral(
+                                            "Tile %1 at column %2, row %3 does not fit the tile map "
+                                            "file, which keeps tiles 0 to 511")
+                                            .arg(cell.index)
+                                            .arg(x)
+                                            .arg(y);
+                warned = true;
+            }
+            bytes.append(char(cell.index & 0xFF));
+            bytes.append(char(((cell.paletteOffset & 0x0F) << 4) | (cell.mirror ? 0x08 : 0)
+                              | (cell.flip ? 0x04 : 0) | (cell.rotate ? 0x02 : 0)
+                              | ((cell.index >> 8) & 0x01)));
+        }
+    }
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

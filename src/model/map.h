@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+#include <vector>
+
+#include "model/animatedblocks.h"
+#include "model/animationproperties.h"
+#include "model/tilemap.h"
+
+class MapObjects;
+class TileAnimation;
+class TileSet;
+
+// One map document: a tile layer and an object layer of the same size on one
+// tile set, the block animations placed on it, the sprites placed on it and
+// the display settings every view of the map shares. The two layers belong to
+// whoever made the map (the project); the map holds them by guarded pointer.
+class Map : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One sprite placed on the map by pixel position.
+    struct PlacedSprite
+    {
+        QUuid bank;
+        QUuid animation; // null for a single sprite
+        int sprite = 0;
+        int x = 0;
+        int y = 0;
+        bool mirror = false;
+        bool flip = false;
+        bool rotate = false;
+        int startFrame = 0;
+        int initialDelay = 0;
+        int repeatDelay = 0;
+        int paletteOffset = 0;
+        QString name;
+    };
+
+    // Value snapshot of the editable content: both layers' cells, the
+    // placements in list order and the placed sprites.
+    struct State
+    {
+        TileMap::Rows tiles;
+        TileMap::Rows objects;
+        QList<AnimationProperties::State> animations;
+        QList<PlacedSprite> sprites;
+    };
+
+    Map(const QString& name, QObject* parent);
+    ~Map() override;
+
+    QUuid id() const { return _id; }
+    // For the project reader, which keeps the stored id.
+    void setId(const QUuid& id) { _id = id; }
+    QString name() const { return _name; }
+
+    TileSet* tileSet() const;
+    QUuid tileSetId() const { return _tileSetId; }
+    void setTileSet(const QPointer<TileSet>& tiles);
+
+    TileMap* tileMap() const;
+    TileMap* objectMap() const;
+    // The creator (project or project reader) hands over both layers before
+    // setTileSet; the map does not own them.
+    void setTileMap(TileMap* tileMap) { _tileMap = tileMap; }
+    void setObjectMap(TileMap* objectMap) { _objectMap = objectMap; }
+
+    AnimatedBlocks* animatedBlocks() const { return _animatedBlocks; }
+    // The placed sprites in drawing order; the map editor and the project
+    // change this list in place.
+    QList<PlacedSprite>& sprites() { return _sprites; }
+    const QList<PlacedSprite>& sprites() const { return _sprites; }
+
+    // Draws the block's first frame into the object layer from topLeft on;
+    // cells outside the layer are skipped.
+    void placeAnimation(TileAnimation* block, const QPoint& topLeft);
+    // Clears the tile layer under every placement and draws its block, found
+    // in the given block lists, into the object layer.
+    void placeAnimations(const QList<QPointer<MapObjects>>& blockLists);
+    void addAnimation(const AnimationProperties::State& placement);
+    // Moves placements and placed sprites by a number of cells and drops what
+    // no longer lies on the map.
+    void moveObjects(const QPoint& offset);
+    void resize(const QSize& size, const Qt::Alignment& alignment);
+
+    State state() const;
+    void restore(const State& state);
+
+    // The Next tile map file of the tile layer: 2 bytes a cell, no header.
+    bool exportData(const QString& fileName);
+
+    // Display settings shared by every view; set directly by the map editor
+    // and the project reader.
+    bool spriteLayerVisible = true;
+    bool gridVisible = false;
+    int tileTransparencyIndex = -1;
+    int backgroundTileIndex = -1;
+
+signals:
+    void nameChanged(QString name);
+    void resized(QPointer<Map> map);
+    void restored();
+
+public slots:
+    void setName(QString name);
+    void setTileTransparencyIndex(int index);
+    void setBackgroundTileIndex(int index);
+
+private:
+    QList<TileMap*> layers() const;
+    void renumberLayers(int index, int step);
+    // Tile swaps of a structure edit are gathered into one permutation and
+    // applied to the cells in one pass when the edit ends, or earlier when
+    // anything asks the map for its cells; a swap outside an edit is applied
+    // at once.
+    void tileSwapped(int first, int second);
+    void beginSwapBatch();
+    void endSwapBatch();
+    void applyPendingSwaps() const;
+    // Keeps the layers from also following the tile set's swaps themselves.
+    void detachLayerSwaps();
+
+    QUuid _id;
+    QString _name;
+    QUuid _tileSetId;
+    QPointer<TileSet> _tileSet;
+    QPointer<TileMap> _tileMap;
+    QPointer<TileMap> _objectMap;
+    QPointer<AnimatedBlocks> _animatedBlocks;
+    QList<PlacedSprite> _sprites;
+
+    bool _batchingSwaps = false;
+    mutable bool _swapsPending = false;
+    // Tile number before the pending swaps -> after them, and its inverse.
+    mutable std::vector<int> _swapTo;
+    mutable std::vector<int> _swapFrom;
+};
+
+inline bool operator==(const Map::PlacedSprite& a, const Map::PlacedSprite& b)
+{
+    return a.bank == b.bank && a.animation == b.animation && a.sprite == b.sprite && a.x == b.x && a.y == b.y
+        && a.mirror == b.mirror && a.flip == b.flip && a.rotate == b.rotate && a.startFrame == b.startFrame
+        && a.initialDelay == b.initialDelay && a.repeatDelay == b.repeatDelay
+        && a.paletteOffset == b.paletteOffset && a.name == b.name;
+}
+inline bool operator!=(const Map::PlacedSprite& a, const Map::PlacedSprite& b)
+{
+    return !(a == b);
+}
+
+inline bool operator==(const Map::State& a, const Map::State& b)
+{
+    return a.tiles == b.tiles && a.objects == b.objects && a.animations == b.animations
+        && a.sprites == b.sprites;
+}
+inline bool operator!=(const Map::State& a, const Map::State& b)
+{
+    return !(a == b);
+}
+
+Q_DECLARE_METATYPE(Map::PlacedSprite)

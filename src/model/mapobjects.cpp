@@ -1,0 +1,70 @@
+#include "model/mapobjects.h"
+
+#include <QMetaType>
+
+MapObjects::MapObjects(QObject* parent)
+    : QObject(parent)
+    , _id(QUuid::createUuid())
+    , _name(QStringLiteral("Empty"))
+{
+    static const bool registered = [] {
+        qRegisterMetaType<QPointer<TileSet>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+MapObjects::~MapObjects() = default;
+
+TileAnimation* MapObjects::animation(const QUuid& id) const
+{
+    return _blocks.value(id).data();
+}
+
+QPointer<TileAnimation> MapObjects::createTileAnimation(QString name)
+{
+    auto* block = new TileAnimation(this);
+    block->setName(name);
+    _blocks.insert(block->id(), block);
+    emit animationsChanged();
+    return block;
+}
+
+void MapObjects::setName(QString name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    emit nameChanged(name);
+}
+
+void MapObjects::setTileSet(QPointer<TileSet> tiles)
+{
+    _tileSet = tiles;
+    if (!tiles)
+        return;
+    tiles->addBlockList(_id, this);
+    // Unique, so that a second call with the same tile set cannot apply every
+    // swap twice (which would undo it).
+    connect(tiles.data(), &TileSet::tileSwapped, this, &MapObjects::swapTiles, Qt::UniqueConnection);
+}
+
+void MapObjects::swapTiles(int first, int second)
+{
+    for (const QPointer<TileAnimation>& block : std::as_const(_blocks)) {
+        if (!block)
+            continue;
+        for (const QPointer<AnimationFrame>& frame : block->frames()) {
+            if (!frame)
+                continue;
+            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
+                for (AnimationFrame::Cell& cell : row) {
+                    if (cell.index == first)
+                        cell.index = second;
+                    else if (cell.index == second)
+                        cell.index = first;
+                }
+            }
+        }
+    }
+}

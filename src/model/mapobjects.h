@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include "model/tileanimation.h"
+#include "model/tileset.h"
+
+// A block list: named blocks (tile animations) built on one tile set. The
+// blocks are QObject children of the list.
+class MapObjects : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Blocks = QHash<QUuid, QPointer<TileAnimation>>;
+
+    // A new id, the name "Empty", no tile set, no blocks.
+    explicit MapObjects(QObject* parent = nullptr);
+    ~MapObjects() override;
+
+    QUuid id() const { return _id; }
+    // For the project reader, which keeps the stored id; call before setTileSet.
+    void setId(const QUuid& id) { _id = id; }
+    QString name() const { return _name; }
+    QPointer<TileSet> tileSet() const { return _tileSet; }
+
+    // The blocks by id (no order). The block editor and the project reader
+    // put blocks in and take them out directly and then emit
+    // animationsChanged themselves.
+    const Blocks& animations() const { return _blocks; }
+    Blocks& animations() { return _blocks; }
+    // The block with the id, or null when it is not listed or gone.
+    TileAnimation* animation(const QUuid& id) const;
+
+signals:
+    void nameChanged(QString name);
+    void animationsChanged();
+
+public slots:
+    // A new block without frames or tile set, listed under its id.
+    QPointer<TileAnimation> createTileAnimation(QString name);
+    void setName(QString name);
+    // Called once, right after the list is made: registers the list on the
+    // tile set and follows its tile swaps.
+    void setTileSet(QPointer<TileSet> tiles);
+
+private slots:
+    void swapTiles(int first, int second);
+
+private:
+    QUuid _id;
+    QString _name;
+    QPointer<TileSet> _tileSet;
+    Blocks _blocks;
+};

@@ -1,0 +1,222 @@
+#include "model/palette.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int PaletteFileSize = Palette::EntryCount * 2;
+
+// The 17 levels that colours are snapped to: 16 x k for k = 0..15, then 255.
+struct SnapTable
+{
+    int channel[256]; // snapped channel value for every 8-bit input
+
+    SnapTable()
+    {
+        int levels[17];
+        for (int k = 0; k < 16; ++k)
+            levels[k] = 16 * k;
+        levels[16] = 255;
+        for (int v = 0; v < 256; ++v) {
+            const int i = v / 16;
+            const int lo = levels[i];
+            const int hi = levels[std::min(i + 1, 16)];
+            // A tie keeps the lower level.
+            channel[v] = (v - lo) <= (hi - v) ? lo : hi;
+        }
+    }
+};
+
+const SnapTable& snapTable()
+{
+    static const SnapTable table;
+    return table;
+}
+
+struct LevelTable
+{
+    int channel[8];
+
+    LevelTable()
+    {
+        // Single precision on purpose: these are the values every stored
+        // project and exported image has been drawn with.
+        for (int c = 0; c < 8; ++c)
+            channel[c] = int(std::ceil(float(c) / 7.0f * 255.0f));
+    }
+};
+
+const LevelTable& levelTable()
+{
+    static const LevelTable table;
+    return table;
+}
+
+bool isNplFile(const QString& fileName)
+{
+    return fileName.toLower().endsWith(QLatin1String(".npl"));
+}
+
+} // namespace
+
+Palette::Palette(QObject* parent)
+    : QObject(parent)
+    , _id(QUuid::createUuid())
+    , _name(QStringLiteral("untitled"))
+{
+    _entries.fill(0);
+}
+
+Palette::~Palette() = default;
+
+int Palette::levelToChannel(int level)
+{
+    return levelTable().channel[level & 7];
+}
+
+QColor Palette::colour(int index) const
+{
+    const ushort w = entry(index);
+    const int r = (w >> 13) & 7;
+    const int g = (w >> 10) & 7;
+    const int b = (((w >> 8) & 3) << 1) | (w & 1);
+    QColor c(levelToChannel(r), levelToChannel(g), levelToChannel(b));
+    if (index >= 0 && index == _transparencyIndex)
+        c.setAlpha(0);
+    return c;
+}
+
+QColor Palette::nearestColour(const QColor& colour)
+{
+    const SnapTable& t = snapTable();
+    const QRgb rgb = colour.rgb();
+    return QColor(t.channel[qRed(rgb)], t.channel[qGreen(rgb)], t.channel[qBlue(rgb)]);
+}
+
+void Palette::setColour(int index, QColor colour)
+{
+    setColour(index, colour, false);
+}
+
+void Palette::setColour(int index, QColor colour, bool priority)
+{
+    if (index < 0 || index >= EntryCount)
+        return;
+    const QColor c = nearestColour(colour);
+    const int red = c.red();
+    const int green = c.green();
+    const int blue = c.blue();
+    const int high = (red & 0xE0) | ((green >> 5) << 2) | (blue >> 6);
+    const int low = (priority ? 0x80 : 0) | ((blue >> 5) & 1);
+    const ushort word = ushort((high << 8) | low);
+    if (word == _entries[index])
+        return;
+    const ushort before = _entries[index];
+    _entries[index] = word;
+    emit colourChanged(index, c, priority);
+    emit colourEdited(index, before, word);
+}
+
+QList<QColor> Palette::colours() const
+{
+    QList<QColor> result;
+    result.reserve(EntryCount);
+    for (int i = 0; i < EntryCount; ++i)
+        result.append(colour(i));
+    return result;
+}
+
+QList<QRgb> Palette::colourTable() const
+{
+    QList<QRgb> result;
+    result.reserve(EntryCount);
+    for (int i = 0; i < EntryCount; ++i)
+        result.append(colour(i).rgb());
+    return result;
+}
+
+ushort Palette::entry(int index) const
+{
+    if (index < 0 || index >= EntryCount)
+        return 0;
+    return _entries[index];
+}
+
+void Palette::setEntry(int index, ushort word)
+{
+    if (index < 0 || index >= EntryCount || _entries[index] == word)
+        return;
+    _entries[index] = word;
+    emit colourChanged(index, colour(index), (word & 0x80) != 0);
+}
+
+ushort Palette::defaultEntry(int index)
+{
+    const int i = index & 0xFF;
+    return ushort((i << 8) | ((i & 3) ? 1 : 0));
+}
+
+const Palette::Entries& Palette::defaultEntries()
+{
+    static const Entries entries = [] {
+        Entries e;
+        for (int i = 0; i < EntryCount; ++i)
+            e[i] = defaultEntry(i);
+        return e;
+    }();
+    return entries;
+}
+
+void Palette::setName(QString name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    emit nameChanged(_name);
+}
+
+bool Palette::exportData(QString fileName)
+{
+    QByteArray data;
+    data.reserve(PaletteFileSize + 1);
+    for (const ushort word : _entries) {
+        data.append(char(word >> 8));
+        data.append(char(word & 0xFF));
+    }
+    if (isNplFile(fileName))
+        data.append('\0');
+
+    // Written aside and renamed, so a failed export leaves an older file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+bool Palette::importData(QString fileName)
+{
+    const qint64 expected = isNplFile(fileName) ? PaletteFileSize + 1 : PaletteFileSize;
+    if (QFileInfo(fileName).size() != expected)
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.read(PaletteFileSize);
+    // The file may have shrunk since its size was checked.
+    if (data.size() < PaletteFileSize)
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    for (int i = 0; i < EntryCount; ++i)
+        _entries[i] = ushort((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+    return true;
+}

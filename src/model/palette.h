@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+
+// One Next palette: 256 entries of 9-bit colour with a priority flag, kept as
+// the 16-bit words the hardware takes (high byte RRRGGGBB, low byte priority in
+// bit 7 and the lowest blue bit in bit 0).
+class Palette : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int EntryCount = 256;
+    using Entries = std::array<ushort, EntryCount>;
+
+    explicit Palette(QObject* parent = nullptr);
+    ~Palette() override;
+
+    QUuid id() const { return _id; }
+    void setId(const QUuid& id) { _id = id; }
+    QString name() const { return _name; }
+
+    int transparencyIndex() const { return _transparencyIndex; }
+    void setTransparencyIndex(int index) { _transparencyIndex = index; }
+
+    // Entry as a colour; alpha 0 at the transparency index. An index outside
+    // 0..255 reads as an entry of 0.
+    QColor colour(int index) const;
+    // Snaps each channel to the colour grid the Next can show; always opaque.
+    static QColor nearestColour(const QColor& colour);
+    // As the slot, with the priority flag cleared.
+    void setColour(int index, QColor colour);
+
+    QList<QColor> colours() const;
+    QList<QRgb> colourTable() const;
+
+    ushort entry(int index) const;
+    void setEntry(int index, ushort word);
+
+    // Plain stores and reads of all 256 words, for readers and clones that fill
+    // a palette before anything is connected to it; no signal.
+    const Entries& entries() const { return _entries; }
+    void setEntries(const Entries& entries) { _entries = entries; }
+
+    // The default Next palette: entry i = i << 8, bit 0 set when either of the
+    // two blue bits of i is set.
+    static ushort defaultEntry(int index);
+    static const Entries& defaultEntries();
+
+    // The 8-bit channel value of a 3-bit level (0, 37, 73, ... 255).
+    static int levelToChannel(int level);
+
+signals:
+    void colourChanged(int index, QColor colour, bool priority);
+    void colourEdited(int index, ushort before, ushort after);
+    void nameChanged(QString name);
+
+public slots:
+    void setName(QString name);
+    void setColour(int index, QColor colour, bool priority);
+    bool exportData(QString fileName);
+    bool importData(QString fileName);
+
+private:
+    QUuid _id;
+    QString _name;
+    Entries _entries;
+    int _transparencyIndex = -1;
+};

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include "model/image.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/quorvane.h"
+#include "model/spritebank.h"
+#include "model/tileset.h"
+
+// How createPalette fills a new palette.
+enum class CreateAction : int {
+    NoAction = 0, // as BlankPalette
+    CopyPalette = 1, // the entries of the source palette
+    DefaultPalette = 2, // the default Next palette
+    BlankPalette = 3 // all entries black
+};
+Q_DECLARE_METATYPE(CreateAction)
+
+// The open project: owns every item, keeps each kind in a table keyed by the
+// item's id, and is the one place where items are created, cloned and
+// deleted. Every item it creates is announced with a signal.
+class Project : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Palettes = QHash<QUuid, QPointer<Palette>>;
+    using TileSets = QHash<QUuid, QPointer<TileSet>>;
+    using SpriteBanks = QHash<QUuid, QPointer<SpriteBank>>;
+    using Images = QHash<QUuid, QPointer<Image>>;
+    using Maps = QHash<QUuid, QPointer<Map>>;
+    using BlockLists = QHash<QUuid, QPointer<MapObjects>>;
+
+    explicit Project(QObject* parent = nullptr);
+    ~Project() override;
+
+    QUuid id() const { return _id; }
+    void setId(const QUuid& id) { _id = id; }
+    QString name() const { return _name; }
+    // Set by the project store and the reader; no signal.
+    void setName(const QString& name) { _name = name; }
+
+    QSize screenSize() const { return _screenSize; }
+    void setScreenSize(const QSize& size) { _screenSize = size; }
+    QRect playArea() const { return _playArea; }
+    void setPlayArea(const QRect& area) { _playArea = area; }
+
+    const QImage& scratchImage() const { return _scratchImage; }
+    QImage& scratchImage() { return _scratchImage; }
+    void setScratchImage(const QImage& image) { _scratchImage = image; }
+    QUuid scratchPaletteId() const { return _scratchPaletteId; }
+    void setScratchPaletteId(const QUuid& id) { _scratchPaletteId = id; }
+    QPointer<Palette> scratchPalette() const;
+
+    // Ids (text with braces) of the documents open at the last save; the
+    // application shell writes and reads them, the project only keeps them.
+    const QStringList& openDocuments() const { return _openDocuments; }
+    void setOpenDocuments(const QStringList& documents) { _openDocuments = documents; }
+
+    // The item tables. The project document code reads and fills them in
+    // place, without signals; everything else goes through the operations.
+    Palettes& palettes() { return _palettes; }
+    const Palettes& palettes() const { return _palettes; }
+    TileSets& tileSets() { return _tileSets; }
+    const TileSets& tileSets() const { return _tileSets; }
+    SpriteBanks& spriteBanks() { return _spriteBanks; }
+    const SpriteBanks& spriteBanks() const { return _spriteBanks; }
+    Images& images() { return _images; }
+    const Images& images() const { return _images; }
+    Maps& maps() { return _maps; }
+    const Maps& maps() const { return _maps; }
+    BlockLists& blockLists() { return _blocks; }
+    const BlockLists& blockLists() const { return _blocks; }
+
+    // Lookups: the table's entry for the id, null when the id is no key.
+    QPointer<Palette> palette(const QUuid& id) const;
+    QPointer<TileSet> tileSet(const QUuid& id) const;
+    QPointer<Map> map(const QUuid& id) const;
+    QPointer<MapObjects> blocks(const QUuid& id) const;
+    QPointer<SpriteBank> spriteBank(const QUuid& id) const;
+    QPointer<Image> image(const QUuid& id) const;
+
+    // Store an item and give its status text.
+    void addPalette(Palette* palette);
+    void addTileSet(TileSet* tileSet);
+    void addBlocks(QPointer<MapObjects> blocks);
+
+    // Keeps the sprites placed on the maps in step when the bank moves or
+    // deletes a sprite.
+    void connectSpriteBank(QPointer<SpriteBank> bank);
+
+signals:
+    void showMessage(QString message, int duration = 0);
+    void error(QString message);
+    void tileSetsChanged(QHash<QUuid, QString> list);
+    void imageCreated(QPointer<Image> image);
+    void paletteCreated(QPointer<Palette> palette);
+    void tilesetCreated(QPointer<TileSet> tileset);
+    void blocksCreated(QPointer<MapObjects> blocks);
+    void mapCreated(QPointer<Map> map);
+    void spritesCreated(QPointer<SpriteBank> sprites);
+
+public slots:
+    QPointer<Palette> createPalette(CreateAction action, QString name, QUuid source = QUuid());
+    bool deletePalette(QUuid id);
+    QPointer<TileSet> createTileSet(QString name, QUuid palette, int tileCount = 512, bool hiRes = false);
+    bool deleteTileSet(QUuid id);
+    QPointer<MapObjects> createBlockList(QString name, QUuid tile);
+    bool deleteBlocks(QUuid id);
+    QPointer<Map> createMap(QString name, QUuid tileSet, QSize size);
+    bool deleteMap(QUuid id);
+    QPointer<SpriteBank> createSpriteBank(Quorvane::Sprite depth, QString name, QUuid palette);
+    bool deleteSpriteBank(QUuid id);
+    QPointer<Image> createImage(Quorvane::ImageMode mode, QString name, QUuid paletteId);
+    QStringList paletteNames();
+    QPointer<Map> cloneMap(QUuid id);
+    QPointer<Palette> clonePalette(QUuid id);
+    QPointer<TileSet> cloneTileSet(QUuid id);
+
+private:
+    void spriteMoved(const QUuid& bank, int from, int to);
+    void spriteDeleted(const QUuid& bank, int index);
+
+    QUuid _id;
+    QString _name;
+    QSize _screenSize;
+    QRect _playArea;
+    Palettes _palettes;
+    TileSets _tileSets;
+    SpriteBanks _spriteBanks;
+    Images _images;
+    Maps _maps;
+    BlockLists _blocks;
+    QPointer<Palette> _lastAddedPalette;
+    QImage _scratchImage;
+    QUuid _scratchPaletteId;
+    QStringList _openDocuments;
+};

@@ -1,0 +1,296 @@
+#include "model/spritebank.h"
+
+#include <QMetaType>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "model/nximage.h"
+
+namespace {
+
+constexpr int S = SpriteBank::SpriteSize;
+
+// Copies rows of one 8-bit indexed image into another, row by row and no more
+// than the shorter line of the two, so a sheet of an unexpected width or
+// height can never be read or written past its end. Rows outside either image
+// are skipped.
+void copyRows(const QImage& source, qint64 sourceY, QImage& target, qint64 targetY, qint64 rows)
+{
+    if (source.isNull() || target.isNull() || rows <= 0)
+        return;
+    const size_t bytes = size_t(std::min(source.bytesPerLine(), target.bytesPerLine()));
+    for (qint64 r = 0; r < rows; ++r) {
+        const qint64 sy = sourceY + r;
+        const qint64 ty = targetY + r;
+        if (sy < 0 || sy >= source.height() || ty < 0 || ty >= target.height())
+            continue;
+        std::memcpy(target.scanLine(int(ty)), source.constScanLine(int(sy)), bytes);
+    }
+}
+
+// The sheet as 8-bit indexes. The sheet always is one unless a damaged
+// project file brought another format.
+QImage asIndexed(const QImage& image)
+{
+    if (image.isNull() || image.format() == QImage::Format_Indexed8)
+        return image;
+    return image.convertToFormat(QImage::Format_Indexed8);
+}
+
+} // namespace
+
+SpriteBank::SpriteBank(Quorvane::Sprite depth, QObject* parent)
+    : QObject(parent)
+    , _id(QUuid::createUuid())
+    , _depth(depth)
+    , _sheet(S, S, QImage::Format_Indexed8)
+{
+    static const bool registered = [] {
+        qRegisterMetaType<QPointer<SpriteBank>>();
+        qRegisterMetaType<QList<QPointer<SpriteBank>>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+
+    _sheet.fill(0);
+    _offsets.resize(1);
+    _offsets.fill(0);
+}
+
+SpriteBank::~SpriteBank() = default;
+
+void SpriteBank::setPalette(Palette* palette)
+{
+    if (_palette)
+        disconnect(_palette.data(), &Palette::colourChanged, this, &SpriteBank::updateColour);
+    _palette = palette;
+    if (!palette)
+        return;
+    connect(palette, &Palette::colourChanged, this, &SpriteBank::updateColour);
+    _sheet.setColorTable(palette->colourTable());
+}
+
+void SpriteBank::updateColour(int index, QColor colour, bool priority)
+{
+    Q_UNUSED(index);
+    Q_UNUSED(colour);
+    Q_UNUSED(priority);
+    if (_palette)
+        _sheet.setColorTable(_palette->colourTable());
+}
+
+QImage SpriteBank::blankSheet(int width, int height) const
+{
+    QImage sheet(width, height, QImage::Format_Indexed8);
+    if (sheet.isNull())
+        return sheet;
+    sheet.setColorTable(_sheet.colorTable());
+    sheet.fill(0);
+    return sheet;
+}
+
+QImage SpriteBank::sprite(int index) const
+{
+    QImage result(S, S, QImage::Format_Indexed8);
+    result.setColorTable(_sheet.colorTable());
+    result.fill(0);
+    copyRows(asIndexed(_sheet), qint64(index) * S, result, 0, S);
+    return result;
+}
+
+void SpriteBank::setImage(int index, QImage image)
+{
+    // Pixel indexes only exist in an indexed image; any other image writes
+    // nothing. Pixels outside either image are skipped.
+    const QImage source
+        = image.colorCount() > 0 || image.format() == QImage::Format_Indexed8 ? asIndexed(image) : QImage();
+    if (!source.isNull() && _sheet.format() != QImage::Format_Indexed8)
+        _sheet = asIndexed(_sheet);
+    if (!source.isNull() && !_sheet.isNull()) {
+        const int columns = std::min({ S, source.width(), _sheet.width() });
+        for (int y = 0; y < S && y < source.height(); ++y) {
+            const qint64 row = qint64(index) * S + y;
+            if (row < 0 || row >= _sheet.height())
+                continue;
+            std::memcpy(_sheet.scanLine(int(row)), source.constScanLine(y), size_t(std::max(0, columns)));
+        }
+    }
+    emit imageChanged(index);
+}
+
+void SpriteBank::addSprite(bool emitSignal)
+{
+    const QImage old = asIndexed(_sheet);
+    QImage sheet = blankSheet(S, old.height() + S);
+    copyRows(old, 0, sheet, 0, old.height());
+    _sheet = sheet;
+    if (emitSignal)
+        emit countChanged();
+}
+
+void SpriteBank::deleteSprite(int index)
+{
+    const int count = spriteCount();
+    if (index == 0 && count == 1) {
+        _sheet.fill(0);
+        return;
+    }
+    if (index < 0 || index >= count)
+        return;
+
+    const QImage old = asIndexed(_sheet);
+    QImage sheet = blankSheet(old.width(), old.height() - S);
+    const qint64 start = qint64(index) * S;
+    copyRows(old, 0, sheet, 0, start);
+    copyRows(old, start + S, sheet, start, old.height() - (start + S));
+
+    // Cells after the deleted sprite follow it up; cells that showed it fall
+    // back to sprite 0.
+    for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
+        if (!animation)
+            continue;
+        for (const QPointer<AnimationFrame>& frame : animation->frames()) {
+            if (!frame)
+                continue;
+            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
+                for (AnimationFrame::Cell& cell : row) {
+                    if (cell.index > index)
+                        --cell.index;
+                    else if (cell.index == index)
+                        cell.index = 0;
+                }
+            }
+        }
+    }
+
+    _sheet = sheet;
+    emit spriteDeleted(index);
+    emit countChanged();
+}
+
+QImage SpriteBank::renderSprite(int index, int paletteOffset, bool rotate, bool flip, bool mirror) const
+{
+    if (index < 0 || index >= spriteCount())
+        return QImage();
+
+    const QImage pixels = sprite(index);
+    const QList<QRgb> table = pixels.colorTable();
+    QImage result(S, S, QImage::Format_ARGB32);
+    result.fill(Qt::transparent);
+
+    // Unsigned, so that any offset wraps into 0..255 without overflow.
+    const uint bank = (uint(paletteOffset) * 16u) & 0xFFu;
+    const uint transparentNibble = uint(_transparency) & 0x0Fu;
+    for (int y = 0; y < S; ++y) {
+        const uchar* in = pixels.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < S; ++x) {
+            const uint pixel = in[x];
+            uint entry;
+            if (_depth == Quorvane::EightBit) {
+                if (int(pixel) == _transparency)
+                    continue;
+                entry = pixel;
+            } else {
+                if ((pixel & 0x0Fu) == transparentNibble)
+                    continue;
+                entry = bank + (pixel & 0x0Fu);
+            }
+            if (entry >= uint(table.size()))
+                continue;
+            out[x] = table.at(int(entry)) | 0xFF000000u;
+        }
+    }
+    return NxImage::transformed(result, rotate, flip, mirror);
+}
+
+QPointer<SpriteAnim> SpriteBank::createAnimation()
+{
+    auto* animation = new SpriteAnim(this);
+    if (AnimationFrame* frame = animation->frame(0)) {
+        AnimationFrame::Cell cell = frame->cell(0, 0);
+        cell.index = 0;
+        frame->setCell(0, 0, cell);
+        emit frame->frameChanged(frame->id());
+    }
+    _animations.insert(animation->id(), animation);
+    emit animationsChanged();
+    return animation;
+}
+
+SpriteBank::State SpriteBank::state() const
+{
+    State state;
+    state.sheet = _sheet;
+    for (auto it = _animations.cbegin(); it != _animations.cend(); ++it) {
+        if (it.value())
+            state.animations.insert(it.value()->id(), it.value()->state());
+    }
+    return state;
+}
+
+void SpriteBank::restore(const State& state)
+{
+    _sheet = state.sheet;
+    // The snapshot's colour table may predate later palette edits, which are
+    // undone on their own; the sheet keeps following the palette.
+    if (_palette)
+        _sheet.setColorTable(_palette->colourTable());
+    for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
+        if (!animation)
+            continue;
+        const auto found = state.animations.constFind(animation->id());
+        if (found != state.animations.cend())
+            animation->restore(found.value());
+    }
+    emit countChanged();
+    emit restored();
+}
+
+void SpriteBank::importImage(QString fileName)
+{
+    NxImage image(this);
+    if (!image.load(fileName) || _sheet.format() != QImage::Format_Indexed8) {
+        qInfo("Failed to load image");
+        return;
+    }
+    QImage mapped = image.remap(_palette);
+    if (mapped.isNull()) {
+        qInfo("Could not remap colours");
+        return;
+    }
+    mapped = asIndexed(mapped);
+
+    const int across = mapped.width() / S;
+    const int down = mapped.height() / S;
+    const qint64 blocks = qint64(across) * down;
+    if (blocks > 0) {
+        // The sheet is sized once for every block. Each block lands where
+        // adding it as a new last sprite would put it: after the whole
+        // sprites of the old sheet.
+        const int first = spriteCount();
+        const qint64 height = qint64(_sheet.height()) + blocks * S;
+        QImage sheet = height <= std::numeric_limits<int>::max() ? blankSheet(S, int(height)) : QImage();
+        if (sheet.isNull()) {
+            qInfo("Failed to load image");
+            return;
+        }
+        copyRows(_sheet, 0, sheet, 0, _sheet.height());
+        qint64 target = qint64(first) * S;
+        for (int by = 0; by < down; ++by) {
+            for (int bx = 0; bx < across; ++bx) {
+                for (int y = 0; y < S; ++y)
+                    std::memcpy(sheet.scanLine(int(target + y)), mapped.constScanLine(by * S + y) + bx * S,
+                                S);
+                target += S;
+            }
+        }
+        _sheet = sheet;
+        for (qint64 i = 0; i < blocks; ++i)
+            emit imageChanged(int(first + i));
+    }
+    emit countChanged();
+}

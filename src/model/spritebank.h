@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include "model/animation.h"
+#include "model/palette.h"
+#include "model/quorvane.h"
+#include "model/spriteanim.h"
+
+// A numbered list of 16x16 sprites kept one below the other in one 8-bit
+// indexed sheet, drawn with one palette, with the bank's sprite animations.
+class SpriteBank : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SpriteSize = 16;
+    static constexpr int DefaultTransparency = 227;
+
+    // Value snapshot of a structural edit: the sheet and every animation.
+    struct State
+    {
+        QImage sheet;
+        QHash<QUuid, Animation::State> animations;
+    };
+
+    // One blank sprite, transparency index 227, offsets of one 0 byte.
+    SpriteBank(Quorvane::Sprite depth, QObject* parent);
+    ~SpriteBank() override;
+
+    // Plain fields the project and its reader set directly; no signals.
+    int transparency() const { return _transparency; }
+    void setTransparency(int index) { _transparency = index; }
+    QUuid id() const { return _id; }
+    void setId(const QUuid& id) { _id = id; }
+    QString name() const { return _name; }
+    void setName(const QString& name) { _name = name; }
+    Quorvane::Sprite depth() const { return _depth; }
+    // Per-sprite palette offsets as stored in the project file; nothing here
+    // keeps them in step with the sprites.
+    const QByteArray& offsets() const { return _offsets; }
+    void setOffsets(const QByteArray& offsets) { _offsets = offsets; }
+
+    // The sheet: Format_Indexed8, 16 pixels wide, sprite i in rows 16i..16i+15.
+    // The sprite editor writes pixels in place and then emits imageChanged;
+    // the project reader replaces it with setSheet.
+    const QImage& sheet() const { return _sheet; }
+    QImage& sheet() { return _sheet; }
+    void setSheet(const QImage& sheet) { _sheet = sheet; }
+    int spriteCount() const { return _sheet.height() / SpriteSize; }
+
+    QPointer<Palette> palette() const { return _palette; }
+    // Follows the palette's colours; null leaves the sheet's colour table.
+    void setPalette(Palette* palette);
+
+    // The animations by id; the sprite editor takes deleted ones out directly
+    // and then emits animationsChanged.
+    const QHash<QUuid, QPointer<SpriteAnim>>& animations() const { return _animations; }
+    QHash<QUuid, QPointer<SpriteAnim>>& animations() { return _animations; }
+
+    // A 16x16 indexed copy of one sprite with the sheet's colour table; rows
+    // outside the sheet are index 0.
+    QImage sprite(int index) const;
+    // One sprite in colour (16x16 ARGB32) with transparency applied, then
+    // rotated, mirrored and flipped; null for an index outside the bank.
+    QImage renderSprite(int index, int paletteOffset, bool rotate, bool flip, bool mirror) const;
+
+    // A new animation whose only cell shows sprite 0.
+    QPointer<SpriteAnim> createAnimation();
+
+    State state() const;
+    void restore(const State& state);
+
+    // Appends every whole 16x16 block of the image file, remapped onto the
+    // bank's palette, row by row.
+    void importImage(QString fileName);
+
+signals:
+    void imageChanged(int index);
+    void countChanged();
+    void spriteSwapped(int first, int second);
+    void spriteMoved(int from, int to);
+    void spriteDeleted(int index);
+    void structureAboutToChange();
+    void structureChanged(QString text);
+    void animationsChanged();
+    void restored();
+
+public slots:
+    void setImage(int index, QImage image);
+    void addSprite(bool emitSignal = true);
+    void deleteSprite(int index);
+
+private slots:
+    void updateColour(int index, QColor colour, bool priority);
+
+private:
+    // A blank indexed sheet of the given size with the current colour table.
+    QImage blankSheet(int width, int height) const;
+
+    int _transparency = DefaultTransparency;
+    QUuid _id;
+    QString _name;
+    Quorvane::Sprite _depth;
+    QByteArray _offsets;
+    QImage _sheet;
+    QPointer<Palette> _palette;
+    QHash<QUuid, QPointer<SpriteAnim>> _animations;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include "model/quorvane.h"
+
+// One 8x8 tile: an indexed image, the 16-colour bank it goes with, the game
+// attribute bits and a free value. A tile never signals; whoever changes it
+// tells its tile set.
+class Tile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Tile(int paletteOffset = 1, QObject* parent = nullptr);
+    ~Tile() override;
+
+    // The owned image; never null. May be changed in place, after which the
+    // tile set's notifyImageChanged is called.
+    QImage* image() const { return _image; }
+    // Replaces the image by a copy of the given one.
+    void setImage(QImage image);
+
+    int paletteOffset() const { return _paletteOffset; }
+    void setPaletteOffset(int offset) { _paletteOffset = offset; }
+
+    // TileAttribute bits; only the low 8 bits are used.
+    int attributes() const { return _attributes; }
+    void setAttributes(int attributes) { _attributes = attributes; }
+
+    int value() const { return _value; }
+
+    // The colour table of a blank tile: 256 entries of opaque black.
+    static QList<QRgb> blankColourTable();
+
+public slots:
+    void setValue(int value);
+
+private:
+    QImage* _image;
+    int _paletteOffset;
+    int _attributes = 0;
+    int _value = 0;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include "model/animation.h"
+#include "model/quorvane.h"
+#include "model/tileset.h"
+
+// A block of a block list: an animation whose cells index the 8x8 tiles of a
+// tile set, with the kind of map object it stands for.
+class TileAnimation : public Animation
+{
+    Q_OBJECT
+
+public:
+    // The animation's snapshot followed by the block's type.
+    struct State : Animation::State
+    {
+        MapObjectType type = Quorvane::Normal;
+    };
+
+    // Named "Blocks!", 1x1 cells, type Normal, no tile set and no frames.
+    explicit TileAnimation(QObject* parent);
+    ~TileAnimation() override;
+
+    QPointer<TileSet> tileSet() const { return _tileSet; }
+    // Given by the creator; no signal.
+    void setTileSet(const QPointer<TileSet>& tileSet) { _tileSet = tileSet; }
+
+    MapObjectType mapObjectType() const { return _type; }
+    // Stores the type without a signal; the undo of a block edit writes the
+    // old type back this way before restoring the frames.
+    void storeMapObjectType(MapObjectType type) { _type = type; }
+
+    // state() followed by the type.
+    State tileState() const;
+    // Writes the type without a signal, then restore() with the state, whose
+    // signals cover the type change too.
+    void restoreTileState(const State& state);
+
+    // The first frame, 8 pixels a cell, centred on a (32, 32, 32) square and
+    // scaled into size; a plain (32, 32, 32) image of exactly size without
+    // frames or tile set.
+    QImage thumbnail(QSize size) const override;
+
+public slots:
+    void setMapObjectType(MapObjectType type);
+
+private:
+    QPointer<TileSet> _tileSet;
+    MapObjectType _type = Quorvane::Normal;
+};
+
+inline bool operator==(const TileAnimation::State& a, const TileAnimation::State& b)
+{
+    return static_cast<const Animation::State&>(a) == static_cast<const Animation::State&>(b)
+        && a.type == b.type;
+}
+inline bool operator!=(const TileAnimation::State& a, const TileAnimation::State& b)
+{
+    return !(a == b);
+}

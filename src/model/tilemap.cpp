@@ -1,0 +1,799 @@
+#include "model/tilemap.h"
+
+#include <QHash>
+#include <QMimeData>
+#include <QtDebug>
+#include <QtEndian>
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "model/palette.h"
+#include "model/tile.h"
+#include "model/tileset.h"
+
+namespace {
+
+constexpr int Cell = TileMap::CellPixels;
+constexpr int CellBytes = Cell * Cell;
+using PixelBlock = std::array<uchar, CellBytes>;
+
+// The largest stream this program writes or reads: one that a QByteArray of
+// int size can hold. Counts that promise more cells than that cannot come from
+// a real map.
+constexpr qint64 MaxStreamBytes = INT_MAX;
+
+qint64 streamBytes(qint64 records)
+{
+    return TileMap::StreamHeaderBytes + TileMap::CellRecordBytes * records + TileMap::StreamTrailerBytes;
+}
+
+// Whether a block of rows x columns cells (each at most INT_MAX) needs a
+// longer stream than the largest one.
+bool tooLarge(qint64 rows, qint64 columns)
+{
+    return rows > 0 && columns > 0
+        && rows * columns > (MaxStreamBytes - streamBytes(0)) / TileMap::CellRecordBytes;
+}
+
+bool isPlainTileImage(const QImage& image)
+{
+    return image.format() == QImage::Format_Indexed8 && image.width() == Cell && image.height() == Cell;
+}
+
+// The top-left 8x8 pixels of an answer of TileSet::tileImage; pixels it does
+// not have (a smaller or non-8-bit image) read as 0.
+void takeCellPixels(const QImage& image, uchar* out)
+{
+    std::memset(out, 0, CellBytes);
+    if (image.isNull() || image.depth() != 8)
+        return;
+    const int width = std::min(image.width(), Cell);
+    const int height = std::min(image.height(), Cell);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out + y * Cell, image.constScanLine(y), size_t(width));
+}
+
+void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
+{
+    for (int row = 0; row < Cell; ++row)
+        std::memcpy(target + row * bytesPerLine, pixels + row * Cell, Cell);
+}
+
+qint32 readInt32(const QByteArray& bytes, qint64 offset)
+{
+    if (offset < 0 || offset + 4 > bytes.size())
+        return 0;
+    return qFromBigEndian<qint32>(bytes.constData() + offset);
+}
+
+bool readFlag(const QByteArray& bytes, qint64 offset)
+{
+    if (offset < 0 || offset >= bytes.size())
+        return false;
+    return bytes.at(offset) != 0;
+}
+
+// Every field of a record that the data holds in full; the rest read as 0, as
+// a QDataStream reads past its end.
+TileMap::TileData readRecord(const QByteArray& bytes, qint64 offset)
+{
+    TileMap::TileData cell;
+    cell.index = readInt32(bytes, offset);
+    cell.visible = readFlag(bytes, offset + 4);
+    cell.paletteOffset = readInt32(bytes, offset + 5);
+    cell.rotate = readFlag(bytes, offset + 9);
+    cell.flip = readFlag(bytes, offset + 10);
+    cell.mirror = readFlag(bytes, offset + 11);
+    return cell;
+}
+
+char* writeRecord(char* out, const TileMap::TileData& cell)
+{
+    qToBigEndian<qint32>(cell.index, out);
+    out[4] = cell.visible ? 1 : 0;
+    qToBigEndian<qint32>(cell.paletteOffset, out + 5);
+    out[9] = cell.rotate ? 1 : 0;
+    out[10] = cell.flip ? 1 : 0;
+    out[11] = cell.mirror ? 1 : 0;
+    return out + TileMap::CellRecordBytes;
+}
+
+// The part of the area inside the bounds; an area whose right or bottom lies
+// before its left or top holds no cell.
+QRect clipped(const QRect& area, const QRect& bounds)
+{
+    const int left = std::max(area.left(), bounds.left());
+    const int top = std::max(area.top(), bounds.top());
+    const int right = std::min(area.right(), bounds.right());
+    const int bottom = std::min(area.bottom(), bounds.bottom());
+    if (right < left || bottom < top)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Writes every source pixel `factor` times side by side.
+void widen(uchar* target, const uchar* source, qint64 count, int factor)
+{
+    switch (factor) {
+    case 1:
+        std::memcpy(target, source, size_t(count));
+        return;
+    case 2:
+        for (qint64 i = 0; i < count; ++i, target += 2) {
+            const quint16 pixels = quint16(source[i] * 0x0101u);
+            std::memcpy(target, &pixels, 2);
+        }
+        return;
+    case 4:
+        for (qint64 i = 0; i < count; ++i, target += 4) {
+            const quint32 pixels = source[i] * 0x01010101u;
+            std::memcpy(target, &pixels, 4);
+        }
+        return;
+    default:
+        break;
+    }
+    if (factor % 8 == 0) {
+        for (qint64 i = 0; i < count; ++i) {
+            const quint64 pixels = source[i] * Q_UINT64_C(0x0101010101010101);
+            for (int k = 0; k < factor; k += 8, target += 8)
+                std::memcpy(target, &pixels, 8);
+        }
+        return;
+    }
+    for (qint64 i = 0; i < count; ++i, target += factor)
+        std::memset(target, source[i], size_t(factor));
+}
+
+void registerTileData()
+{
+    static const int id = qRegisterMetaType<TileMap::TileData>("TileMap::TileData");
+    Q_UNUSED(id)
+}
+
+} // namespace
+
+// Tile images kept across renders. A render asks the tile set once per distinct
+// (tile index, palette offset, rotate, flip, mirror); the answers for offsets
+// 0..15 stay until the tile they came from changes, which every render checks
+// once per tile index it uses (same Tile object and image, or the same 64 pixel
+// indexes), so a memoised render always equals a fresh one. Other keys (tiles
+// outside the set, offsets outside 0..15) live for one render only.
+struct TileMap::TileImageMemo
+{
+    // Palette offsets 0..15 times the eight combinations of the transforms.
+    static constexpr int Variants = 16 * 8;
+    static constexpr std::align_val_t Alignment { 64 };
+
+    // What a tile's images were made from.
+    struct Source
+    {
+        const Tile* tile = nullptr;
+        qint64 imageKey = 0;
+        bool plain = false;
+        PixelBlock pixels {};
+    };
+
+    struct Key
+    {
+        qint32 index;
+        qint32 paletteOffset;
+        int transform;
+        bool operator==(const Key& other) const
+        {
+            return index == other.index && paletteOffset == other.paletteOffset
+                && transform == other.transform;
+        }
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.index, key.paletteOffset, key.transform);
+        }
+    };
+
+    struct Release
+    {
+        void operator()(uchar* block) const { ::operator delete(block, Alignment); }
+    };
+
+    // One 64-byte block, a cache line, per (variant, tile), the tiles of one
+    // variant side by side: pages are only touched for the variants in use,
+    // and the common untransformed bank-0 cells share a few of them.
+    std::unique_ptr<uchar, Release> blocks;
+    int capacity = 0;
+    std::vector<quint64> present; // Variants bits per tile
+    std::vector<quint64> checked; // the render that last checked each tile
+    std::vector<Source> sources;
+    QHash<Key, PixelBlock> others;
+    quint64 render = 0;
+    const TileSet* tileSet = nullptr;
+    unsigned tileCount = 0;
+
+    void clear()
+    {
+        blocks.reset();
+        capacity = 0;
+        present = {};
+        checked = {};
+        sources = {};
+        others.clear();
+    }
+
+    void beginRender(const TileSet* tiles)
+    {
+        ++render;
+        others.clear();
+        tileSet = tiles;
+        const int count = tiles->tileCount();
+        tileCount = unsigned(std::max(count, 0));
+        if (count != capacity) {
+            clear();
+            if (count > 0) {
+                blocks.reset(
+                    static_cast<uchar*>(::operator new(size_t(count) * Variants * CellBytes, Alignment)));
+                present.assign((size_t(count) * Variants + 63) / 64, 0);
+                checked.assign(size_t(count), 0);
+                sources.resize(size_t(count));
+            }
+            capacity = count;
+        }
+    }
+
+    static int transformOf(const TileData& cell)
+    {
+        return (cell.rotate ? 4 : 0) | (cell.flip ? 2 : 0) | (cell.mirror ? 1 : 0);
+    }
+
+    void fetch(const TileData& cell, uchar* out) const
+    {
+        takeCellPixels(
+            tileSet->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset), out);
+    }
+
+    // Forgets the tile's images unless it is the tile, or has the pixels, that
+    // they were made from.
+    void check(unsigned index)
+    {
+        checked[index] = render;
+        Source& source = sources[index];
+        const Tile* tile = tileSet->tile(int(index));
+        const QImage* image = tile ? tile->image() : nullptr;
+        const qint64 key = image ? image->cacheKey() : 0;
+        if (tile && source.tile == tile && source.imageKey == key)
+            return;
+        const bool plain = image && isPlainTileImage(*image);
+        PixelBlock pixels {};
+        if (plain) {
+            for (int y = 0; y < Cell; ++y)
+                std::memcpy(pixels.data() + y * Cell, image->constScanLine(y), Cell);
+        }
+        if (!(plain && source.plain && pixels == source.pixels)) {
+            for (size_t variant = 0; variant < Variants; ++variant) {
+                const size_t slot = variant * size_t(capacity) + index;
+                present[slot >> 6] &= ~(quint64(1) << (slot & 63));
+            }
+        }
+        source.tile = tile;
+        source.imageKey = key;
+        source.plain = plain;
+        source.pixels = pixels;
+    }
+
+    const uchar* pixels(const TileData& cell)
+    {
+        const int transform = transformOf(cell);
+        const unsigned index = unsigned(cell.index);
+        const unsigned offset = unsigned(cell.paletteOffset);
+        if (index < tileCount && offset < 16) {
+            if (checked[index] != render)
+                check(index);
+            const size_t slot = size_t((offset << 3) | unsigned(transform)) * size_t(capacity) + index;
+            uchar* block = blocks.get() + slot * CellBytes;
+            quint64& word = present[slot >> 6];
+            const quint64 bit = quint64(1) << (slot & 63);
+            if (!(word & bit)) {
+                fetch(cell, block);
+                word |= bit;
+            }
+            return block;
+        }
+        const Key key { cell.index, cell.paletteOffset, transform };
+        auto it = others.find(key);
+        if (it == others.end()) {
+            PixelBlock pixels;
+            fetch(cell, pixels.data());
+            it = others.insert(key, pixels);
+        }
+        return it->data();
+    }
+};
+
+TileMap::TileMap(int width, int height, QObject* parent)
+    : QObject(parent)
+    , _id(QUuid::createUuid())
+    , _width(std::max(width, 0))
+    , _height(std::max(height, 0))
+    , _cells(_height, QList<TileData>(_width))
+    , _memo(std::make_unique<TileImageMemo>())
+{
+    registerTileData();
+}
+
+TileMap::~TileMap() = default;
+
+void TileMap::setTileSet(QPointer<TileSet> tiles)
+{
+    if (_tiles)
+        disconnect(_tiles.data(), nullptr, this, nullptr);
+    _tiles = tiles;
+    if (_tiles) {
+        connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::swapTiles);
+        connect(_tiles.data(), &TileSet::tileChanged, this, &TileMap::tileChangedHandler);
+        // Tile numbers shift or every tile is rebuilt: the kept tile images
+        // would only be checked and refetched.
+        connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::forgetTileImages);
+        connect(_tiles.data(), &TileSet::tileInserted, this, &TileMap::forgetTileImages);
+        connect(_tiles.data(), &TileSet::tileDeleted, this, &TileMap::forgetTileImages);
+        connect(_tiles.data(), &TileSet::restored, this, &TileMap::forgetTileImages);
+    }
+    forgetTileImages();
+    dropImage();
+}
+
+void TileMap::tileChangedHandler(int index)
+{
+    Q_UNUSED(index)
+    dropImage();
+}
+
+void TileMap::forgetTileImages()
+{
+    _memo->clear();
+}
+
+void TileMap::setTiles(const Rows& rows)
+{
+    _cells = rows;
+    _height = int(_cells.size());
+    _width = _cells.isEmpty() ? 0 : int(_cells.first().size());
+    // Every row takes the first row's width, so that no cell is read outside
+    // its row.
+    for (QList<TileData>& row : _cells)
+        row.resize(_width);
+    dropImage();
+    emit tilesChanged();
+}
+
+bool TileMap::setCell(const QPoint& position, const TileData& data)
+{
+    if (!rect().contains(position))
+        return false;
+    const int x = position.x();
+    const int y = position.y();
+    if (y >= _cells.size())
+        return false;
+    QList<TileData>& row = _cells[y];
+    if (x >= row.size())
+        return false;
+    if (row.at(x) == data)
+        return false;
+    row[x] = data;
+    if (_image.isNull())
+        _image = render(rect());
+    else
+        drawCell(x, y, data);
+    return true;
+}
+
+void TileMap::drawCell(int x, int y, const TileData& data)
+{
+    if (!_tiles)
+        return;
+    const QRect pixels(x * Cell, y * Cell, Cell, Cell);
+    if (_image.depth() != 8 || !_image.rect().contains(pixels))
+        return;
+    PixelBlock cell {};
+    if (data.visible)
+        takeCellPixels(_tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
+                       cell.data());
+    copyCell(_image.bits() + pixels.top() * _image.bytesPerLine() + pixels.left(), _image.bytesPerLine(),
+             cell.data());
+}
+
+void TileMap::fillRect(const QRect& area, bool visible)
+{
+    TileData cell;
+    cell.paletteOffset = _tiles ? _tiles->tilePaletteOffset(0) : 0;
+    cell.visible = visible;
+    const QRect inside = clipped(area, rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            setCell(QPoint(x, y), cell);
+    }
+}
+
+void TileMap::addRow(Quorvane::Position where)
+{
+    const QList<TileData> row(_width);
+    switch (where) {
+    case Quorvane::Begin:
+        _cells.prepend(row);
+        break;
+    case Quorvane::End:
+        _cells.append(row);
+        break;
+    default:
+        qWarning() << "Unhandled switch case";
+        return;
+    }
+    ++_height;
+    dropImage();
+}
+
+void TileMap::addColumn(Quorvane::Position where)
+{
+    if (where != Quorvane::Begin && where != Quorvane::End) {
+        qWarning() << "Unhandled switch case";
+        return;
+    }
+    for (QList<TileData>& row : _cells) {
+        if (where == Quorvane::Begin)
+            row.prepend(TileData());
+        else
+            row.append(TileData());
+    }
+    ++_width;
+    dropImage();
+}
+
+void TileMap::removeRow(Quorvane::Position where)
+{
+    if (_height <= 0 || _cells.isEmpty())
+        return;
+    switch (where) {
+    case Quorvane::Begin:
+        _cells.removeFirst();
+        break;
+    case Quorvane::End:
+        _cells.removeLast();
+        break;
+    default:
+        qWarning() << "Unhandled switch case";
+        return;
+    }
+    --_height;
+    dropImage();
+}
+
+void TileMap::removeColumn(Quorvane::Position where)
+{
+    if (_width <= 0)
+        return;
+    if (where != Quorvane::Begin && where != Quorvane::End) {
+        qWarning() << "Unhandled switch case";
+        return;
+    }
+    const int last = _width - 1;
+    for (QList<TileData>& row : _cells) {
+        if (where == Quorvane::Begin) {
+            if (!row.isEmpty())
+                row.removeFirst();
+        } else if (last < row.size()) {
+            row.removeAt(last);
+        }
+    }
+    --_width;
+    dropImage();
+}
+
+namespace {
+
+// Where the old content starts along one axis: the whole part of half the
+// difference for the centre, so an odd difference leaves the larger half at
+// the far end.
+int anchorOffset(int oldSize, int newSize, bool centre, bool far)
+{
+    const int difference = newSize - oldSize;
+    if (centre)
+        return difference >= 0 ? difference / 2 : -((-difference) / 2);
+    if (far)
+        return difference;
+    return 0;
+}
+
+} // namespace
+
+QPoint TileMap::resize(const QSize& size, const Qt::Alignment& alignment)
+{
+    // Negative sizes give an empty map rather than a broken one.
+    const int newWidth = std::max(size.width(), 0);
+    const int newHeight = std::max(size.height(), 0);
+    const QPoint offset(
+        anchorOffset(_width, newWidth, alignment & Qt::AlignHCenter, alignment & Qt::AlignRight),
+        anchorOffset(_height, newHeight, alignment & Qt::AlignVCenter, alignment & Qt::AlignBottom));
+
+    Rows cells(newHeight, QList<TileData>(newWidth));
+    const int firstX = std::max(0, offset.x());
+    const int endX = std::min(newWidth, _width + offset.x());
+    for (int y = std::max(0, offset.y()); y < std::min(newHeight, _height + offset.y()); ++y) {
+        if (y - offset.y() >= _cells.size())
+            break;
+        const QList<TileData>& source = _cells.at(y - offset.y());
+        QList<TileData>& target = cells[y];
+        for (int x = firstX; x < endX; ++x) {
+            const int sourceX = x - offset.x();
+            if (sourceX < source.size())
+                target[x] = source.at(sourceX);
+        }
+    }
+    _cells = std::move(cells);
+    _width = newWidth;
+    _height = newHeight;
+    dropImage();
+    return offset;
+}
+
+void TileMap::renumberTiles(int index, int step)
+{
+    if (step != 1 && step != -1)
+        return;
+    bool changed = false;
+    for (QList<TileData>& row : _cells) {
+        for (TileData& cell : row) {
+            if (step == 1) {
+                // A cell already at the largest number stays there.
+                if (cell.index >= index && cell.index < INT_MAX) {
+                    ++cell.index;
+                    changed = true;
+                }
+            } else if (cell.index == index) {
+                cell.index = 0;
+                changed = true;
+            } else if (cell.index > index) {
+                --cell.index;
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        dropImage();
+}
+
+void TileMap::swapTiles(int first, int second)
+{
+    if (first == second)
+        return;
+    bool changed = false;
+    for (QList<TileData>& row : _cells) {
+        for (TileData& cell : row) {
+            if (cell.index == first) {
+                cell.index = second;
+                changed = true;
+            } else if (cell.index == second) {
+                cell.index = first;
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return;
+    dropImage();
+    emit tilesChanged();
+}
+
+QImage TileMap::render(const QRect& area)
+{
+    const qint64 right = area.right();
+    const qint64 bottom = area.bottom();
+    // The image always starts at cell (0, 0); an area that ends before it has
+    // nothing to show.
+    if (right < 0 || bottom < 0)
+        return QImage();
+    const qint64 imageWidth = (right + 1) * Cell;
+    const qint64 imageHeight = (bottom + 1) * Cell;
+    if (imageWidth > INT_MAX || imageHeight > INT_MAX)
+        return QImage();
+    QImage image(int(imageWidth), int(imageHeight), QImage::Format_Indexed8);
+    if (image.isNull())
+        return image;
+
+    TileSet* tiles = _tiles.data();
+    const QPointer<Palette> palette = tiles ? tiles->palette() : QPointer<Palette>();
+    if (!tiles || !palette) {
+        qWarning("_tiles==nullptr");
+        image.fill(0);
+        return image;
+    }
+    image.setColorTable(palette->colourTable());
+
+    // Rows the cell list really has, should an editor have changed it in place.
+    const QRect drawn = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
+    // Only when every pixel gets a cell can the blank fill be left out.
+    bool complete = drawn == QRect(0, 0, int(right + 1), int(bottom + 1));
+    for (int y = drawn.top(); complete && y <= drawn.bottom(); ++y)
+        complete = _cells.at(y).size() > drawn.right();
+    if (!complete)
+        image.fill(0);
+    if (drawn.isEmpty())
+        return image;
+
+    TileImageMemo& memo = *_memo;
+    memo.beginRender(tiles);
+    // The common case, a tile image already kept and checked in this render,
+    // is looked up here; everything else goes through the memo.
+    const unsigned tileCount = memo.tileCount;
+    const size_t capacity = size_t(memo.capacity);
+    const quint64 renderNumber = memo.render;
+    const uchar* blocks = memo.blocks.get();
+    static const PixelBlock blank {};
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    uchar* bits = image.bits();
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        const QList<TileData>& row = _cells.at(y);
+        const int end = std::min(drawn.right(), int(row.size()) - 1);
+        uchar* line = bits + qsizetype(y) * Cell * bytesPerLine;
+        const TileData* cells = row.constData();
+        for (int x = drawn.left(); x <= end; ++x) {
+            const TileData& cell = cells[x];
+            const uchar* pixels = blank.data();
+            if (cell.visible) {
+                const unsigned index = unsigned(cell.index);
+                const unsigned offset = unsigned(cell.paletteOffset);
+                pixels = nullptr;
+                if (index < tileCount && offset < 16 && memo.checked[index] == renderNumber) {
+                    const size_t slot
+                        = size_t((offset << 3) | unsigned(TileImageMemo::transformOf(cell))) * capacity
+                        + index;
+                    if ((memo.present[slot >> 6] >> (slot & 63)) & 1)
+                        pixels = blocks + slot * CellBytes;
+                }
+                if (!pixels)
+                    pixels = memo.pixels(cell);
+            }
+            copyCell(line + qsizetype(x) * Cell, bytesPerLine, pixels);
+        }
+    }
+    return image;
+}
+
+QImage TileMap::renderArea(const QRect& area, int cellSize, int transparentIndex)
+{
+    if (_image.isNull())
+        _image = render(rect());
+    const qint64 columns = qint64(area.right()) - area.left() + 1;
+    const qint64 rows = qint64(area.bottom()) - area.top() + 1;
+    if (columns <= 0 || rows <= 0 || cellSize <= 0)
+        return QImage();
+    const qint64 sourceWidth = columns * Cell;
+    const qint64 sourceHeight = rows * Cell;
+    const qint64 targetWidth = columns * cellSize;
+    const qint64 targetHeight = rows * cellSize;
+    if (sourceWidth > INT_MAX || sourceHeight > INT_MAX || targetWidth > INT_MAX || targetHeight > INT_MAX)
+        return QImage();
+    const qint64 left = qint64(area.left()) * Cell;
+    const qint64 top = qint64(area.top()) * Cell;
+
+    QImage result;
+    if (cellSize % Cell == 0) {
+        // Whole-number scale: every source pixel becomes a square of
+        // factor x factor pixels, which is what a nearest-pixel scale gives.
+        const int factor = cellSize / Cell;
+        result = QImage(int(targetWidth), int(targetHeight), QImage::Format_Indexed8);
+        if (result.isNull())
+            return result;
+        const qsizetype bytesPerLine = result.bytesPerLine();
+        uchar* bits = result.bits();
+        const qint64 imageWidth = _image.width();
+        const qint64 imageHeight = _image.height();
+        // Source columns that lie in the image.
+        const qint64 firstColumn = std::clamp<qint64>(-left, 0, sourceWidth);
+        const qint64 endColumn = std::clamp<qint64>(imageWidth - left, firstColumn, sourceWidth);
+        for (qint64 sy = 0; sy < sourceHeight; ++sy) {
+            uchar* line = bits + sy * factor * bytesPerLine;
+            const qint64 imageY = top + sy;
+            if (imageY < 0 || imageY >= imageHeight || firstColumn >= endColumn) {
+                std::memset(line, 0, size_t(targetWidth));
+            } else {
+                std::memset(line, 0, size_t(firstColumn * factor));
+                const uchar* source = _image.constScanLine(int(imageY)) + left;
+                uchar* target = line + firstColumn * factor;
+                widen(target, source + firstColumn, endColumn - firstColumn, factor);
+                std::memset(line + endColumn * factor, 0, size_t((sourceWidth - endColumn) * factor));
+            }
+            for (int repeat = 1; repeat < factor; ++repeat)
+                std::memcpy(line + repeat * bytesPerLine, line, size_t(targetWidth));
+        }
+        result.setColorTable(_image.colorTable());
+    } else {
+        QImage copy;
+        if (_image.isNull()) {
+            copy = QImage(int(sourceWidth), int(sourceHeight), QImage::Format_Indexed8);
+            copy.fill(0);
+        } else {
+            copy = _image.copy(QRect(int(left), int(top), int(sourceWidth), int(sourceHeight)));
+        }
+        result
+            = copy.scaled(int(targetWidth), int(targetHeight), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+
+    QList<QRgb> table = result.colorTable();
+    if (!table.isEmpty()) {
+        for (int i = 0; i < table.size(); ++i)
+            table[i] = qRgba(qRed(table[i]), qGreen(table[i]), qBlue(table[i]),
+                             (i & 15) == transparentIndex ? 0 : 255);
+        result.setColorTable(table);
+    }
+    return result;
+}
+
+QByteArray TileMap::cellData(const QRect& area) const
+{
+    const qint64 rows = qint64(area.bottom()) - area.top() + 1;
+    const qint64 columns = qint64(area.right()) - area.left() + 1;
+    if (rows > INT_MAX || columns > INT_MAX || rows < INT_MIN || columns < INT_MIN)
+        return QByteArray();
+    if (tooLarge(rows, columns)) {
+        qWarning() << "Map cell stream too large:" << rows << "x" << columns << "cells";
+        return QByteArray();
+    }
+    const qint64 records = rows > 0 && columns > 0 ? rows * columns : 0;
+    QByteArray bytes(streamBytes(records), Qt::Uninitialized);
+    char* out = bytes.data();
+    qToBigEndian<qint32>(qint32(rows), out);
+    qToBigEndian<qint32>(qint32(columns), out + 4);
+    out += StreamHeaderBytes;
+    if (records > 0) {
+        static const TileData zero;
+        for (qint64 y = area.top(); y <= area.bottom(); ++y) {
+            const QList<TileData>* row = y >= 0 && y < _cells.size() ? &_cells.at(y) : nullptr;
+            for (qint64 x = area.left(); x <= area.right(); ++x) {
+                const bool inside = row && x >= 0 && x < _width && x < row->size();
+                out = writeRecord(out, inside ? row->at(x) : zero);
+            }
+        }
+    }
+    const QByteArray id = (_tiles ? _tiles->id() : QUuid()).toRfc4122();
+    std::memcpy(out, id.constData(), StreamTrailerBytes);
+    return bytes;
+}
+
+void TileMap::paste(const QPoint& position, const QMimeData* data)
+{
+    if (!data)
+        return;
+    const QByteArray bytes = data->data(QString::fromLatin1(MimeType));
+    if (bytes.isEmpty())
+        return;
+    const qint64 rows = readInt32(bytes, 0);
+    const qint64 columns = readInt32(bytes, 4);
+    if (rows < 1 || columns < 1) {
+        dropImage();
+        return;
+    }
+    if (tooLarge(rows, columns)) {
+        qWarning() << "Map cell stream refused:" << rows << "x" << columns << "cells";
+        return;
+    }
+    // Only the records whose cells lie in the map are read; a record past the
+    // end of the data reads as a zero record. The work is bounded by the part
+    // of the block inside the map, whatever the counts say.
+    const qint64 firstRow = std::max<qint64>(0, -qint64(position.y()));
+    const qint64 endRow = std::min<qint64>(rows, qint64(_height) - position.y());
+    const qint64 firstColumn = std::max<qint64>(0, -qint64(position.x()));
+    const qint64 endColumn = std::min<qint64>(columns, qint64(_width) - position.x());
+    for (qint64 r = firstRow; r < endRow; ++r) {
+        if (position.y() + r >= _cells.size())
+            break;
+        QList<TileData>& row = _cells[qsizetype(position.y() + r)];
+        for (qint64 c = firstColumn; c < endColumn; ++c) {
+            const qint64 x = position.x() + c;
+            if (x >= row.size())
+                break;
+            row[qsizetype(x)] = readRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
+        }
+    }
+    dropImage();
+}

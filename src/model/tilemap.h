@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QUuid>
+
+#include <memory>
+
+#include "model/quorvane.h"
+
+class QMimeData;
+class TileSet;
+
+// One layer of a map: a grid of cells, each naming a tile of the tile set with a
+// palette bank, three transforms and a visible flag. Keeps an indexed render of
+// every cell at 8 pixels a cell, from which the views draw.
+class TileMap : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One cell. The zero cell (every field 0 or false) is tile 0, untransformed,
+    // palette offset 0, hidden.
+    struct TileData
+    {
+        qint32 index = 0;
+        bool rotate = false;
+        bool flip = false;
+        bool mirror = false;
+        qint32 paletteOffset = 0;
+        bool visible = false;
+
+        bool operator==(const TileData& other) const
+        {
+            return index == other.index && rotate == other.rotate && flip == other.flip
+                && mirror == other.mirror && paletteOffset == other.paletteOffset && visible == other.visible;
+        }
+        bool operator!=(const TileData& other) const { return !(*this == other); }
+    };
+    using Rows = QList<QList<TileData>>;
+
+    // Pixels a cell in the render.
+    static constexpr int CellPixels = 8;
+    // Bytes of one cell record and of the two counts and the tile set id that
+    // frame the records in the cell stream.
+    static constexpr int CellRecordBytes = 12;
+    static constexpr int StreamHeaderBytes = 8;
+    static constexpr int StreamTrailerBytes = 16;
+    // The clipboard format of a block of cells.
+    static constexpr char MimeType[] = "quorvane-map-toNextData";
+
+    explicit TileMap(int width = 40, int height = 32, QObject* parent = nullptr);
+    ~TileMap() override;
+
+    QUuid id() const { return _id; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    QSize size() const { return QSize(_width, _height); }
+    QRect rect() const { return QRect(0, 0, _width, _height); }
+
+    // The cell rows: cells()[y][x] is the cell at column x, row y.
+    const Rows& tiles() const { return _cells; }
+    // In-place access for editors that rewrite cell fields (not the row or
+    // column counts) without a signal; they call dropImage() afterwards.
+    Rows& cells() { return _cells; }
+
+    TileSet* tileSet() const { return _tiles.data(); }
+    void setTileSet(QPointer<TileSet> tiles);
+
+    // The cached render (null while it is not built) and its release, which
+    // makes the next renderArea render every cell again.
+    const QImage& image() const { return _image; }
+    void dropImage() { _image = QImage(); }
+
+    // Replaces every cell; the height is the number of rows, the width the
+    // size of the first row. Emits tilesChanged().
+    void setTiles(const Rows& rows);
+    // Writes one cell and redraws it; false when the cell already held equal
+    // data or lies outside the map.
+    bool setCell(const QPoint& position, const TileData& data);
+    // Tile 0 with tile 0's palette offset and the given flag into every cell of
+    // the area that lies in the map.
+    void fillRect(const QRect& area, bool visible);
+
+    void addRow(Quorvane::Position where);
+    void addColumn(Quorvane::Position where);
+    void removeRow(Quorvane::Position where);
+    void removeColumn(Quorvane::Position where);
+    // New size with the old cells anchored by the alignment; returns where old
+    // cell (0, 0) now lies.
+    QPoint resize(const QSize& size, const Qt::Alignment& alignment);
+
+    // Follows a tile inserted (step +1) or deleted (step -1) at index.
+    void renumberTiles(int index, int step);
+    // Exchanges two tile numbers in every cell; connected to the tile set's
+    // tileSwapped.
+    void swapTiles(int first, int second);
+
+    // Cells of the area drawn into a new image that starts at cell (0, 0).
+    QImage render(const QRect& area);
+    // The area of the cached render scaled to cellSize pixels a cell, every
+    // colour whose low four bits equal transparentIndex made transparent.
+    QImage renderArea(const QRect& area, int cellSize, int transparentIndex);
+
+    // The map cell stream of the area; cells outside the map are zero records.
+    QByteArray cellData(const QRect& area) const;
+    // Writes the cells of a cell stream from the MIME data from position on.
+    void paste(const QPoint& position, const QMimeData* data);
+
+    // Whether the layer is shown.
+    bool visible = true;
+
+signals:
+    void tilesChanged();
+
+private:
+    struct TileImageMemo;
+
+    // Draws one cell into the cached render (which must be built).
+    void drawCell(int x, int y, const TileData& data);
+    void tileChangedHandler(int index);
+    void forgetTileImages();
+
+    QUuid _id;
+    int _width = 0;
+    int _height = 0;
+    Rows _cells;
+    QPointer<TileSet> _tiles;
+    QImage _image;
+    std::unique_ptr<TileImageMemo> _memo;
+};
+
+Q_DECLARE_METATYPE(TileMap::TileData)

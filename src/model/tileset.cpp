@@ -1,0 +1,307 @@
+#include "model/tileset.h"
+
+#include "model/nximage.h"
+#include "model/tile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace {
+
+// Pixel index of a tile image, 0 where the image has no such pixel, so an odd
+// image handed to a tile never makes a reader leave its data.
+inline int tilePixel(const QImage& image, int x, int y)
+{
+    if (x >= image.width() || y >= image.height())
+        return 0;
+    if (image.format() == QImage::Format_Indexed8)
+        return image.constScanLine(y)[x];
+    return image.colorCount() > 0 ? image.pixelIndex(x, y) : 0;
+}
+
+} // namespace
+
+TileSet::TileSet(QObject* parent)
+    : TileSet(DefaultTileCount, parent)
+{ }
+
+TileSet::TileSet(int tileCount, QObject* parent)
+    : QObject(parent)
+    , _id(QUuid::createUuid())
+{
+    if (tileCount > 0)
+        _tiles.reserve(tileCount);
+    for (int i = 0; i < tileCount; ++i)
+        _tiles.append(new Tile(0, this));
+}
+
+TileSet::~TileSet()
+{
+    // From the front, before anything else goes.
+    for (Tile* tile : std::as_const(_tiles))
+        delete tile;
+    _tiles.clear();
+}
+
+void TileSet::addBlockList(const QUuid& id, const QPointer<MapObjects>& blockList)
+{
+    if (!_blockLists.contains(id))
+        _blockLists.insert(id, blockList);
+}
+
+Tile* TileSet::tile(int index) const
+{
+    return validIndex(index) ? _tiles.at(index) : nullptr;
+}
+
+int TileSet::tilePaletteOffset(int index) const
+{
+    return validIndex(index) ? _tiles.at(index)->paletteOffset() : 0;
+}
+
+QImage TileSet::tileImage(int index, bool rotate, bool flip, bool mirror, int paletteOffset) const
+{
+    if (!validIndex(index)) {
+        qInfo() << "Image index out of range" << index;
+        QImage blank(TileSize, TileSize, QImage::Format_Indexed8);
+        blank.fill(0);
+        return blank;
+    }
+    QImage copy = _tiles.at(index)->image()->copy();
+    if (copy.format() == QImage::Format_Indexed8) {
+        const uchar high = uchar((paletteOffset * 16) & 0xFF);
+        const int width = std::min(copy.width(), int(TileSize));
+        const int height = std::min(copy.height(), int(TileSize));
+        for (int y = 0; y < height; ++y) {
+            uchar* line = copy.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                line[x] = uchar((line[x] & 0x0F) + high);
+        }
+    }
+    return NxImage::transformed(copy, rotate, flip, mirror);
+}
+
+void TileSet::copyTile(int from, int to)
+{
+    if (from == to || !validIndex(from) || !validIndex(to))
+        return;
+    emit structureAboutToChange();
+    Tile* source = _tiles.at(from);
+    Tile* target = _tiles.at(to);
+    target->setImage(source->image()->copy());
+    target->setPaletteOffset(source->paletteOffset());
+    emit tileChanged(to);
+    emit structureChanged(QStringLiteral("Copy Tile"));
+}
+
+void TileSet::moveTile(int from, int to)
+{
+    if (from == to || !validIndex(from) || !validIndex(to))
+        return;
+    emit structureAboutToChange();
+    Tile* moved = _tiles.at(from);
+    if (to < from) {
+        for (int i = from; i > to; --i) {
+            _tiles[i] = _tiles.at(i - 1);
+            emit tileSwapped(i, i - 1);
+        }
+    } else {
+        for (int i = from; i < to; ++i) {
+            _tiles[i] = _tiles.at(i + 1);
+            emit tileSwapped(i, i + 1);
+        }
+    }
+    _tiles[to] = moved;
+    emit structureChanged(QStringLiteral("Move Tile"));
+}
+
+bool TileSet::exportNxt(QString fileName) const
+{
+    QByteArray data;
+    data.reserve(qsizetype(_tiles.size()) * NxtBytesPerTile);
+    for (const Tile* tile : _tiles) {
+        const QImage& image = *tile->image();
+        for (int y = 0; y < TileSize; ++y) {
+            for (int x = 0; x < TileSize; x += 2) {
+                const int left = tilePixel(image, x, y);
+                const int right = tilePixel(image, x + 1, y);
+                data.append(char(((left * 16) & 0xFF) | (right & 0x0F)));
+            }
+        }
+    }
+
+    // Written aside and renamed, so a failed export leaves an older file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+void TileSet::setName(QString name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    emit nameChanged(_name);
+}
+
+void TileSet::setHiRes(bool hiRes)
+{
+    _hiRes = hiRes;
+}
+
+void TileSet::setPalette(QPointer<Palette> palette)
+{
+    _paletteId = QUuid();
+    if (_palette)
+        disconnect(_palette, nullptr, this, nullptr);
+    _palette = palette;
+    if (_palette) {
+        _paletteId = _palette->id();
+        connect(_palette, &Palette::colourChanged, this, &TileSet::updateColour);
+    }
+}
+
+void TileSet::notifyImageChanged(int index)
+{
+    emit tileChanged(index);
+}
+
+bool TileSet::importZXFont(int index, int foreIndex, int backIndex, int offset, QString filename)
+{
+    if (index < 0)
+        return false;
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QRgb> colourTable = newImageColourTable();
+    for (int current = index;; ++current) {
+        if (file.atEnd())
+            return true;
+        if (current >= _tiles.size())
+            return true;
+        const QByteArray rows = file.read(ZXCharBytes);
+        if (rows.size() < ZXCharBytes)
+            return false;
+        Tile* tile = _tiles.at(current);
+        tile->setPaletteOffset(offset);
+        QImage image(TileSize, TileSize, QImage::Format_Indexed8);
+        image.setColorTable(colourTable);
+        for (int y = 0; y < TileSize; ++y) {
+            const auto bits = uchar(rows.at(y));
+            uchar* line = image.scanLine(y);
+            for (int x = 0; x < TileSize; ++x)
+                line[x] = uchar((bits & (0x80 >> x)) ? foreIndex : backIndex);
+        }
+        tile->setImage(image);
+        emit tileChanged(current);
+    }
+}
+
+void TileSet::importImage(int index, QImage image, int offset)
+{
+    if (!validIndex(index) || !_palette)
+        return;
+    Tile* tile = _tiles.at(index);
+    tile->setPaletteOffset(offset);
+    NxImage converted;
+    converted.setImage(image);
+    const QImage remapped = converted.remap(_palette);
+
+    // A tile is always 8x8: larger images are cut, smaller ones padded with 0.
+    QImage fitted(TileSize, TileSize, QImage::Format_Indexed8);
+    fitted.setColorTable(_palette->colourTable());
+    fitted.fill(0);
+    const int width = std::min(remapped.width(), int(TileSize));
+    const int height = std::min(remapped.height(), int(TileSize));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(remapped.constScanLine(y), width, fitted.scanLine(y));
+    tile->setImage(fitted);
+    emit tileChanged(index);
+}
+
+bool TileSet::importNxt(QString filename)
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Only what fits into the tiles is read.
+    const QByteArray data = file.read(qint64(_tiles.size()) * NxtBytesPerTile);
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const QList<QRgb> colourTable = newImageColourTable();
+    for (int i = 0; i < _tiles.size(); ++i) {
+        const qsizetype start = qsizetype(i) * NxtBytesPerTile;
+        if (data.size() - start < NxtBytesPerTile)
+            break;
+        Tile* tile = _tiles.at(i);
+        tile->setPaletteOffset(0);
+        QImage image(TileSize, TileSize, QImage::Format_Indexed8);
+        image.setColorTable(colourTable);
+        for (int y = 0; y < TileSize; ++y) {
+            uchar* line = image.scanLine(y);
+            for (int k = 0; k < TileSize / 2; ++k) {
+                const uchar byte = bytes[start + y * 4 + k];
+                line[2 * k] = byte >> 4;
+                line[2 * k + 1] = byte & 0x0F;
+            }
+        }
+        tile->setImage(image);
+    }
+    return true;
+}
+
+void TileSet::clearImage(int index)
+{
+    if (!validIndex(index))
+        return;
+    QImage image(TileSize, TileSize, QImage::Format_Indexed8);
+    image.setColorTable(newImageColourTable());
+    image.fill(0);
+    _tiles.at(index)->setImage(image);
+    emit tileChanged(index);
+}
+
+void TileSet::deleteTile(int index)
+{
+    if (!validIndex(index))
+        return;
+    emit structureAboutToChange();
+    Tile* tile = _tiles.takeAt(index);
+    delete tile;
+    emit tileDeleted(index);
+    emit structureChanged(QStringLiteral("Delete Tile"));
+}
+
+void TileSet::insertTile(int index)
+{
+    if (index < 0 || index > _tiles.size())
+        return;
+    emit structureAboutToChange();
+    _tiles.insert(index, new Tile(1, this));
+    emit tileInserted(index);
+    emit structureChanged(QStringLiteral("Insert Tile"));
+}
+
+void TileSet::updateColour(int index, QColor colour)
+{
+    const QRgb rgb = colour.rgb();
+    for (Tile* tile : std::as_const(_tiles)) {
+        QImage* image = tile->image();
+        if (index >= 0 && index < image->colorCount())
+            image->setColor(index, rgb);
+    }
+    emit tileChanged(0);
+}
+
+QList<QRgb> TileSet::newImageColourTable() const
+{
+    return _palette ? _palette->colourTable() : Tile::blankColourTable();
+}

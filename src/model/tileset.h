@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include "model/palette.h"
+
+class MapObjects;
+class Tile;
+
+// The ordered 8x8 tiles of the Next's 4-bit tile layer, drawn through one
+// palette. Owns its tiles.
+class TileSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultTileCount = 512;
+    static constexpr int TileSize = 8;
+    static constexpr int NxtBytesPerTile = 32;
+    static constexpr int ZXCharBytes = 8;
+
+    explicit TileSet(QObject* parent = nullptr);
+    TileSet(int tileCount, QObject* parent);
+    ~TileSet() override;
+
+    QUuid id() const { return _id; }
+    void setId(const QUuid& id) { _id = id; }
+    QUuid paletteId() const { return _paletteId; }
+    QString name() const { return _name; }
+    bool hiRes() const { return _hiRes; }
+
+    int tileCount() const { return int(_tiles.size()); }
+    const QList<Tile*>& tiles() const { return _tiles; }
+    // Direct access for the clone, the undo of structure edits and the tile
+    // picker's move; who changes the list keeps it free of null pointers and
+    // owns the signals.
+    QList<Tile*>& tiles() { return _tiles; }
+    QPointer<Palette> palette() const { return _palette; }
+
+    // Block lists built on this tile set, keyed by their id; entries whose
+    // block list is gone stay as null pointers.
+    const QHash<QUuid, QPointer<MapObjects>>& blockLists() const { return _blockLists; }
+    // Registers a block list (MapObjects::setTileSet); an id already present
+    // is kept as it is.
+    void addBlockList(const QUuid& id, const QPointer<MapObjects>& blockList);
+
+    // The tile at index, or null outside 0..count-1.
+    Tile* tile(int index) const;
+    // The tile's palette offset; 0 outside 0..count-1.
+    int tilePaletteOffset(int index) const;
+    // The tile as drawn for one placement: 8x8 indexed, low nibble of every
+    // pixel plus paletteOffset * 16, then rotated, mirrored and flipped.
+    QImage tileImage(int index, bool rotate, bool flip, bool mirror, int paletteOffset) const;
+
+    // Structure edits, bracketed by structureAboutToChange/structureChanged.
+    void copyTile(int from, int to);
+    void moveTile(int from, int to);
+
+    // The Next 4-bit tile file: 32 bytes a tile.
+    bool exportNxt(QString fileName) const;
+
+signals:
+    void nameChanged(QString name);
+    void tileChanged(int index);
+    void tileDeleted(int index);
+    void tileInserted(int index);
+    void tileSwapped(int first, int second);
+    void structureAboutToChange();
+    void structureChanged(QString text);
+    void restored();
+
+public slots:
+    void setName(QString name);
+    void setHiRes(bool hiRes);
+    void setPalette(QPointer<Palette> palette);
+    void notifyImageChanged(int index);
+    bool importZXFont(int index, int foreIndex, int backIndex, int offset, QString filename);
+    void importImage(int index, QImage image, int offset);
+    bool importNxt(QString filename);
+    void clearImage(int index);
+    void deleteTile(int index);
+    void insertTile(int index);
+
+private slots:
+    void updateColour(int index, QColor colour);
+
+private:
+    bool validIndex(int index) const { return index >= 0 && index < _tiles.size(); }
+    // The colour table new tile images get: the palette's, or the blank tile's
+    // when no palette is followed.
+    QList<QRgb> newImageColourTable() const;
+
+    QUuid _id;
+    QUuid _paletteId;
+    QString _name;
+    bool _hiRes = false;
+    QList<Tile*> _tiles;
+    QPointer<Palette> _palette;
+    QHash<QUuid, QPointer<MapObjects>> _blockLists;
+};

@@ -1,0 +1,591 @@
+#include "model/animatedblocks.h"
+#include "model/animationframe.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <numeric>
+
+namespace {
+
+using Rows = TileMap::Rows;
+
+TileMap::TileData cell(int index, int offset = 0, bool visible = true)
+{
+    TileMap::TileData data;
+    data.index = index;
+    data.paletteOffset = offset;
+    data.visible = visible;
+    return data;
+}
+
+// A map of the given size on a tile set, set up the way the project makes
+// one: object layer hidden, both layers owned by the fixture.
+struct Fixture
+{
+    QObject owner;
+    TileSet* tiles;
+    Map* map;
+
+    Fixture(int width, int height, int tileCount = 16)
+    {
+        tiles = new TileSet(tileCount, &owner);
+        tiles->setPalette(new Palette(&owner));
+        map = new Map(QStringLiteral("Level"), &owner);
+        auto* objects = new TileMap(width, height, &owner);
+        objects->visible = false;
+        map->setObjectMap(objects);
+        map->setTileMap(new TileMap(width, height, &owner));
+        map->setTileSet(tiles);
+    }
+
+    // Tile numbers of a layer, row by row.
+    static QList<int> indexes(const TileMap* layer)
+    {
+        QList<int> result;
+        for (const QList<TileMap::TileData>& row : layer->tiles())
+            for (const TileMap::TileData& data : row)
+                result.append(data.index);
+        return result;
+    }
+
+    void fill(TileMap* layer, const QList<int>& values)
+    {
+        int i = 0;
+        for (int y = 0; y < layer->height(); ++y)
+            for (int x = 0; x < layer->width(); ++x)
+                layer->setCell(QPoint(x, y), cell(values[i++ % values.size()]));
+    }
+};
+
+Map::PlacedSprite placed(int x, int y, const QString& name = QString())
+{
+    Map::PlacedSprite sprite;
+    sprite.bank = QUuid::createUuid();
+    sprite.sprite = 1;
+    sprite.x = x;
+    sprite.y = y;
+    sprite.name = name;
+    return sprite;
+}
+
+AnimationProperties::State placement(const QRect& area, const QUuid& id = QUuid::createUuid())
+{
+    return AnimationProperties::State { id, area, 1, 2, 3 };
+}
+
+QList<QRect> areas(const Map* map)
+{
+    QList<QRect> result;
+    for (const QPointer<AnimationProperties>& p : map->animatedBlocks()->animations())
+        if (p)
+            result.append(p->area());
+    return result;
+}
+
+QByteArray readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace
+
+class TestMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newMapHasNoLayers();
+    void setNameSignalsOnlyChanges();
+    void insertAndDeleteRenumberBothLayers();
+    void moveTileRenumbersBothLayers_data();
+    void moveTileRenumbersBothLayers();
+    void moveTileStateIsCurrentForEarlierListeners();
+    void swapOutsideAStructureEditAppliesAtOnce();
+    void forgottenTileSetKeepsLayersFollowingSwaps();
+    void resize_data();
+    void resize();
+    void moveObjects_data();
+    void moveObjects();
+    void findAndRemoveByExactArea();
+    void stateRestoreRoundTrip();
+    void statesCompareAllFields();
+    void placeAnimationDrawsFirstFrame();
+    void placeAnimationsClearsAndRedraws();
+    void exportData_data();
+    void exportData();
+    void exportWarnsAboutTilesPastNineBits();
+    void exportFailsWithoutLayerOrFolder();
+    void exportReplacesAnExistingFileWhole();
+};
+
+void TestMap::newMapHasNoLayers()
+{
+    Map map(QStringLiteral("A"), nullptr);
+    QVERIFY(!map.id().isNull());
+    QCOMPARE(map.name(), QStringLiteral("A"));
+    QVERIFY(!map.tileMap() && !map.objectMap() && !map.tileSet());
+    QVERIFY(map.animatedBlocks());
+    QCOMPARE(map.animatedBlocks()->parent(), &map);
+    QVERIFY(map.spriteLayerVisible);
+    QVERIFY(!map.gridVisible);
+    QCOMPARE(map.tileTransparencyIndex, -1);
+    QCOMPARE(map.backgroundTileIndex, -1);
+
+    QSignalSpy resized(&map, &Map::resized);
+    QTest::ignoreMessage(QtWarningMsg, "_tileMap==nullptr");
+    map.resize(QSize(4, 4), Qt::AlignTop);
+    QCOMPARE(resized.size(), 0);
+
+    TileSet tiles(4, nullptr);
+    QTest::ignoreMessage(QtWarningMsg, "_tileMap==nullptr");
+    map.setTileSet(&tiles);
+    QCOMPARE(map.tileSet(), &tiles);
+    QCOMPARE(map.tileSetId(), tiles.id());
+}
+
+void TestMap::setNameSignalsOnlyChanges()
+{
+    Map map(QStringLiteral("A"), nullptr);
+    QSignalSpy spy(&map, &Map::nameChanged);
+    map.setName(QStringLiteral("A"));
+    QCOMPARE(spy.size(), 0);
+    map.setName(QStringLiteral("B"));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy[0][0].toString(), QStringLiteral("B"));
+}
+
+void TestMap::insertAndDeleteRenumberBothLayers()
+{
+    Fixture f(3, 1);
+    f.fill(f.map->tileMap(), { 2, 5, 7 });
+    f.fill(f.map->objectMap(), { 5, 4, 9 });
+
+    f.tiles->insertTile(5);
+    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 2, 6, 8 }));
+    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 6, 4, 10 }));
+
+    f.tiles->deleteTile(6);
+    f.tiles->deleteTile(2);
+    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 0, 0, 6 }));
+    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 0, 3, 8 }));
+}
+
+void TestMap::moveTileRenumbersBothLayers_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("2 to 5") << 2 << 5;
+    QTest::newRow("5 to 2") << 5 << 2;
+    QTest::newRow("0 to last") << 0 << 15;
+    QTest::newRow("last to 0") << 15 << 0;
+    QTest::newRow("neighbours") << 7 << 8;
+}
+
+void TestMap::moveTileRenumbersBothLayers()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+
+    Fixture f(6, 5);
+    QList<int> values(30);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = (i * 7) % 16;
+    values[3] = -1; // numbers no tile has stay as they are
+    values[29] = 40;
+    f.fill(f.map->tileMap(), values);
+    std::reverse(values.begin(), values.end());
+    f.fill(f.map->objectMap(), values);
+
+    // The reference: every exchange the tile set announces applied in turn.
+    QList<int> expectTiles = Fixture::indexes(f.map->tileMap());
+    QList<int> expectObjects = Fixture::indexes(f.map->objectMap());
+    QObject probe;
+    connect(f.tiles, &TileSet::tileSwapped, &probe, [&](int a, int b) {
+        for (QList<int>* list : { &expectTiles, &expectObjects })
+            for (int& v : *list)
+                v = v == a ? b : v == b ? a : v;
+    });
+    QSignalSpy tilesChanged(f.map->tileMap(), &TileMap::tilesChanged);
+    QSignalSpy objectsChanged(f.map->objectMap(), &TileMap::tilesChanged);
+    f.map->tileMap()->renderArea(f.map->tileMap()->rect(), 8, -1);
+    QVERIFY(!f.map->tileMap()->image().isNull());
+
+    f.tiles->moveTile(from, to);
+
+    QCOMPARE(Fixture::indexes(f.map->tileMap()), expectTiles);
+    QCOMPARE(Fixture::indexes(f.map->objectMap()), expectObjects);
+    QVERIFY(tilesChanged.size() >= 1);
+    QVERIFY(objectsChanged.size() >= 1);
+    QVERIFY(f.map->tileMap()->image().isNull()); // the render is rebuilt from the new cells
+
+    // The move undone by the opposite move gives the cells back.
+    f.tiles->moveTile(to, from);
+    std::reverse(values.begin(), values.end());
+    QCOMPARE(Fixture::indexes(f.map->tileMap()), values);
+}
+
+void TestMap::moveTileStateIsCurrentForEarlierListeners()
+{
+    // An edit recorder connects to the tile set before any map does and takes
+    // every map's state when the structure edit ends.
+    QObject owner;
+    auto* tiles = new TileSet(8, &owner);
+    tiles->setPalette(new Palette(&owner));
+    Map::State atEnd;
+    Map* map = nullptr;
+    connect(tiles, &TileSet::structureChanged, &owner, [&] { atEnd = map->state(); });
+    map = new Map(QStringLiteral("M"), &owner);
+    map->setObjectMap(new TileMap(2, 1, &owner));
+    map->setTileMap(new TileMap(2, 1, &owner));
+    map->setTileSet(tiles);
+    map->tileMap()->setCell(QPoint(0, 0), cell(1));
+    map->tileMap()->setCell(QPoint(1, 0), cell(4));
+
+    tiles->moveTile(1, 4);
+    QCOMPARE(atEnd.tiles[0][0].index, 4);
+    QCOMPARE(atEnd.tiles[0][1].index, 3);
+    QCOMPARE(atEnd, map->state());
+}
+
+void TestMap::swapOutsideAStructureEditAppliesAtOnce()
+{
+    Fixture f(3, 1);
+    f.fill(f.map->tileMap(), { 1, 4, 2 });
+    QSignalSpy changed(f.map->tileMap(), &TileMap::tilesChanged);
+    emit f.tiles->tileSwapped(1, 4);
+    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 4, 1, 2 }));
+    QCOMPARE(changed.size(), 1);
+    // Swapping two tiles no cell uses changes nothing and says nothing.
+    emit f.tiles->tileSwapped(9, 10);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 0, 0, 0 }) /* 0 was not swapped */);
+}
+
+void TestMap::forgottenTileSetKeepsLayersFollowingSwaps()
+{
+    Fixture f(2, 1);
+    f.fill(f.map->tileMap(), { 1, 2 });
+    f.map->setTileSet(nullptr);
+    QCOMPARE(f.map->tileSet(), nullptr);
+    QCOMPARE(f.map->tileMap()->tileSet(), f.tiles);
+    f.tiles->moveTile(1, 2);
+    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 2, 1 }));
+    // Inserting no longer reaches the layers through the map.
+    f.tiles->insertTile(0);
+    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 2, 1 }));
+}
+
+void TestMap::resize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::addColumn<QList<int>>("spriteXs");
+
+    // A 10x10 map with placements at columns 3 and 7 (2x2 each) and sprites
+    // at x 40 and 79.
+    QTest::newRow("grow right") << QSize(12, 10) << int(Qt::AlignRight)
+                                << QList<QRect> { QRect(5, 1, 2, 2), QRect(9, 4, 2, 2) }
+                                << QList<int> { 56, 95 };
+    QTest::newRow("grow left") << QSize(12, 10) << int(Qt::AlignLeft)
+                               << QList<QRect> { QRect(3, 1, 2, 2), QRect(7, 4, 2, 2) }
+                               << QList<int> { 40, 79 };
+    QTest::newRow("shrink to 9") << QSize(9, 10) << int(Qt::AlignLeft)
+                                 << QList<QRect> { QRect(3, 1, 2, 2), QRect(7, 4, 2, 2) }
+                                 << QList<int> { 40 };
+    QTest::newRow("shrink to 8") << QSize(8, 10) << int(Qt::AlignLeft) << QList<QRect> { QRect(3, 1, 2, 2) }
+                                 << QList<int> { 40 };
+    QTest::newRow("shrink right") << QSize(6, 10) << int(Qt::AlignRight) << QList<QRect> { QRect(3, 4, 2, 2) }
+                                  << QList<int> { 8, 47 };
+    QTest::newRow("shrink centred") << QSize(10, 4) << int(Qt::AlignVCenter)
+                                    << QList<QRect> { QRect(7, 1, 2, 2) } << QList<int> {};
+    QTest::newRow("same size") << QSize(10, 10) << int(Qt::AlignTop)
+                               << QList<QRect> { QRect(3, 1, 2, 2), QRect(7, 4, 2, 2) }
+                               << QList<int> { 40, 79 };
+}
+
+void TestMap::resize()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, alignment);
+    QFETCH(QList<QRect>, areas);
+    QFETCH(QList<int>, spriteXs);
+
+    Fixture f(10, 10);
+    f.map->addAnimation(placement(QRect(3, 1, 2, 2)));
+    f.map->addAnimation(placement(QRect(7, 4, 2, 2)));
+    f.map->objectMap()->fillRect(QRect(0, 0, 10, 10), false);
+    f.map->sprites() << placed(40, 8) << placed(79, 8);
+
+    QSignalSpy resized(f.map, &Map::resized);
+    f.map->resize(size, Qt::Alignment(alignment));
+    QCOMPARE(resized.size(), 1);
+    QCOMPARE(resized[0][0].value<QPointer<Map>>().data(), f.map);
+    QCOMPARE(f.map->tileMap()->size(), size);
+    QCOMPARE(f.map->objectMap()->size(), size);
+    QCOMPARE(::areas(f.map), areas);
+    QList<int> xs;
+    for (const Map::PlacedSprite& s : f.map->sprites())
+        xs.append(s.x);
+    QCOMPARE(xs, spriteXs);
+}
+
+void TestMap::moveObjects_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::addColumn<int>("sprites");
+
+    // Placements at (0,0)-(1,1) and (2,2)-(3,3) on a 4x4 map; sprites at
+    // (0, 0) and (24, 24).
+    QTest::newRow("row added at top") << QPoint(0, 1) << QList<QRect> { QRect(0, 1, 2, 2) } << 1;
+    QTest::newRow("column added at left") << QPoint(1, 0) << QList<QRect> { QRect(1, 0, 2, 2) } << 1;
+    QTest::newRow("row removed at top") << QPoint(0, -1) << QList<QRect> { QRect(2, 1, 2, 2) } << 1;
+    QTest::newRow("column removed at left") << QPoint(-1, 0) << QList<QRect> { QRect(1, 2, 2, 2) } << 1;
+    QTest::newRow("nothing moved") << QPoint(0, 0) << QList<QRect> { QRect(0, 0, 2, 2), QRect(2, 2, 2, 2) }
+                                   << 2;
+}
+
+void TestMap::moveObjects()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(QList<QRect>, areas);
+    QFETCH(int, sprites);
+
+    Fixture f(4, 4);
+    f.map->addAnimation(placement(QRect(0, 0, 2, 2)));
+    f.map->addAnimation(placement(QRect(2, 2, 2, 2)));
+    f.map->sprites() << placed(0, 0) << placed(24, 24);
+
+    f.map->moveObjects(offset);
+    QCOMPARE(::areas(f.map), areas);
+    QCOMPARE(f.map->sprites().size(), sprites);
+    for (const Map::PlacedSprite& s : f.map->sprites()) {
+        QVERIFY(s.x % 8 == 0 && s.y % 8 == 0);
+        QVERIFY(s.x >= 0 && s.y >= 0 && s.x < 32 && s.y < 32);
+    }
+    // A dropped placement leaves visible tile 0 where it still lies on the
+    // object layer.
+    if (offset == QPoint(0, 1))
+        QCOMPARE(f.map->objectMap()->tiles()[3][2], cell(0, 0, true));
+    if (offset == QPoint(0, 0))
+        QCOMPARE(f.map->objectMap()->tiles()[3][3], TileMap::TileData());
+}
+
+void TestMap::findAndRemoveByExactArea()
+{
+    AnimatedBlocks blocks;
+    const QRect area(1, 1, 2, 2);
+    auto* first = new AnimationProperties(&blocks);
+    first->setArea(area);
+    auto* other = new AnimationProperties(&blocks);
+    other->setArea(QRect(1, 1, 2, 3));
+    auto* second = new AnimationProperties(&blocks);
+    second->setArea(area);
+    auto* gone = new AnimationProperties(&blocks);
+    gone->setArea(area);
+    blocks.animations() << gone << first << other << second;
+    delete gone;
+
+    QCOMPARE(blocks.find(area).data(), first);
+    QCOMPARE(blocks.find(QRect(0, 0, 2, 2)).data(), nullptr);
+    blocks.remove(area);
+    QCOMPARE(blocks.animations().size(), 2);
+    QVERIFY(blocks.animations()[0].isNull());
+    QCOMPARE(blocks.animations()[1].data(), other);
+}
+
+void TestMap::stateRestoreRoundTrip()
+{
+    Fixture f(3, 2);
+    f.fill(f.map->tileMap(), { 1, 2, 3 });
+    f.map->objectMap()->setCell(QPoint(1, 1), cell(7, 2));
+    f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
+    f.map->sprites() << placed(8, 0, QStringLiteral("hero"));
+    const Map::State saved = f.map->state();
+    QCOMPARE(saved.tiles.size(), 2);
+    QCOMPARE(saved.animations.size(), 1);
+    QPointer<AnimationProperties> oldPlacement = f.map->animatedBlocks()->animations().first();
+
+    // Change everything, including the size.
+    f.map->resize(QSize(5, 5), Qt::AlignCenter);
+    f.map->tileMap()->setCell(QPoint(0, 0), cell(9));
+    f.map->addAnimation(placement(QRect(2, 2, 1, 1)));
+    f.map->sprites().first().name = QStringLiteral("villain");
+    QVERIFY(f.map->state() != saved);
+
+    QSignalSpy restored(f.map, &Map::restored);
+    f.map->restore(saved);
+    QCOMPARE(restored.size(), 1);
+    QCOMPARE(f.map->state(), saved);
+    QCOMPARE(f.map->tileMap()->size(), QSize(3, 2));
+    QVERIFY(oldPlacement.isNull()); // placements are new objects
+    QCOMPARE(f.map->animatedBlocks()->animations().size(), 1);
+    QCOMPARE(f.map->animatedBlocks()->animations().first()->parent(), f.map->animatedBlocks());
+}
+
+void TestMap::statesCompareAllFields()
+{
+    Fixture f(2, 2);
+    f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
+    f.map->sprites() << placed(0, 0, QStringLiteral("a"));
+    const Map::State a = f.map->state();
+    QCOMPARE(f.map->state(), a);
+
+    Map::State b = a;
+    b.sprites[0].name = QStringLiteral("b");
+    QVERIFY(a != b);
+    b = a;
+    b.animations[0].repeatDelay += 1;
+    QVERIFY(a != b);
+    b = a;
+    b.objects[1][1].mirror = true;
+    QVERIFY(a != b);
+    b = a;
+    b.tiles[0][1].visible = !b.tiles[0][1].visible;
+    QVERIFY(a != b);
+}
+
+void TestMap::placeAnimationDrawsFirstFrame()
+{
+    Fixture f(3, 3);
+    TileAnimation block(nullptr);
+    f.map->placeAnimation(&block, QPoint(0, 0)); // no frames: nothing
+    f.map->placeAnimation(nullptr, QPoint(0, 0));
+    QCOMPARE(f.map->objectMap()->tiles(), TileMap(3, 3).tiles());
+
+    block.setSize(QSize(2, 2));
+    AnimationFrame* frame = block.addFrame();
+    frame->setCell(0, 0, AnimationFrame::Cell { 4, 2, true, false, false });
+    frame->setCell(0, 1, AnimationFrame::Cell { 5, 0, false, true, false });
+    frame->setCell(1, 0, AnimationFrame::Cell { 6, 0, false, false, true });
+    frame->setCell(1, 1, AnimationFrame::Cell { 7, 1, false, false, false });
+    block.addFrame()->setCell(0, 0, AnimationFrame::Cell { 9, 0, false, false, false });
+
+    f.map->placeAnimation(&block, QPoint(2, 1)); // right column falls off the map
+    const Rows& cells = f.map->objectMap()->tiles();
+    TileMap::TileData expect = cell(4, 2);
+    expect.flip = true;
+    QCOMPARE(cells[1][2], expect);
+    expect = cell(6);
+    expect.rotate = true;
+    QCOMPARE(cells[2][2], expect);
+    QCOMPARE(cells[1][1], TileMap::TileData());
+    QCOMPARE(f.map->tileMap()->tiles(), TileMap(3, 3).tiles()); // the tile layer is left alone
+}
+
+void TestMap::placeAnimationsClearsAndRedraws()
+{
+    Fixture f(4, 2);
+    f.fill(f.map->tileMap(), { 3 });
+    MapObjects list(nullptr);
+    QPointer<TileAnimation> block = list.createTileAnimation(QStringLiteral("b"));
+    block->setSize(QSize(2, 1));
+    block->addFrame()->setCell(0, 1, AnimationFrame::Cell { 5, 1, false, false, false });
+
+    f.map->addAnimation(placement(QRect(0, 0, 2, 1), block->id()));
+    f.map->addAnimation(placement(QRect(2, 1, 2, 1))); // its block is in no list
+    f.map->placeAnimations({ nullptr, &list });
+
+    const Rows& tiles = f.map->tileMap()->tiles();
+    QCOMPARE(tiles[0][0], cell(0));
+    QCOMPARE(tiles[0][1], cell(0));
+    QCOMPARE(tiles[1][2], cell(0));
+    QCOMPARE(tiles[1][3], cell(0));
+    QCOMPARE(tiles[0][2], cell(3));
+    const Rows& objects = f.map->objectMap()->tiles();
+    QCOMPARE(objects[0][0], cell(0));
+    QCOMPARE(objects[0][1], cell(5, 1));
+    QCOMPARE(objects[1][2], TileMap::TileData());
+}
+
+void TestMap::exportData_data()
+{
+    QTest::addColumn<QList<TileMap::TileData>>("cells");
+    QTest::addColumn<QByteArray>("bytes");
+
+    TileMap::TileData big = cell(300, 3);
+    big.mirror = true;
+    big.rotate = true;
+    QTest::newRow("bit 8 and transforms")
+        << QList<TileMap::TileData> { big, cell(1) } << QByteArray::fromHex("2c3b0100");
+    TileMap::TileData flipped = cell(255, 0x1F, false);
+    flipped.flip = true;
+    QTest::newRow("hidden, offset low nibble, flip")
+        << QList<TileMap::TileData> { flipped, TileMap::TileData() } << QByteArray::fromHex("fff40000");
+    QTest::newRow("tile 511 and 256")
+        << QList<TileMap::TileData> { cell(511), cell(256) } << QByteArray::fromHex("ff010001");
+}
+
+void TestMap::exportData()
+{
+    QFETCH(QList<TileMap::TileData>, cells);
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir dir;
+    Fixture f(2, 1, 600);
+    f.map->tileMap()->setCell(QPoint(0, 0), cells[0]);
+    f.map->tileMap()->setCell(QPoint(1, 0), cells[1]);
+    f.map->objectMap()->setCell(QPoint(0, 0), cell(9)); // never written
+    const QString name = dir.filePath("level.map");
+    QVERIFY(f.map->exportData(name));
+    QCOMPARE(readAll(name), bytes);
+}
+
+void TestMap::exportWarnsAboutTilesPastNineBits()
+{
+    QTemporaryDir dir;
+    Fixture f(3, 2, 1100);
+    f.map->tileMap()->setCell(QPoint(2, 0), cell(511));
+    f.map->tileMap()->setCell(QPoint(1, 1), cell(600));
+    f.map->tileMap()->setCell(QPoint(2, 1), cell(1030));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tile 600 at column 1, row 1 does not fit"));
+    const QString name = dir.filePath("level.map");
+    QVERIFY(f.map->exportData(name));
+    const QByteArray bytes = readAll(name);
+    QCOMPARE(bytes.size(), 12);
+    // The format is kept: the low 9 bits of the tile number.
+    QCOMPARE(bytes.mid(8, 4), QByteArray::fromHex("58000600"));
+}
+
+void TestMap::exportFailsWithoutLayerOrFolder()
+{
+    QTemporaryDir dir;
+    Map bare(QStringLiteral("bare"), nullptr);
+    QVERIFY(!bare.exportData(dir.filePath("bare.map")));
+    QVERIFY(!QFile::exists(dir.filePath("bare.map")));
+
+    Fixture f(2, 2);
+    QVERIFY(!f.map->exportData(dir.filePath("missing/folder/level.map")));
+}
+
+void TestMap::exportReplacesAnExistingFileWhole()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("level.map");
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100, 'x'));
+    }
+    Fixture f(1, 1);
+    f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
+    QVERIFY(f.map->exportData(name));
+    QCOMPARE(readAll(name), QByteArray::fromHex("0200"));
+}
+
+QTEST_GUILESS_MAIN(TestMap)
+#include "tst_map.moc"

@@ -1,0 +1,316 @@
+#include "model/animationframe.h"
+#include "model/mapobjects.h"
+#include "model/tileanimation.h"
+#include "model/tileset.h"
+
+#include <QMetaMethod>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Every signal a block list and its blocks send, in order.
+struct Recorder
+{
+    QStringList log;
+
+    void watch(MapObjects* list)
+    {
+        QObject::connect(list, &MapObjects::nameChanged,
+                         [this](const QString& n) { log << "nameChanged(" + n + ")"; });
+        QObject::connect(list, &MapObjects::animationsChanged, [this] { log << "animationsChanged()"; });
+    }
+    void watch(Animation* a)
+    {
+        QObject::connect(a, &Animation::nameChanged, [this](const QString&) { log << "block nameChanged"; });
+        QObject::connect(a, &Animation::sizeChanged, [this](QSize) { log << "block sizeChanged"; });
+        QObject::connect(a, &Animation::frameChanged, [this](int) { log << "block frameChanged"; });
+        QObject::connect(a, &Animation::contentChanged, [this] { log << "block contentChanged"; });
+        QObject::connect(a, &Animation::delayChanged, [this](int) { log << "block delayChanged"; });
+    }
+};
+
+// A block whose single frame holds the given tile numbers in one row.
+TileAnimation* block(MapObjects* list, const QList<int>& tiles, int frames = 1)
+{
+    TileAnimation* b = list->createTileAnimation("b");
+    b->setTileSet(list->tileSet());
+    b->setSize(QSize(int(tiles.size()), 1));
+    for (int f = 0; f < frames; ++f) {
+        AnimationFrame* frame = b->addFrame();
+        for (int i = 0; i < tiles.size(); ++i) {
+            AnimationFrame::Cell c;
+            c.index = tiles.at(i);
+            c.offset = i + f;
+            c.mirror = (i % 2) != 0;
+            frame->setCell(0, i, c);
+        }
+    }
+    return b;
+}
+
+QList<int> indexes(const TileAnimation* b, int frame = 0)
+{
+    QList<int> result;
+    for (const auto& c : b->frame(frame)->cells().at(0))
+        result << c.index;
+    return result;
+}
+
+} // namespace
+
+class TestMapObjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newBlockList()
+    {
+        MapObjects list;
+        QCOMPARE(list.name(), QString("Empty"));
+        QVERIFY(!list.id().isNull());
+        QVERIFY(list.tileSet().isNull());
+        QVERIFY(list.animations().isEmpty());
+        QVERIFY(MapObjects().id() != list.id());
+    }
+
+    void setName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("same") << "Empty" << QStringList {};
+        QTest::newRow("other") << "Doors" << QStringList { "nameChanged(Doors)" };
+        QTest::newRow("empty") << "" << QStringList { "nameChanged()" };
+    }
+    void setName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, expected);
+        MapObjects list;
+        Recorder recorder;
+        recorder.watch(&list);
+        list.setName(name);
+        QCOMPARE(recorder.log, expected);
+        QCOMPARE(list.name(), name);
+    }
+
+    void setTileSetRegistersTheList()
+    {
+        TileSet tiles(8, nullptr);
+        auto* list = new MapObjects;
+        list->setTileSet(&tiles);
+        QCOMPARE(list->tileSet().data(), &tiles);
+        QCOMPARE(tiles.blockLists().size(), 1);
+        QCOMPARE(tiles.blockLists().value(list->id()).data(), list);
+
+        // A second list on the same tile set sits beside the first.
+        MapObjects other;
+        other.setTileSet(&tiles);
+        QCOMPARE(tiles.blockLists().size(), 2);
+        QCOMPARE(tiles.blockLists().value(other.id()).data(), &other);
+
+        // A deleted list leaves a null entry under its id.
+        const QUuid id = list->id();
+        delete list;
+        QVERIFY(tiles.blockLists().contains(id));
+        QVERIFY(tiles.blockLists().value(id).isNull());
+    }
+
+    void setTileSetKeepsTheReadId()
+    {
+        TileSet tiles(8, nullptr);
+        MapObjects list;
+        const QUuid stored = QUuid::createUuid();
+        list.setId(stored);
+        list.setTileSet(&tiles);
+        QCOMPARE(tiles.blockLists().value(stored).data(), &list);
+    }
+
+    void nullTileSetRegistersNothing()
+    {
+        TileSet tiles(8, nullptr);
+        MapObjects list;
+        TileAnimation* b = block(&list, { 2, 9 });
+        list.setTileSet(nullptr);
+        QVERIFY(list.tileSet().isNull());
+        QVERIFY(tiles.blockLists().isEmpty());
+        emit tiles.tileSwapped(2, 9);
+        QCOMPARE(indexes(b), (QList<int> { 2, 9 }));
+    }
+
+    // Swapping tiles exchanges the two numbers in every cell of every frame of
+    // every block, keeps offsets and transforms, and says nothing.
+    void swapTilesRenumbersEveryCell()
+    {
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* a = block(&list, { 2, 9, 3, 9, 2 }, 2);
+        TileAnimation* b = block(&list, { 9, 0, 2 }, 3);
+        TileAnimation* gone = block(&list, { 2 });
+        delete gone; // its table entry is now null and is skipped
+        const TileAnimation::State before = b->tileState();
+
+        Recorder recorder;
+        recorder.watch(&list);
+        recorder.watch(a);
+        recorder.watch(b);
+        emit tiles.tileSwapped(2, 9);
+
+        QCOMPARE(recorder.log, QStringList {});
+        for (int f = 0; f < 2; ++f)
+            QCOMPARE(indexes(a, f), (QList<int> { 9, 2, 3, 2, 9 }));
+        for (int f = 0; f < 3; ++f)
+            QCOMPARE(indexes(b, f), (QList<int> { 2, 0, 9 }));
+        for (int f = 0; f < 3; ++f) {
+            for (int i = 0; i < 3; ++i) {
+                const AnimationFrame::Cell was = before.frames.at(f).cells.at(0).at(i);
+                const AnimationFrame::Cell now = b->frame(f)->cell(0, i);
+                QCOMPARE(now.offset, was.offset);
+                QCOMPARE(now.mirror, was.mirror);
+                QCOMPARE(now.flip, was.flip);
+                QCOMPARE(now.rotate, was.rotate);
+                QCOMPARE(b->frame(f)->id(), before.frames.at(f).id);
+            }
+        }
+    }
+
+    // A tile move is a chain of swaps; the blocks follow it.
+    void moveTileIsFollowed_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("expected");
+        // Cells showing tiles 0..6 in order.
+        QTest::newRow("5 to 2") << 5 << 2 << QList<int> { 0, 1, 3, 4, 5, 2, 6 };
+        QTest::newRow("2 to 5") << 2 << 5 << QList<int> { 0, 1, 5, 2, 3, 4, 6 };
+        QTest::newRow("same") << 3 << 3 << QList<int> { 0, 1, 2, 3, 4, 5, 6 };
+    }
+    void moveTileIsFollowed()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, expected);
+        TileSet tiles(7, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 0, 1, 2, 3, 4, 5, 6 });
+        tiles.moveTile(from, to);
+        QCOMPARE(indexes(b), expected);
+    }
+
+    void insertAndDeleteLeaveNumbers()
+    {
+        TileSet tiles(8, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 1, 4, 7 });
+        tiles.insertTile(0);
+        tiles.deleteTile(5);
+        QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
+    }
+
+    void setTileSetTwiceSwapsOnce()
+    {
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 2, 9 });
+        emit tiles.tileSwapped(2, 9);
+        QCOMPARE(indexes(b), (QList<int> { 9, 2 }));
+        QCOMPARE(tiles.blockLists().size(), 1);
+    }
+
+    void createTileAnimation()
+    {
+        TileSet tiles(8, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        Recorder recorder;
+        recorder.watch(&list);
+        QPointer<TileAnimation> b = list.createTileAnimation("Spikes");
+        QCOMPARE(recorder.log, QStringList { "animationsChanged()" });
+        QVERIFY(b);
+        QCOMPARE(b->name(), QString("Spikes"));
+        QCOMPARE(b->frameCount(), 0);
+        QVERIFY(b->tileSet().isNull());
+        QCOMPARE(b->parent(), &list);
+        QCOMPARE(list.animations().size(), 1);
+        QCOMPARE(list.animations().value(b->id()), b);
+    }
+
+    // The table is shared: editors and readers add, replace and remove
+    // blocks directly; lookups skip blocks that are gone.
+    void addRemoveAndLookUp()
+    {
+        MapObjects list;
+        QPointer<TileAnimation> first = list.createTileAnimation("one");
+        QPointer<TileAnimation> second = list.createTileAnimation("two");
+        QCOMPARE(list.animation(first->id()), first.data());
+        QCOMPARE(list.animation(second->id()), second.data());
+        QCOMPARE(list.animation(QUuid::createUuid()), nullptr);
+        QCOMPARE(list.animation(QUuid()), nullptr);
+
+        // A reader's block under an id already listed replaces the entry.
+        auto* read = new TileAnimation(&list);
+        read->setId(first->id());
+        list.animations().insert(read->id(), read);
+        QCOMPARE(list.animations().size(), 2);
+        QCOMPARE(list.animation(first->id()), read);
+
+        // Taken out by the editor.
+        const QUuid secondId = second->id();
+        delete list.animations().take(secondId).data();
+        QCOMPARE(list.animation(secondId), nullptr);
+        QCOMPARE(list.animations().size(), 1);
+
+        // Deleted elsewhere: the entry stays but the lookup gives null.
+        const QUuid readId = read->id();
+        delete read;
+        QVERIFY(list.animations().contains(readId));
+        QCOMPARE(list.animation(readId), nullptr);
+    }
+
+    void blocksDieWithTheList()
+    {
+        auto* list = new MapObjects;
+        QPointer<TileAnimation> b = list->createTileAnimation("x");
+        b->addFrame();
+        QPointer<AnimationFrame> frame = b->frame(0);
+        delete list;
+        QVERIFY(b.isNull());
+        QVERIFY(frame.isNull());
+    }
+
+    void metaObjectInterface()
+    {
+        const QMetaObject& meta = MapObjects::staticMetaObject;
+        const QByteArrayList expected { "nameChanged(QString)",          "animationsChanged()",
+                                        "createTileAnimation(QString)",  "setName(QString)",
+                                        "setTileSet(QPointer<TileSet>)", "swapTiles(int,int)" };
+        const QList<QByteArrayList> names { { "name" }, {},          { "name" },
+                                            { "name" }, { "tiles" }, { "first", "second" } };
+        QCOMPARE(meta.methodCount() - meta.methodOffset(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QMetaMethod m = meta.method(meta.methodOffset() + i);
+            QCOMPARE(m.methodSignature(), expected.at(i));
+            QCOMPARE(m.parameterNames(), names.at(i));
+        }
+        QCOMPARE(QByteArray(meta.method(meta.methodOffset() + 2).typeName()),
+                 QByteArray("QPointer<TileAnimation>"));
+        QCOMPARE(meta.method(meta.methodOffset() + 5).access(), QMetaMethod::Private);
+
+        // The tile set travels through a queued call by value.
+        MapObjects list;
+        TileSet tiles(4, nullptr);
+        QVERIFY(QMetaObject::invokeMethod(&list, "setTileSet", Qt::QueuedConnection,
+                                          Q_ARG(QPointer<TileSet>, QPointer<TileSet>(&tiles))));
+        QCoreApplication::processEvents();
+        QCOMPARE(list.tileSet().data(), &tiles);
+    }
+};
+
+QTEST_MAIN(TestMapObjects)
+#include "tst_mapobjects.moc"

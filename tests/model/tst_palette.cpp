@@ -1,0 +1,480 @@
+#include "model/palette.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Word of an entry whose red, green and blue are all at the same 3-bit level.
+ushort greyWord(int level)
+{
+    return ushort((level << 13) | (level << 10) | ((level >> 1) << 8) | (level & 1));
+}
+
+QByteArray readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeAll(const QString& fileName, const QByteArray& data)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Records the palette's signals in the order they arrive.
+struct Recorder
+{
+    QStringList events;
+
+    explicit Recorder(Palette* palette)
+    {
+        QObject::connect(palette, &Palette::colourChanged, [this](int index, QColor colour, bool priority) {
+            events << QStringLiteral("changed %1 %2,%3,%4,%5 %6")
+                          .arg(index)
+                          .arg(colour.red())
+                          .arg(colour.green())
+                          .arg(colour.blue())
+                          .arg(colour.alpha())
+                          .arg(priority);
+        });
+        QObject::connect(palette, &Palette::colourEdited, [this](int index, ushort before, ushort after) {
+            events << QStringLiteral("edited %1 %2 %3")
+                          .arg(index)
+                          .arg(before, 4, 16, QChar('0'))
+                          .arg(after, 4, 16, QChar('0'));
+        });
+        QObject::connect(palette, &Palette::nameChanged,
+                         [this](const QString& name) { events << QStringLiteral("name %1").arg(name); });
+    }
+};
+
+QByteArray patternBytes()
+{
+    QByteArray data;
+    for (int i = 0; i < Palette::EntryCount; ++i) {
+        data.append(char(0xFF - i));
+        data.append(char(i));
+    }
+    return data;
+}
+
+} // namespace
+
+class TestPalette : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void metaObject()
+    {
+        const QMetaObject& mo = Palette::staticMetaObject;
+        const QStringList expected = { "colourChanged(int,QColor,bool) index,colour,priority",
+                                       "colourEdited(int,ushort,ushort) index,before,after",
+                                       "nameChanged(QString) name",
+                                       "setName(QString) name",
+                                       "setColour(int,QColor,bool) index,colour,priority",
+                                       "exportData(QString) fileName",
+                                       "importData(QString) fileName" };
+        QStringList actual;
+        for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+            const QMetaMethod m = mo.method(i);
+            actual << QString::fromLatin1(m.methodSignature() + ' ' + m.parameterNames().join(','));
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void newPalette()
+    {
+        Palette palette;
+        QCOMPARE(palette.name(), QStringLiteral("untitled"));
+        QCOMPARE(palette.transparencyIndex(), -1);
+        QVERIFY(!palette.id().isNull());
+        QVERIFY(Palette().id() != palette.id());
+        for (int i = 0; i < Palette::EntryCount; ++i) {
+            QCOMPARE(palette.entry(i), ushort(0));
+            QCOMPARE(palette.colour(i), QColor(0, 0, 0));
+        }
+    }
+
+    void levels_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("storedLevel");
+        const int channels[] = { 0, 37, 73, 110, 146, 183, 219, 255 };
+        for (int level = 0; level < 8; ++level) {
+            // Level 6 reads as 219, which snaps to 224 and is stored as level 7.
+            QTest::addRow("level %d", level) << level << channels[level] << (level == 6 ? 7 : level);
+        }
+    }
+
+    void levels()
+    {
+        QFETCH(int, level);
+        QFETCH(int, channel);
+        QFETCH(int, storedLevel);
+        QCOMPARE(Palette::levelToChannel(level), channel);
+
+        // Entry to colour: each channel on its own, and all three at once.
+        Palette palette;
+        palette.setEntry(0, ushort(level << 13));
+        palette.setEntry(1, ushort(level << 10));
+        palette.setEntry(2, ushort(((level >> 1) << 8) | (level & 1)));
+        palette.setEntry(3, greyWord(level));
+        QCOMPARE(palette.colour(0), QColor(channel, 0, 0));
+        QCOMPARE(palette.colour(1), QColor(0, channel, 0));
+        QCOMPARE(palette.colour(2), QColor(0, 0, channel));
+        QCOMPARE(palette.colour(3), QColor(channel, channel, channel));
+
+        // Colour to entry.
+        palette.setColour(4, QColor(channel, channel, channel));
+        QCOMPARE(palette.entry(4), greyWord(storedLevel));
+    }
+
+    void colourOfWords_data()
+    {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("all set") << 0xFFFF << QColor(255, 255, 255);
+        QTest::newRow("low blue bit") << 0x0001 << QColor(0, 0, 37);
+        QTest::newRow("blue bit 8") << 0x0100 << QColor(0, 0, 73);
+        QTest::newRow("blue bits 8 and 0") << 0x0101 << QColor(0, 0, 110);
+        QTest::newRow("priority only") << 0x0080 << QColor(0, 0, 0);
+        QTest::newRow("bits 6-1 ignored") << 0x007E << QColor(0, 0, 0);
+        QTest::newRow("red 5 green 2 blue 6") << ((5 << 13) | (2 << 10) | (3 << 8)) << QColor(183, 73, 219);
+    }
+
+    void colourOfWords()
+    {
+        QFETCH(int, word);
+        QFETCH(QColor, expected);
+        Palette palette;
+        palette.setEntry(7, ushort(word));
+        QCOMPARE(palette.entry(7), ushort(word));
+        QCOMPARE(palette.colour(7), expected);
+        QCOMPARE(palette.colour(7).alpha(), 255);
+    }
+
+    void transparency()
+    {
+        Palette palette;
+        palette.setEntry(5, 0xFFFF);
+        palette.setTransparencyIndex(5);
+        QCOMPARE(palette.colour(5).alpha(), 0);
+        QCOMPARE(palette.colour(5).red(), 255);
+        const QList<QColor> colours = palette.colours();
+        const QList<QRgb> table = palette.colourTable();
+        QCOMPARE(colours.size(), 256);
+        QCOMPARE(table.size(), 256);
+        for (int i = 0; i < 256; ++i) {
+            QCOMPARE(colours.at(i).alpha(), i == 5 ? 0 : 255);
+            QCOMPARE(qAlpha(table.at(i)), 255);
+        }
+        QCOMPARE(table.at(5), qRgb(255, 255, 255));
+    }
+
+    void nearestColour_data()
+    {
+        QTest::addColumn<QColor>("input");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("ties keep lower") << QColor(8, 24, 248) << QColor(0, 16, 255);
+        QTest::newRow("past the ties") << QColor(9, 25, 247) << QColor(16, 32, 240);
+        QTest::newRow("ends") << QColor(0, 255, 240) << QColor(0, 255, 240);
+        QTest::newRow("top range") << QColor(251, 252, 247) << QColor(255, 255, 240);
+        QTest::newRow("on the grid") << QColor(16, 128, 224) << QColor(16, 128, 224);
+        QTest::newRow("half transparent") << QColor(100, 150, 200, 128) << QColor(96, 144, 192);
+        QTest::newRow("invalid") << QColor() << QColor(0, 0, 0);
+    }
+
+    void nearestColour()
+    {
+        QFETCH(QColor, input);
+        QFETCH(QColor, expected);
+        const QColor result = Palette::nearestColour(input);
+        QCOMPARE(result, expected);
+        QCOMPARE(result.alpha(), 255);
+    }
+
+    // Every channel value against the two neighbouring levels, worked out the
+    // long way round.
+    void nearestColourEveryValue()
+    {
+        for (int v = 0; v < 256; ++v) {
+            int best = 0;
+            int bestDistance = 1000;
+            for (int k = 0; k <= 16; ++k) {
+                const int level = k == 16 ? 255 : 16 * k;
+                if (level < (v / 16) * 16 || level > (v / 16) * 16 + 16)
+                    continue;
+                const int d = std::abs(v - level);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = level;
+                }
+            }
+            QCOMPARE(Palette::nearestColour(QColor(v, v, v)), QColor(best, best, best));
+        }
+    }
+
+    void packing_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("priority");
+        QTest::addColumn<int>("word");
+        QTest::newRow("red") << QColor(255, 0, 0) << false << 0xE000;
+        QTest::newRow("red priority") << QColor(255, 0, 0) << true << 0xE080;
+        QTest::newRow("green") << QColor(0, 255, 0) << false << 0x1C00;
+        QTest::newRow("blue") << QColor(0, 0, 255) << false << 0x0301;
+        QTest::newRow("blue level 1, low bit") << QColor(0, 0, 37) << false << 0x0001;
+        QTest::newRow("blue level 2") << QColor(0, 0, 73) << false << 0x0100;
+        QTest::newRow("219 grey to level 7") << QColor(219, 219, 219) << false << 0xFF01;
+        QTest::newRow("192 grey level 6") << QColor(192, 192, 192) << false << 0xDB00;
+        QTest::newRow("white priority") << QColor(255, 255, 255) << true << 0xFF81;
+        QTest::newRow("black priority") << QColor(0, 0, 0) << true << 0x0080;
+        // The edges of each level's range of channel values.
+        const int ranges[][3] = { { 0, 24, 0 },    { 25, 56, 1 },   { 57, 88, 2 },   { 89, 120, 3 },
+                                  { 121, 152, 4 }, { 153, 184, 5 }, { 185, 216, 6 }, { 217, 255, 7 } };
+        for (const auto& range : ranges) {
+            for (int v : { range[0], range[1] })
+                QTest::addRow("grey %d", v) << QColor(v, v, v) << false << int(greyWord(range[2]));
+        }
+    }
+
+    void packing()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(bool, priority);
+        QFETCH(int, word);
+        Palette palette;
+        palette.setEntry(9, 0x1234);
+        palette.setColour(9, colour, priority);
+        QCOMPARE(palette.entry(9), ushort(word));
+        // The two-argument form clears the priority flag.
+        palette.setColour(10, colour);
+        QCOMPARE(palette.entry(10), ushort(word & ~0x80));
+    }
+
+    void setColourSignals()
+    {
+        Palette palette;
+        Recorder recorder(&palette);
+        palette.setColour(3, QColor(255, 0, 0), false);
+        QCOMPARE(recorder.events, QStringList({ "changed 3 255,0,0,255 0", "edited 3 0000 e000" }));
+        recorder.events.clear();
+        palette.setColour(3, QColor(250, 5, 5), false); // snaps to the same word
+        QVERIFY(recorder.events.isEmpty());
+        palette.setColour(3, QColor(255, 0, 0), true);
+        QCOMPARE(recorder.events, QStringList({ "changed 3 255,0,0,255 1", "edited 3 e000 e080" }));
+        recorder.events.clear();
+        // The signal carries the snapped colour, not the colour read back.
+        palette.setColour(4, QColor(219, 219, 219), false);
+        QCOMPARE(recorder.events, QStringList({ "changed 4 224,224,224,255 0", "edited 4 0000 ff01" }));
+    }
+
+    void setColourOutOfRange()
+    {
+        Palette palette;
+        Recorder recorder(&palette);
+        palette.setColour(-1, QColor(255, 255, 255), true);
+        palette.setColour(256, QColor(255, 255, 255));
+        palette.setEntry(256, 0xFFFF);
+        palette.setEntry(-5, 0xFFFF);
+        QVERIFY(recorder.events.isEmpty());
+        QCOMPARE(palette.entry(256), ushort(0));
+        QCOMPARE(palette.colour(-1), QColor(0, 0, 0));
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(palette.entry(i), ushort(0));
+    }
+
+    void setEntrySignals()
+    {
+        Palette palette;
+        Recorder recorder(&palette);
+        palette.setEntry(2, 0xE080);
+        palette.setEntry(2, 0xE080);
+        palette.setEntry(2, 0x0101);
+        QCOMPARE(recorder.events, QStringList({ "changed 2 255,0,0,255 1", "changed 2 0,0,110,255 0" }));
+    }
+
+    void setName()
+    {
+        Palette palette;
+        Recorder recorder(&palette);
+        palette.setName(QStringLiteral("untitled"));
+        palette.setName(QStringLiteral("Sky"));
+        palette.setName(QStringLiteral("Sky"));
+        palette.setName(QString(""));
+        palette.setName(QString());
+        QCOMPARE(recorder.events, QStringList({ "name Sky", "name " }));
+        QCOMPARE(palette.name(), QString(""));
+    }
+
+    void defaultPalette_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("0") << 0 << 0x0000 << QColor(0, 0, 0);
+        QTest::newRow("1") << 1 << 0x0101 << QColor(0, 0, 110);
+        QTest::newRow("2") << 2 << 0x0201 << QColor(0, 0, 183);
+        QTest::newRow("3") << 3 << 0x0301 << QColor(0, 0, 255);
+        QTest::newRow("4") << 4 << 0x0400 << QColor(0, 37, 0);
+        QTest::newRow("227") << 227 << 0xE301 << QColor(255, 0, 255);
+        QTest::newRow("224") << 224 << 0xE000 << QColor(255, 0, 0);
+        QTest::newRow("255") << 255 << 0xFF01 << QColor(255, 255, 255);
+    }
+
+    void defaultPalette()
+    {
+        QFETCH(int, index);
+        QFETCH(int, word);
+        QFETCH(QColor, colour);
+        QCOMPARE(Palette::defaultEntry(index), ushort(word));
+        QCOMPARE(Palette::defaultEntries()[index], ushort(word));
+        Palette palette;
+        palette.setEntries(Palette::defaultEntries());
+        QCOMPARE(palette.colour(index), colour);
+    }
+
+    void exportFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::newRow("pal") << "colours.pal" << 512;
+        QTest::newRow("npl") << "colours.npl" << 513;
+        QTest::newRow("NPL upper case") << "COLOURS.NPL" << 513;
+        QTest::newRow("project export") << "sky_palette.bin" << 512;
+        QTest::newRow("nxp") << "legacy.nxp" << 512;
+    }
+
+    void exportFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        Palette palette;
+        palette.setEntry(0, 0x1234);
+        palette.setEntry(255, 0xFF81);
+        const QString fileName = dir.filePath(name);
+        QVERIFY(palette.exportData(fileName));
+        const QByteArray data = readAll(fileName);
+        QCOMPARE(data.size(), size);
+        QCOMPARE(uchar(data.at(0)), uchar(0x12));
+        QCOMPARE(uchar(data.at(1)), uchar(0x34));
+        QCOMPARE(uchar(data.at(2)), uchar(0));
+        QCOMPARE(uchar(data.at(510)), uchar(0xFF));
+        QCOMPARE(uchar(data.at(511)), uchar(0x81));
+        if (size == 513)
+            QCOMPARE(data.at(512), '\0');
+    }
+
+    void exportFailure()
+    {
+        QTemporaryDir dir;
+        Palette palette;
+        QVERIFY(!palette.exportData(dir.filePath("missing/folder/colours.pal")));
+    }
+
+    // The export writes aside and replaces the file, so the old file's
+    // content is never truncated in place: a second link to it keeps it.
+    void exportReplacesWhole()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath("colours.pal");
+        const QString otherLink = dir.filePath("kept.pal");
+        const QByteArray old(512, '\x55');
+        QVERIFY(writeAll(fileName, old));
+        QCOMPARE(::link(QFile::encodeName(fileName).constData(), QFile::encodeName(otherLink).constData()),
+                 0);
+        Palette palette;
+        palette.setEntry(0, 0xABCD);
+        QVERIFY(palette.exportData(fileName));
+        QCOMPARE(readAll(otherLink), old);
+        QCOMPARE(readAll(fileName).left(2), QByteArray("\xAB\xCD"));
+    }
+
+    void importFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("pal 512") << "colours.pal" << 512 << true;
+        QTest::newRow("npl 513") << "colours.npl" << 513 << true;
+        QTest::newRow("NPL 513") << "colours.NPL" << 513 << true;
+        QTest::newRow("bin 512") << "sky_palette.bin" << 512 << true;
+        QTest::newRow("pal 513") << "colours.pal" << 513 << false;
+        QTest::newRow("npl 512") << "colours.npl" << 512 << false;
+        QTest::newRow("pal 511") << "colours.pal" << 511 << false;
+        QTest::newRow("pal 1024") << "colours.pal" << 1024 << false;
+        QTest::newRow("empty") << "colours.pal" << 0 << false;
+        QTest::newRow("missing") << "colours.pal" << -1 << false;
+    }
+
+    void importFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(name);
+        QByteArray data = patternBytes();
+        data.resize(std::max(size, 0), '\x77');
+        if (size >= 0)
+            QVERIFY(writeAll(fileName, data));
+
+        Palette palette;
+        palette.setName(QStringLiteral("Kept"));
+        palette.setTransparencyIndex(3);
+        const QUuid id = palette.id();
+        palette.setEntries(Palette::defaultEntries());
+        Recorder recorder(&palette);
+        QCOMPARE(palette.importData(fileName), accepted);
+        QVERIFY(recorder.events.isEmpty());
+        QCOMPARE(palette.name(), QStringLiteral("Kept"));
+        QCOMPARE(palette.transparencyIndex(), 3);
+        QCOMPARE(palette.id(), id);
+        for (int i = 0; i < 256; ++i) {
+            const ushort expected = accepted ? ushort(((0xFF - i) << 8) | i) : Palette::defaultEntry(i);
+            QCOMPARE(palette.entry(i), expected);
+        }
+    }
+
+    void importKeepsEveryBit()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath("bits.pal");
+        QByteArray data(512, '\0');
+        data[0] = char(0xE0);
+        data[1] = char(0xFE);
+        QVERIFY(writeAll(fileName, data));
+        Palette palette;
+        QVERIFY(palette.importData(fileName));
+        QCOMPARE(palette.entry(0), ushort(0xE0FE));
+    }
+
+    void roundTrip()
+    {
+        QTemporaryDir dir;
+        Palette source;
+        for (int i = 0; i < 256; ++i)
+            source.setEntry(i, ushort(i * 257 + 3));
+        for (const char* name : { "a.pal", "a.npl" }) {
+            const QString fileName = dir.filePath(QString::fromLatin1(name));
+            QVERIFY(source.exportData(fileName));
+            Palette target;
+            QVERIFY(target.importData(fileName));
+            QVERIFY(target.entries() == source.entries());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPalette)
+#include "tst_palette.moc"

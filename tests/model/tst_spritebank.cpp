@@ -1,0 +1,828 @@
+#include "model/animationframe.h"
+#include "model/nximage.h"
+#include "model/palette.h"
+#include "model/spriteanim.h"
+#include "model/spritebank.h"
+
+#include <QMetaMethod>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every signal of a bank, in the order it came, as readable text.
+struct Recorder
+{
+    QStringList log;
+
+    void watch(SpriteBank* b)
+    {
+        QObject::connect(b, &SpriteBank::imageChanged,
+                         [this](int i) { log << QString("imageChanged(%1)").arg(i); });
+        QObject::connect(b, &SpriteBank::countChanged, [this] { log << "countChanged()"; });
+        QObject::connect(b, &SpriteBank::spriteSwapped,
+                         [this](int f, int s) { log << QString("spriteSwapped(%1,%2)").arg(f).arg(s); });
+        QObject::connect(b, &SpriteBank::spriteMoved,
+                         [this](int f, int t) { log << QString("spriteMoved(%1,%2)").arg(f).arg(t); });
+        QObject::connect(b, &SpriteBank::spriteDeleted,
+                         [this](int i) { log << QString("spriteDeleted(%1)").arg(i); });
+        QObject::connect(b, &SpriteBank::structureAboutToChange,
+                         [this] { log << "structureAboutToChange()"; });
+        QObject::connect(b, &SpriteBank::structureChanged,
+                         [this](const QString& t) { log << "structureChanged(" + t + ")"; });
+        QObject::connect(b, &SpriteBank::animationsChanged, [this] { log << "animationsChanged()"; });
+        QObject::connect(b, &SpriteBank::restored, [this] { log << "restored()"; });
+    }
+};
+
+std::unique_ptr<Palette> nextPalette()
+{
+    auto palette = std::make_unique<Palette>();
+    for (int i = 0; i < 256; ++i)
+        palette->setEntry(i, Palette::defaultEntry(i));
+    return palette;
+}
+
+QImage filled(int value, int width = 16, int height = 16)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table << qRgb(i, i, i);
+    image.setColorTable(table);
+    image.fill(uint(value));
+    return image;
+}
+
+// The bank holds count sprites, sprite i filled with 10 + i.
+void fillBank(SpriteBank& bank, int count)
+{
+    while (bank.spriteCount() < count)
+        bank.addSprite(false);
+    for (int i = 0; i < count; ++i)
+        bank.setImage(i, filled(10 + i));
+}
+
+// The value of each sprite when every sprite is filled with one value; -1
+// for a sprite that is not uniform.
+QList<int> spriteValues(const SpriteBank& bank)
+{
+    QList<int> values;
+    for (int i = 0; i < bank.spriteCount(); ++i) {
+        const QImage s = bank.sprite(i);
+        const int v = s.pixelIndex(0, 0);
+        bool uniform = true;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                uniform = uniform && s.pixelIndex(x, y) == v;
+        values << (uniform ? v : -1);
+    }
+    return values;
+}
+
+QList<int> cellIndexes(const Animation* a)
+{
+    QList<int> result;
+    for (const auto& c : a->frame(0)->cells().at(0))
+        result << c.index;
+    return result;
+}
+
+bool sameIndexes(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixelIndex(x, y) != b.pixelIndex(x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+class TestSpriteBank : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newBank()
+    {
+        SpriteBank bank(Quorvane::FourBit, nullptr);
+        QCOMPARE(bank.depth(), Quorvane::FourBit);
+        QCOMPARE(bank.transparency(), 227);
+        QVERIFY(!bank.id().isNull());
+        QVERIFY(bank.name().isEmpty());
+        QCOMPARE(bank.offsets(), QByteArray(1, '\0'));
+        QCOMPARE(bank.spriteCount(), 1);
+        QCOMPARE(bank.sheet().size(), QSize(16, 16));
+        QCOMPARE(bank.sheet().format(), QImage::Format_Indexed8);
+        QCOMPARE(spriteValues(bank), QList<int> { 0 });
+        QVERIFY(bank.animations().isEmpty());
+        QVERIFY(bank.palette().isNull());
+        QVERIFY(SpriteBank(Quorvane::EightBit, nullptr).id() != bank.id());
+    }
+
+    void addSprite_data()
+    {
+        QTest::addColumn<int>("form"); // 0 default, 1 true, 2 false
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("default") << 0 << QStringList { "countChanged()" };
+        QTest::newRow("true") << 1 << QStringList { "countChanged()" };
+        QTest::newRow("false") << 2 << QStringList {};
+    }
+    void addSprite()
+    {
+        QFETCH(int, form);
+        QFETCH(QStringList, expected);
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        fillBank(bank, 3);
+        Recorder recorder;
+        recorder.watch(&bank);
+        if (form == 0)
+            bank.addSprite();
+        else
+            bank.addSprite(form == 1);
+        QCOMPARE(recorder.log, expected);
+        QCOMPARE(bank.spriteCount(), 4);
+        QCOMPARE(spriteValues(bank), (QList<int> { 10, 11, 12, 0 }));
+        QCOMPARE(bank.sheet().width(), 16);
+        QCOMPARE(bank.sheet().colorTable(), palette->colourTable());
+        QCOMPARE(bank.offsets(), QByteArray(1, '\0'));
+    }
+
+    void addSpriteSlotWithoutArgumentEmits()
+    {
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        QSignalSpy count(&bank, &SpriteBank::countChanged);
+        QVERIFY(QMetaObject::invokeMethod(&bank, "addSprite"));
+        QCOMPARE(count.count(), 1);
+        QCOMPARE(bank.spriteCount(), 2);
+    }
+
+    // Deleting moves later sprites up, renumbers every animation cell and
+    // reports the deletion; the last sprite is only cleared.
+    void deleteSprite_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QList<int>>("sprites");
+        QTest::addColumn<QList<int>>("cells"); // the cells showed 0, 1, 2, 7
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("middle of three") << 3 << 1 << QList<int> { 10, 12 } << QList<int> { 0, 0, 1, 6 }
+                                         << QStringList { "spriteDeleted(1)", "countChanged()" };
+        QTest::newRow("first of three") << 3 << 0 << QList<int> { 11, 12 } << QList<int> { 0, 0, 1, 6 }
+                                        << QStringList { "spriteDeleted(0)", "countChanged()" };
+        QTest::newRow("last of three") << 3 << 2 << QList<int> { 10, 11 } << QList<int> { 0, 1, 0, 6 }
+                                       << QStringList { "spriteDeleted(2)", "countChanged()" };
+        QTest::newRow("only sprite") << 1 << 0 << QList<int> { 0 } << QList<int> { 0, 1, 2, 7 }
+                                     << QStringList {};
+        QTest::newRow("past the only sprite")
+            << 1 << 1 << QList<int> { 10 } << QList<int> { 0, 1, 2, 7 } << QStringList {};
+        QTest::newRow("negative") << 3 << -1 << QList<int> { 10, 11, 12 } << QList<int> { 0, 1, 2, 7 }
+                                  << QStringList {};
+        QTest::newRow("count") << 3 << 3 << QList<int> { 10, 11, 12 } << QList<int> { 0, 1, 2, 7 }
+                               << QStringList {};
+    }
+    void deleteSprite()
+    {
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(QList<int>, sprites);
+        QFETCH(QList<int>, cells);
+        QFETCH(QStringList, expected);
+
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        fillBank(bank, count);
+        QList<QPointer<SpriteAnim>> animations { bank.createAnimation(), bank.createAnimation() };
+        for (const auto& a : animations) {
+            a->setSize(QSize(4, 1));
+            a->addFrame();
+            for (int f = 0; f < 2; ++f) {
+                const int shown[] = { 0, 1, 2, 7 };
+                for (int i = 0; i < 4; ++i) {
+                    AnimationFrame::Cell c;
+                    c.index = shown[i];
+                    c.offset = 3;
+                    c.flip = true;
+                    a->frame(f)->setCell(0, i, c);
+                }
+            }
+        }
+
+        Recorder recorder;
+        recorder.watch(&bank);
+        QSignalSpy frames(animations.first().data(), &Animation::frameChanged);
+        QSignalSpy content(animations.first().data(), &Animation::contentChanged);
+        bank.deleteSprite(index);
+
+        QCOMPARE(recorder.log, expected);
+        QCOMPARE(spriteValues(bank), sprites);
+        QCOMPARE(bank.sheet().colorTable(), palette->colourTable());
+        for (const auto& a : animations) {
+            for (int f = 0; f < 2; ++f) {
+                QList<int> shown;
+                for (const auto& c : a->frame(f)->cells().at(0)) {
+                    shown << c.index;
+                    QCOMPARE(c.offset, 3);
+                    QVERIFY(c.flip);
+                }
+                QCOMPARE(shown, cells);
+            }
+        }
+        QCOMPARE(frames.count(), 0);
+        QCOMPARE(content.count(), 0);
+        QCOMPARE(bank.offsets(), QByteArray(1, '\0'));
+    }
+
+    // The sprite editor's move and swap are announced on the bank by the
+    // editor itself; the bank carries them to every listener unchanged.
+    void moveAndSwapSignalsAreOpenToEditors()
+    {
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        Recorder recorder;
+        recorder.watch(&bank);
+        emit bank.structureAboutToChange();
+        emit bank.spriteSwapped(3, 2);
+        emit bank.spriteSwapped(2, 1);
+        emit bank.spriteMoved(3, 1);
+        emit bank.structureChanged("Move Sprite");
+        QCOMPARE(recorder.log,
+                 (QStringList { "structureAboutToChange()", "spriteSwapped(3,2)", "spriteSwapped(2,1)",
+                                "spriteMoved(3,1)", "structureChanged(Move Sprite)" }));
+    }
+
+    void metaObjectInterface()
+    {
+        const QMetaObject& meta = SpriteBank::staticMetaObject;
+        const QByteArrayList expected { "imageChanged(int)",
+                                        "countChanged()",
+                                        "spriteSwapped(int,int)",
+                                        "spriteMoved(int,int)",
+                                        "spriteDeleted(int)",
+                                        "structureAboutToChange()",
+                                        "structureChanged(QString)",
+                                        "animationsChanged()",
+                                        "restored()",
+                                        "setImage(int,QImage)",
+                                        "addSprite(bool)",
+                                        "addSprite()",
+                                        "deleteSprite(int)",
+                                        "updateColour(int,QColor,bool)" };
+        const QList<QByteArrayList> names { { "index" },
+                                            {},
+                                            { "first", "second" },
+                                            { "from", "to" },
+                                            { "index" },
+                                            {},
+                                            { "text" },
+                                            {},
+                                            {},
+                                            { "index", "image" },
+                                            { "emitSignal" },
+                                            {},
+                                            { "index" },
+                                            { "index", "colour", "priority" } };
+        QCOMPARE(meta.methodCount() - meta.methodOffset(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QMetaMethod m = meta.method(meta.methodOffset() + i);
+            QCOMPARE(m.methodSignature(), expected.at(i));
+            QCOMPARE(m.parameterNames(), names.at(i));
+        }
+        QVERIFY(QMetaType::fromName("QPointer<SpriteBank>").isValid());
+        QVERIFY(QMetaType::fromName("QList<QPointer<SpriteBank>>").isValid());
+    }
+
+    void renderSpritePixels_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("transparency");
+        QTest::addColumn<int>("paletteOffset");
+        QTest::addColumn<int>("pixel");
+        QTest::addColumn<int>("tableSize");
+        QTest::addColumn<int>("entry"); // -1 = transparent
+        const int E = Quorvane::EightBit;
+        const int F = Quorvane::FourBit;
+        QTest::newRow("8-bit transparent") << E << 227 << 0 << 227 << 256 << -1;
+        QTest::newRow("8-bit plain") << E << 227 << 0 << 5 << 256 << 5;
+        QTest::newRow("8-bit offset ignored") << E << 227 << 3 << 228 << 256 << 228;
+        QTest::newRow("8-bit low nibble 3 drawn") << E << 227 << 0 << 0x13 << 256 << 0x13;
+        QTest::newRow("8-bit no transparency") << E << -1 << 0 << 255 << 256 << 255;
+        QTest::newRow("8-bit past short table") << E << 227 << 0 << 9 << 8 << -1;
+        QTest::newRow("8-bit inside short table") << E << 227 << 0 << 7 << 8 << 7;
+        QTest::newRow("4-bit transparent nibble") << F << 227 << 2 << 0x13 << 256 << -1;
+        QTest::newRow("4-bit transparent 3") << F << 227 << 0 << 3 << 256 << -1;
+        QTest::newRow("4-bit offset 2") << F << 227 << 2 << 5 << 256 << 37;
+        QTest::newRow("4-bit high nibble dropped") << F << 227 << 2 << 0xF5 << 256 << 37;
+        QTest::newRow("4-bit offset wraps") << F << 227 << 18 << 5 << 256 << 37;
+        QTest::newRow("4-bit negative offset") << F << 227 << -1 << 5 << 256 << 245;
+        QTest::newRow("4-bit huge offset") << F << 227 << 0x7FFFFFFF << 5 << 256 << 245;
+        QTest::newRow("4-bit no transparency index") << F << -1 << 0 << 0x0F << 256 << -1;
+        QTest::newRow("4-bit entry past table") << F << 227 << 1 << 4 << 16 << -1;
+        QTest::newRow("4-bit entry in table") << F << 227 << 0 << 4 << 16 << 4;
+    }
+    void renderSpritePixels()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, transparency);
+        QFETCH(int, paletteOffset);
+        QFETCH(int, pixel);
+        QFETCH(int, tableSize);
+        QFETCH(int, entry);
+
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::Sprite(depth), nullptr);
+        bank.setPalette(palette.get());
+        bank.setTransparency(transparency);
+        bank.addSprite();
+        bank.setImage(1, filled(pixel));
+        if (tableSize < 256)
+            bank.sheet().setColorTable(palette->colourTable().mid(0, tableSize));
+
+        const QImage image = bank.renderSprite(1, paletteOffset, false, false, false);
+        QCOMPARE(image.size(), QSize(16, 16));
+        QCOMPARE(image.format(), QImage::Format_ARGB32);
+        const QRgb expected = entry < 0 ? qRgba(0, 0, 0, 0) : palette->colour(entry).rgba();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                QCOMPARE(image.pixel(x, y), expected);
+    }
+
+    void renderSpriteOpaqueAtPaletteTransparency()
+    {
+        // The palette's own transparency entry is drawn opaque; only the
+        // bank's transparency index hides pixels.
+        auto palette = nextPalette();
+        palette->setTransparencyIndex(5);
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        bank.setImage(0, filled(5));
+        QCOMPARE(qAlpha(bank.renderSprite(0, 0, false, false, false).pixel(3, 3)), 255);
+    }
+
+    void renderSpriteTransforms_data()
+    {
+        QTest::addColumn<bool>("rotate");
+        QTest::addColumn<bool>("flip");
+        QTest::addColumn<bool>("mirror");
+        QTest::addColumn<QPoint>("topLeft"); // where the source's top-left marker lands
+        QTest::addColumn<QPoint>("topRight"); // where the source's top-right marker lands
+        QTest::newRow("none") << false << false << false << QPoint(0, 0) << QPoint(15, 0);
+        QTest::newRow("rotate") << true << false << false << QPoint(15, 0) << QPoint(15, 15);
+        QTest::newRow("mirror") << false << false << true << QPoint(15, 0) << QPoint(0, 0);
+        QTest::newRow("flip") << false << true << false << QPoint(0, 15) << QPoint(15, 15);
+        QTest::newRow("rotate then mirror") << true << false << true << QPoint(0, 0) << QPoint(0, 15);
+        QTest::newRow("rotate, mirror and flip") << true << true << true << QPoint(0, 15) << QPoint(0, 0);
+    }
+    void renderSpriteTransforms()
+    {
+        QFETCH(bool, rotate);
+        QFETCH(bool, flip);
+        QFETCH(bool, mirror);
+        QFETCH(QPoint, topLeft);
+        QFETCH(QPoint, topRight);
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        QImage picture = filled(227);
+        picture.setPixel(0, 0, 1);
+        picture.setPixel(15, 0, 2);
+        bank.setImage(0, picture);
+
+        const QImage image = bank.renderSprite(0, 0, rotate, flip, mirror);
+        QCOMPARE(image.size(), QSize(16, 16));
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+        QCOMPARE(opaque, 2);
+        QCOMPARE(image.pixel(topLeft), palette->colour(1).rgba());
+        QCOMPARE(image.pixel(topRight), palette->colour(2).rgba());
+    }
+
+    void renderSpriteOutOfRangeIsNull()
+    {
+        SpriteBank bank(Quorvane::FourBit, nullptr);
+        bank.addSprite();
+        for (int index : { -1, 2, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+            QVERIFY(bank.renderSprite(index, 0, true, true, true).isNull());
+        QVERIFY(!bank.renderSprite(1, 0, false, false, false).isNull());
+    }
+
+    void spriteOutsideTheSheetIsBlank()
+    {
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        fillBank(bank, 2);
+        for (int index : { -1, 2, 50000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min() }) {
+            const QImage s = bank.sprite(index);
+            QCOMPARE(s.size(), QSize(16, 16));
+            QCOMPARE(s.format(), QImage::Format_Indexed8);
+            QCOMPARE(s.colorTable(), palette->colourTable());
+            QVERIFY(sameIndexes(s, filled(0)));
+        }
+        QVERIFY(sameIndexes(bank.sprite(1), filled(11)));
+    }
+
+    void setImage_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QList<int>>("sprites");
+        QTest::newRow("in range") << 1 << filled(40) << QList<int> { 10, 40, 12 };
+        QTest::newRow("larger image") << 2 << filled(41, 40, 33) << QList<int> { 10, 11, 41 };
+        QTest::newRow("past the end") << 3 << filled(42) << QList<int> { 10, 11, 12 };
+        QTest::newRow("negative") << -1 << filled(43) << QList<int> { 10, 11, 12 };
+        QTest::newRow("far negative")
+            << std::numeric_limits<int>::min() << filled(43) << QList<int> { 10, 11, 12 };
+        QTest::newRow("not indexed") << 1 << QImage(16, 16, QImage::Format_RGB32)
+                                     << QList<int> { 10, 11, 12 };
+        QTest::newRow("null image") << 1 << QImage() << QList<int> { 10, 11, 12 };
+    }
+    void setImage()
+    {
+        QFETCH(int, index);
+        QFETCH(QImage, image);
+        QFETCH(QList<int>, sprites);
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        fillBank(bank, 3);
+        Recorder recorder;
+        recorder.watch(&bank);
+        bank.setImage(index, image);
+        QCOMPARE(recorder.log, QStringList { QString("imageChanged(%1)").arg(index) });
+        QCOMPARE(spriteValues(bank), sprites);
+        QCOMPARE(bank.sheet().size(), QSize(16, 48));
+    }
+
+    void setImageSmallerThanASprite()
+    {
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        fillBank(bank, 2);
+        bank.setImage(1, filled(50, 5, 3));
+        const QImage s = bank.sprite(1);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                QCOMPARE(s.pixelIndex(x, y), x < 5 && y < 3 ? 50 : 11);
+        QCOMPARE(spriteValues(bank).first(), 10);
+    }
+
+    void followsThePalette()
+    {
+        auto first = nextPalette();
+        auto second = nextPalette();
+        second->setEntry(9, 0xE000);
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        QVERIFY(bank.sheet().colorTable().isEmpty());
+        bank.setPalette(first.get());
+        QCOMPARE(bank.palette().data(), first.get());
+        QCOMPARE(bank.sheet().colorTable(), first->colourTable());
+
+        first->setColour(4, QColor(255, 0, 0));
+        QCOMPARE(bank.sheet().color(4), qRgb(255, 0, 0));
+        QCOMPARE(bank.sprite(0).color(4), qRgb(255, 0, 0));
+
+        bank.setPalette(second.get());
+        QCOMPARE(bank.sheet().colorTable(), second->colourTable());
+        first->setColour(9, QColor(0, 255, 0));
+        QCOMPARE(bank.sheet().colorTable(), second->colourTable());
+
+        // No palette: the sheet keeps the colours it had and follows nothing.
+        bank.setPalette(nullptr);
+        QVERIFY(bank.palette().isNull());
+        second->setColour(9, QColor(0, 0, 255));
+        QCOMPARE(bank.sheet().color(9), qRgb(255, 0, 0));
+
+        // A palette deleted under the bank is simply gone.
+        bank.setPalette(first.get());
+        first.reset();
+        QVERIFY(bank.palette().isNull());
+        bank.setPalette(second.get());
+        QCOMPARE(bank.sheet().colorTable(), second->colourTable());
+    }
+
+    void createAnimation()
+    {
+        SpriteBank bank(Quorvane::FourBit, nullptr);
+        Recorder recorder;
+        recorder.watch(&bank);
+        QPointer<SpriteAnim> a = bank.createAnimation();
+        QCOMPARE(recorder.log, QStringList { "animationsChanged()" });
+        QVERIFY(a);
+        QCOMPARE(a->parent(), &bank);
+        QCOMPARE(a->frameCount(), 1);
+        QCOMPARE(a->frame(0)->cell(0, 0), AnimationFrame::Cell {});
+        QCOMPARE(bank.animations().value(a->id()), a);
+        QPointer<SpriteAnim> b = bank.createAnimation();
+        QCOMPARE(bank.animations().size(), 2);
+        QVERIFY(a->id() != b->id());
+    }
+
+    void stateAndRestore()
+    {
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        fillBank(bank, 3);
+        QPointer<SpriteAnim> kept = bank.createAnimation();
+        kept->setSize(QSize(2, 1));
+        AnimationFrame::Cell shown;
+        shown.index = 2;
+        kept->frame(0)->setCell(0, 1, shown);
+        kept->setDelay(5);
+        bank.setName("Heroes");
+        bank.setTransparency(12);
+
+        const SpriteBank::State before = bank.state();
+        QCOMPARE(before.animations.size(), 1);
+        QCOMPARE(before.animations.value(kept->id()), kept->state());
+
+        // Structure edit: a sprite goes (cells renumber), one is changed,
+        // an animation is created and the palette changes meanwhile.
+        bank.deleteSprite(0);
+        bank.setImage(0, filled(99));
+        kept->addFrame();
+        QPointer<SpriteAnim> later = bank.createAnimation();
+        later->setDelay(8);
+        const Animation::State laterState = later->state();
+        palette->setColour(10, QColor(0, 255, 0));
+
+        Recorder recorder;
+        recorder.watch(&bank);
+        bank.restore(before);
+        QCOMPARE(recorder.log, (QStringList { "countChanged()", "restored()" }));
+        QCOMPARE(spriteValues(bank), (QList<int> { 10, 11, 12 }));
+        QCOMPARE(kept->state(), before.animations.value(kept->id()));
+        QCOMPARE(cellIndexes(kept), (QList<int> { 0, 2 }));
+        QVERIFY(later);
+        QCOMPARE(later->state(), laterState);
+        QCOMPARE(bank.animations().size(), 2);
+        // The restored sheet shows the palette as it is now.
+        QCOMPARE(bank.sheet().colorTable(), palette->colourTable());
+        // What the state does not hold is untouched.
+        QCOMPARE(bank.name(), QString("Heroes"));
+        QCOMPARE(bank.transparency(), 12);
+
+        // The snapshot is a value: editing the bank later does not reach it.
+        bank.setImage(1, filled(77));
+        QVERIFY(sameIndexes(before.sheet.copy(0, 16, 16, 16), filled(11)));
+    }
+
+    void restoreIgnoresStatesWithoutAnimation()
+    {
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        SpriteBank::State state = bank.state();
+        Animation::State stray;
+        stray.size = QSize(3, 3);
+        state.animations.insert(QUuid::createUuid(), stray);
+        QPointer<SpriteAnim> a = bank.createAnimation();
+        const Animation::State own = a->state();
+        bank.restore(state);
+        QCOMPARE(bank.animations().size(), 1);
+        QCOMPARE(a->state(), own);
+    }
+
+    // A damaged file can bring a sheet of another width, a height that is no
+    // multiple of 16 or another format: every operation stays inside it.
+    void unexpectedSheets_data()
+    {
+        QTest::addColumn<QImage>("sheet");
+        QImage wide(32, 48, QImage::Format_Indexed8);
+        wide.setColorCount(256);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 32; ++x)
+                wide.setPixel(x, y, uint(x < 16 ? 10 + y / 16 : 200));
+        QTest::newRow("wide") << wide;
+        QImage narrow(8, 48, QImage::Format_Indexed8);
+        narrow.setColorCount(256);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 8; ++x)
+                narrow.setPixel(x, y, uint(10 + y / 16));
+        QTest::newRow("narrow") << narrow;
+        QImage ragged(16, 40, QImage::Format_Indexed8);
+        ragged.setColorCount(256);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 16; ++x)
+                ragged.setPixel(x, y, uint(10 + y / 16));
+        QTest::newRow("ragged") << ragged;
+        QImage rgb(16, 48, QImage::Format_RGB32);
+        rgb.fill(Qt::red);
+        QTest::newRow("rgb") << rgb;
+        QImage tiny(3, 5, QImage::Format_Indexed8);
+        tiny.fill(1);
+        QTest::newRow("tiny") << tiny;
+    }
+    void unexpectedSheets()
+    {
+        QFETCH(QImage, sheet);
+        const bool indexed8 = sheet.format() == QImage::Format_Indexed8;
+        const int columns = std::min(16, sheet.width());
+        auto check = [&](const SpriteBank& bank, int sprite, int value) {
+            const QImage s = bank.sprite(sprite);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    QCOMPARE(s.pixelIndex(x, y), x < columns ? value : 0);
+        };
+
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        bank.setSheet(sheet);
+        const int count = sheet.height() / 16;
+        QCOMPARE(bank.spriteCount(), count);
+        for (int i = 0; i < count + 1; ++i) {
+            bank.sprite(i);
+            bank.renderSprite(i, 1, true, false, true);
+        }
+
+        bank.addSprite();
+        QCOMPARE(bank.spriteCount(), count + 1);
+        QCOMPARE(bank.sheet().format(), QImage::Format_Indexed8);
+        QCOMPARE(bank.sheet().width(), 16);
+        if (indexed8 && count >= 2) {
+            check(bank, 0, 10);
+            check(bank, 1, 11);
+        }
+
+        bank.setImage(count, filled(70));
+        bank.deleteSprite(0);
+        // The last sprite of a bank is only cleared.
+        QCOMPARE(bank.spriteCount(), std::max(count, 1));
+        if (indexed8 && count >= 2) {
+            check(bank, 0, 11);
+            QVERIFY(sameIndexes(bank.sprite(count - 1), filled(70)));
+        }
+        bank.deleteSprite(count - 1);
+        bank.renderSprite(0, 0, false, true, false);
+        bank.restore(bank.state());
+        // Delete straight from the unexpected sheet too.
+        bank.setSheet(sheet);
+        bank.deleteSprite(count > 1 ? 1 : 0);
+        if (indexed8 && count >= 3)
+            check(bank, 1, 12);
+    }
+
+    // 40x20 holds two whole blocks: at x 0 and 16 of the top row.
+    void importImage()
+    {
+        QTemporaryDir dir;
+        auto palette = nextPalette();
+        QImage image(40, 20, QImage::Format_RGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                image.setPixel(x, y, palette->colour(x < 16 ? 0x1C : x < 32 ? 0xE0 : 0x03).rgb());
+        const QString file = dir.filePath("two.png");
+        QVERIFY(image.save(file));
+
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        Recorder recorder;
+        recorder.watch(&bank);
+        bank.importImage(file);
+        QCOMPARE(recorder.log, (QStringList { "imageChanged(1)", "imageChanged(2)", "countChanged()" }));
+        QCOMPARE(spriteValues(bank), (QList<int> { 0, 0x1C, 0xE0 }));
+        QCOMPARE(bank.sheet().colorTable(), palette->colourTable());
+        QCOMPARE(bank.offsets(), QByteArray(1, '\0'));
+    }
+
+    void importImageRefusals_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("missing file") << "missing"
+                                      << "Failed to load image" << QStringList {};
+        QTest::newRow("not an image") << "garbage"
+                                      << "Failed to load image" << QStringList {};
+        QTest::newRow("sheet not indexed") << "rgbsheet"
+                                           << "Failed to load image" << QStringList {};
+        QTest::newRow("no palette") << "nopalette"
+                                    << "Could not remap colours" << QStringList {};
+        QTest::newRow("too narrow") << "narrow" << QString() << QStringList { "countChanged()" };
+        QTest::newRow("too low") << "low" << QString() << QStringList { "countChanged()" };
+    }
+    void importImageRefusals()
+    {
+        QFETCH(QString, case_);
+        QFETCH(QString, message);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        auto palette = nextPalette();
+        QString file = dir.filePath("image.png");
+        QImage image(case_ == "narrow" ? 15 : 64, case_ == "low" ? 15 : 32, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(file));
+        if (case_ == "missing")
+            file = dir.filePath("none.png");
+        if (case_ == "garbage") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("not a picture");
+        }
+
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        if (case_ != "nopalette")
+            bank.setPalette(palette.get());
+        fillBank(bank, 2);
+        if (case_ == "rgbsheet") {
+            QImage rgb(16, 32, QImage::Format_RGB32);
+            rgb.fill(Qt::blue);
+            bank.setSheet(rgb);
+        }
+        const QImage before = bank.sheet();
+        Recorder recorder;
+        recorder.watch(&bank);
+        if (!message.isEmpty())
+            QTest::ignoreMessage(QtInfoMsg, message.toUtf8().constData());
+        bank.importImage(file);
+        QCOMPARE(recorder.log, expected);
+        QCOMPARE(bank.sheet(), before);
+    }
+
+    // The import must give exactly what adding the blocks one by one as new
+    // last sprites gives, with the same signals, also after a sheet whose
+    // height is no multiple of 16.
+    void importImageMatchesOneByOne_data()
+    {
+        QTest::addColumn<int>("existingRows");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::newRow("one sprite, 4x3 blocks") << 16 << QSize(64, 48);
+        QTest::newRow("three sprites, ragged image") << 48 << QSize(70, 37);
+        QTest::newRow("ragged sheet") << 40 << QSize(32, 32);
+        QTest::newRow("single block") << 16 << QSize(16, 16);
+    }
+    void importImageMatchesOneByOne()
+    {
+        QFETCH(int, existingRows);
+        QFETCH(QSize, imageSize);
+        QTemporaryDir dir;
+        auto palette = nextPalette();
+
+        // Every pixel a palette colour; entry k shows as k after the import.
+        QImage image(imageSize, QImage::Format_RGB32);
+        QImage expectedIndexes(imageSize, QImage::Format_Indexed8);
+        expectedIndexes.setColorCount(256);
+        for (int y = 0; y < imageSize.height(); ++y) {
+            for (int x = 0; x < imageSize.width(); ++x) {
+                const int k = (x * 7 + y * 13 + (x / 16) * 31) % 256;
+                image.setPixel(x, y, palette->colour(k).rgb());
+                expectedIndexes.setPixel(x, y, uint(k));
+            }
+        }
+        const QString file = dir.filePath("sheet.png");
+        QVERIFY(image.save(file));
+
+        QImage existing(16, existingRows, QImage::Format_Indexed8);
+        existing.setColorTable(palette->colourTable());
+        for (int y = 0; y < existingRows; ++y)
+            for (int x = 0; x < 16; ++x)
+                existing.setPixel(x, y, uint((x + y) % 200));
+        existing.setColorTable(palette->colourTable());
+
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        bank.setSheet(existing);
+        Recorder recorder;
+        recorder.watch(&bank);
+        bank.importImage(file);
+
+        // Reference: one sprite at a time, as a new last sprite.
+        SpriteBank reference(Quorvane::EightBit, nullptr);
+        reference.setPalette(palette.get());
+        reference.setSheet(existing);
+        Recorder referenceLog;
+        referenceLog.watch(&reference);
+        NxImage converted;
+        converted.setImage(image);
+        const QImage mapped = converted.remap(palette.get());
+        const int across = imageSize.width() / 16;
+        const int down = imageSize.height() / 16;
+        for (int by = 0; by < down; ++by) {
+            for (int bx = 0; bx < across; ++bx) {
+                reference.addSprite(false);
+                const QImage block = mapped.copy(bx * 16, by * 16, 16, 16);
+                QVERIFY(sameIndexes(block, expectedIndexes.copy(bx * 16, by * 16, 16, 16)));
+                reference.setImage(reference.spriteCount() - 1, block);
+            }
+        }
+        emit reference.countChanged();
+
+        QCOMPARE(recorder.log, referenceLog.log);
+        QCOMPARE(recorder.log.size(), across * down + 1);
+        QCOMPARE(bank.sheet().size(), reference.sheet().size());
+        QCOMPARE(bank.sheet().format(), QImage::Format_Indexed8);
+        QCOMPARE(bank.sheet().colorTable(), reference.sheet().colorTable());
+        QVERIFY(sameIndexes(bank.sheet(), reference.sheet()));
+        QCOMPARE(bank.spriteCount(), existingRows / 16 + across * down);
+    }
+};
+
+QTEST_MAIN(TestSpriteBank)
+#include "tst_spritebank.moc"

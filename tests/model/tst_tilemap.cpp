@@ -1,0 +1,1034 @@
+#include <QDataStream>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <climits>
+#include <memory>
+
+#include "model/palette.h"
+#include "model/tile.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+
+using TileData = TileMap::TileData;
+using Rows = TileMap::Rows;
+
+Q_DECLARE_METATYPE(Qt::Alignment)
+Q_DECLARE_METATYPE(Quorvane::Position)
+
+namespace {
+
+TileData cell(int index, int offset = 0, bool visible = true, bool rotate = false, bool flip = false,
+              bool mirror = false)
+{
+    TileData data;
+    data.index = index;
+    data.paletteOffset = offset;
+    data.visible = visible;
+    data.rotate = rotate;
+    data.flip = flip;
+    data.mirror = mirror;
+    return data;
+}
+
+// Fills the map with distinct visible cells (up to 256 of them) naming tiles
+// 0 to 15.
+void numberCells(TileMap& map)
+{
+    TileMap::Rows rows(map.height(), QList<TileData>(map.width()));
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+            const int n = y * map.width() + x;
+            rows[y][x] = cell(n % 16, n / 16);
+        }
+    map.setTiles(rows);
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// Out-of-range tiles log one line each time they are drawn.
+void withoutInfo(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtInfoMsg)
+        previousHandler(type, context, message);
+}
+
+// Asymmetric tile pattern; only the low nibble counts when drawn, the high
+// nibble checks that it is dropped.
+uchar patternPixel(int tile, int x, int y)
+{
+    return uchar(((x * 3 + y * 5 + x * y + tile * 7) & 0x0F) | ((tile & 0x0F) << 4));
+}
+
+// The 8x8 pixels a cell shows, computed without the tile set: source (sx, sy)
+// goes to (7 - sy, sx) when rotated, then mirror and flip.
+uchar expectedPixel(const QImage& tile, const TileData& data, int x, int y)
+{
+    if (!data.visible)
+        return 0;
+    if (data.flip)
+        y = 7 - y;
+    if (data.mirror)
+        x = 7 - x;
+    int sx = x;
+    int sy = y;
+    if (data.rotate) {
+        sx = y;
+        sy = 7 - x;
+    }
+    return uchar((tile.pixelIndex(sx, sy) & 0x0F) | ((data.paletteOffset & 0x0F) << 4));
+}
+
+// The render built cell by cell from TileSet::tileImage, as a render without
+// any memo would draw it.
+QImage referenceRender(const TileMap& map, const TileSet& tiles)
+{
+    QImage image(map.width() * 8, map.height() * 8, QImage::Format_Indexed8);
+    image.setColorTable(QList<QRgb>(256, 0));
+    image.fill(0);
+    for (int y = 0; y < map.height(); ++y) {
+        for (int x = 0; x < map.width(); ++x) {
+            const TileData& data = map.tiles().at(y).at(x);
+            if (!data.visible)
+                continue;
+            const QImage tile
+                = tiles.tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset);
+            for (int py = 0; py < 8; ++py)
+                for (int px = 0; px < 8; ++px)
+                    image.setPixel(x * 8 + px, y * 8 + py, uint(tile.pixelIndex(px, py)));
+        }
+    }
+    return image;
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width())) != 0)
+            return false;
+    return true;
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray stream(qint32 rows, qint32 columns, const QList<TileData>& records, const QUuid& id = QUuid())
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::BigEndian);
+    s << rows << columns;
+    for (const TileData& c : records)
+        s << qint32(c.index) << qint8(c.visible) << qint32(c.paletteOffset) << qint8(c.rotate)
+          << qint8(c.flip) << qint8(c.mirror);
+    out.append(id.toRfc4122());
+    return out;
+}
+
+std::unique_ptr<QMimeData> mime(const QByteArray& data)
+{
+    auto result = std::make_unique<QMimeData>();
+    result->setData(QString::fromLatin1(TileMap::MimeType), data);
+    return result;
+}
+
+} // namespace
+
+class TestTileMap : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Palette> _palette;
+    std::unique_ptr<TileSet> _tiles;
+
+    // A tile set of `count` patterned tiles on a palette whose 256 entries are
+    // all different.
+    void makeTileSet(int count = 16)
+    {
+        _tiles.reset();
+        _palette = std::make_unique<Palette>();
+        for (int i = 0; i < 256; ++i)
+            _palette->setEntry(i, ushort((i << 8) | (i & 1)));
+        _tiles = std::make_unique<TileSet>(count, nullptr);
+        _tiles->setPalette(_palette.get());
+        for (int t = 0; t < count; ++t)
+            paintTile(t, t);
+    }
+
+    void paintTile(int index, int pattern)
+    {
+        QImage* image = _tiles->tile(index)->image();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                image->setPixel(x, y, patternPixel(pattern, x, y));
+    }
+
+private slots:
+    void init() { makeTileSet(); }
+    void cleanup()
+    {
+        _tiles.reset();
+        _palette.reset();
+    }
+
+    void newTileMap()
+    {
+        TileMap map(3, 2);
+        QCOMPARE(map.width(), 3);
+        QCOMPARE(map.height(), 2);
+        QCOMPARE(map.rect(), QRect(0, 0, 3, 2));
+        QCOMPARE(map.tiles().size(), 2);
+        for (const auto& row : map.tiles()) {
+            QCOMPARE(row.size(), 3);
+            for (const TileData& c : row)
+                QCOMPARE(c, TileData());
+        }
+        QVERIFY(map.visible);
+        QVERIFY(!map.id().isNull());
+        QVERIFY(map.id() != TileMap().id());
+        QVERIFY(map.tileSet() == nullptr);
+        QVERIFY(map.image().isNull());
+        QCOMPARE(TileMap().size(), QSize(40, 32));
+        QCOMPARE(TileMap(-4, -1).size(), QSize(0, 0));
+
+        QTest::ignoreMessage(QtWarningMsg, "_tiles==nullptr");
+        const QImage image = map.renderArea(map.rect(), 8, 0);
+        QCOMPARE(image.size(), QSize(24, 16));
+        QCOMPARE(image.colorCount(), 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixelIndex(x, y), 0);
+    }
+
+    void tileDataType()
+    {
+        QCOMPARE(QMetaType::fromType<TileData>().name(), "TileMap::TileData");
+        QVERIFY(QMetaType::fromName("TileMap::TileData").isValid());
+        const TileData base = cell(3, 2, true, true, false, true);
+        QVERIFY(base == cell(3, 2, true, true, false, true));
+        QVERIFY(base != cell(4, 2, true, true, false, true));
+        QVERIFY(base != cell(3, 1, true, true, false, true));
+        QVERIFY(base != cell(3, 2, false, true, false, true));
+        QVERIFY(base != cell(3, 2, true, false, false, true));
+        QVERIFY(base != cell(3, 2, true, true, true, true));
+        QVERIFY(base != cell(3, 2, true, true, false, false));
+        // Cells travel through queued signals as values.
+        QVariant v = QVariant::fromValue(base);
+        QCOMPARE(v.value<TileData>(), base);
+    }
+
+    void resize_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<Qt::Alignment>("alignment");
+        QTest::addColumn<QPoint>("offset");
+
+        QTest::newRow("grow width centre")
+            << QSize(5, 3) << QSize(8, 3) << Qt::Alignment(Qt::AlignHCenter) << QPoint(1, 0);
+        QTest::newRow("shrink width centre")
+            << QSize(8, 3) << QSize(5, 3) << Qt::Alignment(Qt::AlignHCenter) << QPoint(-1, 0);
+        QTest::newRow("shrink width by 1 centre")
+            << QSize(8, 3) << QSize(7, 3) << Qt::Alignment(Qt::AlignCenter) << QPoint(0, 0);
+        QTest::newRow("grow height bottom")
+            << QSize(3, 4) << QSize(3, 6) << Qt::Alignment(Qt::AlignBottom) << QPoint(0, 2);
+        QTest::newRow("same size") << QSize(4, 4) << QSize(4, 4) << Qt::Alignment(Qt::AlignCenter)
+                                   << QPoint(0, 0);
+        QTest::newRow("grow right") << QSize(4, 4) << QSize(6, 4) << Qt::Alignment(Qt::AlignRight)
+                                    << QPoint(2, 0);
+        QTest::newRow("shrink right bottom")
+            << QSize(6, 5) << QSize(4, 2) << Qt::Alignment(Qt::AlignRight | Qt::AlignBottom)
+            << QPoint(-2, -3);
+        QTest::newRow("shrink height centre")
+            << QSize(4, 4) << QSize(4, 1) << Qt::Alignment(Qt::AlignVCenter) << QPoint(0, -1);
+        QTest::newRow("left top default") << QSize(4, 4) << QSize(2, 7) << Qt::Alignment() << QPoint(0, 0);
+        // The centre wins over right and bottom.
+        QTest::newRow("centre beats right")
+            << QSize(2, 2) << QSize(7, 7)
+            << Qt::Alignment(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom)
+            << QPoint(2, 2);
+        QTest::newRow("other bits ignored")
+            << QSize(3, 3) << QSize(5, 5) << Qt::Alignment(Qt::AlignJustify | Qt::AlignBaseline)
+            << QPoint(0, 0);
+        QTest::newRow("to nothing") << QSize(3, 3) << QSize(0, 0) << Qt::Alignment(Qt::AlignLeft)
+                                    << QPoint(0, 0);
+        QTest::newRow("negative is nothing")
+            << QSize(3, 3) << QSize(-2, -5) << Qt::Alignment(Qt::AlignRight | Qt::AlignBottom)
+            << QPoint(-3, -3);
+    }
+
+    void resize()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(Qt::Alignment, alignment);
+        QFETCH(QPoint, offset);
+
+        TileMap map(from.width(), from.height());
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+        const Rows before = map.tiles();
+        map.renderArea(map.rect(), 8, -1);
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+
+        QCOMPARE(map.resize(to, alignment), offset);
+        const QSize size(std::max(to.width(), 0), std::max(to.height(), 0));
+        QCOMPARE(map.size(), size);
+        QCOMPARE(map.tiles().size(), size.height());
+        QVERIFY(map.image().isNull());
+        QCOMPARE(changed.count(), 0);
+        for (int y = 0; y < size.height(); ++y) {
+            QCOMPARE(map.tiles().at(y).size(), size.width());
+            for (int x = 0; x < size.width(); ++x) {
+                const QPoint old(x - offset.x(), y - offset.y());
+                const TileData expected
+                    = QRect(QPoint(0, 0), from).contains(old) ? before.at(old.y()).at(old.x()) : TileData();
+                QCOMPARE(map.tiles().at(y).at(x), expected);
+            }
+        }
+    }
+
+    void rowsAndColumns_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<Quorvane::Position>("where");
+        QTest::newRow("row begin") << true << Quorvane::Begin;
+        QTest::newRow("row end") << true << Quorvane::End;
+        QTest::newRow("column begin") << false << Quorvane::Begin;
+        QTest::newRow("column end") << false << Quorvane::End;
+    }
+
+    void rowsAndColumns()
+    {
+        QFETCH(bool, rows);
+        QFETCH(Quorvane::Position, where);
+        TileMap map(4, 3);
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+        const Rows before = map.tiles();
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+
+        map.renderArea(map.rect(), 8, -1);
+        rows ? map.addRow(where) : map.addColumn(where);
+        QVERIFY(map.image().isNull());
+        QCOMPARE(map.size(), rows ? QSize(4, 4) : QSize(5, 3));
+        const int added = where == Quorvane::Begin ? 0 : (rows ? 3 : 4);
+        for (int y = 0; y < map.height(); ++y) {
+            QCOMPARE(map.tiles().at(y).size(), map.width());
+            for (int x = 0; x < map.width(); ++x) {
+                const int along = rows ? y : x;
+                if (along == added) {
+                    QCOMPARE(map.tiles().at(y).at(x), TileData());
+                    continue;
+                }
+                const int shift = along > added ? 1 : 0;
+                const TileData expected = rows ? before.at(y - shift).at(x) : before.at(y).at(x - shift);
+                QCOMPARE(map.tiles().at(y).at(x), expected);
+            }
+        }
+
+        map.renderArea(map.rect(), 8, -1);
+        rows ? map.removeRow(where) : map.removeColumn(where);
+        QVERIFY(map.image().isNull());
+        QCOMPARE(map.tiles(), before);
+        QCOMPARE(map.size(), QSize(4, 3));
+
+        // Removing the row or column that was there at the start drops it.
+        rows ? map.removeRow(where) : map.removeColumn(where);
+        QCOMPARE(map.size(), rows ? QSize(4, 2) : QSize(3, 3));
+        if (rows)
+            QCOMPARE(map.tiles().first().first(), before.at(where == Quorvane::Begin ? 1 : 0).first());
+        else
+            QCOMPARE(map.tiles().first().first(), before.at(0).at(where == Quorvane::Begin ? 1 : 0));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void removeFromEmpty()
+    {
+        TileMap noRows(3, 0);
+        noRows.removeRow(Quorvane::Begin);
+        noRows.removeRow(Quorvane::End);
+        QCOMPARE(noRows.size(), QSize(3, 0));
+        TileMap noColumns(0, 2);
+        noColumns.removeColumn(Quorvane::Begin);
+        noColumns.removeColumn(Quorvane::End);
+        QCOMPARE(noColumns.size(), QSize(0, 2));
+        QCOMPARE(noColumns.tiles().size(), 2);
+        // Rows grow from nothing again.
+        noRows.addRow(Quorvane::End);
+        QCOMPARE(noRows.tiles(), Rows { QList<TileData>(3) });
+    }
+
+    void setTiles()
+    {
+        TileMap map(2, 2);
+        map.setTileSet(_tiles.get());
+        map.renderArea(map.rect(), 8, -1);
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        // A ragged grid takes the first row's width everywhere.
+        const Rows rows { { cell(1), cell(2), cell(3) },
+                          { cell(4) },
+                          { cell(5), cell(6), cell(7), cell(8) } };
+        map.setTiles(rows);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(map.image().isNull());
+        QCOMPARE(map.size(), QSize(3, 3));
+        QCOMPARE(map.tiles().at(0), rows.at(0));
+        QCOMPARE(map.tiles().at(1), (QList<TileData> { cell(4), TileData(), TileData() }));
+        QCOMPARE(map.tiles().at(2), (QList<TileData> { cell(5), cell(6), cell(7) }));
+        const QImage image = map.renderArea(map.rect(), 8, -1);
+        QVERIFY(samePixels(image, referenceRender(map, *_tiles)));
+
+        map.setTiles({});
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(map.size(), QSize(0, 0));
+        QVERIFY(map.renderArea(QRect(0, 0, 1, 1), 8, -1).size() == QSize(8, 8));
+    }
+
+    void setCell()
+    {
+        TileMap map(3, 2);
+        map.setTileSet(_tiles.get());
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        QVERIFY(!map.setCell(QPoint(1, 1), TileData()));
+        QVERIFY(map.image().isNull());
+        QVERIFY(map.setCell(QPoint(1, 1), cell(3, 2)));
+        // The first write builds the render, showing the new cell.
+        QVERIFY(!map.image().isNull());
+        QVERIFY(samePixels(map.image(), referenceRender(map, *_tiles)));
+
+        const qint64 key = map.image().cacheKey();
+        QVERIFY(map.setCell(QPoint(2, 0), cell(5, 1, true, true, true, false)));
+        QVERIFY(!map.setCell(QPoint(2, 0), cell(5, 1, true, true, true, false)));
+        // The render is kept and redrawn in place, not rebuilt.
+        QCOMPARE(map.image().cacheKey() >> 32, key >> 32);
+        QVERIFY(samePixels(map.image(), referenceRender(map, *_tiles)));
+        const QImage shown = map.renderArea(map.rect(), 8, -1);
+        QVERIFY(samePixels(shown, referenceRender(map, *_tiles)));
+
+        // Positions outside the map change nothing.
+        const Rows before = map.tiles();
+        for (const QPoint& p : { QPoint(-1, 0), QPoint(3, 0), QPoint(0, 2), QPoint(0, -1),
+                                 QPoint(INT_MAX, INT_MAX), QPoint(INT_MIN, 0) })
+            QVERIFY(!map.setCell(p, cell(9)));
+        QCOMPARE(map.tiles(), before);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void setCellWithoutTileSet()
+    {
+        TileMap map(2, 2);
+        QTest::ignoreMessage(QtWarningMsg, "_tiles==nullptr");
+        QVERIFY(map.setCell(QPoint(0, 0), cell(3)));
+        QCOMPARE(map.tiles().at(0).at(0), cell(3));
+        QVERIFY(map.setCell(QPoint(1, 0), cell(4)));
+        QCOMPARE(map.image().colorCount(), 0);
+        QCOMPARE(map.image().pixelIndex(8, 0), 0);
+        // A tile set drops the blank render; the next draw shows the cells.
+        map.setTileSet(_tiles.get());
+        QVERIFY(map.image().isNull());
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+    }
+
+    void fillRect_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QRect>("changed");
+        QTest::newRow("past right and bottom") << QRect(2, 1, 10, 10) << true << QRect(2, 1, 2, 2);
+        QTest::newRow("inside, hidden") << QRect(1, 1, 2, 1) << false << QRect(1, 1, 2, 1);
+        QTest::newRow("around the map") << QRect(-5, -5, 20, 20) << true << QRect(0, 0, 4, 3);
+        QTest::newRow("outside") << QRect(4, 0, 3, 3) << true << QRect();
+        QTest::newRow("inverted") << QRect(QPoint(3, 2), QPoint(0, 0)) << true << QRect();
+        QTest::newRow("huge") << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX - 1, INT_MAX - 1)) << false
+                              << QRect(0, 0, 4, 3);
+    }
+
+    void fillRect()
+    {
+        QFETCH(QRect, area);
+        QFETCH(bool, visible);
+        QFETCH(QRect, changed);
+        _tiles->tile(0)->setPaletteOffset(3);
+        TileMap map(4, 3);
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+        const Rows before = map.tiles();
+        QSignalSpy signal(&map, &TileMap::tilesChanged);
+        map.fillRect(area, visible);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                QCOMPARE(map.tiles().at(y).at(x),
+                         changed.contains(QPoint(x, y)) ? cell(0, 3, visible) : before.at(y).at(x));
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        QCOMPARE(signal.count(), 0);
+    }
+
+    void fillRectWithoutTiles()
+    {
+        TileSet empty(0, nullptr);
+        TileMap map(2, 1);
+        map.setTileSet(&empty);
+        QTest::ignoreMessage(QtWarningMsg, "_tiles==nullptr");
+        map.fillRect(map.rect(), true);
+        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(0, 0, true), cell(0, 0, true) }));
+    }
+
+    void renumberTiles_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("after");
+        QTest::newRow("insert at 3") << 3 << 1 << QList<int> { 2, 3, 7 } << QList<int> { 2, 4, 8 };
+        QTest::newRow("delete 3") << 3 << -1 << QList<int> { 2, 3, 7 } << QList<int> { 2, 0, 6 };
+        QTest::newRow("insert at 0") << 0 << 1 << QList<int> { 0, 1, -1 } << QList<int> { 1, 2, -1 };
+        QTest::newRow("delete 0") << 0 << -1 << QList<int> { 0, 1, -1 } << QList<int> { 0, 0, -1 };
+        QTest::newRow("insert past all") << 9 << 1 << QList<int> { 2, 3, 7 } << QList<int> { 2, 3, 7 };
+        QTest::newRow("largest number stays")
+            << 5 << 1 << QList<int> { INT_MAX, 5 } << QList<int> { INT_MAX, 6 };
+        QTest::newRow("step 0") << 0 << 0 << QList<int> { 2, 3 } << QList<int> { 2, 3 };
+        QTest::newRow("step 2") << 0 << 2 << QList<int> { 2, 3 } << QList<int> { 2, 3 };
+    }
+
+    void renumberTiles()
+    {
+        QFETCH(int, index);
+        QFETCH(int, step);
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        TileMap map(int(before.size()), 1);
+        map.setTileSet(_tiles.get());
+        for (int i = 0; i < before.size(); ++i)
+            map.setCell(QPoint(i, 0), cell(before.at(i), i + 1, i % 2 == 0, true, i == 1, false));
+        QVERIFY(!map.image().isNull());
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        map.renumberTiles(index, step);
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(map.tiles().at(0).at(i), cell(after.at(i), i + 1, i % 2 == 0, true, i == 1, false));
+        QCOMPARE(map.image().isNull(), before != after);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void swapTiles()
+    {
+        TileMap map(4, 1);
+        map.setTileSet(_tiles.get());
+        const QList<TileData> row { cell(1, 2), cell(4, 0, false), cell(2), cell(1, 5, true, true) };
+        map.setTiles({ row });
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        map.renderArea(map.rect(), 8, -1);
+
+        // Through the tile set's signal, as a move of tiles reaches it.
+        emit _tiles->tileSwapped(1, 4);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(map.image().isNull());
+        QCOMPARE(map.tiles().at(0),
+                 (QList<TileData> { cell(4, 2), cell(1, 0, false), cell(2), cell(4, 5, true, true) }));
+
+        map.renderArea(map.rect(), 8, -1);
+        map.swapTiles(7, 9);
+        map.swapTiles(3, 3);
+        map.swapTiles(2, 2);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!map.image().isNull());
+
+        TileMap empty(0, 0);
+        QSignalSpy emptyChanged(&empty, &TileMap::tilesChanged);
+        empty.swapTiles(0, 1);
+        QCOMPARE(emptyChanged.count(), 0);
+    }
+
+    void followsTileMove()
+    {
+        // A cell keeps showing the same picture while the tile set moves the
+        // tile it names.
+        TileMap map(3, 1);
+        map.setTileSet(_tiles.get());
+        map.setTiles({ { cell(2), cell(5), cell(3, 1, true, true) } });
+        const QImage before = map.renderArea(map.rect(), 8, -1);
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        _tiles->moveTile(2, 5);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(5), cell(4), cell(2, 1, true, true) }));
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), before));
+    }
+
+    void tileSetSignals()
+    {
+        TileMap map(4, 2);
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+        map.setTiles({ { cell(0), cell(1), cell(2), cell(3) }, { cell(4), cell(5), cell(6), cell(15) } });
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        map.renderArea(map.rect(), 8, -1);
+
+        // A tile's pixels change: the render is dropped and shows them next.
+        paintTile(2, 9);
+        _tiles->notifyImageChanged(2);
+        QVERIFY(map.image().isNull());
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+
+        // A palette colour change reaches the render's colour table.
+        _palette->setColour(3 * 16 + 4, QColor(255, 0, 0));
+        QVERIFY(map.image().isNull());
+        QCOMPARE(map.renderArea(map.rect(), 8, -1).color(3 * 16 + 4), qRgba(255, 0, 0, 255));
+
+        // Insert and delete leave the numbering to the map; the tile map draws
+        // whatever tile now has the number.
+        _tiles->insertTile(1);
+        map.dropImage();
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        _tiles->deleteTile(0);
+        _tiles->deleteTile(14);
+        map.dropImage();
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        QCOMPARE(changed.count(), 0);
+
+        // The old tile set is disconnected.
+        TileSet other(4, nullptr);
+        map.setTileSet(&other);
+        QCOMPARE(map.tileSet(), &other);
+        const Rows cells = map.tiles();
+        emit _tiles->tileSwapped(1, 2);
+        QTest::ignoreMessage(QtWarningMsg, "_tiles==nullptr");
+        map.renderArea(map.rect(), 8, -1);
+        emit _tiles->tileChanged(1);
+        QCOMPARE(map.tiles(), cells);
+        QVERIFY(!map.image().isNull());
+        QCOMPARE(changed.count(), 0);
+
+        // A tile set that goes away leaves the map without one.
+        {
+            TileSet gone(2, nullptr);
+            map.setTileSet(&gone);
+        }
+        QVERIFY(map.tileSet() == nullptr);
+        map.setTileSet(nullptr);
+    }
+
+    void renderPixels_data()
+    {
+        QTest::addColumn<int>("offset");
+        for (int transform = 0; transform < 8; ++transform)
+            for (int offset : { 0, 3, 15, 18, -1 })
+                QTest::addRow("%s%s%s offset %d", transform & 4 ? "rotate " : "",
+                              transform & 2 ? "flip " : "", transform & 1 ? "mirror " : "", offset)
+                    << offset;
+    }
+
+    void renderPixels()
+    {
+        QFETCH(int, offset);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const bool rotate = tag.contains("rotate");
+        const bool flip = tag.contains("flip");
+        const bool mirror = tag.contains("mirror");
+        TileMap map(3, 2);
+        map.setTileSet(_tiles.get());
+        map.setTiles({ { cell(7, offset, true, rotate, flip, mirror),
+                         cell(7, offset, false, rotate, flip, mirror), cell(2) },
+                       { cell(2), cell(7, offset, true, rotate, flip, mirror), cell(7, offset, true) } });
+        const QImage image = map.renderArea(map.rect(), 8, -1);
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(image.size(), QSize(24, 16));
+        QCOMPARE(image.colorTable(), _palette->colourTable());
+        const QImage& tile = *_tiles->tile(7)->image();
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const TileData c = cell(7, offset, true, rotate, flip, mirror);
+                QCOMPARE(image.pixelIndex(x, y), int(expectedPixel(tile, c, x, y)));
+                QCOMPARE(image.pixelIndex(8 + x, 8 + y), int(expectedPixel(tile, c, x, y)));
+                // Hidden: colour 0 whatever the tile.
+                QCOMPARE(image.pixelIndex(8 + x, y), 0);
+                QCOMPARE(image.pixelIndex(16 + x, 8 + y), int(expectedPixel(tile, cell(7, offset), x, y)));
+            }
+        }
+        QVERIFY(samePixels(image, referenceRender(map, *_tiles)));
+    }
+
+    void renderArea_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("cellSize");
+        QTest::newRow("whole, 8") << QRect(0, 0, 5, 4) << 8;
+        QTest::newRow("inner, 16") << QRect(1, 1, 3, 2) << 16;
+        QTest::newRow("past the edges, 32") << QRect(3, 2, 4, 4) << 32;
+        QTest::newRow("before the map, 24") << QRect(-2, -1, 3, 3) << 24;
+        QTest::newRow("outside, 8") << QRect(7, 7, 2, 1) << 8;
+        QTest::newRow("big, 64") << QRect(1, 1, 5, 4) << 64;
+        QTest::newRow("bigger, 128") << QRect(-1, 2, 2, 3) << 128;
+        QTest::newRow("odd, 12") << QRect(1, 0, 3, 3) << 12;
+        QTest::newRow("small, 5") << QRect(-1, 1, 4, 2) << 5;
+        QTest::newRow("tiny, 1") << QRect(0, 0, 5, 4) << 1;
+    }
+
+    void renderArea()
+    {
+        QFETCH(QRect, area);
+        QFETCH(int, cellSize);
+        TileMap map(5, 4);
+        map.setTileSet(_tiles.get());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                map.setCell(QPoint(x, y), cell((x + y) % 16, x + y, (x * y) % 3 != 1, x % 2, y % 2, x == y));
+        const QImage whole = map.renderArea(map.rect(), 8, -1);
+        const QImage image = map.renderArea(area, cellSize, -1);
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(image.size(), area.size() * cellSize);
+        // Nearest-pixel scale of the area's pixels, with index 0 outside.
+        QImage copy(area.width() * 8, area.height() * 8, QImage::Format_Indexed8);
+        copy.setColorTable(QList<QRgb>(256, 0));
+        for (int y = 0; y < copy.height(); ++y)
+            for (int x = 0; x < copy.width(); ++x) {
+                const QPoint p(area.left() * 8 + x, area.top() * 8 + y);
+                copy.setPixel(x, y, whole.rect().contains(p) ? uint(whole.pixelIndex(p)) : 0u);
+            }
+        const QImage expected = copy.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QVERIFY(samePixels(image, expected));
+        QCOMPARE(image.colorTable(), _palette->colourTable());
+    }
+
+    void renderAreaTransparency_data()
+    {
+        QTest::addColumn<int>("transparent");
+        QTest::newRow("none") << -1;
+        QTest::newRow("0") << 0;
+        QTest::newRow("5") << 5;
+        QTest::newRow("15") << 15;
+        QTest::newRow("16 matches nothing") << 16;
+        QTest::newRow("-2 matches nothing") << -2;
+    }
+
+    void renderAreaTransparency()
+    {
+        QFETCH(int, transparent);
+        TileMap map(2, 1);
+        map.setTileSet(_tiles.get());
+        map.setTiles({ { cell(3, 1, true), cell(3, 1, false) } });
+        const QImage image = map.renderArea(map.rect(), 8, transparent);
+        QCOMPARE(image.colorCount(), 256);
+        for (int i = 0; i < 256; ++i) {
+            const QRgb expected = _palette->colourTable().at(i);
+            QCOMPARE(qRed(image.color(i)), qRed(expected));
+            QCOMPARE(qGreen(image.color(i)), qGreen(expected));
+            QCOMPARE(qBlue(image.color(i)), qBlue(expected));
+            QCOMPARE(qAlpha(image.color(i)), (i & 15) == transparent ? 0 : 255);
+        }
+        // A hidden cell is colour 0, transparent when 0 is.
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(qAlpha(argb.pixel(12, 4)), transparent == 0 ? 0 : 255);
+        // The kept render is not changed by the transparency of a copy.
+        QCOMPARE(qAlpha(map.image().color(transparent < 0 ? 0 : transparent & 255)), 255);
+    }
+
+    void renderAreaEdgeCases()
+    {
+        TileMap map(3, 3);
+        map.setTileSet(_tiles.get());
+        QVERIFY(map.renderArea(QRect(), 8, -1).isNull());
+        QVERIFY(map.renderArea(QRect(0, 0, 2, 2), 0, -1).isNull());
+        QVERIFY(map.renderArea(QRect(0, 0, 2, 2), -8, -1).isNull());
+        QVERIFY(map.renderArea(QRect(QPoint(2, 2), QPoint(0, 0)), 8, -1).isNull());
+        QVERIFY(map.renderArea(QRect(QPoint(INT_MIN, 0), QPoint(INT_MAX, 1)), 8, -1).isNull());
+        // A render of an area that does not reach cell (0, 0) has no pixels.
+        QVERIFY(map.render(QRect(-3, -3, 2, 2)).isNull());
+        const QImage partial = map.render(QRect(1, 1, 1, 1));
+        QCOMPARE(partial.size(), QSize(16, 16));
+        map.setTiles({ { cell(1), cell(1) }, { cell(1), cell(2) } });
+        const QImage part = map.render(QRect(1, 1, 3, 3));
+        QCOMPARE(part.size(), QSize(32, 32));
+        const QImage full = map.render(map.rect());
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                QCOMPARE(part.pixelIndex(x, y),
+                         x >= 8 && y >= 8 && x < 16 && y < 16 ? full.pixelIndex(x, y) : 0);
+    }
+
+    void outOfRangeTiles()
+    {
+        TileMap map(3, 1);
+        map.setTileSet(_tiles.get());
+        map.setTiles({ { cell(-1), cell(16), cell(INT_MAX, INT_MIN, true, true, true, true) } });
+        QTest::ignoreMessage(QtInfoMsg, "Image index out of range -1");
+        QTest::ignoreMessage(QtInfoMsg, "Image index out of range 16");
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Image index out of range 2147483647"));
+        const QImage image = map.renderArea(map.rect(), 8, -1);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 24; ++x)
+                QCOMPARE(image.pixelIndex(x, y), 0);
+    }
+
+    // The tile images kept between renders never show anything a fresh
+    // render would not.
+    void memoMatchesFreshRender()
+    {
+        makeTileSet(40);
+        TileMap map(24, 16);
+        map.setTileSet(_tiles.get());
+        QRandomGenerator random(12345);
+        auto scatter = [&] {
+            Rows rows(16, QList<TileData>(24));
+            for (auto& row : rows)
+                for (TileData& c : row)
+                    c = cell(random.bounded(-1, 42), random.bounded(-2, 20), random.bounded(4) != 0,
+                             random.bounded(2), random.bounded(2), random.bounded(2));
+            map.setTiles(rows);
+        };
+        auto check = [&] {
+            map.dropImage();
+            return samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles));
+        };
+        previousHandler = qInstallMessageHandler(withoutInfo);
+        scatter();
+        QVERIFY(check());
+        // Changed in place without telling anyone.
+        _tiles->tile(3)->image()->setPixel(2, 2, 0x0B);
+        _tiles->tile(4)->image()->bits()[9] = 0x0E;
+        QVERIFY(check());
+        // Replaced with an equal image, then with another.
+        _tiles->tile(5)->setImage(_tiles->tile(5)->image()->copy());
+        QVERIFY(check());
+        _tiles->tile(6)->setImage(_tiles->tile(9)->image()->copy());
+        QVERIFY(check());
+        // The tiles of the list swapped behind the map's back.
+        _tiles->tiles().swapItemsAt(7, 8);
+        QVERIFY(check());
+        // A tile of another size.
+        QImage wide(16, 8, QImage::Format_Indexed8);
+        wide.fill(0x07);
+        _tiles->tile(10)->setImage(wide);
+        QVERIFY(check());
+        _tiles->moveTile(0, 30);
+        _tiles->insertTile(2);
+        _tiles->deleteTile(20);
+        _palette->setColour(17, QColor(10, 200, 30));
+        QVERIFY(check());
+        scatter();
+        QVERIFY(check());
+        qInstallMessageHandler(previousHandler);
+    }
+
+    void cellDataBytes()
+    {
+        const QUuid id("{00112233-4455-6677-8899-aabbccddeeff}");
+        _tiles->setId(id);
+        const QByteArray idBytes = bytes({ 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa,
+                                           0xbb, 0xcc, 0xdd, 0xee, 0xff });
+        TileMap map(3, 2);
+        map.setTileSet(_tiles.get());
+        map.setCell(QPoint(1, 0), cell(5, 2, true));
+        map.setCell(QPoint(2, 1), cell(-2, 0x01020304, false, true, false, true));
+
+        QCOMPARE(map.cellData(QRect(1, 0, 1, 1)),
+                 bytes({ 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 1, 0, 0, 0, 2, 0, 0, 0 }) + idBytes);
+        QCOMPARE(map.cellData(QRect(2, 1, 1, 1)),
+                 bytes({ 0, 0, 0, 1, 0, 0, 0, 1, 0xff, 0xff, 0xff, 0xfe, 0, 1, 2, 3, 4, 1, 0, 1 }) + idBytes);
+
+        // Right column outside the map: 72 bytes, those records all zero.
+        const QByteArray edge = map.cellData(QRect(2, 0, 2, 2));
+        QCOMPARE(edge.size(), 72);
+        const QByteArray zero(12, 0);
+        QCOMPARE(edge, stream(2, 2, { TileData(), TileData(), map.tiles().at(1).at(2), TileData() }, id));
+        QCOMPARE(edge.mid(8 + 12, 12), zero);
+        QCOMPARE(edge.mid(8 + 36, 12), zero);
+
+        // The whole map, as the project file keeps it.
+        QList<TileData> all;
+        for (const auto& row : map.tiles())
+            all += row;
+        const QByteArray whole = map.cellData(map.rect());
+        QCOMPARE(whole.size(), 24 + 12 * 6);
+        QCOMPARE(whole, stream(2, 3, all, id));
+
+        // Around the map and before it.
+        QCOMPARE(map.cellData(QRect(-1, -1, 2, 2)),
+                 stream(2, 2, { TileData(), TileData(), TileData(), map.tiles().at(0).at(0) }, id));
+        // An empty area: the counts as they are and the id.
+        QCOMPARE(map.cellData(QRect(QPoint(3, 3), QPoint(2, 1))),
+                 bytes({ 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0 }) + idBytes);
+        // No tile set: the null id.
+        TileMap bare(1, 1);
+        QCOMPARE(bare.cellData(bare.rect()), stream(1, 1, { TileData() }, QUuid()));
+        QCOMPARE(bare.cellData(bare.rect()).right(16), QByteArray(16, 0));
+        // A block too large for any stream is refused rather than written.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("too large"));
+        QVERIFY(bare.cellData(QRect(0, 0, 100000, 100000)).isEmpty());
+    }
+
+    void pasteRoundTrip()
+    {
+        TileMap map(5, 4);
+        map.setTileSet(_tiles.get());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                map.setCell(QPoint(x, y), cell(x + y * 5, y, (x + y) % 3 != 0, x % 2, y % 2, x == 3));
+        const Rows before = map.tiles();
+        const QByteArray block = map.cellData(QRect(1, 1, 3, 2));
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+
+        map.fillRect(map.rect(), false);
+        map.paste(QPoint(1, 1), mime(block).get());
+        QVERIFY(map.image().isNull());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                QCOMPARE(map.tiles().at(y).at(x),
+                         QRect(1, 1, 3, 2).contains(x, y) ? before.at(y).at(x) : cell(0, 0, false));
+
+        // Near the bottom-right corner only the part inside is written.
+        map.paste(QPoint(3, 3), mime(block).get());
+        QCOMPARE(map.tiles().at(3).at(3), before.at(1).at(1));
+        QCOMPARE(map.tiles().at(3).at(4), before.at(1).at(2));
+        QCOMPARE(map.tiles().at(2).at(4), cell(0, 0, false));
+        // Before the top-left corner too.
+        map.paste(QPoint(-2, -1), mime(block).get());
+        QCOMPARE(map.tiles().at(0).at(0), before.at(2).at(3));
+        QCOMPARE(map.tiles().at(0).at(1), cell(0, 0, false));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+
+        // Far away: nothing lands in the map.
+        const Rows now = map.tiles();
+        map.paste(QPoint(INT_MAX, INT_MAX), mime(block).get());
+        map.paste(QPoint(INT_MIN, INT_MIN), mime(block).get());
+        QCOMPARE(map.tiles(), now);
+    }
+
+    void pasteDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("imageKept");
+        QTest::addColumn<QList<TileData>>("expected"); // the top-left 2 x 2 cells, row by row
+
+        const TileData old = cell(9, 9, true);
+        const TileData a = cell(1, 2, true, true, false, true);
+        const TileData b = cell(3, 4, false, false, true, false);
+        const TileData c = cell(5, 6, true);
+        const QByteArray full = stream(2, 2, { a, b, c, a }, QUuid::createUuid());
+
+        QTest::newRow("complete") << full << false << QList<TileData> { a, b, c, a };
+        QTest::newRow("without id") << full.left(56) << false << QList<TileData> { a, b, c, a };
+        QTest::newRow("last record missing")
+            << full.left(44) << false << QList<TileData> { a, b, c, TileData() };
+        QTest::newRow("cut in the index")
+            << full.left(46) << false << QList<TileData> { a, b, c, TileData() };
+        QTest::newRow("cut in the offset")
+            << full.left(38) << false << QList<TileData> { a, b, cell(5, 0, true), TileData() };
+        // The fields that are there are read; the rest are 0.
+        QTest::newRow("cut after the visible flag")
+            << full.left(44 + 5) << false << QList<TileData> { a, b, c, cell(1, 0, true) };
+        QTest::newRow("cut after the offset")
+            << full.left(44 + 10) << false << QList<TileData> { a, b, c, cell(1, 2, true, true) };
+        QTest::newRow("counts only") << full.left(8) << false
+                                     << QList<TileData> { TileData(), TileData(), TileData(), TileData() };
+        QTest::newRow("rows only") << full.left(4) << false << QList<TileData> { old, old, old, old };
+        QTest::newRow("one byte") << full.left(1) << false << QList<TileData> { old, old, old, old };
+        QTest::newRow("zero rows") << stream(0, 2, { a, b }) << false
+                                   << QList<TileData> { old, old, old, old };
+        QTest::newRow("negative columns")
+            << stream(2, -1, { a, b }) << false << QList<TileData> { old, old, old, old };
+        QTest::newRow("wide block") << stream(1, 3, { a, b, c }) << false
+                                    << QList<TileData> { a, b, old, old };
+        // Counts that promise more cells than any stream could hold.
+        QTest::newRow("huge counts") << stream(INT_MAX, INT_MAX, { a, b }) << true
+                                     << QList<TileData> { old, old, old, old };
+        QTest::newRow("huge rows") << stream(INT_MAX, 2, { a, b, c, a }) << true
+                                   << QList<TileData> { old, old, old, old };
+        QTest::newRow("nothing") << QByteArray() << true << QList<TileData> { old, old, old, old };
+    }
+
+    void pasteDamaged()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, imageKept);
+        QFETCH(QList<TileData>, expected);
+        TileMap map(3, 3);
+        map.setTileSet(_tiles.get());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                map.setCell(QPoint(x, y), cell(9, 9, true));
+        QVERIFY(!map.image().isNull());
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        if (QByteArray(QTest::currentDataTag()).startsWith("huge"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused"));
+        map.paste(QPoint(0, 0), mime(data).get());
+        QCOMPARE(map.tiles().at(0).at(0), expected.at(0));
+        QCOMPARE(map.tiles().at(0).at(1), expected.at(1));
+        QCOMPARE(map.tiles().at(1).at(0), expected.at(2));
+        QCOMPARE(map.tiles().at(1).at(1), expected.at(3));
+        // Cells beyond the block's counts are never touched.
+        QCOMPARE(map.tiles().at(2).at(2), cell(9, 9, true));
+        QCOMPARE(!map.image().isNull(), imageKept);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // The map view rewrites palette offsets in place and drops the render.
+    void inPlaceEdits()
+    {
+        TileMap map(3, 2);
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+        map.renderArea(map.rect(), 8, -1);
+        QSignalSpy changed(&map, &TileMap::tilesChanged);
+        for (auto& row : map.cells())
+            for (TileData& c : row)
+                c.paletteOffset = 7;
+        map.dropImage();
+        QVERIFY(map.image().isNull());
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        QCOMPARE(map.tiles().at(1).at(2).paletteOffset, 7);
+        QCOMPARE(changed.count(), 0);
+
+        // Rows taken away behind the map's back are never read.
+        map.cells().removeLast();
+        map.cells().first().removeLast();
+        map.dropImage();
+        QCOMPARE(map.renderArea(map.rect(), 8, -1).size(), QSize(24, 16));
+        QVERIFY(!map.setCell(QPoint(1, 1), cell(2)));
+        QVERIFY(!map.setCell(QPoint(2, 0), cell(2)));
+        map.paste(QPoint(0, 0), mime(stream(2, 3, QList<TileData>(6, cell(4)))).get());
+        QCOMPARE(map.cellData(map.rect()).size(), 24 + 12 * 6);
+        map.fillRect(map.rect(), true);
+        QCOMPARE(map.resize(QSize(4, 4), Qt::AlignLeft), QPoint(0, 0));
+        QCOMPARE(map.tiles().size(), 4);
+        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(0, 0), cell(0, 0), TileData(), TileData() }));
+        QCOMPARE(map.tiles().at(1), QList<TileData>(4));
+    }
+
+    void pasteWithoutData()
+    {
+        TileMap map(2, 2);
+        map.setTileSet(_tiles.get());
+        map.setCell(QPoint(0, 0), cell(3));
+        QMimeData other;
+        other.setText(QStringLiteral("not cells"));
+        map.paste(QPoint(0, 0), &other);
+        map.paste(QPoint(0, 0), nullptr);
+        QCOMPARE(map.tiles().at(0).at(0), cell(3));
+        QVERIFY(!map.image().isNull());
+    }
+
+    // A damaged stream that promises millions of cells but ends at once is
+    // handled by the cells of the map, not by its counts.
+    void pasteShortStreamIsBounded()
+    {
+        TileMap map(2, 2);
+        map.setTileSet(_tiles.get());
+        map.setCell(QPoint(1, 1), cell(3));
+        map.paste(QPoint(0, 0), mime(stream(2000, 2000, {})).get());
+        QCOMPARE(map.tiles(), Rows(2, QList<TileData>(2)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTileMap)
+#include "tst_tilemap.moc"

@@ -1,0 +1,563 @@
+#include "model/nximage.h"
+#include "model/palette.h"
+#include "model/tile.h"
+#include "model/tileset.h"
+
+#include <QtTest>
+
+namespace {
+
+// Records every signal of a tile set, in the order they arrive.
+struct Recorder
+{
+    QStringList events;
+
+    explicit Recorder(TileSet* tiles)
+    {
+        QObject::connect(tiles, &TileSet::nameChanged, [this](const QString& n) { events << "name " + n; });
+        QObject::connect(tiles, &TileSet::tileChanged,
+                         [this](int i) { events << QStringLiteral("changed %1").arg(i); });
+        QObject::connect(tiles, &TileSet::tileDeleted,
+                         [this](int i) { events << QStringLiteral("deleted %1").arg(i); });
+        QObject::connect(tiles, &TileSet::tileInserted,
+                         [this](int i) { events << QStringLiteral("inserted %1").arg(i); });
+        QObject::connect(tiles, &TileSet::tileSwapped,
+                         [this](int a, int b) { events << QStringLiteral("swapped %1 %2").arg(a).arg(b); });
+        QObject::connect(tiles, &TileSet::structureAboutToChange, [this] { events << "about"; });
+        QObject::connect(tiles, &TileSet::structureChanged,
+                         [this](const QString& t) { events << "structure " + t; });
+        QObject::connect(tiles, &TileSet::restored, [this] { events << "restored"; });
+    }
+};
+
+// Marks tile i with value i so that its position can be followed.
+void markTiles(TileSet& tiles)
+{
+    for (int i = 0; i < tiles.tileCount(); ++i)
+        tiles.tile(i)->setValue(i);
+}
+
+QString order(const TileSet& tiles)
+{
+    QString result;
+    for (const Tile* tile : tiles.tiles())
+        result.append(QChar('A' + tile->value()));
+    return result;
+}
+
+QImage tileWith(const QList<int>& pixels)
+{
+    QImage image(8, 8, QImage::Format_Indexed8);
+    image.setColorTable(Tile::blankColourTable());
+    image.fill(0);
+    for (int i = 0; i < pixels.size() && i < 64; ++i)
+        image.setPixel(i % 8, i / 8, uint(pixels.at(i)));
+    return image;
+}
+
+} // namespace
+
+class TestTileSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Signals and slots keep their order and parameter names: connections by
+    // name and the edit recorder rely on them.
+    void metaObject()
+    {
+        const QMetaObject& mo = TileSet::staticMetaObject;
+        const QStringList expected
+            = { "nameChanged(QString) name",
+                "tileChanged(int) index",
+                "tileDeleted(int) index",
+                "tileInserted(int) index",
+                "tileSwapped(int,int) first,second",
+                "structureAboutToChange() ",
+                "structureChanged(QString) text",
+                "restored() ",
+                "setName(QString) name",
+                "setHiRes(bool) hiRes",
+                "setPalette(QPointer<Palette>) palette",
+                "notifyImageChanged(int) index",
+                "importZXFont(int,int,int,int,QString) index,foreIndex,backIndex,offset,filename",
+                "importImage(int,QImage,int) index,image,offset",
+                "importNxt(QString) filename",
+                "clearImage(int) index",
+                "deleteTile(int) index",
+                "insertTile(int) index",
+                "updateColour(int,QColor) index,colour" };
+        QStringList actual;
+        for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+            const QMetaMethod m = mo.method(i);
+            actual << QString::fromLatin1(m.methodSignature() + ' ' + m.parameterNames().join(','));
+        }
+        QCOMPARE(actual, expected);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(mo.method(mo.methodOffset() + i).methodType(), QMetaMethod::Signal);
+        QCOMPARE(mo.method(mo.methodOffset() + 18).access(), QMetaMethod::Private);
+        QCOMPARE(mo.method(mo.methodOffset() + 12).typeName(), "bool");
+        QCOMPARE(mo.method(mo.methodOffset() + 14).typeName(), "bool");
+
+        const QMetaObject& tile = Tile::staticMetaObject;
+        QCOMPARE(tile.methodCount() - tile.methodOffset(), 1);
+        QCOMPARE(tile.method(tile.methodOffset()).methodSignature(), QByteArray("setValue(int)"));
+    }
+
+    void construction_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("default") << -100 << 512;
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("negative") << -3 << 0;
+        QTest::newRow("five") << 5 << 5;
+    }
+
+    void construction()
+    {
+        QFETCH(int, count);
+        QFETCH(int, expected);
+        QObject parent;
+        TileSet* tiles = count == -100 ? new TileSet(&parent) : new TileSet(count, &parent);
+        QCOMPARE(tiles->tileCount(), expected);
+        QVERIFY(!tiles->id().isNull());
+        QVERIFY(tiles->paletteId().isNull());
+        QVERIFY(tiles->palette().isNull());
+        QVERIFY(tiles->name().isEmpty());
+        QVERIFY(!tiles->hiRes());
+        for (const Tile* tile : tiles->tiles()) {
+            QCOMPARE(tile->parent(), tiles);
+            QCOMPARE(tile->paletteOffset(), 0);
+            QCOMPARE(tile->attributes(), 0);
+            QCOMPARE(tile->value(), 0);
+            QCOMPARE(tile->image()->size(), QSize(8, 8));
+            QCOMPARE(tile->image()->format(), QImage::Format_Indexed8);
+            QCOMPARE(tile->image()->colorTable(), QList<QRgb>(256, qRgb(0, 0, 0)));
+            QCOMPARE(tile->image()->pixelIndex(7, 7), 0);
+        }
+    }
+
+    void newTileDefaults()
+    {
+        Tile tile;
+        QCOMPARE(tile.paletteOffset(), 1);
+        QVERIFY(tile.parent() == nullptr);
+        tile.setImage(tileWith({ 5 }));
+        QCOMPARE(tile.image()->pixelIndex(0, 0), 5);
+    }
+
+    void setName()
+    {
+        TileSet tiles(1, nullptr);
+        Recorder recorder(&tiles);
+        tiles.setName(QString());
+        tiles.setName("Forest");
+        tiles.setName("Forest");
+        QCOMPARE(recorder.events, QStringList({ "name Forest" }));
+    }
+
+    void tileAccess()
+    {
+        TileSet tiles(3, nullptr);
+        tiles.tile(1)->setPaletteOffset(7);
+        QCOMPARE(tiles.tilePaletteOffset(1), 7);
+        QCOMPARE(tiles.tilePaletteOffset(-1), 0);
+        QCOMPARE(tiles.tilePaletteOffset(3), 0);
+        QVERIFY(tiles.tile(3) == nullptr);
+        QVERIFY(tiles.tile(-1) == nullptr);
+    }
+
+    void tileImagePixels_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("offset 2") << 2 << QList<int>({ 0x20, 0x2F, 0x23, 0x2F });
+        QTest::newRow("offset 18") << 18 << QList<int>({ 0x20, 0x2F, 0x23, 0x2F });
+        QTest::newRow("offset -1") << -1 << QList<int>({ 0xF0, 0xFF, 0xF3, 0xFF });
+        QTest::newRow("offset 0") << 0 << QList<int>({ 0x00, 0x0F, 0x03, 0x0F });
+        QTest::newRow("offset 15") << 15 << QList<int>({ 0xF0, 0xFF, 0xF3, 0xFF });
+    }
+
+    void tileImagePixels()
+    {
+        QFETCH(int, offset);
+        QFETCH(QList<int>, expected);
+        TileSet tiles(4, nullptr);
+        QImage source = tileWith({ 0x00, 0x0F, 0x13, 0xFF });
+        source.setColor(1, qRgb(1, 2, 3));
+        tiles.tile(3)->setImage(source);
+        const QImage image = tiles.tileImage(3, false, false, false, offset);
+        QCOMPARE(image.size(), QSize(8, 8));
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(image.colorTable(), source.colorTable());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(image.pixelIndex(i, 0), expected.at(i));
+        QCOMPARE(image.pixelIndex(7, 7), expected.at(0));
+        // The tile itself is untouched.
+        QCOMPARE(tiles.tile(3)->image()->pixelIndex(3, 0), 0xFF);
+    }
+
+    void tileImageTransforms_data()
+    {
+        QTest::addColumn<bool>("rotate");
+        QTest::addColumn<bool>("flip");
+        QTest::addColumn<bool>("mirror");
+        QTest::addColumn<QPoint>("where"); // where the source's top-left pixel ends
+        QTest::newRow("none") << false << false << false << QPoint(0, 0);
+        QTest::newRow("mirror") << false << false << true << QPoint(7, 0);
+        QTest::newRow("flip") << false << true << false << QPoint(0, 7);
+        QTest::newRow("flip mirror") << false << true << true << QPoint(7, 7);
+        QTest::newRow("rotate") << true << false << false << QPoint(7, 0);
+        QTest::newRow("rotate mirror") << true << false << true << QPoint(0, 0);
+        QTest::newRow("rotate flip") << true << true << false << QPoint(7, 7);
+        QTest::newRow("rotate flip mirror") << true << true << true << QPoint(0, 7);
+    }
+
+    void tileImageTransforms()
+    {
+        QFETCH(bool, rotate);
+        QFETCH(bool, flip);
+        QFETCH(bool, mirror);
+        QFETCH(QPoint, where);
+        TileSet tiles(1, nullptr);
+        QList<int> pixels(64, 1);
+        pixels[0] = 9;
+        pixels[1] = 2; // right of the marked pixel, to tell rotate from flip
+        tiles.tile(0)->setImage(tileWith(pixels));
+        const QImage image = tiles.tileImage(0, rotate, flip, mirror, 3);
+        QCOMPARE(image.pixelIndex(where), 0x39);
+        QCOMPARE(image,
+                 NxImage::transformed(tiles.tileImage(0, false, false, false, 3), rotate, flip, mirror));
+        int marked = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                marked += image.pixelIndex(x, y) == 0x39;
+        }
+        QCOMPARE(marked, 1);
+    }
+
+    void tileImageOutOfRange_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("-1") << -1;
+        QTest::newRow("count") << 2;
+        QTest::newRow("far") << 100000;
+    }
+
+    void tileImageOutOfRange()
+    {
+        QFETCH(int, index);
+        TileSet tiles(2, nullptr);
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("Image index out of range %1").arg(index)));
+        const QImage image = tiles.tileImage(index, true, true, true, 5);
+        QCOMPARE(image.size(), QSize(8, 8));
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                QCOMPARE(image.constScanLine(y)[x], uchar(0));
+        }
+    }
+
+    void moveTile_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("2 to 5") << 2 << 5 << "ABDEFCG"
+                                << QStringList({ "about", "swapped 2 3", "swapped 3 4", "swapped 4 5",
+                                                 "structure Move Tile" });
+        QTest::newRow("5 to 2") << 5 << 2 << "ABFCDEG"
+                                << QStringList({ "about", "swapped 5 4", "swapped 4 3", "swapped 3 2",
+                                                 "structure Move Tile" });
+        QTest::newRow("0 to 6") << 0 << 6 << "BCDEFGA"
+                                << QStringList({ "about", "swapped 0 1", "swapped 1 2", "swapped 2 3",
+                                                 "swapped 3 4", "swapped 4 5", "swapped 5 6",
+                                                 "structure Move Tile" });
+        QTest::newRow("6 to 0") << 6 << 0 << "GABCDEF"
+                                << QStringList({ "about", "swapped 6 5", "swapped 5 4", "swapped 4 3",
+                                                 "swapped 3 2", "swapped 2 1", "swapped 1 0",
+                                                 "structure Move Tile" });
+        QTest::newRow("neighbours") << 3 << 4 << "ABCEDFG"
+                                    << QStringList({ "about", "swapped 3 4", "structure Move Tile" });
+        QTest::newRow("same") << 3 << 3 << "ABCDEFG" << QStringList();
+        QTest::newRow("from negative") << -1 << 2 << "ABCDEFG" << QStringList();
+        QTest::newRow("to negative") << 2 << -1 << "ABCDEFG" << QStringList();
+        QTest::newRow("to count") << 2 << 7 << "ABCDEFG" << QStringList();
+        QTest::newRow("from count") << 7 << 2 << "ABCDEFG" << QStringList();
+    }
+
+    void moveTile()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, order);
+        QFETCH(QStringList, events);
+        TileSet tiles(7, nullptr);
+        markTiles(tiles);
+        const QList<Tile*> before = tiles.tiles();
+        Recorder recorder(&tiles);
+        tiles.moveTile(from, to);
+        QCOMPARE(::order(tiles), order);
+        QCOMPARE(recorder.events, events);
+
+        // The tile objects move, and the swaps replayed on a list of tile
+        // numbers give the same permutation.
+        QList<int> numbers = { 0, 1, 2, 3, 4, 5, 6 };
+        for (const QString& event : std::as_const(recorder.events)) {
+            const QStringList parts = event.split(' ');
+            if (parts.at(0) == "swapped")
+                numbers.swapItemsAt(parts.at(1).toInt(), parts.at(2).toInt());
+        }
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(tiles.tile(i), before.at(numbers.at(i)));
+        }
+    }
+
+    void copyTile()
+    {
+        TileSet tiles(5, nullptr);
+        tiles.tile(1)->setImage(tileWith({ 1, 2, 3 }));
+        tiles.tile(1)->setPaletteOffset(6);
+        tiles.tile(1)->setAttributes(Quorvane::Deadly);
+        tiles.tile(4)->setAttributes(Quorvane::Ladder);
+        tiles.tile(4)->setValue(99);
+        Recorder recorder(&tiles);
+        tiles.copyTile(1, 4);
+        QCOMPARE(recorder.events, QStringList({ "about", "changed 4", "structure Copy Tile" }));
+        QCOMPARE(*tiles.tile(4)->image(), *tiles.tile(1)->image());
+        QCOMPARE(tiles.tile(4)->paletteOffset(), 6);
+        QCOMPARE(tiles.tile(4)->attributes(), int(Quorvane::Ladder));
+        QCOMPARE(tiles.tile(4)->value(), 99);
+        // A copy, not shared pixels.
+        tiles.tile(4)->image()->setPixel(0, 0, 7);
+        QCOMPARE(tiles.tile(1)->image()->pixelIndex(0, 0), 1);
+    }
+
+    void copyTileRefused_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("same") << 3 << 3;
+        QTest::newRow("from negative") << -1 << 2;
+        QTest::newRow("to count") << 2 << 5;
+        QTest::newRow("from count") << 5 << 2;
+    }
+
+    void copyTileRefused()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        TileSet tiles(5, nullptr);
+        Recorder recorder(&tiles);
+        tiles.copyTile(from, to);
+        QVERIFY(recorder.events.isEmpty());
+    }
+
+    void insertTile_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("front") << 0 << "?ABC";
+        QTest::newRow("middle") << 2 << "AB?C";
+        QTest::newRow("append") << 3 << "ABC?";
+    }
+
+    void insertTile()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, order);
+        TileSet tiles(3, nullptr);
+        markTiles(tiles);
+        Recorder recorder(&tiles);
+        tiles.insertTile(index);
+        QCOMPARE(recorder.events,
+                 QStringList({ "about", QStringLiteral("inserted %1").arg(index), "structure Insert Tile" }));
+        Tile* inserted = tiles.tile(index);
+        QCOMPARE(inserted->paletteOffset(), 1);
+        QCOMPARE(inserted->parent(), &tiles);
+        QCOMPARE(inserted->image()->colorTable(), QList<QRgb>(256, qRgb(0, 0, 0)));
+        inserted->setValue('?' - 'A');
+        QCOMPARE(::order(tiles), order);
+    }
+
+    void insertDeleteOutOfRange()
+    {
+        TileSet tiles(3, nullptr);
+        Recorder recorder(&tiles);
+        tiles.insertTile(-1);
+        tiles.insertTile(4);
+        tiles.deleteTile(-1);
+        tiles.deleteTile(3);
+        tiles.clearImage(3);
+        tiles.clearImage(-2);
+        tiles.importImage(5, QImage(8, 8, QImage::Format_RGB32), 1);
+        tiles.notifyImageChanged(2);
+        QCOMPARE(recorder.events, QStringList({ "changed 2" }));
+        QCOMPARE(tiles.tileCount(), 3);
+    }
+
+    void deleteEveryTile()
+    {
+        TileSet tiles(3, nullptr);
+        markTiles(tiles);
+        Recorder recorder(&tiles);
+        QPointer<Tile> middle = tiles.tile(1);
+        tiles.deleteTile(1);
+        QVERIFY(middle.isNull());
+        QCOMPARE(order(tiles), QStringLiteral("AC"));
+        tiles.deleteTile(1);
+        tiles.deleteTile(0);
+        QCOMPARE(recorder.events,
+                 QStringList({ "about", "deleted 1", "structure Delete Tile", "about", "deleted 1",
+                               "structure Delete Tile", "about", "deleted 0", "structure Delete Tile" }));
+        QCOMPARE(tiles.tileCount(), 0);
+        QCOMPARE(tiles.tilePaletteOffset(0), 0);
+    }
+
+    void followsPalette()
+    {
+        Palette first;
+        Palette second;
+        TileSet tiles(4, nullptr);
+        Recorder recorder(&tiles);
+        tiles.setPalette(&first);
+        QCOMPARE(tiles.paletteId(), first.id());
+        QCOMPARE(tiles.palette().data(), &first);
+        first.setColour(5, QColor(255, 0, 0));
+        QCOMPARE(recorder.events, QStringList({ "changed 0" }));
+        for (const Tile* tile : tiles.tiles())
+            QCOMPARE(tile->image()->color(5), qRgb(255, 0, 0));
+
+        // An entry made transparent still goes in opaque.
+        first.setTransparencyIndex(6);
+        first.setEntry(6, 0x1C00);
+        QCOMPARE(tiles.tile(3)->image()->color(6), qRgb(0, 255, 0));
+
+        tiles.setPalette(&second);
+        QCOMPARE(tiles.paletteId(), second.id());
+        recorder.events.clear();
+        first.setColour(7, QColor(0, 0, 255));
+        QVERIFY(recorder.events.isEmpty());
+        QCOMPARE(tiles.tile(0)->image()->color(7), qRgb(0, 0, 0));
+        second.setColour(7, QColor(0, 0, 255));
+        QCOMPARE(recorder.events, QStringList({ "changed 0" }));
+
+        tiles.setPalette(nullptr);
+        QVERIFY(tiles.paletteId().isNull());
+        recorder.events.clear();
+        second.setColour(8, QColor(255, 255, 255));
+        QVERIFY(recorder.events.isEmpty());
+    }
+
+    void paletteDeleted()
+    {
+        TileSet tiles(2, nullptr);
+        auto* palette = new Palette;
+        tiles.setPalette(palette);
+        delete palette;
+        QVERIFY(tiles.palette().isNull());
+        tiles.clearImage(0); // falls back to the blank colour table
+        QCOMPARE(tiles.tile(0)->image()->colorTable(), Tile::blankColourTable());
+        tiles.setPalette(nullptr);
+        QVERIFY(tiles.paletteId().isNull());
+    }
+
+    void clearImage()
+    {
+        Palette palette;
+        palette.setEntries(Palette::defaultEntries());
+        TileSet tiles(3, nullptr);
+        tiles.setPalette(&palette);
+        Tile* tile = tiles.tile(2);
+        tile->setImage(tileWith({ 4, 4, 4 }));
+        tile->setPaletteOffset(3);
+        tile->setAttributes(Quorvane::Door);
+        tile->setValue(12);
+        Recorder recorder(&tiles);
+        tiles.clearImage(2);
+        QCOMPARE(recorder.events, QStringList({ "changed 2" }));
+        QCOMPARE(tile->image()->colorTable(), palette.colourTable());
+        QCOMPARE(tile->image()->size(), QSize(8, 8));
+        QCOMPARE(tile->image()->pixelIndex(0, 0), 0);
+        QCOMPARE(tile->paletteOffset(), 3);
+        QCOMPARE(tile->attributes(), int(Quorvane::Door));
+        QCOMPARE(tile->value(), 12);
+    }
+
+    void importImage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("8x8") << QSize(8, 8);
+        QTest::newRow("larger is cut") << QSize(20, 11);
+        QTest::newRow("smaller is padded") << QSize(3, 5);
+        QTest::newRow("empty") << QSize(0, 0);
+    }
+
+    void importImage()
+    {
+        QFETCH(QSize, size);
+        Palette palette;
+        palette.setEntries(Palette::defaultEntries());
+        TileSet tiles(2, nullptr);
+        tiles.setPalette(&palette);
+        tiles.tile(1)->setImage(tileWith(QList<int>(64, 9)));
+        QImage source(size, QImage::Format_RGB32);
+        source.fill(qRgb(255, 0, 0)); // index 224 of the default palette
+        Recorder recorder(&tiles);
+        tiles.importImage(1, source, 4);
+        QCOMPARE(recorder.events, QStringList({ "changed 1" }));
+        const QImage* image = tiles.tile(1)->image();
+        QCOMPARE(image->size(), QSize(8, 8));
+        QCOMPARE(image->format(), QImage::Format_Indexed8);
+        QCOMPARE(image->colorTable(), palette.colourTable());
+        QCOMPARE(tiles.tile(1)->paletteOffset(), 4);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x < size.width() && y < size.height();
+                QCOMPARE(image->pixelIndex(x, y), inside ? 224 : 0);
+            }
+        }
+        // Reading the tile back is safe whatever the source's size.
+        QCOMPARE(tiles.tileImage(1, true, true, true, 0).size(), QSize(8, 8));
+    }
+
+    void importImageWithoutPalette()
+    {
+        TileSet tiles(1, nullptr);
+        const QImage before = *tiles.tile(0)->image();
+        Recorder recorder(&tiles);
+        QImage source(8, 8, QImage::Format_RGB32);
+        source.fill(qRgb(255, 255, 255));
+        tiles.importImage(0, source, 3);
+        QVERIFY(recorder.events.isEmpty());
+        QCOMPARE(*tiles.tile(0)->image(), before);
+        QCOMPARE(tiles.tile(0)->paletteOffset(), 0);
+    }
+
+    void hiRes()
+    {
+        TileSet tiles(1, nullptr);
+        Recorder recorder(&tiles);
+        tiles.setHiRes(true);
+        QVERIFY(tiles.hiRes());
+        QVERIFY(recorder.events.isEmpty());
+    }
+
+    void blockListTable()
+    {
+        TileSet tiles(1, nullptr);
+        const QUuid first = QUuid::createUuid();
+        const QUuid second = QUuid::createUuid();
+        tiles.addBlockList(first, QPointer<MapObjects>());
+        tiles.addBlockList(second, QPointer<MapObjects>());
+        tiles.addBlockList(first, QPointer<MapObjects>());
+        QCOMPARE(tiles.blockLists().size(), 2);
+        QVERIFY(tiles.blockLists().contains(first));
+        QVERIFY(tiles.blockLists().value(second).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTileSet)
+#include "tst_tileset.moc"
