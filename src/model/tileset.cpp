@@ -72,7 +72,8 @@ QImage TileSet::tileImage(int index, bool rotate, bool flip, bool mirror, int pa
     }
     QImage copy = _tiles.at(index)->image()->copy();
     if (copy.format() == QImage::Format_Indexed8) {
-        const uchar high = uchar((paletteOffset * 16) & 0xFF);
+        // Unsigned, so a wild offset from a damaged file cannot overflow.
+        const uchar high = uchar((unsigned(paletteOffset) * 16u) & 0xFFu);
         const int width = std::min(copy.width(), int(TileSize));
         const int height = std::min(copy.height(), int(TileSize));
         for (int y = 0; y < height; ++y) {

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // Records every signal of a tile set, in the order they arrive.
@@ -177,6 +179,9 @@ private slots:
         QTest::newRow("offset -1") << -1 << QList<int>({ 0xF0, 0xFF, 0xF3, 0xFF });
         QTest::newRow("offset 0") << 0 << QList<int>({ 0x00, 0x0F, 0x03, 0x0F });
         QTest::newRow("offset 15") << 15 << QList<int>({ 0xF0, 0xFF, 0xF3, 0xFF });
+        // Offsets from damaged files keep their low four bits and never overflow.
+        QTest::newRow("offset 2^28 + 3") << (1 << 28) + 3 << QList<int>({ 0x30, 0x3F, 0x33, 0x3F });
+        QTest::newRow("offset INT_MIN") << std::numeric_limits<int>::min() << QList<int>({ 0x00, 0x0F, 0x03, 0x0F });
     }
 
     void tileImagePixels()
