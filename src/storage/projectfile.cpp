@@ -1,0 +1,598 @@
+#include "storage/projectfile.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "model/image.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spritebank.h"
+#include "model/tile.h"
+#include "model/tileset.h"
+
+namespace ProjectFile {
+
+namespace {
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithBraces);
+}
+
+// The id text of a palette reference: empty when the item has none.
+QString paletteRef(const QPointer<Palette>& palette)
+{
+    return palette ? idText(palette->id()) : QString();
+}
+
+const QString InvalidProjectFile = QStringLiteral("Invalid project file");
+
+// Decodes a tile strip, checking the size the header announces before any
+// pixel is allocated; null when it is not 8 x (8 x count) and 8-bit indexed.
+QImage decodeTileStrip(const QByteArray& bytes, int count)
+{
+    const QSize expected(TileSet::TileSize, TileSet::TileSize * count);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer); // the data names its own format
+    const QSize announced = reader.size();
+    if (announced.isValid() && announced != expected)
+        return QImage();
+    QImage strip = reader.read();
+    if (strip.isNull() || strip.size() != expected || strip.format() != QImage::Format_Indexed8)
+        return QImage();
+    return strip;
+}
+
+QJsonObject sizeToJson(const QSize& size)
+{
+    return QJsonObject { { "width", size.width() }, { "height", size.height() } };
+}
+
+// The play area; a rectangle whose edges lie outside the int range (only a
+// damaged file has one) is replaced by the default.
+QRect playAreaFromJson(const QJsonObject& object)
+{
+    const int x = intFromJson(object.value("x"), 0);
+    const int y = intFromJson(object.value("y"), 0);
+    const int width = intFromJson(object.value("width"), 320);
+    const int height = intFromJson(object.value("height"), 256);
+    const auto representable = [](int start, int length) {
+        const qint64 end = qint64(start) + length - 1;
+        return length > std::numeric_limits<int>::min() && end >= std::numeric_limits<int>::min()
+            && end <= std::numeric_limits<int>::max();
+    };
+    if (!representable(x, width) || !representable(y, height)) {
+        qWarning("Play area %d, %d of %d x %d cannot be held; the default is used", x, y, width, height);
+        return QRect(0, 0, 320, 256);
+    }
+    // Built from its corners: QRect's own x + width - 1 may overflow on the way.
+    return QRect(QPoint(x, y), QPoint(int(qint64(x) + width - 1), int(qint64(y) + height - 1)));
+}
+
+} // namespace
+
+QString tileSetEntryName(const QUuid& id)
+{
+    return QStringLiteral("tileset/%1.png").arg(idText(id));
+}
+
+QString tileMapEntryName(const QUuid& id)
+{
+    return QStringLiteral("tilemap/%1").arg(idText(id));
+}
+
+QString spriteEntryName(const QUuid& id)
+{
+    return QStringLiteral("sprite/%1.png").arg(idText(id));
+}
+
+QString imageEntryName(const QUuid& id)
+{
+    return QStringLiteral("images/%1.png").arg(idText(id));
+}
+
+QUuid uuidOrNew(const QJsonValue& value)
+{
+    if (!value.isString())
+        return QUuid::createUuid();
+    return QUuid::fromString(value.toString());
+}
+
+QUuid uuidFromJson(const QJsonValue& value)
+{
+    if (!value.isString())
+        return QUuid();
+    return QUuid::fromString(value.toString());
+}
+
+int intFromJson(const QJsonValue& value, int defaultValue)
+{
+    // QJsonValue::toInt already answers the default for anything that is not
+    // a whole number within the int range.
+    return value.toInt(defaultValue);
+}
+
+bool boolFromJson(const QJsonValue& value, bool defaultValue)
+{
+    return value.isBool() ? value.toBool() : defaultValue;
+}
+
+QString stringFromJson(const QJsonValue& value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
+QJsonObject objectFromJson(const QJsonValue& value)
+{
+    return value.isObject() ? value.toObject() : QJsonObject();
+}
+
+QJsonArray arrayFromJson(const QJsonValue& value)
+{
+    return value.isArray() ? value.toArray() : QJsonArray();
+}
+
+QByteArray encodePng(const QImage& image, bool* ok)
+{
+    QByteArray bytes;
+    bool saved = false;
+    if (!image.isNull()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        saved = image.save(&buffer, "png");
+    }
+    if (!saved)
+        bytes.clear();
+    if (ok)
+        *ok = saved;
+    return bytes;
+}
+
+bool toIndexed8(const QImage& image, QImage* result)
+{
+    if (image.isNull())
+        return false;
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+        *result = image;
+        return true;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: {
+        // Qt keeps the indices and the colour table when widening bits.
+        QImage converted = image.convertToFormat(QImage::Format_Indexed8);
+        if (converted.isNull())
+            return false;
+        *result = converted;
+        return true;
+    }
+    case QImage::Format_Grayscale8: {
+        // A PNG of an indexed image without colour table is a grey image whose
+        // levels are the indices.
+        QImage converted(image.size(), QImage::Format_Indexed8);
+        if (converted.isNull())
+            return false;
+        QList<QRgb> table;
+        table.reserve(256);
+        for (int i = 0; i < 256; ++i)
+            table.append(qRgb(i, i, i));
+        converted.setColorTable(table);
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(converted.scanLine(y), image.constScanLine(y), size_t(image.width()));
+        *result = converted;
+        return true;
+    }
+    default:
+        break;
+    }
+
+    // Any other format keeps its look only with a table of every colour it
+    // holds; past 256 colours an indexed image would lose some.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull())
+        return false;
+    QImage converted(argb.size(), QImage::Format_Indexed8);
+    if (converted.isNull())
+        return false;
+    QHash<QRgb, int> indexOf;
+    QList<QRgb> table;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uchar* out = converted.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            auto it = indexOf.constFind(in[x]);
+            if (it == indexOf.constEnd()) {
+                if (table.size() == 256)
+                    return false;
+                it = indexOf.insert(in[x], int(table.size()));
+                table.append(in[x]);
+            }
+            out[x] = uchar(it.value());
+        }
+    }
+    converted.setColorTable(table);
+    *result = converted;
+    return true;
+}
+
+QImage tileStrip(const TileSet* tileSet)
+{
+    const int count = tileSet->tileCount();
+    if (count <= 0)
+        return QImage();
+    QImage strip(TileSet::TileSize, TileSet::TileSize * count, QImage::Format_Indexed8);
+    if (strip.isNull())
+        return strip;
+    strip.fill(0);
+
+    QList<QRgb> table(256, 0);
+    if (const QPointer<Palette> palette = tileSet->palette()) {
+        const QList<QColor> colours = palette->colours();
+        for (int i = 0; i < 256 && i < colours.size(); ++i)
+            table[i] = colours[i].rgb(); // opaque, also at the transparency index
+    }
+    strip.setColorTable(table);
+
+    for (int t = 0; t < count; ++t) {
+        const Tile* tile = tileSet->tiles().at(t);
+        const QImage* image = tile ? tile->image() : nullptr;
+        if (!image || image->format() != QImage::Format_Indexed8)
+            continue;
+        const int rows = qMin(TileSet::TileSize, image->height());
+        const int bytes = qMin(TileSet::TileSize, image->width());
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(strip.scanLine(t * TileSet::TileSize + r), image->constScanLine(r), size_t(bytes));
+    }
+    return strip;
+}
+
+QJsonObject paletteToJson(const Palette* palette)
+{
+    QJsonArray colours;
+    for (const ushort word : palette->entries())
+        colours.append(int(word));
+    return QJsonObject {
+        { "id", idText(palette->id()) },
+        { "name", palette->name() },
+        { "transparency_index", palette->transparencyIndex() },
+        { "colours", colours },
+    };
+}
+
+QJsonObject tileSetToJson(const TileSet* tileSet)
+{
+    QJsonArray offsets;
+    QJsonArray tiles;
+    for (const Tile* tile : tileSet->tiles()) {
+        offsets.append(tile->paletteOffset());
+        tiles.append(QJsonObject {
+            { "offset", tile->paletteOffset() },
+            { "attributes", tile->attributes() },
+            { "value", tile->value() },
+        });
+    }
+    return QJsonObject {
+        { "id", idText(tileSet->id()) },
+        { "name", tileSet->name() },
+        { "hires", tileSet->hiRes() },
+        { "palette", paletteRef(tileSet->palette()) },
+        { "count", tileSet->tileCount() },
+        { "offsets", offsets },
+        { "tiles", tiles },
+    };
+}
+
+QJsonObject imageToJson(const Image* image)
+{
+    return QJsonObject {
+        { "id", idText(image->id()) },
+        { "name", image->name() },
+        { "palette", paletteRef(image->palette()) },
+        { "type", int(image->mode()) },
+    };
+}
+
+void paletteFromJson(Project* project, const QJsonObject& object)
+{
+    auto* palette = new Palette(project);
+    palette->setId(uuidOrNew(object.value("id")));
+    palette->setName(stringFromJson(object.value("name")));
+    palette->setTransparencyIndex(intFromJson(object.value("transparency_index"), -1));
+    Palette::Entries entries {};
+    const QJsonArray colours = arrayFromJson(object.value("colours"));
+    for (int i = 0; i < Palette::EntryCount && i < colours.size(); ++i)
+        entries[size_t(i)] = ushort(intFromJson(colours.at(i), 0) & 0xFFFF);
+    palette->setEntries(entries);
+    project->addPalette(palette);
+}
+
+bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error)
+{
+    const int count = intFromJson(object.value("count"), TileSet::DefaultTileCount);
+    const QUuid id = uuidOrNew(object.value("id"));
+    const QString name = stringFromJson(object.value("name"));
+    // Checked before the tiles are made: the count comes from the file.
+    if (count > MaxTiles) {
+        qWarning("Tile set \"%s\": %d tiles cannot be loaded", qPrintable(name), count);
+        *error = QStringLiteral("Error setting tile set anim - %1").arg(name);
+        return false;
+    }
+
+    auto* tileSet = new TileSet(count, project);
+    tileSet->setId(id);
+    tileSet->setName(name);
+    tileSet->setHiRes(boolFromJson(object.value("hires"), false));
+
+    const QList<Tile*>& tiles = tileSet->tiles();
+    const QJsonArray offsets = arrayFromJson(object.value("offsets"));
+    for (int i = 0; i < tiles.size() && i < offsets.size(); ++i)
+        tiles[i]->setPaletteOffset(intFromJson(offsets.at(i), 0));
+    const QJsonArray tileObjects = arrayFromJson(object.value("tiles"));
+    for (int i = 0; i < tiles.size() && i < tileObjects.size(); ++i) {
+        const QJsonObject tileObject = objectFromJson(tileObjects.at(i));
+        tiles[i]->setPaletteOffset(intFromJson(tileObject.value("offset"), 0));
+        tiles[i]->setAttributes(intFromJson(tileObject.value("attributes"), 0));
+        tiles[i]->setValue(intFromJson(tileObject.value("value"), 0));
+    }
+
+    const QString entryName = tileSetEntryName(tileSet->id());
+    const QByteArray bytes = read(entryName);
+    // A tile set that lost its last tile is stored with an empty strip.
+    const bool emptyTileSet = count == 0 && bytes.isEmpty();
+    if (!emptyTileSet) {
+        if (bytes.isEmpty()) {
+            *error
+                = QStringLiteral("Failed to load tile set tileImage \"%1\" from project file").arg(entryName);
+            return false;
+        }
+        const QImage strip = count > 0 ? decodeTileStrip(bytes, count) : QImage();
+        if (strip.isNull()) {
+            *error = QStringLiteral("Error setting tile set anim - %1").arg(tileSet->name());
+            return false;
+        }
+        const QList<QRgb> table = strip.colorTable();
+        for (int t = 0; t < tiles.size(); ++t) {
+            QImage image(TileSet::TileSize, TileSet::TileSize, QImage::Format_Indexed8);
+            for (int r = 0; r < TileSet::TileSize; ++r)
+                std::memcpy(image.scanLine(r), strip.constScanLine(t * TileSet::TileSize + r),
+                            TileSet::TileSize);
+            image.setColorTable(table);
+            tiles[t]->setImage(image);
+        }
+    }
+
+    tileSet->setPalette(project->palette(uuidOrNew(object.value("palette"))));
+    project->addTileSet(tileSet);
+    return true;
+}
+
+bool imageFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error)
+{
+    int mode = intFromJson(object.value("type"), int(Quorvane::Layer2_256x192));
+    if (mode < Quorvane::Layer2_256x192 || mode > Quorvane::LoRes_128x96) {
+        qWarning("Image: unknown mode %d read as 256 x 192", mode);
+        mode = Quorvane::Layer2_256x192;
+    }
+    auto* image = new Image(Quorvane::ImageMode(mode), project);
+    image->setId(uuidFromJson(object.value("id")));
+    image->setName(stringFromJson(object.value("name")));
+
+    // The pixel editors work on one byte a pixel: an image that cannot become
+    // 8-bit indexed without loss is refused.
+    const QByteArray bytes = read(imageEntryName(image->id()));
+    QImage pixels;
+    if (bytes.isEmpty() || !toIndexed8(QImage::fromData(bytes, "png"), &pixels)) {
+        *error = QStringLiteral("Failed to load tile image %1").arg(image->name());
+        return false;
+    }
+
+    if (const QPointer<Palette> palette = project->palette(uuidFromJson(object.value("palette"))))
+        image->setPalette(palette);
+    image->setImage(pixels);
+    project->images().insert(image->id(), image);
+    return true;
+}
+
+QByteArray projectToJson(Project* project, bool withOpenDocuments)
+{
+    QJsonObject document;
+    document.insert("formatVersion", FormatVersion);
+    document.insert("id", idText(project->id()));
+    document.insert("name", project->name());
+    document.insert("screen_size", sizeToJson(project->screenSize()));
+    const QRect playArea = project->playArea();
+    document.insert("play_area",
+                    QJsonObject { { "x", playArea.left() },
+                                  { "y", playArea.top() },
+                                  { "width", playArea.width() },
+                                  { "height", playArea.height() } });
+    document.insert("scratchPalette", idText(project->scratchPaletteId()));
+    if (withOpenDocuments)
+        document.insert("opendocuments", QJsonArray::fromStringList(project->openDocuments()));
+
+    QJsonArray palettes;
+    for (const QPointer<Palette>& palette : project->palettes()) {
+        if (palette)
+            palettes.append(paletteToJson(palette));
+    }
+    QJsonArray tileSets;
+    for (const QPointer<TileSet>& tileSet : project->tileSets()) {
+        if (tileSet)
+            tileSets.append(tileSetToJson(tileSet));
+    }
+    QJsonArray maps;
+    for (const QPointer<Map>& map : project->maps()) {
+        if (map)
+            maps.append(mapToJson(map));
+    }
+    QJsonArray blockLists;
+    for (const QPointer<MapObjects>& blockList : project->blockLists()) {
+        if (blockList)
+            blockLists.append(blocksToJson(blockList));
+    }
+    QJsonArray banks;
+    for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
+        if (bank)
+            banks.append(spriteBankToJson(bank));
+    }
+    QJsonArray images;
+    for (const QPointer<Image>& image : project->images()) {
+        if (image)
+            images.append(imageToJson(image));
+    }
+    document.insert("palettes", palettes);
+    document.insert("tilesets", tileSets);
+    document.insert("maps", maps);
+    document.insert("mapObjects", blockLists);
+    document.insert("sprites", banks);
+    document.insert("images", images);
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+Entries pack(Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
+{
+    Entries entries;
+    QStringList failed;
+    const auto insertPng = [&](const QString& name, const QImage& image) {
+        bool encoded = false;
+        entries.insert(name, encodePng(image, &encoded));
+        if (!encoded)
+            failed.append(name);
+    };
+
+    entries.insert(QString::fromLatin1(DocumentEntry), projectToJson(project, withOpenDocuments));
+    for (const QPointer<TileSet>& tileSet : project->tileSets()) {
+        if (!tileSet)
+            continue;
+        const QString name = tileSetEntryName(tileSet->id());
+        if (tileSet->tileCount() == 0)
+            entries.insert(name, QByteArray()); // the one legal empty image entry
+        else
+            insertPng(name, tileStrip(tileSet));
+    }
+    for (const QPointer<Map>& map : project->maps()) {
+        if (!map)
+            continue;
+        const TileMap* layer = map->tileMap();
+        entries.insert(tileMapEntryName(map->id()), layer ? layer->cellData(layer->rect()) : QByteArray());
+    }
+    for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
+        if (bank)
+            insertPng(spriteEntryName(bank->id()), bank->sheet());
+    }
+    for (const QPointer<Image>& image : project->images()) {
+        if (image)
+            insertPng(imageEntryName(image->id()), image->image());
+    }
+    insertPng(QString::fromLatin1(ScratchEntry), project->scratchImage());
+
+    std::sort(failed.begin(), failed.end());
+    if (ok)
+        *ok = failed.isEmpty();
+    if (failedEntry)
+        *failedEntry = failed.value(0);
+    return entries;
+}
+
+bool unpack(Project* project, const EntryReader& read, QString* error)
+{
+    const QByteArray text = read(QString::fromLatin1(DocumentEntry));
+    if (text.isEmpty()) {
+        *error = InvalidProjectFile;
+        return false;
+    }
+    // A document that does not parse is refused rather than read as an empty
+    // project, which a later save would write over the recoverable file.
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !json.isObject()) {
+        if (parseError.error != QJsonParseError::NoError)
+            qWarning("project.json: %s at offset %d", qPrintable(parseError.errorString()),
+                     parseError.offset);
+        *error = InvalidProjectFile;
+        return false;
+    }
+    const QJsonObject document = json.object();
+
+    if (intFromJson(document.value("formatVersion"), 1) > FormatVersion) {
+        *error = QStringLiteral("Project file is from a newer version of Quorvane");
+        return false;
+    }
+
+    project->setName(stringFromJson(document.value("name")));
+    project->setId(uuidFromJson(document.value("id")));
+
+    const QJsonObject screenSize = objectFromJson(document.value("screen_size"));
+    project->setScreenSize(
+        QSize(intFromJson(screenSize.value("width"), 320), intFromJson(screenSize.value("height"), 256)));
+    project->setPlayArea(playAreaFromJson(objectFromJson(document.value("play_area"))));
+
+    project->setScratchPaletteId(uuidFromJson(document.value("scratchPalette")));
+    QStringList openDocuments;
+    for (const QJsonValue& element : arrayFromJson(document.value("opendocuments")))
+        openDocuments.append(stringFromJson(element));
+    project->setOpenDocuments(openDocuments);
+
+    for (const QJsonValue& element : arrayFromJson(document.value("palettes")))
+        paletteFromJson(project, objectFromJson(element));
+    for (const QJsonValue& element : arrayFromJson(document.value("tilesets"))) {
+        if (!tileSetFromJson(project, objectFromJson(element), read, error))
+            return false;
+    }
+    for (const QJsonValue& element : arrayFromJson(document.value("maps"))) {
+        if (!mapFromJson(project, objectFromJson(element), read, error))
+            return false;
+    }
+    LoadBudget budget;
+    for (const QJsonValue& element : arrayFromJson(document.value("sprites"))) {
+        if (!spriteBankFromJson(project, objectFromJson(element), read, error, &budget))
+            return false;
+    }
+    for (const QJsonValue& element : arrayFromJson(document.value("images"))) {
+        if (!imageFromJson(project, objectFromJson(element), read, error))
+            return false;
+    }
+
+    if (!project->scratchPalette()) {
+        for (const QPointer<Palette>& palette : project->palettes()) {
+            if (palette) {
+                project->setScratchPaletteId(palette->id());
+                break;
+            }
+        }
+    }
+
+    const QByteArray scratchBytes = read(QString::fromLatin1(ScratchEntry));
+    if (!scratchBytes.isEmpty()) {
+        const QImage decoded = QImage::fromData(scratchBytes, "png");
+        QImage scratch;
+        if (toIndexed8(decoded, &scratch))
+            project->setScratchImage(scratch);
+        else if (!decoded.isNull())
+            qWarning("scratch.png cannot be held as an indexed image; the default scratch image is used");
+    }
+
+    for (const QJsonValue& element : arrayFromJson(document.value("mapObjects")))
+        blocksFromJson(project, objectFromJson(element), &budget);
+
+    QList<QPointer<MapObjects>> blockLists;
+    for (const QPointer<MapObjects>& blockList : project->blockLists())
+        blockLists.append(blockList);
+    for (const QPointer<Map>& map : project->maps()) {
+        if (map)
+            map->placeAnimations(blockLists);
+    }
+    return true;
+}
+
+} // namespace ProjectFile

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+class Animation;
+class Image;
+class Map;
+class MapObjects;
+class Palette;
+class Project;
+class SpriteBank;
+class TileSet;
+
+// The project file without the archive: a whole project turned into named
+// entries ("project.json" plus one PNG or binary entry per tile set, map,
+// sprite bank and image, and the scratch image), and read back from entries
+// fetched by name. The zip archive and the project store sit on top of this.
+namespace ProjectFile {
+
+// Entry name to entry bytes, iterated in key order (the order of the archive
+// and of the content hash).
+using Entries = QMap<QString, QByteArray>;
+// Bytes of an entry by name; empty when the entry is missing or unreadable.
+using EntryReader = std::function<QByteArray(const QString&)>;
+
+inline constexpr char DocumentEntry[] = "project.json";
+inline constexpr char ScratchEntry[] = "scratch.png";
+
+// The version written into every document; a newer one is refused.
+inline constexpr int FormatVersion = 2;
+
+// Bounds on what a damaged document may make a load allocate.
+inline constexpr int MaxTiles = 65536; // tiles of one tile set
+inline constexpr int MaxMapSide = 4096; // rows or columns of one map
+inline constexpr int MaxMapCells = 1048576; // rows x columns of one map
+inline constexpr int MaxAnimationSide = 64; // width or height of an animation, in cells
+inline constexpr qint64 MaxAnimationCellsPerLoad = 4194304; // cells of all frames of one load
+inline constexpr qint64 MaxAnimationFramesPerLoad = 262144; // frames of one load
+
+// What is left of the allowance for animation frames while one load runs;
+// shared by every block and sprite animation of that load.
+struct LoadBudget
+{
+    qint64 cells = MaxAnimationCellsPerLoad;
+    qint64 frames = MaxAnimationFramesPerLoad;
+};
+
+// Entry names; the id is written with braces and lower-case digits.
+QString tileSetEntryName(const QUuid& id); // "tileset/%1.png"
+QString tileMapEntryName(const QUuid& id); // "tilemap/%1"
+QString spriteEntryName(const QUuid& id); // "sprite/%1.png"
+QString imageEntryName(const QUuid& id); // "images/%1.png"
+
+// The id of a string value; missing or not a string gives a fresh id, a
+// string that is no id the null id.
+QUuid uuidOrNew(const QJsonValue& value);
+// The id of a string value; anything else gives the null id.
+QUuid uuidFromJson(const QJsonValue& value);
+
+// Reading members: a missing member or one of another JSON type gives the
+// default; numbers must be whole and within the int range.
+int intFromJson(const QJsonValue& value, int defaultValue);
+bool boolFromJson(const QJsonValue& value, bool defaultValue);
+QString stringFromJson(const QJsonValue& value);
+QJsonObject objectFromJson(const QJsonValue& value);
+QJsonArray arrayFromJson(const QJsonValue& value);
+
+// PNG bytes of an image, or empty when it cannot be encoded (a null image).
+QByteArray encodePng(const QImage& image, bool* ok = nullptr);
+// Converts an image to 8-bit indexed without changing what any pixel means:
+// indexed formats keep their indices and colour table, 8-bit grey (what a
+// table-less indexed image becomes in a PNG) takes the grey level as the
+// index, other formats keep their colours when they hold at most 256 of them.
+// False (and the result untouched) when that is not possible.
+bool toIndexed8(const QImage& image, QImage* result);
+
+// The pixels of a tile set as one 8-bit indexed image, 8 pixels wide and 8
+// rows a tile, coloured by the tile set's palette (opaque) or transparent
+// black without one. Null for a tile set without tiles.
+QImage tileStrip(const TileSet* tileSet);
+
+// Every entry of the project. withOpenDocuments puts the open-document list
+// into "project.json" (saving); without it the entries are those of the
+// content hash. A PNG entry that cannot be encoded is stored empty and makes
+// ok false, with the first such entry name (in key order) in failedEntry; the
+// empty strip of a tile set without tiles is a legal empty entry.
+Entries pack(Project* project, bool withOpenDocuments, bool* ok = nullptr, QString* failedEntry = nullptr);
+
+// The document.
+QByteArray projectToJson(Project* project, bool withOpenDocuments);
+// Fills a fresh project from the entries; false with the message in error
+// when a step refuses.
+bool unpack(Project* project, const EntryReader& read, QString* error);
+
+// Palettes, tile sets and full-screen images.
+QJsonObject paletteToJson(const Palette* palette);
+void paletteFromJson(Project* project, const QJsonObject& object);
+QJsonObject tileSetToJson(const TileSet* tileSet);
+bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
+QJsonObject imageToJson(const Image* image);
+bool imageFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
+
+// Maps: the object in "maps" and the cells in "tilemap/%1".
+QJsonObject mapToJson(Map* map);
+bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
+
+// Animation frames; the cells are under "tileData" (blocks) or "anim" (sprite
+// animations). Reading appends the frames; false when the load's budget ran
+// out (the frames read until then stay).
+QJsonArray framesToJson(const Animation* animation, const QString& cellsKey);
+bool framesFromJson(Animation* animation, const QJsonArray& frames, const QString& cellsKey, bool readIds,
+                    LoadBudget* budget = nullptr);
+
+// Block lists never fail to read; damaged sizes are clamped with a warning.
+QJsonObject blocksToJson(MapObjects* blockList);
+void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget = nullptr);
+
+// Sprite banks: the object in "sprites" and the sheet in "sprite/%1.png".
+QJsonObject spriteBankToJson(SpriteBank* bank);
+bool spriteBankFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                        LoadBudget* budget = nullptr);
+
+} // namespace ProjectFile

@@ -1,0 +1,236 @@
+// Maps: their object in "maps" and the cells of their tile layer in
+// "tilemap/%1".
+
+#include "storage/projectfile.h"
+
+#include <QtDebug>
+#include <QtEndian>
+
+#include "model/map.h"
+#include "model/project.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+
+namespace ProjectFile {
+
+namespace {
+
+// Placements and placed sprites lie on maps of at most 4,096 cells (32,768
+// pixels) a side; values far beyond that only come from damaged files and are
+// kept away from the int range's edges so that moving them cannot overflow.
+constexpr int MaxObjectCoordinate = 1 << 24;
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithBraces);
+}
+
+bool withinObjectRange(int value)
+{
+    return value >= -MaxObjectCoordinate && value <= MaxObjectCoordinate;
+}
+
+int clampedCoordinate(int value)
+{
+    return qBound(-MaxObjectCoordinate, value, MaxObjectCoordinate);
+}
+
+QJsonObject placementToJson(const AnimationProperties* placement)
+{
+    const QRect area = placement->area();
+    return QJsonObject {
+        { "id", idText(placement->id()) },
+        { "x", area.left() },
+        { "y", area.top() },
+        { "width", area.width() },
+        { "height", area.height() },
+        { "initialDelay", placement->initialDelay() },
+        { "repeatDelay", placement->repeatDelay() },
+        { "startFrame", placement->startFrame() },
+    };
+}
+
+QJsonObject spriteToJson(const Map::PlacedSprite& sprite)
+{
+    return QJsonObject {
+        { "bank", idText(sprite.bank) },
+        { "animation", idText(sprite.animation) },
+        { "sprite", sprite.sprite },
+        { "x", sprite.x },
+        { "y", sprite.y },
+        { "mirror", sprite.mirror },
+        { "flip", sprite.flip },
+        { "rotate", sprite.rotate },
+        { "startFrame", sprite.startFrame },
+        { "initialDelay", sprite.initialDelay },
+        { "repeatDelay", sprite.repeatDelay },
+        { "paletteOffset", sprite.paletteOffset },
+        { "name", sprite.name },
+    };
+}
+
+Map::PlacedSprite spriteFromJson(const QJsonObject& object)
+{
+    Map::PlacedSprite sprite;
+    sprite.bank = uuidFromJson(object.value("bank"));
+    sprite.animation = uuidFromJson(object.value("animation"));
+    sprite.name = stringFromJson(object.value("name"));
+    sprite.sprite = intFromJson(object.value("sprite"), -1);
+    sprite.x = intFromJson(object.value("x"), 0);
+    sprite.y = intFromJson(object.value("y"), 0);
+    if (!withinObjectRange(sprite.x) || !withinObjectRange(sprite.y)) {
+        qWarning("Placed sprite \"%s\" at %d, %d moved into range", qPrintable(sprite.name), sprite.x,
+                 sprite.y);
+        sprite.x = clampedCoordinate(sprite.x);
+        sprite.y = clampedCoordinate(sprite.y);
+    }
+    sprite.mirror = boolFromJson(object.value("mirror"), false);
+    sprite.flip = boolFromJson(object.value("flip"), false);
+    sprite.rotate = boolFromJson(object.value("rotate"), false);
+    sprite.startFrame = intFromJson(object.value("startFrame"), 0);
+    sprite.initialDelay = intFromJson(object.value("initialDelay"), 0);
+    sprite.repeatDelay = intFromJson(object.value("repeatDelay"), 0);
+    sprite.paletteOffset = intFromJson(object.value("paletteOffset"), 0);
+    return sprite;
+}
+
+// Reads the counts and cells of a map cell stream into a new tile layer;
+// null when the counts cannot be a map.
+TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QString& mapName)
+{
+    const auto int32At = [&bytes](qsizetype offset) -> qint32 {
+        if (offset + 4 > bytes.size())
+            return 0; // past the end reads as zero
+        return qFromBigEndian<qint32>(bytes.constData() + offset);
+    };
+    const auto byteAt = [&bytes](qsizetype offset) -> bool {
+        return offset < bytes.size() && bytes.at(offset) != 0;
+    };
+
+    const qint32 rows = int32At(0);
+    const qint32 columns = int32At(4);
+    // Checked before anything is allocated: the counts come from the file.
+    if (rows < 0 || columns < 0 || rows > MaxMapSide || columns > MaxMapSide
+        || qint64(rows) * columns > MaxMapCells) {
+        qWarning("Map \"%s\": %d rows and %d columns cannot be loaded", qPrintable(mapName), rows, columns);
+        return nullptr;
+    }
+
+    auto* layer = new TileMap(columns, rows, parent);
+    if (rows > 0 && columns > 0) {
+        TileMap::Rows& cells = layer->cells();
+        qsizetype offset = TileMap::StreamHeaderBytes;
+        for (int r = 0; r < rows; ++r) {
+            QList<TileMap::TileData>& row = cells[r];
+            for (int c = 0; c < columns; ++c, offset += TileMap::CellRecordBytes) {
+                if (offset >= bytes.size())
+                    break; // the rest stays zero cells
+                TileMap::TileData& cell = row[c];
+                cell.index = int32At(offset);
+                cell.visible = byteAt(offset + 4);
+                cell.paletteOffset = int32At(offset + 5);
+                cell.rotate = byteAt(offset + 9);
+                cell.flip = byteAt(offset + 10);
+                cell.mirror = byteAt(offset + 11);
+            }
+        }
+    }
+    return layer;
+}
+
+} // namespace
+
+QJsonObject mapToJson(Map* map)
+{
+    QJsonArray animations;
+    if (const AnimatedBlocks* placements = map->animatedBlocks()) {
+        for (const QPointer<AnimationProperties>& placement : placements->animations()) {
+            if (placement)
+                animations.append(placementToJson(placement));
+        }
+    }
+    QJsonArray sprites;
+    for (const Map::PlacedSprite& sprite : map->sprites())
+        sprites.append(spriteToJson(sprite));
+
+    const TileSet* tileSet = map->tileSet();
+    const TileMap* tileLayer = map->tileMap();
+    const TileMap* objectLayer = map->objectMap();
+    return QJsonObject {
+        { "id", idText(map->id()) },
+        { "name", map->name() },
+        { "tileset", idText(tileSet ? tileSet->id() : QUuid()) },
+        { "tile_transparency", map->tileTransparencyIndex },
+        { "grid_visible", map->gridVisible },
+        { "tileLayerVisible", tileLayer ? tileLayer->visible : true },
+        { "objectLayerVisible", objectLayer ? objectLayer->visible : false },
+        { "spriteLayerVisible", map->spriteLayerVisible },
+        { "backgroundTileIndex", map->backgroundTileIndex },
+        { "animations", animations },
+        { "sprites", sprites },
+    };
+}
+
+bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error)
+{
+    auto* map = new Map(stringFromJson(object.value("name")), project);
+    map->setId(uuidOrNew(object.value("id")));
+    map->tileTransparencyIndex = intFromJson(object.value("tile_transparency"), -1);
+    map->gridVisible = boolFromJson(object.value("grid_visible"), true);
+    map->backgroundTileIndex = intFromJson(object.value("backgroundTileIndex"), -1);
+
+    for (const QJsonValue& element : arrayFromJson(object.value("animations"))) {
+        const QJsonObject placementObject = objectFromJson(element);
+        if (placementObject.isEmpty())
+            continue;
+        AnimationProperties::State placement;
+        placement.id = uuidFromJson(placementObject.value("id"));
+        const int x = intFromJson(placementObject.value("x"), 0);
+        const int y = intFromJson(placementObject.value("y"), 0);
+        const int width = intFromJson(placementObject.value("width"), 0);
+        const int height = intFromJson(placementObject.value("height"), 0);
+        if (!withinObjectRange(x) || !withinObjectRange(y) || !withinObjectRange(width)
+            || !withinObjectRange(height)) {
+            qWarning("Map \"%s\": placement at %d, %d of %d x %d cells left out", qPrintable(map->name()), x,
+                     y, width, height);
+            continue;
+        }
+        placement.area = QRect(x, y, width, height);
+        placement.initialDelay = intFromJson(placementObject.value("initialDelay"), 0);
+        placement.repeatDelay = intFromJson(placementObject.value("repeatDelay"), 0);
+        placement.startFrame = intFromJson(placementObject.value("startFrame"), 0);
+        map->addAnimation(placement);
+    }
+
+    map->spriteLayerVisible = boolFromJson(object.value("spriteLayerVisible"), true);
+    for (const QJsonValue& element : arrayFromJson(object.value("sprites")))
+        map->sprites().append(spriteFromJson(objectFromJson(element)));
+
+    const QString failed = QStringLiteral("Failed to load tile map anim for map %1").arg(map->name());
+    const QByteArray bytes = read(tileMapEntryName(map->id()));
+    if (bytes.isEmpty()) {
+        *error = failed;
+        return false;
+    }
+    TileMap* tileLayer = tileLayerFromStream(bytes, project, map->name());
+    if (!tileLayer) {
+        *error = failed;
+        return false;
+    }
+    tileLayer->visible = boolFromJson(object.value("tileLayerVisible"), true);
+
+    auto* objectLayer = new TileMap(tileLayer->width(), tileLayer->height(), project);
+    objectLayer->visible = boolFromJson(object.value("objectLayerVisible"), false);
+
+    map->setTileMap(tileLayer);
+    map->setObjectMap(objectLayer);
+
+    if (const QPointer<TileSet> tileSet = project->tileSet(uuidFromJson(object.value("tileset"))))
+        map->setTileSet(tileSet);
+
+    project->maps().insert(map->id(), map);
+    emit project->showMessage(QStringLiteral("New map added: %1").arg(map->name()), 2500);
+    return true;
+}
+
+} // namespace ProjectFile

@@ -1,0 +1,330 @@
+// Block lists, sprite banks and the animation frames both of them hold.
+
+#include "storage/projectfile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtDebug>
+
+#include "model/mapobjects.h"
+#include "model/project.h"
+#include "model/spriteanim.h"
+#include "model/spritebank.h"
+#include "model/tileanimation.h"
+
+namespace ProjectFile {
+
+namespace {
+
+const QString MissingSpriteAnim = QStringLiteral("Project has a missing sprite anim");
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithBraces);
+}
+
+QJsonObject cellToJson(const AnimationFrame::Cell& cell)
+{
+    return QJsonObject {
+        { "index", cell.index },   { "offset", cell.offset }, { "flip", cell.flip },
+        { "mirror", cell.mirror }, { "rotate", cell.rotate },
+    };
+}
+
+AnimationFrame::Cell cellFromJson(const QJsonObject& object)
+{
+    AnimationFrame::Cell cell;
+    cell.index = intFromJson(object.value("index"), 0);
+    cell.offset = intFromJson(object.value("offset"), 0);
+    cell.flip = boolFromJson(object.value("flip"), false);
+    cell.mirror = boolFromJson(object.value("mirror"), false);
+    cell.rotate = boolFromJson(object.value("rotate"), false);
+    return cell;
+}
+
+bool validSide(int side)
+{
+    return side >= 0 && side <= MaxAnimationSide;
+}
+
+// The sheet of a bank: 16 pixels wide, a whole number of sprites high, one
+// palette index a byte. Indexed PNGs of fewer bits and grey PNGs (what a sheet
+// without colour table becomes) are widened without changing an index.
+bool decodeSheet(const QByteArray& bytes, QImage* sheet)
+{
+    if (bytes.isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const auto fits = [](const QSize& size) {
+        return size.width() == SpriteBank::SpriteSize && size.height() > 0
+            && size.height() % SpriteBank::SpriteSize == 0;
+    };
+    // The header tells the size before any pixel is allocated.
+    const QSize announced = reader.size();
+    if (announced.isValid() && !fits(announced))
+        return false;
+    const QImage image = reader.read();
+    if (image.isNull() || !fits(image.size()))
+        return false;
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Grayscale8:
+        return toIndexed8(image, sheet);
+    default:
+        return false;
+    }
+}
+
+// Sizes of a block outside what an animation can hold are pulled into range;
+// a block list never stops a load.
+int clampedSide(int side, const MapObjects* blockList, const QString& blockName)
+{
+    if (validSide(side))
+        return side;
+    qWarning("Block \"%s\" of block list \"%s\": size %d clamped", qPrintable(blockName),
+             qPrintable(blockList->name()), side);
+    return qBound(0, side, MaxAnimationSide);
+}
+
+} // namespace
+
+QJsonArray framesToJson(const Animation* animation, const QString& cellsKey)
+{
+    QJsonArray frames;
+    for (const QPointer<AnimationFrame>& frame : animation->frames()) {
+        if (!frame)
+            continue;
+        QJsonArray cells;
+        for (const QList<AnimationFrame::Cell>& row : frame->cells()) {
+            for (const AnimationFrame::Cell& cell : row)
+                cells.append(cellToJson(cell));
+        }
+        frames.append(QJsonObject { { "id", idText(frame->id()) }, { cellsKey, cells } });
+    }
+    return frames;
+}
+
+bool framesFromJson(Animation* animation, const QJsonArray& frames, const QString& cellsKey, bool readIds,
+                    LoadBudget* budget)
+{
+    LoadBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
+
+    const int width = qMax(0, animation->width());
+    const int height = qMax(0, animation->height());
+    const qint64 cellsPerFrame = qint64(width) * height;
+
+    for (const QJsonValue& element : frames) {
+        // Checked before the frame is made: a damaged file could list frames
+        // without end.
+        if (budget->frames < 1 || budget->cells < cellsPerFrame)
+            return false;
+        budget->frames -= 1;
+        budget->cells -= cellsPerFrame;
+
+        const QJsonObject object = objectFromJson(element);
+        AnimationFrame* frame = animation->addFrame();
+        emit animation->contentChanged();
+        if (readIds)
+            frame->setId(uuidFromJson(object.value("id")));
+
+        const QJsonArray cells = arrayFromJson(object.value(cellsKey));
+        AnimationFrame::Cells grid;
+        grid.reserve(height);
+        qsizetype k = 0;
+        for (int r = 0; r < height; ++r) {
+            QList<AnimationFrame::Cell> row;
+            row.reserve(width);
+            for (int c = 0; c < width; ++c, ++k)
+                row.append(k < cells.size() ? cellFromJson(objectFromJson(cells.at(k)))
+                                            : AnimationFrame::Cell());
+            grid.append(row);
+        }
+        frame->setCells(grid);
+        emit frame->frameChanged(frame->id());
+    }
+    return true;
+}
+
+QJsonObject blocksToJson(MapObjects* blockList)
+{
+    QJsonArray blocks;
+    for (const QPointer<TileAnimation>& block : blockList->animations()) {
+        if (!block)
+            continue;
+        blocks.append(QJsonObject {
+            { "id", idText(block->id()) },
+            { "name", block->name() },
+            { "width", block->width() },
+            { "height", block->height() },
+            { "delay", block->delay() },
+            { "type", int(block->mapObjectType()) },
+            { "frames", framesToJson(block, QStringLiteral("tileData")) },
+        });
+    }
+    const QPointer<TileSet> tileSet = blockList->tileSet();
+    return QJsonObject {
+        { "id", idText(blockList->id()) },
+        { "name", blockList->name() },
+        { "tiles", idText(tileSet ? tileSet->id() : QUuid()) },
+        { "animations", blocks },
+    };
+}
+
+void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget)
+{
+    LoadBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
+
+    auto* blockList = new MapObjects(project);
+    blockList->setId(uuidFromJson(object.value("id")));
+    blockList->setName(stringFromJson(object.value("name")));
+    blockList->setTileSet(project->tileSet(uuidFromJson(object.value("tiles"))));
+
+    bool budgetWarned = false;
+    for (const QJsonValue& element : arrayFromJson(object.value("animations"))) {
+        const QJsonObject blockObject = objectFromJson(element);
+        auto* block = new TileAnimation(blockList);
+        block->setId(uuidFromJson(blockObject.value("id")));
+        block->setName(stringFromJson(blockObject.value("name")));
+        block->setTileSet(blockList->tileSet());
+        blockList->animations().insert(block->id(), block);
+        emit blockList->animationsChanged();
+
+        const int width = clampedSide(intFromJson(blockObject.value("width"), 0), blockList, block->name());
+        const int height = clampedSide(intFromJson(blockObject.value("height"), 0), blockList, block->name());
+        block->setSize(QSize(width, height));
+        block->setDelay(intFromJson(blockObject.value("delay"), 0));
+
+        int type = intFromJson(blockObject.value("type"), int(Quorvane::Normal));
+        if (type != Quorvane::Normal && type != Quorvane::HorizontalPlatform) {
+            qWarning("Block \"%s\": unknown type %d read as Normal", qPrintable(block->name()), type);
+            type = Quorvane::Normal;
+        }
+        block->setMapObjectType(MapObjectType(type));
+
+        if (!framesFromJson(block, arrayFromJson(blockObject.value("frames")), QStringLiteral("tileData"),
+                            true, budget)
+            && !budgetWarned) {
+            qWarning("Too many animation frames in the project: the frames of block list \"%s\" from block "
+                     "\"%s\" on are left out",
+                     qPrintable(blockList->name()), qPrintable(block->name()));
+            budgetWarned = true;
+        }
+    }
+
+    project->addBlocks(blockList);
+}
+
+QJsonObject spriteBankToJson(SpriteBank* bank)
+{
+    QJsonArray offsets;
+    for (const char byte : bank->offsets())
+        offsets.append(int(qint8(byte)));
+
+    QJsonArray animations;
+    for (const QPointer<SpriteAnim>& animation : bank->animations()) {
+        if (!animation)
+            continue;
+        animations.append(QJsonObject {
+            { "id", idText(animation->id()) },
+            { "name", animation->name() },
+            { "width", animation->width() },
+            { "height", animation->height() },
+            { "delay", animation->delay() },
+            { "frames", framesToJson(animation, QStringLiteral("anim")) },
+        });
+    }
+
+    const QPointer<Palette> palette = bank->palette();
+    return QJsonObject {
+        { "id", idText(bank->id()) },
+        { "name", bank->name() },
+        { "palette", palette ? idText(palette->id()) : QString() },
+        { "transparency", bank->transparency() },
+        { "depth", int(bank->depth()) },
+        { "offsets", offsets },
+        { "animations", animations },
+    };
+}
+
+bool spriteBankFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                        LoadBudget* budget)
+{
+    LoadBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
+
+    int depth = intFromJson(object.value("depth"), int(Quorvane::EightBit));
+    if (depth != Quorvane::FourBit && depth != Quorvane::EightBit) {
+        qWarning("Sprite bank: unknown depth %d read as 8-bit", depth);
+        depth = Quorvane::EightBit;
+    }
+    auto* bank = new SpriteBank(Quorvane::Sprite(depth), project);
+    bank->setId(uuidOrNew(object.value("id")));
+    bank->setName(stringFromJson(object.value("name")));
+    bank->setTransparency(intFromJson(object.value("transparency"), -1));
+
+    const QJsonArray offsets = arrayFromJson(object.value("offsets"));
+    if (!offsets.isEmpty()) {
+        QByteArray bytes;
+        bytes.reserve(offsets.size());
+        for (const QJsonValue& offset : offsets)
+            bytes.append(char(intFromJson(offset, 0) & 0xFF));
+        bank->setOffsets(bytes);
+    }
+
+    for (const QJsonValue& element : arrayFromJson(object.value("animations"))) {
+        const QJsonObject animationObject = objectFromJson(element);
+        auto* animation = new SpriteAnim(bank);
+        animation->setId(uuidFromJson(animationObject.value("id")));
+        bank->animations().insert(animation->id(), animation);
+        emit bank->animationsChanged();
+        animation->setName(stringFromJson(animationObject.value("name")));
+        animation->setDelay(intFromJson(animationObject.value("delay"), 0));
+
+        const int width = intFromJson(animationObject.value("width"), 1);
+        const int height = intFromJson(animationObject.value("height"), 1);
+        if (!validSide(width) || !validSide(height)) {
+            qWarning("Sprite animation \"%s\": size %d x %d out of range", qPrintable(animation->name()),
+                     width, height);
+            *error = MissingSpriteAnim;
+            return false;
+        }
+        animation->setSize(QSize(width, height));
+        animation->clearFrames();
+        if (!framesFromJson(animation, arrayFromJson(animationObject.value("frames")), QStringLiteral("anim"),
+                            false, budget)) {
+            qWarning("Sprite animation \"%s\": too many animation frames in the project",
+                     qPrintable(animation->name()));
+            *error = MissingSpriteAnim;
+            return false;
+        }
+    }
+
+    QImage sheet;
+    if (!decodeSheet(read(spriteEntryName(bank->id())), &sheet)) {
+        *error = MissingSpriteAnim;
+        return false;
+    }
+
+    const QPointer<Palette> palette = project->palette(uuidFromJson(object.value("palette")));
+    bank->setPalette(palette.data());
+    if (palette)
+        sheet.setColorTable(palette->colourTable());
+    bank->setSheet(sheet);
+
+    project->spriteBanks().insert(bank->id(), bank);
+    project->connectSpriteBank(bank);
+    emit project->showMessage(QStringLiteral("New Sprite Bank Added"), 0);
+    return true;
+}
+
+} // namespace ProjectFile

@@ -1,0 +1,252 @@
+#include "storage/projectstore.h"
+
+#include "model/map.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/tileset.h"
+#include "storage/projectfile.h"
+#include "storage/zipfile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int SaveTimeout = 2500;
+constexpr int LoadTimeout = 2500;
+constexpr int ExportTimeout = 2000;
+
+// Puts a copy of the file at path in place of backupPath, replacing an old
+// backup only once the new one is complete. The file itself is never moved.
+bool makeBackup(const QString& path, const QString& backupPath)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true; // nothing to keep
+    const QByteArray source = QFile::encodeName(path);
+    const QByteArray target = QFile::encodeName(backupPath);
+
+    // A hard link costs nothing and shares the bytes of the previous file;
+    // once the new project file replaces the old name, only the backup
+    // holds them.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString temporary = QStringLiteral("%1.%2.tmp")
+                                      .arg(backupPath)
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QByteArray link = QFile::encodeName(temporary);
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            if (std::rename(link.constData(), target.constData()) == 0)
+                return true;
+            ::unlink(link.constData());
+            return false;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+
+    // No hard links here (another file system, or one without them): copy.
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(backupPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (out.write(chunk.constData(), got) != got)
+            return false;
+    }
+    return out.commit();
+}
+
+} // namespace
+
+ProjectStore::ProjectStore(QObject* parent)
+    : QObject(parent)
+{ }
+
+ProjectStore::~ProjectStore()
+{
+    delete _project.data();
+}
+
+Project* ProjectStore::project() const
+{
+    return _project.data();
+}
+
+Project* ProjectStore::createProject(const QString& name)
+{
+    close();
+    _project = new Project(this);
+    _project->setName(name);
+    return _project.data();
+}
+
+bool ProjectStore::load(const QString& path)
+{
+    ZipFile zip;
+    if (!zip.openRead(path)) {
+        emit loadError(tr("Invalid project file"));
+        return false;
+    }
+    if (!_project)
+        return false;
+    zip.setEntryLimit(QString::fromLatin1(ProjectFile::DocumentEntry), DocumentLimit);
+    zip.setDefaultEntryLimit(EntryLimit);
+    zip.setTotalLimit(LoadLimit);
+
+    QString error;
+    const ProjectFile::EntryReader reader = [&zip](const QString& name) {
+        return zip.read(name);
+    };
+    bool loaded = ProjectFile::unpack(_project.data(), reader, &error);
+    // A damaged or oversized entry makes the whole file invalid, even where
+    // the document would have taken the entry as merely missing.
+    if (zip.hasReadError()) {
+        loaded = false;
+        error = tr("Invalid project file");
+    }
+    zip.finalize();
+    if (!loaded) {
+        emit loadError(error.isEmpty() ? tr("Invalid project file") : error);
+        close();
+        return false;
+    }
+    _filePath = path;
+    emit projectLoad(_project->name());
+    emit showMessage(tr("Project loaded"), LoadTimeout);
+    return true;
+}
+
+bool ProjectStore::save(bool backup)
+{
+    if (!_project)
+        return false;
+    ZipFile zip;
+    if (!zip.openWrite(_filePath)) {
+        emit saveError(tr("Could not create the project file"));
+        return false;
+    }
+
+    bool packed = true;
+    QString failedEntry;
+    const ProjectFile::Entries entries = ProjectFile::pack(_project.data(), true, &packed, &failedEntry);
+    // An image that cannot be encoded would be stored empty and refused on
+    // the next load: keep the previous file instead.
+    if (!packed) {
+        emit saveError(tr("Could not write %1").arg(failedEntry));
+        return false;
+    }
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!zip.add(it.key(), it.value())) {
+            emit saveError(tr("Could not write %1").arg(it.key()));
+            return false;
+        }
+    }
+
+    const QString backupPath = QStringLiteral("%1.bak").arg(_filePath);
+    bool backupFailed = false;
+    const bool written = zip.finalize([&] {
+        if (!backup || makeBackup(_filePath, backupPath))
+            return true;
+        backupFailed = true;
+        return false;
+    });
+    if (!written) {
+        emit saveError(backupFailed ? tr("Could not write %1").arg(backupPath)
+                                    : tr("Could not finish writing the project file"));
+        return false;
+    }
+    emit showMessage(tr("Saved %1 to %2").arg(_project->name(), _filePath), SaveTimeout);
+    return true;
+}
+
+void ProjectStore::close()
+{
+    if (!_project)
+        return;
+    delete _project.data();
+    _project = nullptr;
+    _filePath.clear();
+}
+
+QByteArray ProjectStore::contentHash() const
+{
+    if (!_project)
+        return {};
+    const ProjectFile::Entries entries = ProjectFile::pack(_project.data(), false);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        hash.addData(it.key().toUtf8());
+        hash.addData(it.value());
+    }
+    return hash.result();
+}
+
+QString ProjectStore::exportFilePath(const QString& dir, const QString& name, const QString& suffix)
+{
+    QString base = name;
+    for (QChar& c : base) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isNull())
+            c = QLatin1Char('_');
+    }
+    if (base.isEmpty())
+        base = QStringLiteral("untitled");
+    else if (base == QLatin1String(".") || base == QLatin1String(".."))
+        base.fill(QLatin1Char('_'));
+    return QDir(dir).filePath(base + suffix);
+}
+
+void ProjectStore::exportMap(QString dir, QUuid id)
+{
+    Map* map = _project ? _project->map(id).data() : nullptr;
+    if (!map) {
+        emit saveError(tr("Invalid map id"));
+        return;
+    }
+    if (map->exportData(exportFilePath(dir, map->name(), QStringLiteral("_tilemap.bin"))))
+        emit showMessage(tr("Map exported"), ExportTimeout);
+    else
+        emit saveError(tr("Exporting the map failed"));
+}
+
+void ProjectStore::exportTiles(QString dir, QUuid id)
+{
+    TileSet* tileSet = _project ? _project->tileSet(id).data() : nullptr;
+    if (!tileSet) {
+        emit saveError(tr("Invalid tile set id"));
+        return;
+    }
+    if (tileSet->exportNxt(exportFilePath(dir, tileSet->name(), QStringLiteral("_tiles.nxt"))))
+        emit showMessage(tr("Tile set exported"), ExportTimeout);
+    else
+        emit saveError(tr("Exporting the tile set failed"));
+}
+
+void ProjectStore::exportPalette(QString dir, QUuid id)
+{
+    Palette* palette = _project ? _project->palette(id).data() : nullptr;
+    if (!palette) {
+        emit saveError(tr("Invalid palette id"));
+        return;
+    }
+    if (palette->exportData(exportFilePath(dir, palette->name(), QStringLiteral("_palette.bin"))))
+        emit showMessage(tr("Palette exported"), ExportTimeout);
+    else
+        emit saveError(tr("Exporting the palette failed"));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+class Project;
+
+// Owns the open project and the path of its project file: creates, loads,
+// saves (optionally keeping the previous file as "<path>.bak") and closes
+// it, gives the content hash by which the shell tells a modified project,
+// and exports single maps, tile sets and palettes into a folder. Failures
+// and progress leave only through the signals.
+//
+// Saving never damages the previous file: the new archive is written beside
+// it and replaces it by one rename only once it is complete, and the backup
+// is made (as a hard link, or a copy put in place by rename) before that
+// rename, never by moving the only copy away.
+class ProjectStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What one load may read: the document, any other entry, all entries.
+    static constexpr qint64 DocumentLimit = qint64(64) * 1024 * 1024;
+    static constexpr qint64 EntryLimit = qint64(256) * 1024 * 1024;
+    static constexpr qint64 LoadLimit = qint64(1024) * 1024 * 1024;
+
+    explicit ProjectStore(QObject* parent = nullptr);
+    ~ProjectStore() override;
+
+    Project* createProject(const QString& name);
+    bool load(const QString& path);
+    bool save(bool backup);
+    void close();
+    QByteArray contentHash() const;
+
+    QString filePath() const { return _filePath; }
+    void setFilePath(const QString& path) { _filePath = path; }
+    Project* project() const;
+
+    // The file an export of an item with this name and suffix writes in dir:
+    // always directly in dir, whatever the name holds.
+    static QString exportFilePath(const QString& dir, const QString& name, const QString& suffix);
+
+signals:
+    void projectLoad(QString name);
+    void loadError(QString message);
+    void saveError(QString message);
+    void showMessage(QString message, int timeout);
+
+public slots:
+    void exportMap(QString dir, QUuid id);
+    void exportTiles(QString dir, QUuid id);
+    void exportPalette(QString dir, QUuid id);
+
+private:
+    QString _filePath;
+    QPointer<Project> _project;
+};

@@ -1,0 +1,509 @@
+// Packing a whole project into its entries and reading it back.
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "model/image.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spritebank.h"
+#include "model/tile.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+#include "storage/projectfile.h"
+#include "support/projectfactory.h"
+
+namespace {
+
+QJsonObject parse(const QByteArray& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    return error.error == QJsonParseError::NoError ? document.object() : QJsonObject();
+}
+
+QJsonArray sortedArray(QJsonArray array)
+{
+    QList<QJsonValue> values(array.begin(), array.end());
+    std::sort(values.begin(), values.end(), [](const QJsonValue& a, const QJsonValue& b) {
+        return QJsonDocument(QJsonArray { a }).toJson(QJsonDocument::Compact)
+            < QJsonDocument(QJsonArray { b }).toJson(QJsonDocument::Compact);
+    });
+    QJsonArray result;
+    for (const QJsonValue& value : values)
+        result.append(value);
+    return result;
+}
+
+// The document with the arrays whose order is the hash tables' sorted, and
+// without the ids of sprite animation frames, which every load makes anew.
+QJsonObject canonical(QJsonObject document)
+{
+    QJsonArray blockLists;
+    for (const QJsonValue& value : document.value("mapObjects").toArray()) {
+        QJsonObject blockList = value.toObject();
+        blockList.insert("animations", sortedArray(blockList.value("animations").toArray()));
+        blockLists.append(blockList);
+    }
+    document.insert("mapObjects", blockLists);
+
+    QJsonArray banks;
+    for (const QJsonValue& value : document.value("sprites").toArray()) {
+        QJsonObject bank = value.toObject();
+        QJsonArray animations;
+        for (const QJsonValue& animationValue : bank.value("animations").toArray()) {
+            QJsonObject animation = animationValue.toObject();
+            QJsonArray frames;
+            for (const QJsonValue& frameValue : animation.value("frames").toArray()) {
+                QJsonObject frame = frameValue.toObject();
+                frame.remove("id");
+                frames.append(frame);
+            }
+            animation.insert("frames", frames);
+            animations.append(animation);
+        }
+        bank.insert("animations", sortedArray(animations));
+        banks.append(bank);
+    }
+    document.insert("sprites", banks);
+
+    for (const char* key : { "palettes", "tilesets", "maps", "mapObjects", "sprites", "images" })
+        document.insert(key, sortedArray(document.value(key).toArray()));
+    return document;
+}
+
+std::unique_ptr<Project> unpacked(const ProjectFile::Entries& entries, QString* error = nullptr)
+{
+    auto project = std::make_unique<Project>();
+    QString message;
+    const bool ok = ProjectFile::unpack(project.get(), ProjectFactory::reader(entries), &message);
+    if (error)
+        *error = message;
+    if (!ok)
+        return nullptr;
+    return project;
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryNames();
+    void idRules_data();
+    void idRules();
+    void tileStrip();
+    void tileStripWithoutPalette();
+    void emptyProjectPacksTwoEntries();
+    void openDocumentsOnlyWhenAsked();
+    void roundTrip_data();
+    void roundTrip();
+    void roundTripKeepsTheModel();
+    void readingAnnouncesNoCreation();
+    void emptyTileSetRoundTrips();
+    void unencodableImageIsReported_data();
+    void unencodableImageIsReported();
+};
+
+void TestProjectFile::entryNames()
+{
+    const QUuid id = QUuid::fromString(QStringLiteral("{0123ABCD-4567-89ab-cdef-0123456789AB}"));
+    const QString text = QStringLiteral("{0123abcd-4567-89ab-cdef-0123456789ab}");
+    QCOMPARE(ProjectFile::tileSetEntryName(id), "tileset/" + text + ".png");
+    QCOMPARE(ProjectFile::tileMapEntryName(id), "tilemap/" + text);
+    QCOMPARE(ProjectFile::spriteEntryName(id), "sprite/" + text + ".png");
+    QCOMPARE(ProjectFile::imageEntryName(id), "images/" + text + ".png");
+    QCOMPARE(ProjectFile::tileSetEntryName(QUuid()).size(), 8 + 38 + 4);
+    QCOMPARE(QString::fromLatin1(ProjectFile::DocumentEntry), QStringLiteral("project.json"));
+    QCOMPARE(QString::fromLatin1(ProjectFile::ScratchEntry), QStringLiteral("scratch.png"));
+}
+
+void TestProjectFile::idRules_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<bool>("orNewIsFresh");
+    QTest::addColumn<QUuid>("expected"); // for uuidFromJson, and uuidOrNew unless fresh
+
+    const QUuid id = QUuid::createUuid();
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << true << QUuid();
+    QTest::newRow("number") << QJsonValue(12) << true << QUuid();
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << true << QUuid();
+    QTest::newRow("empty string") << QJsonValue(QString()) << false << QUuid();
+    QTest::newRow("not an id") << QJsonValue("level one") << false << QUuid();
+    QTest::newRow("id") << QJsonValue(id.toString()) << false << id;
+    QTest::newRow("id without braces") << QJsonValue(id.toString(QUuid::WithoutBraces)) << false << id;
+}
+
+void TestProjectFile::idRules()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(bool, orNewIsFresh);
+    QFETCH(QUuid, expected);
+
+    QCOMPARE(ProjectFile::uuidFromJson(value), expected);
+    const QUuid first = ProjectFile::uuidOrNew(value);
+    if (orNewIsFresh) {
+        QVERIFY(!first.isNull());
+        QVERIFY(first != ProjectFile::uuidOrNew(value));
+    } else {
+        QCOMPARE(first, expected);
+    }
+}
+
+void TestProjectFile::tileStrip()
+{
+    Project project;
+    QPointer<Palette> palette = project.createPalette(CreateAction::DefaultPalette, "P");
+    palette->setTransparencyIndex(4);
+    QPointer<TileSet> tileSet = project.createTileSet("T", palette->id());
+    QImage second = *tileSet->tile(1)->image();
+    second.setPixel(0, 0, 77);
+    second.setPixel(7, 7, 200);
+    tileSet->tile(1)->setImage(second);
+
+    const QImage strip = ProjectFile::tileStrip(tileSet);
+    QCOMPARE(strip.size(), QSize(8, 4096));
+    QCOMPARE(strip.format(), QImage::Format_Indexed8);
+    QCOMPARE(strip.pixelIndex(0, 8), 77);
+    QCOMPARE(strip.pixelIndex(7, 15), 200);
+    QCOMPARE(strip.pixelIndex(0, 0), 0);
+    QCOMPARE(strip.colorCount(), 256);
+    QCOMPARE(strip.color(4), palette->colour(4).rgb());
+    QCOMPARE(qAlpha(strip.color(4)), 255); // opaque also at the transparency index
+    QCOMPARE(strip.color(255), palette->colour(255).rgb());
+
+    tileSet->deleteTile(0);
+    QCOMPARE(ProjectFile::tileStrip(tileSet).pixelIndex(0, 0), 77);
+}
+
+void TestProjectFile::tileStripWithoutPalette()
+{
+    Project project;
+    QPointer<Palette> palette = project.createPalette(CreateAction::DefaultPalette, "P");
+    QPointer<TileSet> tileSet = project.createTileSet("T", palette->id(), 2);
+    QImage first = *tileSet->tile(0)->image();
+    first.setPixel(3, 2, 9);
+    tileSet->tile(0)->setImage(first);
+    delete palette.data();
+
+    const QImage strip = ProjectFile::tileStrip(tileSet);
+    QCOMPARE(strip.size(), QSize(8, 16));
+    QCOMPARE(strip.colorTable(), QList<QRgb>(256, 0));
+    QCOMPARE(strip.pixelIndex(3, 2), 9);
+
+    QPointer<TileSet> bare = project.createTileSet("Bare", QUuid::createUuid(), 0);
+    QVERIFY(ProjectFile::tileStrip(bare).isNull());
+}
+
+void TestProjectFile::emptyProjectPacksTwoEntries()
+{
+    Project project;
+    bool ok = false;
+    const ProjectFile::Entries entries = ProjectFile::pack(&project, true, &ok);
+    QVERIFY(ok);
+    QCOMPARE(entries.keys(), QStringList({ "project.json", "scratch.png" }));
+
+    const QJsonObject document = parse(entries.value("project.json"));
+    QCOMPARE(document.value("formatVersion"), QJsonValue(2));
+    QCOMPARE(document.value("id").toString(), project.id().toString(QUuid::WithBraces));
+    QCOMPARE(document.value("name").toString(), QStringLiteral("untitled"));
+    QCOMPARE(document.value("screen_size").toObject(), (QJsonObject { { "width", 320 }, { "height", 256 } }));
+    QCOMPARE(document.value("play_area").toObject(),
+             (QJsonObject { { "x", 0 }, { "y", 0 }, { "width", 320 }, { "height", 256 } }));
+    QCOMPARE(document.value("scratchPalette").toString(), QUuid().toString());
+    for (const char* key :
+         { "palettes", "tilesets", "maps", "mapObjects", "sprites", "images", "opendocuments" })
+        QCOMPARE(document.value(key), QJsonValue(QJsonArray()));
+
+    const QImage scratch = QImage::fromData(entries.value("scratch.png"), "png");
+    QCOMPARE(scratch.size(), QSize(256, 192));
+}
+
+void TestProjectFile::openDocumentsOnlyWhenAsked()
+{
+    std::unique_ptr<Project> project(ProjectFactory::create());
+    const ProjectFile::Entries saved = ProjectFile::pack(project.get(), true);
+    const ProjectFile::Entries hashed = ProjectFile::pack(project.get(), false);
+    QCOMPARE(saved.keys(), hashed.keys());
+    for (const QString& name : saved.keys()) {
+        if (name != "project.json")
+            QCOMPARE(saved.value(name), hashed.value(name));
+    }
+    QJsonObject savedDocument = parse(saved.value("project.json"));
+    const QJsonObject hashedDocument = parse(hashed.value("project.json"));
+    QVERIFY(!hashedDocument.contains("opendocuments"));
+    QCOMPARE(savedDocument.value("opendocuments").toArray().size(), 3);
+    savedDocument.remove("opendocuments");
+    QCOMPARE(savedDocument, hashedDocument);
+
+    // The hash entries do not move when the open-document list does.
+    project->setOpenDocuments({});
+    QCOMPARE(ProjectFile::pack(project.get(), false), hashed);
+}
+
+void TestProjectFile::roundTrip_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("small 1") << int(ProjectFactory::Small) << 1u;
+    QTest::newRow("small 2") << int(ProjectFactory::Small) << 2u;
+    QTest::newRow("small 3") << int(ProjectFactory::Small) << 3u;
+    QTest::newRow("medium") << int(ProjectFactory::Medium) << 7u;
+}
+
+void TestProjectFile::roundTrip()
+{
+    QFETCH(int, size);
+    QFETCH(quint32, seed);
+    std::unique_ptr<Project> original(ProjectFactory::create(ProjectFactory::Size(size), seed));
+
+    bool ok = false;
+    QString failed = "unset";
+    const ProjectFile::Entries first = ProjectFile::pack(original.get(), true, &ok, &failed);
+    QVERIFY(ok);
+    QVERIFY(failed.isEmpty());
+    // project.json, scratch.png and one entry per tile set, map, bank, image.
+    QCOMPARE(first.size(), 2 + 3 + 2 + 2 + 2);
+
+    QString error;
+    std::unique_ptr<Project> loaded = unpacked(first, &error);
+    QVERIFY2(loaded, qPrintable(error));
+    const ProjectFile::Entries second = ProjectFile::pack(loaded.get(), true, &ok);
+    QVERIFY(ok);
+
+    QCOMPARE(second.keys(), first.keys());
+    for (const QString& name : first.keys()) {
+        if (name == "project.json")
+            continue;
+        QVERIFY2(second.value(name) == first.value(name), qPrintable(name));
+    }
+    const QJsonObject before = canonical(parse(first.value("project.json")));
+    const QJsonObject after = canonical(parse(second.value("project.json")));
+    QVERIFY(!before.isEmpty());
+    for (const QString& key : before.keys())
+        QVERIFY2(before.value(key) == after.value(key), qPrintable(key));
+    QCOMPARE(after, before);
+
+    // And a third time from the second: nothing drifts.
+    std::unique_ptr<Project> again = unpacked(second);
+    QVERIFY(again);
+    QCOMPARE(canonical(parse(ProjectFile::pack(again.get(), true).value("project.json"))), before);
+}
+
+void TestProjectFile::roundTripKeepsTheModel()
+{
+    std::unique_ptr<Project> original(ProjectFactory::create());
+    std::unique_ptr<Project> loaded = unpacked(ProjectFile::pack(original.get(), true));
+    QVERIFY(loaded);
+
+    QCOMPARE(loaded->id(), original->id());
+    QCOMPARE(loaded->name(), original->name());
+    QCOMPARE(loaded->screenSize(), QSize(256, 192));
+    QCOMPARE(loaded->playArea(), QRect(QPoint(8, 16), QPoint(107, 65)));
+    QCOMPARE(loaded->scratchPaletteId(), original->scratchPaletteId());
+    QCOMPARE(loaded->openDocuments(), original->openDocuments());
+    QCOMPARE(loaded->scratchImage().format(), QImage::Format_Indexed8);
+    for (int y = 0; y < 192; ++y)
+        QVERIFY(std::memcmp(loaded->scratchImage().constScanLine(y),
+                            original->scratchImage().constScanLine(y), 256)
+                == 0);
+
+    for (const QPointer<Palette>& palette : original->palettes()) {
+        const QPointer<Palette> copy = loaded->palette(palette->id());
+        QVERIFY(copy);
+        QCOMPARE(copy->name(), palette->name());
+        QCOMPARE(copy->transparencyIndex(), palette->transparencyIndex());
+        QVERIFY(copy->entries() == palette->entries());
+    }
+
+    for (const QPointer<TileSet>& tileSet : original->tileSets()) {
+        const QPointer<TileSet> copy = loaded->tileSet(tileSet->id());
+        QVERIFY(copy);
+        QCOMPARE(copy->tileCount(), tileSet->tileCount());
+        QCOMPARE(copy->hiRes(), tileSet->hiRes());
+        QCOMPARE(copy->paletteId(), tileSet->paletteId());
+        for (int t = 0; t < tileSet->tileCount(); ++t) {
+            const Tile* a = tileSet->tile(t);
+            const Tile* b = copy->tile(t);
+            QCOMPARE(b->paletteOffset(), a->paletteOffset());
+            QCOMPARE(b->attributes(), a->attributes());
+            QCOMPARE(b->value(), a->value());
+            QCOMPARE(b->image()->format(), QImage::Format_Indexed8);
+            for (int r = 0; r < 8; ++r)
+                QVERIFY(std::memcmp(b->image()->constScanLine(r), a->image()->constScanLine(r), 8) == 0);
+        }
+    }
+
+    for (const QPointer<Map>& map : original->maps()) {
+        const QPointer<Map> copy = loaded->map(map->id());
+        QVERIFY(copy);
+        // The object layer is rebuilt from the placed blocks, not read.
+        QVERIFY(copy->state() == map->state());
+        QCOMPARE(copy->tileMap()->visible, map->tileMap()->visible);
+        QCOMPARE(copy->objectMap()->visible, map->objectMap()->visible);
+        QCOMPARE(copy->gridVisible, map->gridVisible);
+        QCOMPARE(copy->spriteLayerVisible, map->spriteLayerVisible);
+        QCOMPARE(copy->tileTransparencyIndex, map->tileTransparencyIndex);
+        QCOMPARE(copy->backgroundTileIndex, map->backgroundTileIndex);
+        QCOMPARE(copy->tileSetId(), map->tileSetId());
+    }
+
+    for (const QPointer<MapObjects>& blockList : original->blockLists()) {
+        const QPointer<MapObjects> copy = loaded->blocks(blockList->id());
+        QVERIFY(copy);
+        QCOMPARE(copy->animations().size(), blockList->animations().size());
+        for (const QPointer<TileAnimation>& block : blockList->animations()) {
+            TileAnimation* other = copy->animation(block->id());
+            QVERIFY(other);
+            // Blocks keep their frame ids.
+            QVERIFY(other->tileState() == block->tileState());
+            QCOMPARE(other->tileSet(), copy->tileSet());
+        }
+    }
+
+    for (const QPointer<SpriteBank>& bank : original->spriteBanks()) {
+        const QPointer<SpriteBank> copy = loaded->spriteBank(bank->id());
+        QVERIFY(copy);
+        QCOMPARE(copy->depth(), bank->depth());
+        QCOMPARE(copy->transparency(), bank->transparency());
+        QCOMPARE(copy->offsets(), bank->offsets());
+        QCOMPARE(copy->sheet().format(), QImage::Format_Indexed8);
+        QCOMPARE(copy->sheet().size(), bank->sheet().size());
+        QCOMPARE(copy->palette().isNull(), bank->palette().isNull());
+        if (bank->palette())
+            QCOMPARE(copy->sheet().colorTable(), bank->palette()->colourTable());
+        for (int y = 0; y < bank->sheet().height(); ++y)
+            QVERIFY(std::memcmp(copy->sheet().constScanLine(y), bank->sheet().constScanLine(y), 16) == 0);
+        for (const QPointer<SpriteAnim>& animation : bank->animations()) {
+            const QPointer<SpriteAnim> other = copy->animations().value(animation->id());
+            QVERIFY(other);
+            QCOMPARE(other->size(), animation->size());
+            QCOMPARE(other->frameCount(), animation->frameCount());
+            for (int f = 0; f < animation->frameCount(); ++f) {
+                // Sprite animation frames get new ids on every load.
+                QVERIFY(other->frame(f)->id() != animation->frame(f)->id());
+                QVERIFY(other->frame(f)->cells() == animation->frame(f)->cells());
+            }
+        }
+    }
+
+    for (const QPointer<Image>& image : original->images()) {
+        const QPointer<Image> copy = loaded->image(image->id());
+        QVERIFY(copy);
+        QCOMPARE(copy->mode(), image->mode());
+        QCOMPARE(copy->image().format(), QImage::Format_Indexed8);
+        QCOMPARE(copy->image().size(), image->image().size());
+        QCOMPARE(copy->palette().isNull(), image->palette().isNull());
+        for (int y = 0; y < image->image().height(); ++y)
+            QVERIFY(std::memcmp(copy->image().constScanLine(y), image->image().constScanLine(y),
+                                size_t(image->image().width()))
+                    == 0);
+    }
+}
+
+void TestProjectFile::readingAnnouncesNoCreation()
+{
+    std::unique_ptr<Project> original(ProjectFactory::create());
+    const ProjectFile::Entries entries = ProjectFile::pack(original.get(), true);
+
+    Project project;
+    QSignalSpy messages(&project, &Project::showMessage);
+    QSignalSpy palettes(&project, &Project::paletteCreated);
+    QSignalSpy tileSets(&project, &Project::tilesetCreated);
+    QSignalSpy blocks(&project, &Project::blocksCreated);
+    QSignalSpy maps(&project, &Project::mapCreated);
+    QSignalSpy sprites(&project, &Project::spritesCreated);
+    QSignalSpy images(&project, &Project::imageCreated);
+    QString error;
+    QVERIFY(ProjectFile::unpack(&project, ProjectFactory::reader(entries), &error));
+    for (const QSignalSpy* spy : { &palettes, &tileSets, &blocks, &maps, &sprites, &images })
+        QCOMPARE(spy->count(), 0);
+
+    QStringList texts;
+    for (const QList<QVariant>& message : messages)
+        texts.append(message.at(0).toString() + "/" + message.at(1).toString());
+    QVERIFY(texts.contains("New palette added: Main/2500"));
+    QVERIFY(texts.contains("New tile set added: Tiles/2500"));
+    QVERIFY(texts.contains("New map added: Level/2500"));
+    QVERIFY(texts.contains("New block set added: Blocks/2500"));
+    QCOMPARE(texts.count("New Sprite Bank Added/0"), 2);
+    // Palettes, tile sets, maps, banks and block lists, in reading order.
+    QCOMPARE(texts.size(), 2 + 3 + 2 + 2 + 2);
+    QVERIFY(texts.indexOf("New map added: Level/2500") > texts.indexOf("New tile set added: Tiles/2500"));
+    QVERIFY(texts.indexOf("New block set added: Blocks/2500") > texts.lastIndexOf("New Sprite Bank Added/0"));
+}
+
+void TestProjectFile::emptyTileSetRoundTrips()
+{
+    Project project;
+    QPointer<Palette> palette = project.createPalette(CreateAction::DefaultPalette, "P");
+    QPointer<TileSet> tileSet = project.createTileSet("Shrunk", palette->id(), 1);
+    tileSet->deleteTile(0);
+
+    bool ok = false;
+    const ProjectFile::Entries entries = ProjectFile::pack(&project, true, &ok);
+    QVERIFY(ok); // the empty strip of a tile set without tiles is legal
+    const QString name = ProjectFile::tileSetEntryName(tileSet->id());
+    QVERIFY(entries.contains(name));
+    QVERIFY(entries.value(name).isEmpty());
+    QCOMPARE(parse(entries.value("project.json")).value("tilesets").toArray().at(0).toObject().value("count"),
+             QJsonValue(0));
+
+    QString error;
+    std::unique_ptr<Project> loaded = unpacked(entries, &error);
+    QVERIFY2(loaded, qPrintable(error));
+    const QPointer<TileSet> copy = loaded->tileSet(tileSet->id());
+    QVERIFY(copy);
+    QCOMPARE(copy->tileCount(), 0);
+    QCOMPARE(copy->name(), QStringLiteral("Shrunk"));
+    QCOMPARE(copy->palette().data(), loaded->palette(palette->id()).data());
+}
+
+void TestProjectFile::unencodableImageIsReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("image") << "image";
+    QTest::newRow("sprite sheet") << "sheet";
+    QTest::newRow("scratch") << "scratch";
+}
+
+void TestProjectFile::unencodableImageIsReported()
+{
+    QFETCH(QString, kind);
+    std::unique_ptr<Project> project(ProjectFactory::create());
+    QString expected;
+    if (kind == "image") {
+        Image* image = *project->images().begin();
+        image->setImage(QImage());
+        expected = ProjectFile::imageEntryName(image->id());
+    } else if (kind == "sheet") {
+        SpriteBank* bank = *project->spriteBanks().begin();
+        bank->setSheet(QImage());
+        expected = ProjectFile::spriteEntryName(bank->id());
+    } else {
+        project->setScratchImage(QImage());
+        expected = QStringLiteral("scratch.png");
+    }
+
+    bool ok = true;
+    QString failed;
+    const ProjectFile::Entries entries = ProjectFile::pack(project.get(), true, &ok, &failed);
+    QVERIFY(!ok);
+    QCOMPARE(failed, expected);
+    QVERIFY(entries.contains(expected));
+    QVERIFY(entries.value(expected).isEmpty());
+    // Packing for the hash may go on regardless: the rest is all there.
+    QCOMPARE(ProjectFile::pack(project.get(), false).size(), entries.size());
+}
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"

@@ -1,0 +1,939 @@
+#include "model/animationframe.h"
+#include "model/image.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spritebank.h"
+#include "model/tile.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+#include "storage/projectfile.h"
+#include "storage/projectstore.h"
+#include "storage/support/projectfactory.h"
+#include "storage/zipfile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+struct Sample
+{
+    QUuid palette;
+    QUuid tileSet;
+    QUuid map;
+    QUuid bank;
+    QUuid image;
+    QUuid blocks;
+};
+
+// A small project with one item of every kind and content that differs from
+// the defaults everywhere, so that a lost value shows in a round trip.
+Sample fillProject(Project* project, quint32 seed = 1)
+{
+    QRandomGenerator random(seed);
+    Sample sample;
+    project->setPlayArea(QRect(8, 16, 100, 50));
+    Palette* palette = project->createPalette(CreateAction::DefaultPalette, "Main").data();
+    palette->setTransparencyIndex(227);
+    palette->setEntry(5, 0x1281);
+    sample.palette = palette->id();
+    project->setScratchPaletteId(palette->id());
+
+    TileSet* tiles = project->createTileSet("Tiles", palette->id(), 16).data();
+    for (int i = 0; i < tiles->tileCount(); ++i) {
+        Tile* tile = tiles->tile(i);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                tile->image()->scanLine(y)[x] = uchar(random.bounded(16));
+        }
+        tile->setPaletteOffset(i % 16);
+        tile->setAttributes(i * 7 % 256);
+        tile->setValue(i * 3);
+    }
+    sample.tileSet = tiles->id();
+
+    Map* map = project->createMap("Level 1", tiles->id(), QSize(12, 9)).data();
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            TileMap::TileData cell;
+            cell.index = int(random.bounded(16));
+            cell.paletteOffset = int(random.bounded(16));
+            cell.rotate = random.bounded(2);
+            cell.flip = random.bounded(2);
+            cell.mirror = random.bounded(2);
+            cell.visible = true;
+            map->tileMap()->setCell(QPoint(x, y), cell);
+        }
+    }
+    sample.map = map->id();
+
+    SpriteBank* bank = project->createSpriteBank(Quorvane::EightBit, "Hero", palette->id()).data();
+    bank->addSprite(false);
+    bank->addSprite(false);
+    QImage& sheet = bank->sheet();
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x)
+            sheet.scanLine(y)[x] = uchar(random.bounded(256));
+    }
+    sample.bank = bank->id();
+
+    Image* image = project->createImage(Quorvane::Layer2_256x192, "Title", palette->id()).data();
+    QImage pixels = image->image();
+    for (int y = 0; y < pixels.height(); y += 3) {
+        for (int x = 0; x < pixels.width(); x += 2)
+            pixels.scanLine(y)[x] = uchar(random.bounded(256));
+    }
+    image->setImage(pixels);
+    sample.image = image->id();
+
+    MapObjects* blocks = project->createBlockList("Doors", tiles->id()).data();
+    if (TileAnimation* door = blocks->createTileAnimation("Door").data())
+        door->addFrame();
+    sample.blocks = blocks->id();
+
+    project->scratchImage().scanLine(4)[3] = 9;
+    project->setOpenDocuments({ map->id().toString(QUuid::WithBraces) });
+    return sample;
+}
+
+// Arrays of objects with ids follow the hash order of the tables, which two
+// projects with the same content need not share; sort them for comparing.
+// Frames keep their order; sprite animation frames get new ids on every
+// load, so those ids are left out.
+QJsonValue normalised(const QJsonValue& value, const QString& key = QString())
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        if (object.contains("anim"))
+            object.remove("id");
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = normalised(it.value(), it.key());
+        return object;
+    }
+    if (!value.isArray())
+        return value;
+    QList<QJsonValue> elements;
+    for (const QJsonValue& element : value.toArray())
+        elements.append(normalised(element));
+    if (key != QLatin1String("frames")) {
+        std::stable_sort(elements.begin(), elements.end(), [](const QJsonValue& a, const QJsonValue& b) {
+            return a.toObject().value("id").toString() < b.toObject().value("id").toString();
+        });
+    }
+    QJsonArray array;
+    for (const QJsonValue& element : elements)
+        array.append(element);
+    return array;
+}
+
+// Entries of a project for comparing: the document parsed and normalised.
+ProjectFile::Entries comparable(Project* project)
+{
+    ProjectFile::Entries entries = ProjectFile::pack(project, true);
+    const QJsonObject document = QJsonDocument::fromJson(entries.value("project.json")).object();
+    entries.insert("project.json", QJsonDocument(normalised(document).toObject()).toJson());
+    return entries;
+}
+
+// The first differing entry and line of two packed projects, or empty.
+QString difference(const ProjectFile::Entries& a, const ProjectFile::Entries& b)
+{
+    if (a.keys() != b.keys())
+        return QStringLiteral("entry names differ: %1 / %2").arg(a.keys().join(","), b.keys().join(","));
+    for (const QString& name : a.keys()) {
+        if (a.value(name) == b.value(name))
+            continue;
+        const QList<QByteArray> left = a.value(name).split('\n');
+        const QList<QByteArray> right = b.value(name).split('\n');
+        for (int i = 0; i < qMin(left.size(), right.size()); ++i) {
+            if (left.at(i) != right.at(i))
+                return QStringLiteral("%1 line %2: %3 / %4")
+                    .arg(name)
+                    .arg(i + 1)
+                    .arg(QString::fromUtf8(left.at(i).left(200)), QString::fromUtf8(right.at(i).left(200)));
+        }
+        return QStringLiteral("%1 differs in length").arg(name);
+    }
+    return QString();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList archiveNames(const QString& path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive)
+        return { "<not an archive>" };
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names.append(QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW)));
+    zip_discard(archive);
+    return names;
+}
+
+bool writeArchive(const QString& path, const ProjectFile::Entries& entries)
+{
+    ZipFile zip;
+    if (!zip.openWrite(path))
+        return false;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!zip.add(it.key(), it.value()))
+            return false;
+    }
+    return zip.finalize();
+}
+
+QStringList folder(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+// Forges the recorded uncompressed size or the CRC of one entry in the
+// central directory.
+bool forgeEntry(const QString& path, const QByteArray& name, int field, quint32 value)
+{
+    QByteArray bytes = fileBytes(path);
+    const int end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return false;
+    auto le = [&](int at, int count) {
+        quint32 v = 0;
+        for (int i = count - 1; i >= 0; --i)
+            v = (v << 8) | quint8(bytes[at + i]);
+        return v;
+    };
+    const int count = int(le(end + 10, 2));
+    int at = int(le(end + 16, 4));
+    for (int i = 0; i < count; ++i) {
+        const int nameLength = int(le(at + 28, 2));
+        if (bytes.mid(at + 46, nameLength) == name) {
+            for (int b = 0; b < 4; ++b)
+                bytes[at + field + b] = char((value >> (8 * b)) & 0xFF);
+            return writeBytes(path, bytes);
+        }
+        at += 46 + nameLength + int(le(at + 30, 2)) + int(le(at + 32, 2));
+    }
+    return false;
+}
+
+struct Spies
+{
+    explicit Spies(ProjectStore* store)
+        : projectLoad(store, &ProjectStore::projectLoad)
+        , loadError(store, &ProjectStore::loadError)
+        , saveError(store, &ProjectStore::saveError)
+        , showMessage(store, &ProjectStore::showMessage)
+    { }
+    QSignalSpy projectLoad;
+    QSignalSpy loadError;
+    QSignalSpy saveError;
+    QSignalSpy showMessage;
+};
+
+} // namespace
+
+class TestProjectStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+    QString path(const QString& name) const { return _dir.filePath(name); }
+
+    // A saved project file at path, and its bytes.
+    QByteArray savedProject(const QString& file, quint32 seed)
+    {
+        ProjectStore store;
+        fillProject(store.createProject(QStringLiteral("Project %1").arg(seed)), seed);
+        store.setFilePath(file);
+        if (!store.save(false))
+            return {};
+        return fileBytes(file);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(_dir.isValid()); }
+
+    void cleanup()
+    {
+        for (const QString& name : folder(_dir.path())) {
+            const QString entry = path(name);
+            if (QFileInfo(entry).isDir())
+                QDir(entry).removeRecursively();
+            else
+                QFile::remove(entry);
+        }
+    }
+
+    void createProjectReplacesTheProject()
+    {
+        ProjectStore store;
+        QVERIFY(!store.project());
+        QPointer<Project> first = store.createProject("First");
+        QVERIFY(first);
+        QCOMPARE(first->name(), QString("First"));
+        QCOMPARE(first->parent(), &store);
+        store.setFilePath(path("first.quorvane"));
+        QPointer<Project> second = store.createProject("Second");
+        QVERIFY(!first);
+        QCOMPARE(store.project(), second.data());
+        QCOMPARE(store.filePath(), QString());
+        store.close();
+        QVERIFY(!second);
+        QVERIFY(!store.project());
+        store.close();
+    }
+
+    // A project survives save and load with every entry the same.
+    void saveAndLoadRoundTrip()
+    {
+        ProjectStore store;
+        Project* project = store.createProject("Level 1");
+        fillProject(project);
+        const ProjectFile::Entries before = comparable(project);
+        const QByteArray hash = store.contentHash();
+        store.setFilePath(path("round.quorvane"));
+        Spies spies(&store);
+        QVERIFY(store.save(false));
+        QCOMPARE(spies.saveError.count(), 0);
+        QCOMPARE(spies.showMessage.count(), 1);
+        QCOMPARE(spies.showMessage.at(0).at(0).toString(),
+                 QStringLiteral("Saved Level 1 to %1").arg(path("round.quorvane")));
+        QCOMPARE(spies.showMessage.at(0).at(1).toInt(), 2500);
+
+        ProjectStore other;
+        other.createProject("loading...");
+        Spies loadSpies(&other);
+        QVERIFY(other.load(path("round.quorvane")));
+        QCOMPARE(loadSpies.loadError.count(), 0);
+        QCOMPARE(loadSpies.projectLoad.count(), 1);
+        QCOMPARE(loadSpies.projectLoad.at(0).at(0).toString(), QString("Level 1"));
+        QCOMPARE(loadSpies.showMessage.count(), 1);
+        QCOMPARE(loadSpies.showMessage.at(0).at(0).toString(), QString("Project loaded"));
+        QCOMPARE(loadSpies.showMessage.at(0).at(1).toInt(), 2500);
+        QCOMPARE(other.filePath(), path("round.quorvane"));
+        QCOMPARE(other.project()->name(), QString("Level 1"));
+
+        QCOMPARE(difference(comparable(other.project()), before), QString());
+        // Same content, same hash (the document text is compared after
+        // parsing above, but the loaded tables came back in the same order
+        // here unless the hash tables disagree, which the hash would show).
+        if (ProjectFile::pack(other.project(), false) == ProjectFile::pack(project, false))
+            QCOMPARE(other.contentHash(), hash);
+
+        other.close();
+        QCOMPARE(other.filePath(), QString());
+        QVERIFY(!other.project());
+    }
+
+    // A project holding every kind of item, written as a project file,
+    // loads through the store and saves back to the same entries.
+    void richProjectRoundTrip_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small") << int(ProjectFactory::Small);
+        QTest::newRow("medium") << int(ProjectFactory::Medium);
+    }
+
+    void richProjectRoundTrip()
+    {
+        QFETCH(int, size);
+        std::unique_ptr<Project> source(ProjectFactory::create(ProjectFactory::Size(size), 3));
+        const ProjectFile::Entries original = comparable(source.get());
+        QVERIFY(writeArchive(path("rich.quorvane"), ProjectFile::pack(source.get(), true)));
+
+        ProjectStore store;
+        store.createProject("loading...");
+        Spies spies(&store);
+        QVERIFY(store.load(path("rich.quorvane")));
+        QCOMPARE(spies.loadError.count(), 0);
+        QCOMPARE(difference(comparable(store.project()), original), QString());
+
+        store.setFilePath(path("again.quorvane"));
+        QVERIFY(store.save(true));
+        QVERIFY(!QFile::exists(path("again.quorvane.bak")));
+        ProjectStore again;
+        again.createProject("loading...");
+        QVERIFY(again.load(path("again.quorvane")));
+        QCOMPARE(difference(comparable(again.project()), original), QString());
+    }
+
+    // A project file reached through a symbolic link: the link stays, its
+    // target takes the new project and the backup sits beside the link. On
+    // another file system no hard link can be made, and the backup is a copy.
+    void saveThroughSymbolicLink_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("same file system") << QString();
+        QTest::newRow("other file system") << "/dev/shm";
+    }
+
+    void saveThroughSymbolicLink()
+    {
+        QFETCH(QString, where);
+        std::unique_ptr<QTemporaryDir> other;
+        QString real = path("real");
+        if (!where.isEmpty()) {
+            if (!QFileInfo(where).isDir()
+                || QStorageInfo(where).device() == QStorageInfo(_dir.path()).device())
+                QSKIP("no second file system");
+            other = std::make_unique<QTemporaryDir>(where + "/storage_test_XXXXXX");
+            QVERIFY(other->isValid());
+            real = other->path();
+        }
+        QVERIFY(QDir().mkpath(real));
+        const QString target = real + "/p.quorvane";
+        const QByteArray previous = savedProject(target, 11);
+        QVERIFY(QFile::link(target, path("link.quorvane")));
+        ProjectStore store;
+        fillProject(store.createProject("Linked"), 12);
+        store.setFilePath(path("link.quorvane"));
+        QVERIFY(store.save(true));
+        QVERIFY(QFileInfo(path("link.quorvane")).isSymLink());
+        QCOMPARE(fileBytes(path("link.quorvane.bak")), previous);
+        QVERIFY(!QFileInfo(path("link.quorvane.bak")).isSymLink());
+        ProjectStore reader;
+        reader.createProject("loading...");
+        QVERIFY(reader.load(target));
+        QCOMPARE(reader.project()->name(), QString("Linked"));
+        QCOMPARE(folder(real), QStringList { "p.quorvane" });
+        QStringList expected { "link.quorvane", "link.quorvane.bak" };
+        if (where.isEmpty())
+            expected.append("real");
+        QCOMPARE(folder(_dir.path()), expected);
+    }
+
+    void archiveOrderAndMethods()
+    {
+        ProjectStore store;
+        Project* project = store.createProject("Order");
+        store.setFilePath(path("empty.quorvane"));
+        QVERIFY(store.save(false));
+        QCOMPARE(archiveNames(path("empty.quorvane")), (QStringList { "project.json", "scratch.png" }));
+
+        const Sample sample = fillProject(project);
+        store.setFilePath(path("full.quorvane"));
+        QVERIFY(store.save(false));
+        const auto id = [](const QUuid& uuid) {
+            return uuid.toString(QUuid::WithBraces);
+        };
+        QCOMPARE(archiveNames(path("full.quorvane")),
+                 (QStringList { "images/" + id(sample.image) + ".png", "project.json", "scratch.png",
+                                "sprite/" + id(sample.bank) + ".png", "tilemap/" + id(sample.map),
+                                "tileset/" + id(sample.tileSet) + ".png" }));
+        const QJsonObject saved = QJsonDocument::fromJson([&] {
+                                      ZipFile zip;
+                                      zip.openRead(path("full.quorvane"));
+                                      return zip.read("project.json");
+                                  }())
+                                      .object();
+        QCOMPARE(saved.value("formatVersion").toInt(), 2);
+        QCOMPARE(saved.value("opendocuments").toArray().size(), 1);
+    }
+
+    // Backup on or off, with or without an earlier ".bak" and project file:
+    // which files exist afterwards and what they hold.
+    void saveScenarios_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("bakExists");
+        QTest::addColumn<bool>("fileExists");
+        for (const bool backup : { true, false }) {
+            for (const bool bakExists : { true, false }) {
+                for (const bool fileExists : { true, false }) {
+                    QTest::addRow("backup %s, bak %s, file %s", backup ? "on" : "off",
+                                  bakExists ? "present" : "absent", fileExists ? "present" : "absent")
+                        << backup << bakExists << fileExists;
+                }
+            }
+        }
+    }
+
+    void saveScenarios()
+    {
+        QFETCH(bool, backup);
+        QFETCH(bool, bakExists);
+        QFETCH(bool, fileExists);
+        const QString file = path("s.quorvane");
+        const QString bak = path("s.quorvane.bak");
+        const QByteArray previous = fileExists ? savedProject(file, 2) : QByteArray();
+        const QByteArray oldBackup = bakExists ? savedProject(bak, 3) : QByteArray();
+        QCOMPARE(QFile::exists(file), fileExists);
+
+        ProjectStore store;
+        fillProject(store.createProject("Current"), 4);
+        const ProjectFile::Entries current = comparable(store.project());
+        store.setFilePath(file);
+        Spies spies(&store);
+        QVERIFY(store.save(backup));
+        QCOMPARE(spies.saveError.count(), 0);
+        QCOMPARE(spies.showMessage.count(), 1);
+        QCOMPARE(spies.showMessage.at(0).at(0).toString(), QStringLiteral("Saved Current to %1").arg(file));
+
+        // The project file holds the new project.
+        ProjectStore reader;
+        reader.createProject("loading...");
+        QVERIFY(reader.load(file));
+        QCOMPARE(difference(comparable(reader.project()), current), QString());
+
+        // The backup: the previous file when there was one and backups are
+        // on; otherwise whatever was there before, untouched.
+        QStringList expected { "s.quorvane" };
+        if (backup && fileExists) {
+            QCOMPARE(fileBytes(bak), previous);
+            expected.append("s.quorvane.bak");
+        } else if (bakExists) {
+            QCOMPARE(fileBytes(bak), oldBackup);
+            expected.append("s.quorvane.bak");
+        }
+        // No temporary file is left behind.
+        QCOMPARE(folder(_dir.path()), expected);
+
+        // A second save with backups on keeps the first new file as backup.
+        if (backup) {
+            const QByteArray first = fileBytes(file);
+            store.project()->setName("Changed");
+            QVERIFY(store.save(true));
+            QCOMPARE(fileBytes(bak), first);
+            QVERIFY(fileBytes(file) != first);
+        }
+    }
+
+    // A save that fails at any step leaves the previous project file byte
+    // for byte, the old backup as it was, and no temporary file.
+    void failedSaveKeepsPreviousFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<QString>("message");
+        for (const bool backup : { false, true }) {
+            const char* mode = backup ? "backup on" : "backup off";
+            QTest::addRow("write fails part-way, %s", mode)
+                << "fsize" << backup << "Could not finish writing the project file";
+            QTest::addRow("image cannot be encoded, %s", mode)
+                << "encode" << backup << "Could not write scratch.png";
+        }
+        QTest::addRow("backup cannot be made") << "backup" << true << "Could not write %1.bak";
+    }
+
+    void failedSaveKeepsPreviousFile()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, backup);
+        QFETCH(QString, message);
+        const QString file = path("f.quorvane");
+        const QString bak = file + ".bak";
+        const QByteArray previous = savedProject(file, 5);
+        QVERIFY(!previous.isEmpty());
+        QByteArray oldBackup;
+        if (failure == "backup")
+            QVERIFY(QDir().mkpath(bak + "/blocked")); // a folder where the backup goes
+        else
+            oldBackup = savedProject(bak, 6);
+        const QStringList before = folder(_dir.path());
+
+        ProjectStore store;
+        Project* project = store.createProject("Current");
+        const Sample sample = fillProject(project, 7);
+        // Enough incompressible pixels that the archive passes the size limit.
+        Image* noise = project->createImage(Quorvane::Layer2_640x256, "Noise", sample.palette).data();
+        QImage pixels = noise->image();
+        QRandomGenerator random(8);
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x)
+                pixels.scanLine(y)[x] = uchar(random.bounded(256));
+        }
+        noise->setImage(pixels);
+        if (failure == "encode")
+            project->setScratchImage(QImage());
+        store.setFilePath(file);
+        Spies spies(&store);
+
+        bool saved = true;
+        if (failure == "fsize") {
+            rlimit saved_limit {};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved_limit;
+            small.rlim_cur = 32 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            saved = store.save(backup);
+            setrlimit(RLIMIT_FSIZE, &saved_limit);
+            std::signal(SIGXFSZ, oldHandler);
+        } else {
+            saved = store.save(backup);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(spies.showMessage.count(), 0);
+        QCOMPARE(spies.saveError.count(), 1);
+        QCOMPARE(spies.saveError.at(0).at(0).toString(),
+                 message.contains("%1") ? message.arg(file) : message);
+        QCOMPARE(fileBytes(file), previous);
+        if (!oldBackup.isEmpty())
+            QCOMPARE(fileBytes(bak), oldBackup);
+        QCOMPARE(folder(_dir.path()), before);
+        QCOMPARE(store.filePath(), file);
+        QVERIFY(store.project());
+    }
+
+    void cannotCreateTheProjectFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("in a missing folder") << "missing/p.quorvane";
+        QTest::newRow("no path") << "";
+    }
+
+    void cannotCreateTheProjectFile()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir().mkpath(path("folder")));
+        QVERIFY(writeBytes(path("folder/inside"), "keep"));
+        const QByteArray oldBackup = savedProject(path("folder.bak"), 9);
+        const QStringList before = folder(_dir.path());
+        ProjectStore store;
+        fillProject(store.createProject("Nowhere"));
+        store.setFilePath(target.isEmpty() ? QString() : path(target));
+        Spies spies(&store);
+        QVERIFY(!store.save(true));
+        QCOMPARE(spies.saveError.count(), 1);
+        QCOMPARE(spies.saveError.at(0).at(0).toString(), QString("Could not create the project file"));
+        QCOMPARE(spies.showMessage.count(), 0);
+        QCOMPARE(folder(_dir.path()), before);
+        QCOMPARE(fileBytes(path("folder/inside")), QByteArray("keep"));
+        QCOMPARE(fileBytes(path("folder.bak")), oldBackup);
+    }
+
+    void loadFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("projectKept");
+        QTest::newRow("missing file") << "missing"
+                                      << "Invalid project file" << true;
+        QTest::newRow("text file") << "text"
+                                   << "Invalid project file" << true;
+        QTest::newRow("empty file") << "empty"
+                                    << "Invalid project file" << true;
+        QTest::newRow("no project.json") << "nodocument"
+                                         << "Invalid project file" << false;
+        QTest::newRow("Project.json") << "capital"
+                                      << "Invalid project file" << false;
+        QTest::newRow("newer version") << "newer"
+                                       << "Project file is from a newer version of Quorvane" << false;
+        QTest::newRow("damaged scratch image") << "crc"
+                                               << "Invalid project file" << false;
+        QTest::newRow("document over its limit") << "hugedocument"
+                                                 << "Invalid project file" << false;
+        QTest::newRow("image over the entry limit") << "hugeentry"
+                                                    << "Invalid project file" << false;
+        QTest::newRow("document grows past its size") << "grows"
+                                                      << "Invalid project file" << false;
+    }
+
+    void loadFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(bool, projectKept);
+        const QString file = path("bad.quorvane");
+        if (kind == "text") {
+            QVERIFY(writeBytes(file, "This is not a project.\n"));
+        } else if (kind == "empty") {
+            QVERIFY(writeBytes(file, QByteArray()));
+        } else if (kind == "nodocument") {
+            QVERIFY(writeArchive(file, { { "scratch.png", "abcd" } }));
+        } else if (kind == "capital") {
+            QVERIFY(writeArchive(file, { { "Project.json", "{\"name\": \"x\"}" } }));
+        } else if (kind == "newer") {
+            QVERIFY(writeArchive(file, { { "project.json", "{\"formatVersion\": 3, \"name\": \"x\"}" } }));
+        } else if (kind != "missing") {
+            QVERIFY(!savedProject(file, 10).isEmpty());
+            if (kind == "crc")
+                QVERIFY(forgeEntry(file, "scratch.png", 16, 0x12345678));
+            else if (kind == "hugedocument")
+                QVERIFY(forgeEntry(file, "project.json", 24, 64 * 1024 * 1024 + 1));
+            else if (kind == "grows")
+                QVERIFY(forgeEntry(file, "project.json", 24, 100));
+            else if (kind == "hugeentry")
+                QVERIFY(forgeEntry(file, "scratch.png", 24, 256 * 1024 * 1024 + 1));
+        }
+
+        ProjectStore store;
+        QPointer<Project> placeholder = store.createProject("loading...");
+        Spies spies(&store);
+        QVERIFY(!store.load(file));
+        QCOMPARE(spies.loadError.count(), 1);
+        QCOMPARE(spies.loadError.at(0).at(0).toString(), message);
+        QCOMPARE(spies.projectLoad.count(), 0);
+        QCOMPARE(spies.showMessage.count(), 0);
+        QCOMPARE(store.filePath(), QString());
+        // An archive that does not open leaves the placeholder for the
+        // caller to close; a refused document empties the store.
+        QCOMPARE(bool(placeholder), projectKept);
+        QCOMPARE(bool(store.project()), projectKept);
+        store.close();
+        QVERIFY(!store.project());
+        QVERIFY(!placeholder);
+    }
+
+    // A missing scratch image is no error; the default stays.
+    void loadWithoutScratchImage()
+    {
+        ProjectStore store;
+        fillProject(store.createProject("NoScratch"));
+        ProjectFile::Entries entries = ProjectFile::pack(store.project(), true);
+        entries.remove("scratch.png");
+        QVERIFY(writeArchive(path("n.quorvane"), entries));
+        ProjectStore other;
+        other.createProject("loading...");
+        QVERIFY(other.load(path("n.quorvane")));
+        QCOMPARE(other.project()->scratchImage().size(), QSize(256, 192));
+        QCOMPARE(other.project()->scratchImage().pixelIndex(3, 4), 0);
+    }
+
+    void contentHash_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("open documents") << "opendocuments" << false;
+        QTest::newRow("palette entry") << "paletteentry" << true;
+        QTest::newRow("palette name") << "palettename" << true;
+        QTest::newRow("transparency index") << "transparency" << true;
+        QTest::newRow("tile pixel") << "tilepixel" << true;
+        QTest::newRow("tile attributes") << "tileattributes" << true;
+        QTest::newRow("tile set name") << "tilesetname" << true;
+        QTest::newRow("map cell") << "mapcell" << true;
+        QTest::newRow("map name") << "mapname" << true;
+        QTest::newRow("sprite pixel") << "spritepixel" << true;
+        QTest::newRow("image pixel") << "imagepixel" << true;
+        QTest::newRow("scratch pixel") << "scratchpixel" << true;
+        QTest::newRow("project name") << "projectname" << true;
+        QTest::newRow("play area") << "playarea" << true;
+        QTest::newRow("block list name") << "blocksname" << true;
+    }
+
+    void contentHash()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, changes);
+        ProjectStore store;
+        QCOMPARE(store.contentHash(), QByteArray());
+        Project* project = store.createProject("Hash");
+        const Sample sample = fillProject(project);
+        const QByteArray before = store.contentHash();
+        QCOMPARE(before.size(), 20);
+        QCOMPARE(store.contentHash(), before);
+
+        if (change == "opendocuments")
+            project->setOpenDocuments({ sample.bank.toString(QUuid::WithBraces), "{anything}" });
+        else if (change == "paletteentry")
+            project->palette(sample.palette)
+                ->setEntry(17, project->palette(sample.palette)->entry(17) ^ 0x0100);
+        else if (change == "palettename")
+            project->palette(sample.palette)->setName("Other");
+        else if (change == "transparency")
+            project->palette(sample.palette)->setTransparencyIndex(3);
+        else if (change == "tilepixel") {
+            QImage* image = project->tileSet(sample.tileSet)->tile(5)->image();
+            image->scanLine(6)[2] ^= 1;
+        } else if (change == "tileattributes")
+            project->tileSet(sample.tileSet)
+                ->tile(0)
+                ->setAttributes(project->tileSet(sample.tileSet)->tile(0)->attributes() ^ 0x80);
+        else if (change == "tilesetname")
+            project->tileSet(sample.tileSet)->setName("Renamed");
+        else if (change == "mapcell") {
+            TileMap* layer = project->map(sample.map)->tileMap();
+            TileMap::TileData cell = layer->tiles().at(4).at(7);
+            cell.index = (cell.index + 1) % 16;
+            layer->setCell(QPoint(7, 4), cell);
+        } else if (change == "mapname")
+            project->map(sample.map)->setName("Level 2");
+        else if (change == "spritepixel") {
+            QImage& sheet = project->spriteBank(sample.bank)->sheet();
+            sheet.scanLine(20)[1] ^= 1;
+        } else if (change == "imagepixel") {
+            Image* image = project->image(sample.image);
+            QImage pixels = image->image();
+            pixels.scanLine(191)[255] ^= 1;
+            image->setImage(pixels);
+        } else if (change == "scratchpixel")
+            project->scratchImage().scanLine(0)[0] = 1;
+        else if (change == "projectname")
+            project->setName("Hash 2");
+        else if (change == "playarea")
+            project->setPlayArea(QRect(0, 0, 320, 255));
+        else if (change == "blocksname")
+            project->blocks(sample.blocks)->setName("Keys");
+
+        QCOMPARE(store.contentHash() != before, changes);
+    }
+
+    // The hash is SHA-1 over every entry's name and bytes in key order, over
+    // the document without the open-document list.
+    void contentHashDefinition()
+    {
+        ProjectStore store;
+        fillProject(store.createProject("Definition"));
+        const ProjectFile::Entries entries = ProjectFile::pack(store.project(), false);
+        QVERIFY(!QJsonDocument::fromJson(entries.value("project.json")).object().contains("opendocuments"));
+        QByteArray all;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            all += it.key().toUtf8() + it.value();
+        QCOMPARE(store.contentHash(), QCryptographicHash::hash(all, QCryptographicHash::Sha1));
+    }
+
+    void exports_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("map") << "map"
+                             << "Level 1"
+                             << "Level 1_tilemap.bin";
+        QTest::newRow("tiles") << "tiles"
+                               << "Tiles"
+                               << "Tiles_tiles.nxt";
+        QTest::newRow("palette") << "palette"
+                                 << "Main"
+                                 << "Main_palette.bin";
+        QTest::newRow("map, slash") << "map"
+                                    << "../../etc/x"
+                                    << ".._.._etc_x_tilemap.bin";
+        QTest::newRow("tiles, backslash") << "tiles"
+                                          << "a\\b"
+                                          << "a_b_tiles.nxt";
+        QTest::newRow("palette, absolute") << "palette"
+                                           << "/tmp/p"
+                                           << "_tmp_p_palette.bin";
+        QTest::newRow("map, dot dot") << "map"
+                                      << ".."
+                                      << "___tilemap.bin";
+        QTest::newRow("tiles, dot") << "tiles"
+                                    << "."
+                                    << "__tiles.nxt";
+        QTest::newRow("palette, empty") << "palette"
+                                        << ""
+                                        << "untitled_palette.bin";
+        QTest::newRow("map, nul") << "map" << QString::fromLatin1("a\0b", 3) << "a_b_tilemap.bin";
+    }
+
+    void exports()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QVERIFY(QDir().mkpath(path("out/inner")));
+        ProjectStore store;
+        Project* project = store.createProject("Exports");
+        const Sample sample = fillProject(project);
+        const QString dir = path("out/inner");
+        Spies spies(&store);
+        QByteArray expected;
+        if (kind == "map") {
+            project->map(sample.map)->setName(name);
+            store.exportMap(dir, sample.map);
+            QCOMPARE(spies.showMessage.value(0).value(0).toString(), QString("Map exported"));
+            QCOMPARE(fileBytes(QDir(dir).filePath(file)).size(), 2 * 12 * 9);
+        } else if (kind == "tiles") {
+            project->tileSet(sample.tileSet)->setName(name);
+            store.exportTiles(dir, sample.tileSet);
+            QCOMPARE(spies.showMessage.value(0).value(0).toString(), QString("Tile set exported"));
+            QCOMPARE(fileBytes(QDir(dir).filePath(file)).size(), 32 * 16);
+        } else {
+            project->palette(sample.palette)->setName(name);
+            store.exportPalette(dir, sample.palette);
+            QCOMPARE(spies.showMessage.value(0).value(0).toString(), QString("Palette exported"));
+            const QByteArray bytes = fileBytes(QDir(dir).filePath(file));
+            QCOMPARE(bytes.size(), 512);
+            QCOMPARE(quint8(bytes[10]), quint8(0x12)); // entry 5, high byte first
+            QCOMPARE(quint8(bytes[11]), quint8(0x81));
+        }
+        QCOMPARE(spies.saveError.count(), 0);
+        QCOMPARE(spies.showMessage.value(0).value(1).toInt(), 2000);
+        // Exactly one file, directly in the chosen folder, and nothing elsewhere.
+        QCOMPARE(folder(dir), QStringList { file });
+        QCOMPARE(folder(path("out")), QStringList { "inner" });
+        QCOMPARE(folder(_dir.path()), QStringList { "out" });
+    }
+
+    void exportsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("withProject");
+        QTest::addColumn<bool>("validId");
+        QTest::addColumn<QString>("message");
+        for (const bool withProject : { true, false }) {
+            const char* p = withProject ? "" : ", no project";
+            QTest::addRow("map, unknown id%s", p) << "map" << withProject << false << "Invalid map id";
+            QTest::addRow("tiles, unknown id%s", p)
+                << "tiles" << withProject << false << "Invalid tile set id";
+            QTest::addRow("palette, unknown id%s", p)
+                << "palette" << withProject << false << "Invalid palette id";
+        }
+        QTest::newRow("map, folder missing") << "map" << true << true << "Exporting the map failed";
+        QTest::newRow("tiles, folder missing") << "tiles" << true << true << "Exporting the tile set failed";
+        QTest::newRow("palette, folder missing")
+            << "palette" << true << true << "Exporting the palette failed";
+    }
+
+    void exportsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, withProject);
+        QFETCH(bool, validId);
+        QFETCH(QString, message);
+        ProjectStore store;
+        Sample sample;
+        if (withProject)
+            sample = fillProject(store.createProject("Refused"));
+        const QString dir = validId ? path("missing") : _dir.path();
+        Spies spies(&store);
+        if (kind == "map")
+            store.exportMap(dir, validId ? sample.map : sample.tileSet);
+        else if (kind == "tiles")
+            store.exportTiles(dir, validId ? sample.tileSet : sample.map);
+        else
+            store.exportPalette(dir, validId ? sample.palette : QUuid::createUuid());
+        QCOMPARE(spies.saveError.count(), 1);
+        QCOMPARE(spies.saveError.at(0).at(0).toString(), message);
+        QCOMPARE(spies.showMessage.count(), 0);
+        QVERIFY(folder(_dir.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectStore)
+#include "tst_projectstore.moc"
