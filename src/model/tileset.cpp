@@ -183,6 +183,8 @@ bool TileSet::importZXFont(int index, int foreIndex, int backIndex, int offset, 
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // Characters before a cut-off one stay imported; the cut-off one is
+    // reported as a failure and changes nothing.
     const QList<QRgb> colourTable = newImageColourTable();
     for (int current = index;; ++current) {
         if (file.atEnd())
@@ -296,7 +298,9 @@ void TileSet::updateColour(int index, QColor colour)
     const QRgb rgb = colour.rgb();
     for (Tile* tile : std::as_const(_tiles)) {
         QImage* image = tile->image();
-        if (index >= 0 && index < image->colorCount())
+        // As QImage::setColor: a shorter table grows to hold the entry; only
+        // images without a colour table are left alone.
+        if (index >= 0 && image->depth() <= 8 && index < (1 << image->depth()))
             image->setColor(index, rgb);
     }
     emit tileChanged(0);

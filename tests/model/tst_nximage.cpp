@@ -331,15 +331,17 @@ private slots:
 
     void imageHash()
     {
-        const QList<int> pixels = { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
-        QImage a = indexedImage(3, 3, pixels);
-        QImage b = indexedImage(3, 3, pixels);
+        // Four pixels wide, so the scan lines carry no padding bytes: the
+        // hash covers every byte of every line.
+        const QList<int> pixels = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+        QImage a = indexedImage(4, 3, pixels);
+        QImage b = indexedImage(4, 3, pixels);
         b.setColorTable(QList<QRgb>(256, qRgb(1, 2, 3)));
         const QString hash = NxImage::imageHash(a);
         QCOMPARE(hash.size(), 40);
         QCOMPARE(hash, hash.toLower());
         QCOMPARE(NxImage::imageHash(b), hash);
-        b.setPixel(2, 2, 0);
+        b.setPixel(3, 2, 0);
         QVERIFY(NxImage::imageHash(b) != hash);
 
         QImage blank(8, 8, QImage::Format_Indexed8);

@@ -181,7 +181,8 @@ private slots:
         QTest::newRow("offset 15") << 15 << QList<int>({ 0xF0, 0xFF, 0xF3, 0xFF });
         // Offsets from damaged files keep their low four bits and never overflow.
         QTest::newRow("offset 2^28 + 3") << (1 << 28) + 3 << QList<int>({ 0x30, 0x3F, 0x33, 0x3F });
-        QTest::newRow("offset INT_MIN") << std::numeric_limits<int>::min() << QList<int>({ 0x00, 0x0F, 0x03, 0x0F });
+        QTest::newRow("offset INT_MIN")
+            << std::numeric_limits<int>::min() << QList<int>({ 0x00, 0x0F, 0x03, 0x0F });
     }
 
     void tileImagePixels()
@@ -454,6 +455,30 @@ private slots:
         recorder.events.clear();
         second.setColour(8, QColor(255, 255, 255));
         QVERIFY(recorder.events.isEmpty());
+    }
+
+    // A tile whose image carries a short colour table still takes the
+    // palette's change: the table grows to hold the entry.
+    void paletteChangeShortTable()
+    {
+        Palette palette;
+        TileSet tiles(3, nullptr);
+        tiles.setPalette(&palette);
+        QImage shortTable(8, 8, QImage::Format_Indexed8);
+        shortTable.setColorTable(QList<QRgb>(16, qRgb(1, 2, 3)));
+        shortTable.fill(0);
+        tiles.tile(1)->setImage(shortTable);
+        QImage noTable(8, 8, QImage::Format_RGB32);
+        noTable.fill(qRgb(4, 5, 6));
+        tiles.tile(2)->setImage(noTable);
+        Recorder recorder(&tiles);
+        palette.setColour(20, QColor(255, 0, 0));
+        QCOMPARE(recorder.events, QStringList({ "changed 0" }));
+        QCOMPARE(tiles.tile(0)->image()->color(20), qRgb(255, 0, 0));
+        QCOMPARE(tiles.tile(1)->image()->colorCount(), 21);
+        QCOMPARE(tiles.tile(1)->image()->color(20), qRgb(255, 0, 0));
+        QCOMPARE(tiles.tile(1)->image()->color(15), qRgb(1, 2, 3));
+        QCOMPARE(*tiles.tile(2)->image(), noTable);
     }
 
     void paletteDeleted()

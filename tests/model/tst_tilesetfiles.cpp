@@ -280,7 +280,9 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::addColumn<int>("imported"); // characters
         QTest::newRow("96 characters from 32") << 768 << 32 << 256 << true << 96;
+        // The whole characters before a cut-off one stay imported.
         QTest::newRow("partial character") << 20 << 0 << 256 << false << 2;
+        QTest::newRow("partial at the last tile") << 20 << 7 << 10 << false << 2;
         QTest::newRow("runs out of tiles") << 768 << 250 << 256 << true << 6;
         QTest::newRow("start past the end") << 16 << 256 << 256 << true << 0;
         QTest::newRow("empty file") << 0 << 0 << 256 << true << 0;
