@@ -1,0 +1,425 @@
+#include "undo/editrecorder.h"
+
+#include <QTimer>
+#include <QUndoStack>
+#include <QVariant>
+
+#include <utility>
+
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spriteanim.h"
+#include "model/tile.h"
+#include "model/tileset.h"
+#include "undo/palettecolourcommand.h"
+#include "undo/snapshotcommand.h"
+
+EditRecorder::EditRecorder(Project* project, StackProvider provider, QObject* parent)
+    : QObject(parent)
+    , _project(project)
+    , _stackProvider(std::move(provider))
+{
+    if (!project)
+        return;
+    for (const QPointer<Palette>& palette : std::as_const(project->palettes())) {
+        if (palette)
+            trackPalette(palette);
+    }
+    for (const QPointer<TileSet>& tileSet : std::as_const(project->tileSets())) {
+        if (tileSet)
+            trackTileSet(tileSet);
+    }
+    for (const QPointer<MapObjects>& blocks : std::as_const(project->blockLists())) {
+        if (blocks)
+            trackBlocks(blocks);
+    }
+    for (const QPointer<SpriteBank>& bank : std::as_const(project->spriteBanks())) {
+        if (bank)
+            trackSprites(bank);
+    }
+
+    connect(project, &Project::paletteCreated, this, [this](QPointer<Palette> palette) {
+        if (palette)
+            trackPalette(palette);
+    });
+    connect(project, &Project::tilesetCreated, this, [this](QPointer<TileSet> tileSet) {
+        if (tileSet)
+            trackTileSet(tileSet);
+    });
+    connect(project, &Project::blocksCreated, this, [this](QPointer<MapObjects> blocks) {
+        if (blocks)
+            trackBlocks(blocks);
+    });
+    connect(project, &Project::spritesCreated, this, [this](QPointer<SpriteBank> bank) {
+        if (bank)
+            trackSprites(bank);
+    });
+}
+
+EditRecorder::~EditRecorder() = default;
+
+void EditRecorder::push(const QUuid& ownerId, QUndoCommand* command)
+{
+    QUndoStack* stack = _stackProvider ? _stackProvider(ownerId) : nullptr;
+    if (!stack) {
+        // The change stays made; it is simply not recorded.
+        delete command;
+        return;
+    }
+    stack->push(command);
+}
+
+// Palettes -------------------------------------------------------------------
+
+void EditRecorder::trackPalette(Palette* palette)
+{
+    connect(palette, &Palette::colourEdited, this,
+            [this, palette = QPointer<Palette>(palette)](int index, ushort before, ushort after) {
+                if (palette)
+                    paletteColourEdited(palette, index, before, after);
+            });
+}
+
+void EditRecorder::paletteColourEdited(Palette* palette, int index, ushort before, ushort after)
+{
+    // Undo and redo write through Palette::setEntry, which never emits
+    // colourEdited, so no muting is needed here.
+    push(palette->id(), new PaletteColourCommand(palette, index, before, after));
+}
+
+// Blocks ---------------------------------------------------------------------
+
+void EditRecorder::trackBlocks(MapObjects* blocks)
+{
+    const QUuid ownerId = blocks->id();
+    for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
+        if (block)
+            trackTileAnimation(block, ownerId);
+    }
+    // New blocks are tracked once the editor that added them has finished:
+    // the rescan runs on the next pass of the event loop, and is dropped with
+    // the list (its timer context) or skipped once the recorder is gone.
+    connect(blocks, &MapObjects::animationsChanged, this,
+            [recorder = QPointer<EditRecorder>(this), blocks = QPointer<MapObjects>(blocks)] {
+                if (!blocks)
+                    return;
+                QTimer::singleShot(0, blocks, [recorder, blocks] {
+                    if (recorder && blocks)
+                        recorder->rescanBlocks(blocks);
+                });
+            });
+}
+
+void EditRecorder::rescanBlocks(MapObjects* blocks)
+{
+    const QUuid ownerId = blocks->id();
+    for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
+        if (block && !_tileBaselines.contains(block))
+            trackTileAnimation(block, ownerId);
+    }
+}
+
+void EditRecorder::trackTileAnimation(TileAnimation* block, const QUuid& ownerId)
+{
+    _tileBaselines.insert(block, block->tileState());
+
+    const auto changed = [this, block = QPointer<TileAnimation>(block), ownerId] {
+        if (block)
+            tileAnimationChanged(block, ownerId);
+    };
+    connect(block, &Animation::frameChanged, this, changed);
+    connect(block, &Animation::sizeChanged, this, changed);
+    connect(block, &Animation::delayChanged, this, changed);
+    connect(block, &Animation::contentChanged, this, changed);
+    // The pointer only names the entry to drop; the object is no longer
+    // usable when destroyed is emitted.
+    connect(block, &QObject::destroyed, this, [this, block] { _tileBaselines.remove(block); });
+}
+
+void EditRecorder::tileAnimationChanged(TileAnimation* block, const QUuid& ownerId)
+{
+    if (_restoring)
+        return;
+    const auto baseline = _tileBaselines.find(block);
+    if (baseline == _tileBaselines.end())
+        return;
+    TileAnimation::State current = block->tileState();
+    if (current == baseline.value())
+        return;
+    // The baseline moves on before the command is built, so it holds even
+    // when the provider then gives no stack.
+    TileAnimation::State before = std::exchange(baseline.value(), current);
+
+    auto apply = [recorder = QPointer<EditRecorder>(this),
+                  block = QPointer<TileAnimation>(block)](const TileAnimation::State& state) {
+        if (!recorder || !block)
+            return;
+        recorder->applyRestoring([&] { block->restoreTileState(state); });
+    };
+    push(ownerId,
+         new SnapshotCommand<TileAnimation::State>(QStringLiteral("Edit Frames"), before, current,
+                                                   std::move(apply), BlockEditId,
+                                                   QVariant(block->id().toString()), FrameEditWindow));
+}
+
+// Sprite banks ---------------------------------------------------------------
+
+void EditRecorder::trackSprites(SpriteBank* bank)
+{
+    const QUuid ownerId = bank->id();
+    for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
+        if (animation)
+            trackSpriteAnimation(animation, ownerId);
+    }
+    connect(bank, &SpriteBank::animationsChanged, this,
+            [recorder = QPointer<EditRecorder>(this), bank = QPointer<SpriteBank>(bank)] {
+                if (!bank)
+                    return;
+                QTimer::singleShot(0, bank, [recorder, bank] {
+                    if (recorder && bank)
+                        recorder->rescanSprites(bank);
+                });
+            });
+    connect(bank, &SpriteBank::structureAboutToChange, this, [this, bank = QPointer<SpriteBank>(bank)] {
+        if (_restoring || !bank)
+            return;
+        _pendingSpriteBanks.insert(bank, captureSpriteBankEdit(bank));
+    });
+    connect(bank, &SpriteBank::structureChanged, this,
+            [this, bank = QPointer<SpriteBank>(bank)](const QString& text) {
+                if (bank)
+                    spriteBankStructureChanged(bank, text);
+            });
+    connect(bank, &QObject::destroyed, this, [this, bank] { _pendingSpriteBanks.remove(bank); });
+}
+
+void EditRecorder::rescanSprites(SpriteBank* bank)
+{
+    const QUuid ownerId = bank->id();
+    for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
+        if (animation && !_spriteBaselines.contains(animation))
+            trackSpriteAnimation(animation, ownerId);
+    }
+}
+
+void EditRecorder::trackSpriteAnimation(SpriteAnim* animation, const QUuid& ownerId)
+{
+    _spriteBaselines.insert(animation, animation->state());
+
+    const auto changed = [this, animation = QPointer<SpriteAnim>(animation), ownerId] {
+        if (animation)
+            spriteAnimationChanged(animation, ownerId);
+    };
+    connect(animation, &Animation::frameChanged, this, changed);
+    connect(animation, &Animation::sizeChanged, this, changed);
+    connect(animation, &Animation::delayChanged, this, changed);
+    connect(animation, &Animation::contentChanged, this, changed);
+    connect(animation, &QObject::destroyed, this, [this, animation] { _spriteBaselines.remove(animation); });
+}
+
+void EditRecorder::spriteAnimationChanged(SpriteAnim* animation, const QUuid& ownerId)
+{
+    if (_restoring)
+        return;
+    const auto baseline = _spriteBaselines.find(animation);
+    if (baseline == _spriteBaselines.end())
+        return;
+    Animation::State current = animation->state();
+    if (current == baseline.value())
+        return;
+    Animation::State before = std::exchange(baseline.value(), current);
+
+    auto apply = [recorder = QPointer<EditRecorder>(this),
+                  animation = QPointer<SpriteAnim>(animation)](const Animation::State& state) {
+        if (!recorder || !animation)
+            return;
+        recorder->applyRestoring([&] { animation->restore(state); });
+    };
+    push(ownerId,
+         new SnapshotCommand<Animation::State>(QStringLiteral("Edit Frames"), before, current,
+                                               std::move(apply), SpriteAnimationEditId,
+                                               QVariant(animation->id().toString()), FrameEditWindow));
+}
+
+void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& text)
+{
+    if (_restoring)
+        return;
+    const auto pending = _pendingSpriteBanks.find(bank);
+    if (pending == _pendingSpriteBanks.end())
+        return;
+    const SpriteBankEdit before = std::move(pending.value());
+    _pendingSpriteBanks.erase(pending);
+    SpriteBankEdit after = captureSpriteBankEdit(bank, &before);
+    // Deleting a sprite renumbers animation cells; the next animation edit
+    // must not carry that.
+    refreshBaselines();
+
+    auto apply = [recorder = QPointer<EditRecorder>(this),
+                  bank = QPointer<SpriteBank>(bank)](const SpriteBankEdit& edit) {
+        if (!recorder || !bank)
+            return;
+        recorder->applyRestoring([&] { recorder->applySpriteBankEdit(bank, edit); });
+    };
+    push(bank->id(),
+         new SnapshotCommand<SpriteBankEdit>(text, before, after, std::move(apply), -1, QVariant(), -1));
+}
+
+EditRecorder::SpriteBankEdit EditRecorder::captureSpriteBankEdit(SpriteBank* bank,
+                                                                 const SpriteBankEdit* before) const
+{
+    SpriteBankEdit edit;
+    edit.bank = bank->state();
+    if (!_project)
+        return edit;
+    const QUuid bankId = bank->id();
+    for (const QPointer<Map>& map : std::as_const(_project->maps())) {
+        if (!map)
+            continue;
+        // The after-capture keeps every map of the before-capture, also one
+        // that no longer holds a sprite of the bank.
+        bool holds = before && before->sprites.contains(map->id());
+        for (int i = 0; !holds && i < map->sprites().size(); ++i)
+            holds = map->sprites().at(i).bank == bankId;
+        if (holds)
+            edit.sprites.insert(map->id(), map->sprites());
+    }
+    return edit;
+}
+
+void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit)
+{
+    bank->restore(edit.bank);
+    if (!_project)
+        return;
+    for (auto it = edit.sprites.cbegin(); it != edit.sprites.cend(); ++it) {
+        const QPointer<Map> map = _project->map(it.key());
+        if (!map || map->sprites() == it.value())
+            continue;
+        map->sprites() = it.value();
+        // The placed sprites are changed in place; the map's views redraw on
+        // this signal.
+        emit map->restored();
+    }
+}
+
+// Tile sets ------------------------------------------------------------------
+
+void EditRecorder::trackTileSet(TileSet* tileSet)
+{
+    connect(tileSet, &TileSet::structureAboutToChange, this, [this, tileSet = QPointer<TileSet>(tileSet)] {
+        if (_restoring || !tileSet)
+            return;
+        _pendingTileSets.insert(tileSet, captureTileSetEdit(tileSet));
+    });
+    connect(tileSet, &TileSet::structureChanged, this,
+            [this, tileSet = QPointer<TileSet>(tileSet)](const QString& text) {
+                if (tileSet)
+                    tileSetStructureChanged(tileSet, text);
+            });
+    connect(tileSet, &QObject::destroyed, this, [this, tileSet] { _pendingTileSets.remove(tileSet); });
+}
+
+void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text)
+{
+    if (_restoring)
+        return;
+    const auto pending = _pendingTileSets.find(tileSet);
+    if (pending == _pendingTileSets.end())
+        return;
+    const TileSetEdit before = std::move(pending.value());
+    _pendingTileSets.erase(pending);
+    TileSetEdit after = captureTileSetEdit(tileSet);
+    // A move exchanges tile numbers in block cells; the next block edit must
+    // not carry that.
+    refreshBaselines();
+
+    auto apply = [recorder = QPointer<EditRecorder>(this),
+                  tileSet = QPointer<TileSet>(tileSet)](const TileSetEdit& edit) {
+        if (!recorder || !tileSet)
+            return;
+        recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit); });
+    };
+    push(tileSet->id(),
+         new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), -1, QVariant(), -1));
+}
+
+EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) const
+{
+    TileSetEdit edit;
+    // Images are implicitly shared: the record keeps this content even when
+    // the tile is drawn on later, which detaches the tile's copy.
+    edit.tiles.reserve(tileSet->tileCount());
+    for (const Tile* tile : tileSet->tiles())
+        edit.tiles.append({ *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value() });
+
+    if (_project) {
+        for (const QPointer<Map>& map : std::as_const(_project->maps())) {
+            if (map && map->tileSet() == tileSet)
+                edit.maps.insert(map->id(), map->state());
+        }
+    }
+    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
+        if (!blocks)
+            continue;
+        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
+            if (block)
+                edit.blocks.insert(block->id(), block->tileState());
+        }
+    }
+    return edit;
+}
+
+void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
+{
+    const QList<Tile*> old = std::exchange(tileSet->tiles(), {});
+    qDeleteAll(old);
+    QList<Tile*>& tiles = tileSet->tiles();
+    tiles.reserve(edit.tiles.size());
+    for (const TileSetEdit::TileRecord& record : edit.tiles) {
+        auto* tile = new Tile(record.paletteOffset, tileSet);
+        tile->setImage(record.image);
+        tile->setAttributes(record.attributes);
+        tile->setValue(record.value);
+        tiles.append(tile);
+    }
+    emit tileSet->restored();
+
+    if (_project) {
+        for (auto it = edit.maps.cbegin(); it != edit.maps.cend(); ++it) {
+            // Maps deleted since the capture are skipped.
+            if (const QPointer<Map> map = _project->map(it.key()))
+                map->restore(it.value());
+        }
+    }
+    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
+        if (!blocks)
+            continue;
+        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
+            if (!block)
+                continue;
+            const auto found = edit.blocks.constFind(block->id());
+            if (found != edit.blocks.cend())
+                block->restoreTileState(found.value());
+        }
+    }
+}
+
+// Applying -------------------------------------------------------------------
+
+void EditRecorder::applyRestoring(const std::function<void()>& step)
+{
+    _restoring = true;
+    step();
+    _restoring = false;
+    refreshBaselines();
+}
+
+void EditRecorder::refreshBaselines()
+{
+    for (auto it = _tileBaselines.begin(); it != _tileBaselines.end(); ++it)
+        it.value() = it.key()->tileState();
+    for (auto it = _spriteBaselines.begin(); it != _spriteBaselines.end(); ++it)
+        it.value() = it.key()->state();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+// map.h guards its tile set pointer, which needs the complete type.
+#include "model/tileset.h"
+
+#include "model/map.h"
+#include "model/spritebank.h"
+#include "model/tileanimation.h"
+
+class MapObjects;
+class Palette;
+class Project;
+class QUndoCommand;
+class QUndoStack;
+class SpriteAnim;
+
+// Records the changes no editor records itself as undo commands: edits of
+// blocks and sprite animations, structure edits of sprite banks and tile sets,
+// and palette colour edits. It watches the model's change signals, keeps the
+// last recorded state of every watched animation, and pushes one command per
+// finished change on the stack the provider returns for the id of the object
+// that owns the change. While a command applies a stored state the recorder
+// records nothing.
+class EditRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Given the id of a palette, tile set, block list or sprite bank, the
+    // stack for its commands, or null to drop them.
+    using StackProvider = std::function<QUndoStack*(const QUuid&)>;
+
+    static constexpr int BlockEditId = 1002;
+    static constexpr int SpriteAnimationEditId = 1003;
+    static constexpr qint64 FrameEditWindow = 100;
+
+    // The undo unit of a tile set structure edit: every tile, and the state of
+    // every map using the tile set and every block built on it, since those
+    // are renumbered with the tiles.
+    struct TileSetEdit
+    {
+        struct TileRecord
+        {
+            QImage image;
+            int paletteOffset = 0;
+            int attributes = 0;
+            int value = 0;
+        };
+
+        QList<TileRecord> tiles;
+        QHash<QUuid, Map::State> maps;
+        QHash<QUuid, TileAnimation::State> blocks;
+    };
+
+    // The undo unit of a sprite bank structure edit: the bank's sheet and
+    // animations, and the placed-sprite lists of every map holding sprites of
+    // the bank, since the project drops and renumbers those when a sprite is
+    // deleted or moved.
+    struct SpriteBankEdit
+    {
+        SpriteBank::State bank;
+        QHash<QUuid, QList<Map::PlacedSprite>> sprites;
+    };
+
+    EditRecorder(Project* project, StackProvider provider, QObject* parent = nullptr);
+    ~EditRecorder() override;
+
+private:
+    void push(const QUuid& ownerId, QUndoCommand* command);
+
+    void trackPalette(Palette* palette);
+    void paletteColourEdited(Palette* palette, int index, ushort before, ushort after);
+
+    void trackBlocks(MapObjects* blocks);
+    void rescanBlocks(MapObjects* blocks);
+    void trackTileAnimation(TileAnimation* block, const QUuid& ownerId);
+    void tileAnimationChanged(TileAnimation* block, const QUuid& ownerId);
+
+    void trackSprites(SpriteBank* bank);
+    void rescanSprites(SpriteBank* bank);
+    void trackSpriteAnimation(SpriteAnim* animation, const QUuid& ownerId);
+    void spriteAnimationChanged(SpriteAnim* animation, const QUuid& ownerId);
+    void spriteBankStructureChanged(SpriteBank* bank, const QString& text);
+    SpriteBankEdit captureSpriteBankEdit(SpriteBank* bank, const SpriteBankEdit* before = nullptr) const;
+    void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit);
+
+    void trackTileSet(TileSet* tileSet);
+    void tileSetStructureChanged(TileSet* tileSet, const QString& text);
+    TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
+    void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
+
+    void applyRestoring(const std::function<void()>& step);
+    void refreshBaselines();
+
+    QPointer<Project> _project;
+    StackProvider _stackProvider;
+    bool _restoring = false;
+    QHash<TileAnimation*, TileAnimation::State> _tileBaselines;
+    QHash<SpriteAnim*, Animation::State> _spriteBaselines;
+    QHash<TileSet*, TileSetEdit> _pendingTileSets;
+    QHash<SpriteBank*, SpriteBankEdit> _pendingSpriteBanks;
+};

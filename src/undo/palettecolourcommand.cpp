@@ -1,0 +1,57 @@
+#include "undo/palettecolourcommand.h"
+
+#include "undo/undoclock.h"
+
+PaletteColourCommand::PaletteColourCommand(Palette* palette, int index, ushort before, ushort after)
+    : QUndoCommand(QStringLiteral("Colour"))
+    , _palette(palette)
+    , _time(UndoClock::now())
+{
+    _before.insert(index, before);
+    _after.insert(index, after);
+}
+
+PaletteColourCommand::~PaletteColourCommand() = default;
+
+void PaletteColourCommand::write(const QMap<int, ushort>& words) const
+{
+    if (!_palette)
+        return;
+    for (auto it = words.cbegin(); it != words.cend(); ++it)
+        _palette->setEntry(it.key(), it.value());
+}
+
+void PaletteColourCommand::undo()
+{
+    write(_before);
+    _applied = false;
+}
+
+void PaletteColourCommand::redo()
+{
+    if (_applied)
+        return;
+    write(_after);
+    _applied = true;
+}
+
+int PaletteColourCommand::id() const
+{
+    return Id;
+}
+
+bool PaletteColourCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const PaletteColourCommand*>(other);
+    if (!next || next->_palette.data() != _palette.data())
+        return false;
+    if (next->_time - _time > MergeWindow)
+        return false;
+    for (auto it = next->_after.cbegin(); it != next->_after.cend(); ++it) {
+        if (!_before.contains(it.key()))
+            _before.insert(it.key(), next->_before.value(it.key(), 0));
+        _after.insert(it.key(), it.value());
+    }
+    _time = next->_time;
+    return true;
+}

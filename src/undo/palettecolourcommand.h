@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QUndoCommand>
+
+#include "model/palette.h"
+
+// Edits of palette entries as one undo step "Colour". Pushed after the edit,
+// so its first redo does nothing. A series of edits of one palette, each at
+// most MergeWindow milliseconds after the previous, merges into one step that
+// restores every touched entry to its value before the series.
+class PaletteColourCommand : public QUndoCommand
+{
+public:
+    static constexpr int Id = 1001;
+    static constexpr qint64 MergeWindow = 400;
+
+    PaletteColourCommand(Palette* palette, int index, ushort before, ushort after);
+    ~PaletteColourCommand() override;
+
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+    Palette* palette() const { return _palette; }
+    const QMap<int, ushort>& before() const { return _before; }
+    const QMap<int, ushort>& after() const { return _after; }
+    qint64 time() const { return _time; }
+
+private:
+    // Writes the words through Palette::setEntry, which signals colourChanged
+    // for entries that change and never colourEdited, so nothing is recorded.
+    void write(const QMap<int, ushort>& words) const;
+
+    QPointer<Palette> _palette;
+    QMap<int, ushort> _before;
+    QMap<int, ushort> _after;
+    qint64 _time;
+    bool _applied = true;
+};

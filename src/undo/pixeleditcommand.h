@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QMetaType>
+#include <QString>
+#include <QUndoCommand>
+#include <QVariant>
+
+#include <functional>
+
+// One finished pixel edit of an image, tile or sprite sheet. Pushed after the
+// edit has been made, so its first redo does nothing. Edits of one kind other
+// than NoMerge on the same image (equal keys) merge however far apart.
+class PixelEditCommand : public QUndoCommand
+{
+public:
+    enum Kind : int {
+        NoMerge = -1, // drawing tools, erase, fill, paste, rotate, flip, mirror
+        Scroll = 1 // the wrap-around moves
+    };
+
+    using Apply = std::function<void(const QImage&)>;
+
+    PixelEditCommand(const QString& text, const QImage& before, const QImage& after, Apply apply,
+                     QVariant key, Kind kind);
+    ~PixelEditCommand() override;
+
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+    const QImage& before() const { return _before; }
+    const QImage& after() const { return _after; }
+    const QVariant& key() const { return _key; }
+    Kind kind() const { return _kind; }
+
+private:
+    QImage _before;
+    QImage _after;
+    Apply _apply;
+    QVariant _key;
+    Kind _kind;
+    bool _applied = true;
+};
+
+Q_DECLARE_METATYPE(PixelEditCommand::Kind)

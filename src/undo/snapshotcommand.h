@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+#include "undo/undoclock.h"
+
+// An undo step that holds a value snapshot of something before and after a
+// change and a function that puts a snapshot back into the model. It is
+// pushed after the change has been made, so its first redo does nothing.
+//
+// Commands with the same id (not -1) and equal keys merge when the newer one
+// comes at most `window` milliseconds after the newest change already held
+// (a negative window means no limit); the merged step keeps the earliest
+// before-state and the newest after-state.
+template<typename T> class SnapshotCommand : public QUndoCommand
+{
+public:
+    using Apply = std::function<void(const T&)>;
+
+    SnapshotCommand(const QString& text, const T& before, const T& after, Apply apply, int id, QVariant key,
+                    qint64 window)
+        : QUndoCommand(text)
+        , _before(before)
+        , _after(after)
+        , _apply(std::move(apply))
+        , _id(id)
+        , _key(std::move(key))
+        , _window(window)
+        , _time(UndoClock::now())
+    { }
+
+    ~SnapshotCommand() override = default;
+
+    void undo() override
+    {
+        if (_apply)
+            _apply(_before);
+        _applied = false;
+    }
+
+    void redo() override
+    {
+        if (_applied)
+            return;
+        if (_apply)
+            _apply(_after);
+        _applied = true;
+    }
+
+    int id() const override { return _id; }
+
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = dynamic_cast<const SnapshotCommand<T>*>(other);
+        if (!next || next->_key != _key)
+            return false;
+        if (_window >= 0 && next->_time - _time > _window)
+            return false;
+        _after = next->_after;
+        _time = next->_time;
+        return true;
+    }
+
+    const T& before() const { return _before; }
+    const T& after() const { return _after; }
+    const QVariant& key() const { return _key; }
+    qint64 window() const { return _window; }
+    qint64 time() const { return _time; }
+    bool applied() const { return _applied; }
+
+private:
+    T _before;
+    T _after;
+    Apply _apply;
+    int _id;
+    QVariant _key;
+    qint64 _window;
+    qint64 _time;
+    bool _applied = true;
+};

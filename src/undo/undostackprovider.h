@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUndoGroup>
+#include <QUndoStack>
+#include <QUuid>
+
+#include <functional>
+
+// The per-document undo stacks of the open project and their group, whose
+// active stack is the one the focused editor works on.
+class UndoStackProvider : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Provider = std::function<QUndoStack*(const QUuid&)>;
+
+    explicit UndoStackProvider(QObject* parent = nullptr);
+    ~UndoStackProvider() override;
+
+    // The group every stack belongs to; owned by the provider.
+    QUndoGroup* group() const { return _group; }
+
+    // The document's own stack, made on first use as a child of the group and
+    // added to it. Never null.
+    QUndoStack* undoStackFor(const QUuid& id);
+
+    // The stack the edit recorder pushes on: the group's active stack whenever
+    // one is set, whatever the id; otherwise the document's own stack. Never
+    // null.
+    QUndoStack* recorderUndoStack(const QUuid& id);
+
+    // recorderUndoStack as a function for the edit recorder; it yields null
+    // once the provider is gone, so the recorder then drops its commands.
+    Provider recorderProvider();
+
+    // The stacks made so far, by document id.
+    QHash<QUuid, QUndoStack*> stacks() const;
+
+    // Deletes every stack (the project is closing).
+    void clear();
+
+private:
+    QUndoGroup* _group;
+    // Guarded: a stack may be deleted by whoever holds the group.
+    QHash<QUuid, QPointer<QUndoStack>> _stacks;
+};

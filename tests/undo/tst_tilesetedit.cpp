@@ -1,0 +1,251 @@
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+#include "model/project.h"
+#include "model/tile.h"
+#include "support/undotestsupport.h"
+#include "undo/editrecorder.h"
+#include "undo/snapshotcommand.h"
+#include "undo/undostackprovider.h"
+
+namespace {
+
+using TileSetCommand = SnapshotCommand<EditRecorder::TileSetEdit>;
+
+// A 512-tile set whose tiles all differ, used by a map whose cells name many
+// tiles and by a block list.
+struct Fixture
+{
+    UndoStackProvider provider;
+    std::unique_ptr<Project> project = std::make_unique<Project>();
+    QPointer<Palette> palette;
+    QPointer<TileSet> tiles;
+    QPointer<Map> map;
+    QPointer<MapObjects> blocks;
+    QPointer<TileAnimation> block;
+    std::unique_ptr<EditRecorder> recorder;
+
+    Fixture()
+    {
+        palette = project->createPalette(CreateAction::DefaultPalette, QStringLiteral("p"));
+        tiles = project->createTileSet(QStringLiteral("t"), palette->id());
+        for (int i = 0; i < tiles->tileCount(); ++i) {
+            Tile* tile = tiles->tile(i);
+            tile->setImage(UndoTest::tileImage(i % 256, palette->colourTable()));
+            tile->setPaletteOffset(i % 16);
+            tile->setAttributes(i % 256);
+            tile->setValue(i % 200);
+        }
+        map = project->createMap(QStringLiteral("m"), tiles->id(), QSize(8, 8));
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                map->tileMap()->setCell(QPoint(x, y),
+                                        TileMap::TileData { y * 8 + x, false, x == 1, y == 2, 3, true });
+                map->objectMap()->setCell(QPoint(x, y),
+                                          TileMap::TileData { 511 - x, false, false, false, 0, x > 3 });
+            }
+        }
+        blocks = project->createBlockList(QStringLiteral("b"), tiles->id());
+        block = blocks->createTileAnimation(QStringLiteral("x"));
+        block->setTileSet(tiles);
+        block->setSize(QSize(2, 1));
+        block->addFrame();
+        AnimationFrame* frame = block->frame(0);
+        frame->setCell(0, 0, AnimationFrame::Cell { 2, 1, false, false, false });
+        frame->setCell(0, 1, AnimationFrame::Cell { 5, 0, true, false, false });
+        block->storeMapObjectType(Quorvane::HorizontalPlatform);
+        recorder = std::make_unique<EditRecorder>(project.get(), provider.recorderProvider());
+    }
+
+    ~Fixture()
+    {
+        recorder.reset();
+        provider.clear();
+        project.reset();
+    }
+
+    UndoTest::World world() const { return UndoTest::capture(project.get(), tiles); }
+    QUndoStack* stack() const { return provider.stacks().value(tiles->id()); }
+};
+
+} // namespace
+
+class TestTileSetEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void moveRenumbersBlocksAndCommand();
+    void captureIgnoresLaterPixelEdits();
+    void deletedMapIsSkipped();
+    void deletedTileSetUndoesNothing();
+    void editWithoutMapsOrBlocks();
+};
+
+void TestTileSetEdit::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("insert 5") << QStringLiteral("Insert Tile") << 513;
+    QTest::newRow("delete 3") << QStringLiteral("Delete Tile") << 511;
+    QTest::newRow("copy 7 to 1") << QStringLiteral("Copy Tile") << 512;
+    QTest::newRow("move 5 to 2") << QStringLiteral("Move Tile") << 512;
+    QTest::newRow("move 1 to 9") << QStringLiteral("Move Tile") << 512;
+}
+
+void TestTileSetEdit::roundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    Fixture f;
+    const UndoTest::World before = f.world();
+    QSignalSpy tileSetRestored(f.tiles.data(), &TileSet::restored);
+    QSignalSpy mapRestored(f.map.data(), &Map::restored);
+
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    if (row == QStringLiteral("insert 5"))
+        f.tiles->insertTile(5);
+    else if (row == QStringLiteral("delete 3"))
+        f.tiles->deleteTile(3);
+    else if (row == QStringLiteral("copy 7 to 1"))
+        f.tiles->copyTile(7, 1);
+    else if (row == QStringLiteral("move 5 to 2"))
+        f.tiles->moveTile(5, 2);
+    else
+        f.tiles->moveTile(1, 9);
+
+    const UndoTest::World after = f.world();
+    QCOMPARE(after.tiles.size(), count);
+    QVERIFY(before != after);
+    QCOMPARE(UndoTest::texts(f.stack()), QStringList { text });
+    // The push's own redo changed nothing.
+    QCOMPARE(tileSetRestored.count(), 0);
+    QCOMPARE(mapRestored.count(), 0);
+
+    f.stack()->undo();
+    QVERIFY(f.world() == before);
+    QCOMPARE(tileSetRestored.count(), 1);
+    QCOMPARE(mapRestored.count(), 1);
+    f.stack()->redo();
+    QVERIFY(f.world() == after);
+    QCOMPARE(tileSetRestored.count(), 2);
+    QCOMPARE(mapRestored.count(), 2);
+
+    // Applying emitted block signals, yet nothing else was recorded.
+    QCOMPARE(f.stack()->count(), 1);
+    QCOMPARE(f.provider.stacks().size(), 1);
+    for (Tile* tile : f.tiles->tiles())
+        QCOMPARE(tile->parent(), f.tiles.data());
+}
+
+void TestTileSetEdit::moveRenumbersBlocksAndCommand()
+{
+    Fixture f;
+    f.tiles->moveTile(5, 2);
+    const AnimationFrame* frame = f.block->frame(0);
+    QCOMPARE(frame->cell(0, 0).index, 3);
+    QCOMPARE(frame->cell(0, 1).index, 2);
+    const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(0));
+    QVERIFY(command);
+    QCOMPARE(command->id(), -1);
+    QVERIFY(command->key().isNull());
+    const TileAnimation::State stored = command->after().blocks.value(f.block->id());
+    QCOMPARE(stored.frames.at(0).cells.at(0).at(0).index, 3);
+    QCOMPARE(stored.frames.at(0).cells.at(0).at(1).index, 2);
+    QCOMPARE(command->before().blocks.value(f.block->id()).frames.at(0).cells.at(0).at(1).index, 5);
+    QCOMPARE(command->after().maps.value(f.map->id()).tiles.at(0).at(2).index, 3);
+
+    // The block's baseline took in the move: the next block edit carries only
+    // the delay.
+    f.block->setDelay(3);
+    QUndoStack* blockStack = f.provider.stacks().value(f.blocks->id());
+    QCOMPARE(blockStack->count(), 1);
+    const auto* edit = dynamic_cast<const SnapshotCommand<TileAnimation::State>*>(blockStack->command(0));
+    QVERIFY(edit);
+    QCOMPARE(edit->before().frames.at(0).cells.at(0).at(0).index, 3);
+
+    // Undoing the move brings back the cells and the type together.
+    f.block->setMapObjectType(Quorvane::Normal);
+    f.stack()->undo();
+    QCOMPARE(f.block->frame(0)->cell(0, 0).index, 2);
+    QCOMPARE(f.block->frame(0)->cell(0, 1).index, 5);
+    QCOMPARE(f.block->mapObjectType(), Quorvane::HorizontalPlatform);
+    QCOMPARE(f.block->delay(), 0);
+}
+
+void TestTileSetEdit::captureIgnoresLaterPixelEdits()
+{
+    Fixture f;
+    const QImage original = f.tiles->tile(0)->image()->copy();
+    f.tiles->insertTile(10);
+    // The tile editor draws into the tile's image in place.
+    f.tiles->tile(0)->image()->setPixel(1, 1, 200);
+    f.tiles->notifyImageChanged(0);
+    f.stack()->undo();
+    QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), original));
+    f.stack()->redo();
+    QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), original));
+    // And the restored tile's own drawing leaves the command alone.
+    f.tiles->tile(0)->image()->setPixel(2, 2, 100);
+    f.stack()->undo();
+    QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), original));
+}
+
+void TestTileSetEdit::deletedMapIsSkipped()
+{
+    Fixture f;
+    const QPointer<Map> other = f.project->createMap(QStringLiteral("o"), f.tiles->id(), QSize(3, 3));
+    other->tileMap()->setCell(QPoint(2, 2), TileMap::TileData { 9, false, false, false, 0, true });
+    UndoTest::World before = f.world();
+    f.tiles->deleteTile(4);
+    QCOMPARE(other->tileMap()->tiles().at(2).at(2).index, 8);
+    const QUuid deleted = f.map->id();
+    QVERIFY(f.project->deleteMap(deleted));
+    before.maps.remove(deleted);
+    f.stack()->undo();
+    QVERIFY(f.world() == before);
+    QCOMPARE(other->tileMap()->tiles().at(2).at(2).index, 9);
+}
+
+void TestTileSetEdit::deletedTileSetUndoesNothing()
+{
+    Fixture f;
+    const QPointer<TileSet> spare = f.project->createTileSet(QStringLiteral("s"), f.palette->id(), 4);
+    spare->insertTile(0);
+    QUndoStack* stack = f.provider.stacks().value(spare->id());
+    QCOMPARE(UndoTest::texts(stack), QStringList { QStringLiteral("Insert Tile") });
+    // Deleted inside a bracket, too: the capture goes with it.
+    emit spare->structureAboutToChange();
+    QVERIFY(f.project->deleteTileSet(spare->id()));
+    QVERIFY(!spare);
+    const UndoTest::World world = f.world();
+    stack->undo();
+    stack->redo();
+    QVERIFY(f.world() == world);
+}
+
+void TestTileSetEdit::editWithoutMapsOrBlocks()
+{
+    Fixture f;
+    const QPointer<TileSet> spare = f.project->createTileSet(QStringLiteral("s"), f.palette->id(), 3);
+    const UndoTest::World before = UndoTest::capture(f.project.get(), spare);
+    spare->moveTile(0, 2);
+    spare->deleteTile(1);
+    QUndoStack* stack = f.provider.stacks().value(spare->id());
+    QCOMPARE(UndoTest::texts(stack),
+             (QStringList { QStringLiteral("Move Tile"), QStringLiteral("Delete Tile") }));
+    const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
+    QVERIFY(command->before().maps.isEmpty());
+    QVERIFY(command->before().blocks.isEmpty());
+    stack->undo();
+    stack->undo();
+    QVERIFY(UndoTest::capture(f.project.get(), spare) == before);
+}
+
+QTEST_GUILESS_MAIN(TestTileSetEdit)
+#include "tst_tilesetedit.moc"
