@@ -253,6 +253,15 @@ struct TileMap::TileImageMemo
             tileSet->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset), out);
     }
 
+    // The tile set reported a change of the tile: its next check compares
+    // the pixels even when the tile and its image look the same, since they
+    // may have been written through a pointer taken earlier.
+    void recheck(int index)
+    {
+        if (index >= 0 && size_t(index) < sources.size())
+            sources[size_t(index)].tile = nullptr;
+    }
+
     // Forgets the tile's images unless it is the tile, or has the pixels, that
     // they were made from.
     void check(unsigned index)
@@ -345,7 +354,7 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
 
 void TileMap::tileChangedHandler(int index)
 {
-    Q_UNUSED(index)
+    _memo->recheck(index);
     dropImage();
 }
 

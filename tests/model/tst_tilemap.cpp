@@ -819,6 +819,22 @@ private slots:
         qInstallMessageHandler(previousHandler);
     }
 
+    // An editor may write a tile's pixels through a pointer it took earlier
+    // and then announce the change: the next render shows the new pixels.
+    void tileChangedAfterWriteThroughKeptPointer()
+    {
+        TileMap map(3, 1);
+        map.setTileSet(_tiles.get());
+        map.setTiles({ { cell(4), cell(4, 2, true, true), cell(5) } });
+        uchar* pixels = _tiles->tile(4)->image()->bits();
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        for (int i = 0; i < 64; ++i)
+            pixels[i] = uchar(15 - (i & 15));
+        _tiles->notifyImageChanged(4);
+        QVERIFY(map.image().isNull());
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+    }
+
     void cellDataBytes()
     {
         const QUuid id("{00112233-4455-6677-8899-aabbccddeeff}");
