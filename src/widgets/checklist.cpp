@@ -42,12 +42,19 @@ CheckList::CheckList()
     // writes itself when the current item's data changes.
     connect(view(), &QAbstractItemView::pressed, this, &CheckList::itemPressed);
     connect(_model, &QStandardItemModel::dataChanged, this, &CheckList::modelDataChanged);
+    // The wheel and the arrow keys still move the combo box's current item,
+    // and the combo box then writes that item's label into the text field;
+    // put the summary back, since no check changed.
+    connect(this, &QComboBox::currentIndexChanged, this, &CheckList::updateDisplayText);
 
     lineEdit()->installEventFilter(this);
 }
 
 CheckList::~CheckList()
 {
+    // The combo box may still change its current item while it is torn down,
+    // when this part of the object is gone.
+    disconnect(this, &QComboBox::currentIndexChanged, this, &CheckList::updateDisplayText);
     if (_model) {
         delete _model;
     }

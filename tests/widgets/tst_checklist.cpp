@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -46,6 +47,7 @@ private slots:
     void clickOnCheckBoxTogglesOnce();
     void pressOnTextFieldOpensPopup();
     void textFieldNeitherSelectsNorInserts();
+    void wheelAndKeysKeepTheSummary();
 };
 
 void TestCheckList::noItemsIsUndetermined()
@@ -236,6 +238,43 @@ void TestCheckList::textFieldNeitherSelectsNorInserts()
     QCOMPARE(list.count(), 4);
     QCOMPARE(list.overallCheckState(), 1);
     QCOMPARE(list.lineEdit()->text(), QString("Top, Bottom"));
+}
+
+void TestCheckList::wheelAndKeysKeepTheSummary()
+{
+    CheckList list;
+    QList<QStandardItem*> items = fillSides(list);
+    items[0]->setCheckState(Qt::Checked);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QSignalSpy spy(&list, &CheckList::checkStateChanged);
+
+    // Moving the combo box's current item checks nothing, so the text field
+    // keeps summing up the checks instead of showing the item's label.
+    QPoint const inside = list.rect().center();
+    QWheelEvent wheel(inside, list.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&list, &wheel);
+    QCOMPARE(list.currentIndex(), 1);
+    QCOMPARE(list.lineEdit()->text(), QString("Top"));
+
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.currentIndex(), 2);
+    QCOMPARE(list.lineEdit()->text(), QString("Top"));
+    QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.currentIndex(), 0);
+    QCOMPARE(list.lineEdit()->text(), QString("Top"));
+
+    list.setCurrentIndex(3);
+    QCOMPARE(list.lineEdit()->text(), QString("Top"));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(items[0]->checkState(), Qt::Checked);
+    for (int i = 1; i < items.size(); ++i) {
+        QCOMPARE(items[i]->checkState(), Qt::Unchecked);
+    }
 }
 
 QTEST_MAIN(TestCheckList)

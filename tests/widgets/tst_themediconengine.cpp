@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private slots:
     void sharedKeyKeepsRequestedScale();
     void pixelSizeRounding_data();
     void pixelSizeRounding();
+    void emptySizeGivesNullPixmap_data();
+    void emptySizeGivesNullPixmap();
     void actualSizeIsRequestedSize_data();
     void actualSizeIsRequestedSize();
     void keyAndClone();
@@ -333,6 +336,43 @@ void TestThemedIconEngine::pixelSizeRounding()
     QCOMPARE(pixmap.devicePixelRatio(), scale);
     QPixmap cached;
     QVERIFY(QPixmapCache::find(cacheKey(QStringLiteral(":/Circle"), pixels, normalText), &cached));
+}
+
+void TestThemedIconEngine::emptySizeGivesNullPixmap_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("pixels");
+
+    QTest::newRow("zero") << QSize(0, 0) << 1.0 << QSize(0, 0);
+    QTest::newRow("zero width") << QSize(0, 24) << 1.0 << QSize(0, 24);
+    QTest::newRow("zero height") << QSize(24, 0) << 2.0 << QSize(48, 0);
+    QTest::newRow("invalid") << QSize(-1, -1) << 1.0 << QSize(-1, -1);
+    QTest::newRow("negative width") << QSize(-24, 24) << 1.0 << QSize(-24, 24);
+    QTest::newRow("scale rounds to nothing") << QSize(1, 1) << 0.4 << QSize(0, 0);
+    QTest::newRow("scale 0") << QSize(24, 24) << 0.0 << QSize(0, 0);
+}
+
+void TestThemedIconEngine::emptySizeGivesNullPixmap()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+    QFETCH(QSize, pixels);
+
+    // Nothing can be drawn into no pixels: the result is a null pixmap, no
+    // painter is started on it and the cache gains no entry for it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    ThemedIconEngine engine(QStringLiteral(":/Paint"));
+    QVERIFY(engine.scaledPixmap(size, QIcon::Normal, QIcon::Off, scale).isNull());
+    if (scale == 1.0) {
+        QVERIFY(engine.pixmap(size, QIcon::Disabled, QIcon::Off).isNull());
+    }
+    QPixmap cached;
+    QVERIFY(!QPixmapCache::find(cacheKey(QStringLiteral(":/Paint"), pixels, normalText), &cached));
+    QVERIFY(!QPixmapCache::find(cacheKey(QStringLiteral(":/Paint"), pixels, disabledText), &cached));
+
+    // The engine still draws at a real size afterwards.
+    QCOMPARE(engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off).size(), QSize(24, 24));
 }
 
 void TestThemedIconEngine::actualSizeIsRequestedSize_data()
