@@ -127,7 +127,7 @@ bool ImageSlicer::assignBanks()
             const uchar* in = old.constScanLine(y);
             uchar* out = image.scanLine(y);
             for (int x = 0; x < old.width(); ++x)
-                out[x] = in[x] < oldTable.size() ? slotOf[in[x]] : 0;
+                out[x] = in[x] < oldTable.size() ? slotOf[in[x]] : slotOf[0]; // read as colour 0
         }
         tile.image = image;
         tile.bank = chosen;

@@ -1,11 +1,11 @@
 #include "model/map.h"
 
 #include "model/animationframe.h"
+#include "model/datafile.h"
 #include "model/mapobjects.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
 
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <algorithm>
@@ -48,8 +48,11 @@ Map::Map(const QString& name, QObject* parent)
 Map::~Map()
 {
     // Layers outlive the map only when their owner keeps them; leave them
-    // with the cells the tile set's last edit gave them.
+    // with the cells the tile set's last edit gave them, following its swaps
+    // on their own from here on.
     applyPendingSwaps();
+    for (TileMap* layer : layers())
+        reattachLayerSwaps(layer);
 }
 
 TileSet* Map::tileSet() const
@@ -59,12 +62,35 @@ TileSet* Map::tileSet() const
 
 TileMap* Map::tileMap() const
 {
+    // Whoever reads or writes cells through the map sees every swap made so
+    // far, also in the middle of a structure edit.
+    applyPendingSwaps();
     return _tileMap.data();
 }
 
 TileMap* Map::objectMap() const
 {
+    applyPendingSwaps();
     return _objectMap.data();
+}
+
+void Map::setTileMap(TileMap* tileMap)
+{
+    replaceLayer(_tileMap, tileMap);
+}
+
+void Map::setObjectMap(TileMap* objectMap)
+{
+    replaceLayer(_objectMap, objectMap);
+}
+
+void Map::replaceLayer(QPointer<TileMap>& slot, TileMap* layer)
+{
+    applyPendingSwaps();
+    if (slot && slot.data() != layer)
+        reattachLayerSwaps(slot);
+    slot = layer;
+    detachLayerSwaps();
 }
 
 QList<TileMap*> Map::layers() const
@@ -99,19 +125,18 @@ void Map::setTileSet(const QPointer<TileSet>& tiles)
 {
     applyPendingSwaps();
     _batchingSwaps = false;
-    if (_tileSet)
+    if (_tileSet) {
         disconnect(_tileSet, nullptr, this, nullptr);
+        // A layer that keeps this tile set (no new one, or no tile layer to
+        // hand it to) follows its swaps on its own again, as it did before
+        // this map took them over.
+        for (TileMap* layer : layers())
+            reattachLayerSwaps(layer);
+    }
 
     _tileSet = tiles;
-    if (!_tileSet) {
-        // The layers keep their tile set and follow its swaps on their own
-        // again, as they did before this map took those swaps over.
-        for (TileMap* layer : layers()) {
-            if (layer->tileSet())
-                layer->setTileSet(QPointer<TileSet>(layer->tileSet()));
-        }
+    if (!_tileSet)
         return;
-    }
 
     _tileSetId = _tileSet->id();
     connect(_tileSet, &TileSet::tileDeleted, this, [this](int index) { renumberLayers(index, -1); });
@@ -120,14 +145,21 @@ void Map::setTileSet(const QPointer<TileSet>& tiles)
     connect(_tileSet, &TileSet::structureAboutToChange, this, &Map::beginSwapBatch);
     connect(_tileSet, &TileSet::structureChanged, this, &Map::endSwapBatch);
 
-    if (!_tileMap) {
+    if (_tileMap) {
+        _tileMap->setTileSet(_tileSet);
+        if (_objectMap)
+            _objectMap->setTileSet(_tileSet);
+    } else {
         qWarning() << "_tileMap==nullptr";
-        return;
     }
-    _tileMap->setTileSet(_tileSet);
-    if (_objectMap)
-        _objectMap->setTileSet(_tileSet);
+    // Also an object layer left on this tile set by an earlier call.
     detachLayerSwaps();
+}
+
+void Map::reattachLayerSwaps(TileMap* layer)
+{
+    if (layer && layer->tileSet())
+        connect(layer->tileSet(), &TileSet::tileSwapped, layer, &TileMap::swapTiles, Qt::UniqueConnection);
 }
 
 void Map::detachLayerSwaps()
@@ -166,6 +198,10 @@ void Map::tileSwapped(int first, int second)
 {
     if (first == second)
         return;
+    // Outside a structure edit: should a layer have been given the tile set
+    // again directly, it would swap a second time.
+    if (!_batchingSwaps)
+        detachLayerSwaps();
     if (first < 0 || second < 0 || first >= MaxBatchedTile || second >= MaxBatchedTile) {
         applyPendingSwaps();
         for (TileMap* layer : layers()) {
@@ -208,6 +244,9 @@ void Map::applyPendingSwaps() const
     _swapFrom.clear();
 
     const int limit = int(to.size());
+    // Both layers are renumbered before either announces it, so a listener
+    // never sees one layer ahead of the other.
+    QList<QPointer<TileMap>> changedLayers;
     for (TileMap* layer : layers()) {
         if (layer->tileSet() != _tileSet.data())
             continue;
@@ -236,8 +275,12 @@ void Map::applyPendingSwaps() const
         }
         if (changed) {
             layer->dropImage();
-            emit layer->tilesChanged();
+            changedLayers.append(layer);
         }
+    }
+    for (const QPointer<TileMap>& layer : changedLayers) {
+        if (layer)
+            emit layer->tilesChanged();
     }
 }
 
@@ -415,12 +458,5 @@ bool Map::exportData(const QString& fileName)
         }
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return DataFile::write(fileName, bytes);
 }

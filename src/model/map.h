@@ -72,8 +72,8 @@ public:
     TileMap* objectMap() const;
     // The creator (project or project reader) hands over both layers before
     // setTileSet; the map does not own them.
-    void setTileMap(TileMap* tileMap) { _tileMap = tileMap; }
-    void setObjectMap(TileMap* objectMap) { _objectMap = objectMap; }
+    void setTileMap(TileMap* tileMap);
+    void setObjectMap(TileMap* objectMap);
 
     AnimatedBlocks* animatedBlocks() const { return _animatedBlocks; }
     // The placed sprites in drawing order; the map editor and the project
@@ -129,6 +129,10 @@ private:
     void applyPendingSwaps() const;
     // Keeps the layers from also following the tile set's swaps themselves.
     void detachLayerSwaps();
+    // A layer the map no longer looks after follows its tile set's swaps on
+    // its own again.
+    static void reattachLayerSwaps(TileMap* layer);
+    void replaceLayer(QPointer<TileMap>& slot, TileMap* layer);
 
     QUuid _id;
     QString _name;

@@ -1,8 +1,9 @@
 #include "model/palette.h"
 
+#include "model/datafile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -191,16 +192,7 @@ bool Palette::exportData(QString fileName)
     if (isNplFile(fileName))
         data.append('\0');
 
-    // Written aside and renamed, so a failed export leaves an older file whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return DataFile::write(fileName, data);
 }
 
 bool Palette::importData(QString fileName)

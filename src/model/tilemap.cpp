@@ -333,6 +333,11 @@ TileMap::TileMap(int width, int height, QObject* parent)
 
 TileMap::~TileMap() = default;
 
+TileSet* TileMap::tileSet() const
+{
+    return _tiles.data();
+}
+
 void TileMap::setTileSet(QPointer<TileSet> tiles)
 {
     if (_tiles)

@@ -71,7 +71,7 @@ public:
     // column counts) without a signal; they call dropImage() afterwards.
     Rows& cells() { return _cells; }
 
-    TileSet* tileSet() const { return _tiles.data(); }
+    TileSet* tileSet() const;
     void setTileSet(QPointer<TileSet> tiles);
 
     // The cached render (null while it is not built) and its release, which

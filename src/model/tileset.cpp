@@ -1,10 +1,10 @@
 #include "model/tileset.h"
 
+#include "model/datafile.h"
 #include "model/nximage.h"
 #include "model/tile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <algorithm>
@@ -134,16 +134,7 @@ bool TileSet::exportNxt(QString fileName) const
         }
     }
 
-    // Written aside and renamed, so a failed export leaves an older file whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return DataFile::write(fileName, data);
 }
 
 void TileSet::setName(QString name)

@@ -10,9 +10,6 @@
 
 #include <functional>
 
-// map.h guards its tile set pointer, which needs the complete type.
-#include "model/tileset.h"
-
 #include "model/map.h"
 #include "model/spritebank.h"
 #include "model/tileanimation.h"

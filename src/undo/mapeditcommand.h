@@ -4,9 +4,6 @@
 #include <QString>
 #include <QUndoCommand>
 
-// map.h guards its tile set pointer, which needs the complete type.
-#include "model/tileset.h"
-
 #include "model/map.h"
 
 // One finished map edit, built by the map editor when its outermost edit

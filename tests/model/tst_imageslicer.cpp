@@ -56,6 +56,7 @@ private slots:
     void paletteFullStopsAndReportsFailure();
     void slotOverrunStopsAndReportsFailure();
     void assignedImagesShowTheirColoursThroughTheTable();
+    void pixelOutsideTheTableReadsAsColourZero();
     void sliceFindsBlocksInEveryOrientation();
     void sliceStoresOwnColoursInOrderOfAppearance();
     void sliceThenAssignReproducesThePicture();
@@ -227,6 +228,24 @@ void TestImageSlicer::assignedImagesShowTheirColoursThroughTheTable()
             }
         }
     }
+}
+
+void TestImageSlicer::pixelOutsideTheTableReadsAsColourZero()
+{
+    // The first tile puts colour 1 into slot 0 and colour 0 into slot 1; a
+    // pixel of the second tile past its two-colour table shows its colour 0.
+    ImageSlicer slicer(QImage(8, 8, QImage::Format_RGB32));
+    slicer.reset();
+    ImageSlicer::Tile second = tileOf(coloursFrom(0, 2));
+    second.image.scanLine(4)[3] = 5;
+    slicer.distinctTiles() << tileOf({ colourOf(1), colourOf(0) }) << second;
+    QVERIFY(slicer.assignBanks());
+
+    const QImage& image = slicer.distinctTiles()[1].image;
+    QCOMPARE(slicer.distinctTiles()[1].bank, 0);
+    QCOMPARE(image.pixelIndex(0, 0), 1); // colour 0
+    QCOMPARE(image.pixelIndex(1, 0), 0); // colour 1
+    QCOMPARE(image.pixelIndex(3, 4), 1);
 }
 
 void TestImageSlicer::sliceFindsBlocksInEveryOrientation()

@@ -114,6 +114,9 @@ private slots:
     void moveTileStateIsCurrentForEarlierListeners();
     void swapOutsideAStructureEditAppliesAtOnce();
     void forgottenTileSetKeepsLayersFollowingSwaps();
+    void batchedSwapsMatchSwapBySwap_data();
+    void batchedSwapsMatchSwapBySwap();
+    void layersLeftByTheMapFollowSwapsAgain();
     void resize_data();
     void resize();
     void moveObjects_data();
@@ -226,8 +229,8 @@ void TestMap::moveTileRenumbersBothLayers()
 
     QCOMPARE(Fixture::indexes(f.map->tileMap()), expectTiles);
     QCOMPARE(Fixture::indexes(f.map->objectMap()), expectObjects);
-    QVERIFY(tilesChanged.size() >= 1);
-    QVERIFY(objectsChanged.size() >= 1);
+    QCOMPARE(tilesChanged.size(), 1); // once for the whole move
+    QCOMPARE(objectsChanged.size(), 1);
     QVERIFY(f.map->tileMap()->image().isNull()); // the render is rebuilt from the new cells
 
     // The move undone by the opposite move gives the cells back.
@@ -285,6 +288,204 @@ void TestMap::forgottenTileSetKeepsLayersFollowingSwaps()
     // Inserting no longer reaches the layers through the map.
     f.tiles->insertTile(0);
     QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 2, 1 }));
+}
+
+void TestMap::batchedSwapsMatchSwapBySwap_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("action"); // done by a late listener at the third swap
+    // Whether every tilesChanged must show both layers finished: not where
+    // the layers follow swap by swap or are restored one after the other.
+    QTest::addColumn<bool>("announcements");
+
+    const auto row = [](const char* name, const char* edit, const char* action, bool announcements) {
+        QTest::newRow(name) << QString::fromLatin1(edit) << QString::fromLatin1(action) << announcements;
+    };
+    row("move", "move", "", true);
+    row("nested edits with insert and delete", "nested", "", true);
+    row("swaps outside an edit", "loose", "", false);
+    row("edit never closed", "unclosed", "", true);
+    row("tile set changed mid-edit", "move", "other tile set", true);
+    row("tile set forgotten mid-edit", "move", "no tile set", false);
+    row("map deleted mid-edit", "move", "delete map", true);
+    row("cell written mid-edit", "move", "write cell", true);
+    row("cell written in nested edit", "nested", "write cell", true);
+    row("restored mid-edit", "move", "restore", false);
+}
+
+void TestMap::batchedSwapsMatchSwapBySwap()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, action);
+    QFETCH(bool, announcements);
+
+    QObject owner;
+    auto* tiles = new TileSet(16, &owner);
+    tiles->setPalette(new Palette(&owner));
+    auto* other = new TileSet(16, &owner);
+    other->setPalette(tiles->palette());
+
+    // The reference: free-standing layers that follow every exchange on
+    // their own, and insertions and deletions as a map renumbers its layers.
+    QPointer<Map> map;
+    TileMap* refTiles = nullptr;
+    TileMap* refObjects = nullptr;
+    int checks = 0;
+    QStringList mismatches;
+    const auto check = [&](const char* where) {
+        if (!map || !refTiles)
+            return;
+        ++checks;
+        const Map::State state = map->state();
+        if (state.tiles != refTiles->tiles() || state.objects != refObjects->tiles())
+            mismatches << QString::fromLatin1(where);
+    };
+
+    // Connected before the map, as the edit recorder is.
+    connect(tiles, &TileSet::tileSwapped, &owner, [&] { check("early tileSwapped"); });
+    connect(tiles, &TileSet::tileInserted, &owner, [&] { check("early tileInserted"); });
+    connect(tiles, &TileSet::structureAboutToChange, &owner, [&] { check("early structureAboutToChange"); });
+    connect(tiles, &TileSet::structureChanged, &owner, [&] { check("early structureChanged"); });
+
+    map = new Map(QStringLiteral("M"), &owner);
+    const QPointer<TileMap> layer = new TileMap(5, 4, &owner);
+    const QPointer<TileMap> objects = new TileMap(5, 4, &owner);
+    map->setObjectMap(objects);
+    map->setTileMap(layer);
+    map->setTileSet(tiles);
+
+    refTiles = new TileMap(5, 4, &owner);
+    refObjects = new TileMap(5, 4, &owner);
+    for (TileMap* ref : { refTiles, refObjects }) {
+        ref->setTileSet(tiles);
+        for (TileSet* set : { tiles, other }) {
+            connect(set, &TileSet::tileInserted, ref, [ref, set](int index) {
+                if (ref->tileSet() == set)
+                    ref->renumberTiles(index, +1);
+            });
+            connect(set, &TileSet::tileDeleted, ref, [ref, set](int index) {
+                if (ref->tileSet() == set)
+                    ref->renumberTiles(index, -1);
+            });
+        }
+    }
+    for (int i = 0; i < 20; ++i) {
+        const QPoint at(i % 5, i / 5);
+        layer->setCell(at, cell(i % 16));
+        refTiles->setCell(at, cell(i % 16));
+        objects->setCell(at, cell((i * 7) % 16, 1));
+        refObjects->setCell(at, cell((i * 7) % 16, 1));
+    }
+    const Map::State saved = map->state();
+    // A layer announces its cells only once both layers hold them. (A swap
+    // outside an edit is announced before the reference, connected later,
+    // has seen it.)
+    QObject announcementChecks;
+    if (announcements) {
+        connect(layer, &TileMap::tilesChanged, &announcementChecks,
+                [&] { check("tile layer tilesChanged"); });
+        connect(objects, &TileMap::tilesChanged, &announcementChecks,
+                [&] { check("object layer tilesChanged"); });
+    }
+
+    int swaps = 0;
+    connect(tiles, &TileSet::tileSwapped, &owner, [&] {
+        if (++swaps == 3) {
+            if (action == "other tile set") {
+                map->setTileSet(other);
+                refTiles->setTileSet(other);
+                refObjects->setTileSet(other);
+            } else if (action == "no tile set") {
+                map->setTileSet(nullptr);
+            } else if (action == "delete map") {
+                delete map.data();
+            } else if (action == "write cell") {
+                // Tiles of the third exchange, which the cells must not see.
+                map->tileMap()->setCell(QPoint(1, 1), cell(4));
+                refTiles->setCell(QPoint(1, 1), cell(4));
+                map->objectMap()->setCell(QPoint(2, 1), cell(3));
+                refObjects->setCell(QPoint(2, 1), cell(3));
+            } else if (action == "restore") {
+                map->restore(saved);
+                refTiles->setTiles(saved.tiles);
+                refObjects->setTiles(saved.objects);
+            }
+        }
+        // Layers left to themselves follow from their new connection, made
+        // after this listener's.
+        if (map && map->tileSet())
+            check("late tileSwapped");
+    });
+
+    if (edit == "move") {
+        tiles->moveTile(1, 12);
+    } else if (edit == "nested") {
+        emit tiles->structureAboutToChange();
+        tiles->moveTile(0, 6);
+        tiles->insertTile(3);
+        tiles->moveTile(14, 2);
+        tiles->deleteTile(5);
+        emit tiles->structureChanged(QStringLiteral("Outer"));
+    } else if (edit == "loose") {
+        for (const QPoint& pair : { QPoint(1, 4), QPoint(4, 7), QPoint(2, 1), QPoint(7, 15) })
+            emit tiles->tileSwapped(pair.x(), pair.y());
+    } else if (edit == "unclosed") {
+        emit tiles->structureAboutToChange();
+        for (const QPoint& pair : { QPoint(1, 4), QPoint(4, 7), QPoint(2, 1) })
+            emit tiles->tileSwapped(pair.x(), pair.y());
+        // Read through the map while the edit is still open.
+        QCOMPARE(map->tileMap()->tiles(), refTiles->tiles());
+        QCOMPARE(map->objectMap()->tiles(), refObjects->tiles());
+    }
+    // Later edits of both tile sets reach whatever follows them.
+    tiles->moveTile(13, 4);
+    other->moveTile(0, 5);
+    disconnect(layer, &TileMap::tilesChanged, &announcementChecks, nullptr);
+    disconnect(objects, &TileMap::tilesChanged, &announcementChecks, nullptr);
+    emit tiles->tileSwapped(3, 8);
+
+    QVERIFY(checks > 0);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(", ")));
+    if (map) {
+        QCOMPARE(map->tileMap()->tiles(), refTiles->tiles());
+        QCOMPARE(map->objectMap()->tiles(), refObjects->tiles());
+    }
+    QCOMPARE(layer->tiles(), refTiles->tiles());
+    QCOMPARE(objects->tiles(), refObjects->tiles());
+}
+
+void TestMap::layersLeftByTheMapFollowSwapsAgain()
+{
+    // Without a tile layer the map hands a new tile set to neither layer: the
+    // object layer keeps the old one and follows its swaps by itself.
+    Fixture f(2, 1);
+    f.fill(f.map->objectMap(), { 1, 2 });
+    TileSet next(4, nullptr);
+    f.map->setTileMap(nullptr);
+    QTest::ignoreMessage(QtWarningMsg, "_tileMap==nullptr");
+    f.map->setTileSet(&next);
+    QCOMPARE(f.map->objectMap()->tileSet(), f.tiles);
+    f.tiles->moveTile(1, 2);
+    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 2, 1 }));
+    emit f.tiles->tileSwapped(1, 2);
+    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 1, 2 }));
+
+    // A layer taken out of a map follows its tile set alone, once.
+    Fixture g(2, 1);
+    TileMap* taken = g.map->tileMap();
+    g.fill(taken, { 1, 2 });
+    g.map->setTileMap(new TileMap(2, 1, &g.owner));
+    emit g.tiles->tileSwapped(1, 2);
+    QCOMPARE(Fixture::indexes(taken), QList<int>({ 2, 1 }));
+
+    // A layer given the map's tile set again directly is not swapped twice.
+    Fixture h(2, 1);
+    h.fill(h.map->tileMap(), { 1, 2 });
+    h.map->tileMap()->setTileSet(h.tiles);
+    emit h.tiles->tileSwapped(1, 2);
+    QCOMPARE(Fixture::indexes(h.map->tileMap()), QList<int>({ 2, 1 }));
+    h.tiles->moveTile(1, 2);
+    QCOMPARE(Fixture::indexes(h.map->tileMap()), QList<int>({ 1, 2 }));
 }
 
 void TestMap::resize_data()

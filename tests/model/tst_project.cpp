@@ -477,8 +477,14 @@ void TestProject::cloneMap()
     source->tileTransparencyIndex = 4;
     source->objectMap()->visible = true;
 
+    // The clone is announced while its cells are still those of a new map.
+    bool announcedBlank = false;
+    connect(&project, &Project::mapCreated, this, [&](QPointer<Map> made) {
+        announcedBlank = made->tileMap()->tiles() == TileMap(40, 30).tiles();
+    });
     const QPointer<Map> clone = project.cloneMap(source->id());
     QVERIFY(clone);
+    QVERIFY(announcedBlank);
     QVERIFY(clone->id() != source->id());
     QCOMPARE(clone->name(), QStringLiteral("Level (copy)"));
     QCOMPARE(clone->tileSet(), tiles.data());
