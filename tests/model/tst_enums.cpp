@@ -13,11 +13,14 @@ private slots:
     void toolButtonValues()
     {
         const QMetaEnum e = QMetaEnum::fromType<Quorvane::Ui::ToolButton>();
-        const char* names[] = { "Draw", "Line", "Rectangle", "RectangleFill", "Circle", "CircleFill", "Select",
-            "Paste", "Fill", "Pick", "_end_toggles", "Resize", "Grid", "ZoomIn", "ZoomOut", "RotateCW",
-            "RotateCCW", "MoveUp", "MoveDown", "MoveLeft", "MoveRight", "Cut", "Copy", "Crop", "Erase", "Flip",
-            "Mirror", "PaintPalette", "Open", "Save", "AnimPlay", "AnimStop", "ExpandToFit", "PlaceAnim",
-            "PlaceSprite", "ShrinkToFit", "ToggleViewport" };
+        const char* names[]
+            = { "Draw",          "Line",     "Rectangle",   "RectangleFill", "Circle",       "CircleFill",
+                "Select",        "Paste",    "Fill",        "Pick",          "_end_toggles", "Resize",
+                "Grid",          "ZoomIn",   "ZoomOut",     "RotateCW",      "RotateCCW",    "MoveUp",
+                "MoveDown",      "MoveLeft", "MoveRight",   "Cut",           "Copy",         "Crop",
+                "Erase",         "Flip",     "Mirror",      "PaintPalette",  "Open",         "Save",
+                "AnimPlay",      "AnimStop", "ExpandToFit", "PlaceAnim",     "PlaceSprite",  "ShrinkToFit",
+                "ToggleViewport" };
         QCOMPARE(e.keyCount(), 37);
         for (int i = 0; i < 37; ++i)
             QCOMPARE(e.valueToKey(i), names[i]);
@@ -30,7 +33,8 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::newRow("sprite") << QByteArray("Sprite") << int(Quorvane::EightBit) << QByteArray("EightBit");
         QTest::newRow("position") << QByteArray("Position") << int(Quorvane::End) << QByteArray("End");
-        QTest::newRow("mode") << QByteArray("ImageMode") << int(Quorvane::LoRes_128x96) << QByteArray("LoRes_128x96");
+        QTest::newRow("mode") << QByteArray("ImageMode") << int(Quorvane::LoRes_128x96)
+                              << QByteArray("LoRes_128x96");
         QTest::newRow("object") << QByteArray("MapObjectType") << 1 << QByteArray("HorizontalPlatform");
         QTest::newRow("type") << QByteArray("ImageType") << 4 << QByteArray("Undefined");
         QTest::newRow("direction") << QByteArray("Direction") << 8 << QByteArray("NorthWest");
@@ -56,7 +60,8 @@ private slots:
     void tileAttributeBits()
     {
         QCOMPARE(int(TileAttribute::Solid),
-            TileAttribute::TopSolid | TileAttribute::LeftSolid | TileAttribute::RightSolid | TileAttribute::BottomSolid);
+                 TileAttribute::TopSolid | TileAttribute::LeftSolid | TileAttribute::RightSolid
+                     | TileAttribute::BottomSolid);
         QCOMPARE(int(TileAttribute::Door), 0x80);
         QString printed;
         QDebug(&printed) << Quorvane::TileAttributes(TileAttribute::Deadly | TileAttribute::Ladder);
