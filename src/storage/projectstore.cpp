@@ -44,8 +44,12 @@ bool makeBackup(const QString& path, const QString& backupPath)
                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const QByteArray link = QFile::encodeName(temporary);
         if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            if (std::rename(link.constData(), target.constData()) == 0)
+            if (std::rename(link.constData(), target.constData()) == 0) {
+                // When the backup already was this very file (a hard link),
+                // rename leaves both names in place: drop the extra one.
+                ::unlink(link.constData());
                 return true;
+            }
             ::unlink(link.constData());
             return false;
         }
@@ -99,13 +103,13 @@ Project* ProjectStore::createProject(const QString& name)
 
 bool ProjectStore::load(const QString& path)
 {
+    if (!_project)
+        return false;
     ZipFile zip;
     if (!zip.openRead(path)) {
         emit loadError(tr("Invalid project file"));
         return false;
     }
-    if (!_project)
-        return false;
     zip.setEntryLimit(QString::fromLatin1(ProjectFile::DocumentEntry), DocumentLimit);
     zip.setDefaultEntryLimit(EntryLimit);
     zip.setTotalLimit(LoadLimit);
@@ -127,8 +131,8 @@ bool ProjectStore::load(const QString& path)
         close();
         return false;
     }
-    _filePath = path;
     emit projectLoad(_project->name());
+    _filePath = path;
     emit showMessage(tr("Project loaded"), LoadTimeout);
     return true;
 }

@@ -50,13 +50,15 @@ bool plausibleArchive(QFile& file)
             continue;
         quint64 entries = littleEndian(data + at + 10, 2);
         quint64 directorySize = littleEndian(data + at + 12, 4);
-        const bool zip64 = entries == 0xFFFF || directorySize == 0xFFFFFFFFu
-            || littleEndian(data + at + 16, 4) == 0xFFFFFFFFu;
-        if (zip64) {
-            const qint64 locator = at - Zip64LocatorSize;
-            if (locator < 0 || data[locator] != 'P' || data[locator + 1] != 'K' || data[locator + 2] != 6
-                || data[locator + 3] != 7)
-                return false;
+        const bool bigFields = directorySize == 0xFFFFFFFFu || littleEndian(data + at + 16, 4) == 0xFFFFFFFFu;
+        const qint64 locator = at - Zip64LocatorSize;
+        const bool hasLocator = locator >= 0 && data[locator] == 'P' && data[locator + 1] == 'K'
+            && data[locator + 2] == 6 && data[locator + 3] == 7;
+        // An entry count of 0xFFFF without a zip64 locator is an archive of
+        // exactly 65,535 entries (the zip library writes those that way).
+        if (bigFields && !hasLocator)
+            return false;
+        if ((bigFields || entries == 0xFFFF) && hasLocator) {
             const quint64 recordOffset = littleEndian(data + locator + 8, 8);
             if (recordOffset > quint64(size - Zip64EndRecordSize) || !file.seek(qint64(recordOffset)))
                 return false;

@@ -32,6 +32,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -432,6 +433,119 @@ private slots:
         if (where.isEmpty())
             expected.append("real");
         QCOMPARE(folder(_dir.path()), expected);
+    }
+
+    // The project path as a symbolic link that leads nowhere usable: to a
+    // folder, into a missing folder, round in a loop. Nothing is written and
+    // nothing changes; a link to a missing file in an existing folder gets
+    // the new project at its target.
+    void symbolicLinkTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("to a folder") << "folder" << false;
+        QTest::newRow("into a missing folder") << "missing/p.quorvane" << false;
+        QTest::newRow("to a missing file") << "new.quorvane" << true;
+    }
+
+    void symbolicLinkTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, saved);
+        QVERIFY(QDir().mkpath(path("folder")));
+        QVERIFY(writeBytes(path("folder/inside"), "keep"));
+        QVERIFY(QFile::link(path(target), path("link.quorvane")));
+        const QStringList before = folder(_dir.path());
+        ProjectStore store;
+        fillProject(store.createProject("Linked"));
+        store.setFilePath(path("link.quorvane"));
+        Spies spies(&store);
+        QCOMPARE(store.save(true), saved);
+        QVERIFY(QFileInfo(path("link.quorvane")).isSymLink());
+        QCOMPARE(fileBytes(path("folder/inside")), QByteArray("keep"));
+        QCOMPARE(folder(path("folder")), QStringList { "inside" });
+        if (!saved) {
+            QCOMPARE(spies.saveError.count(), 1);
+            QCOMPARE(spies.saveError.at(0).at(0).toString(), QString("Could not create the project file"));
+            QCOMPARE(spies.showMessage.count(), 0);
+            QCOMPARE(folder(_dir.path()), before);
+            return;
+        }
+        QCOMPARE(spies.saveError.count(), 0);
+        // No previous file, so no backup.
+        QCOMPARE(folder(_dir.path()), (QStringList { "folder", "link.quorvane", "new.quorvane" }));
+        ProjectStore reader;
+        reader.createProject("loading...");
+        QVERIFY(reader.load(path("new.quorvane")));
+        QCOMPARE(reader.project()->name(), QString("Linked"));
+    }
+
+    // A backup that already is the project file under another name (a hard
+    // link, as left by a save whose last step failed) is kept, and no
+    // temporary name is left behind.
+    void backupSharingTheProjectFile()
+    {
+        const QString file = path("h.quorvane");
+        const QByteArray previous = savedProject(file, 13);
+        QVERIFY(!previous.isEmpty());
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(file + ".bak").constData())
+                == 0);
+        ProjectStore store;
+        fillProject(store.createProject("Shared"), 14);
+        store.setFilePath(file);
+        QVERIFY(store.save(true));
+        QCOMPARE(fileBytes(file + ".bak"), previous);
+        QVERIFY(fileBytes(file) != previous);
+        QCOMPARE(folder(_dir.path()), (QStringList { "h.quorvane", "h.quorvane.bak" }));
+    }
+
+    // The order of the store's signals and the path each listener sees.
+    void signalOrder()
+    {
+        ProjectStore store;
+        fillProject(store.createProject("Order"));
+        store.setFilePath(path("o.quorvane"));
+        QStringList events;
+        const auto record = [&](ProjectStore* s) {
+            connect(s, &ProjectStore::projectLoad, this, [&events, s](const QString& name) {
+                events << "projectLoad " + name + " [" + s->filePath() + "]";
+            });
+            connect(s, &ProjectStore::loadError, this,
+                    [&events](const QString& message) { events << "loadError " + message; });
+            connect(s, &ProjectStore::saveError, this,
+                    [&events](const QString& message) { events << "saveError " + message; });
+            connect(s, &ProjectStore::showMessage, this, [&events, s](const QString& message, int timeout) {
+                events
+                    << QStringLiteral("showMessage %1 %2 [%3]").arg(message).arg(timeout).arg(s->filePath());
+            });
+        };
+        record(&store);
+        QVERIFY(store.save(true));
+        QCOMPARE(events,
+                 QStringList {
+                     QStringLiteral("showMessage Saved Order to %1 2500 [%1]").arg(path("o.quorvane")) });
+
+        events.clear();
+        ProjectStore reader;
+        record(&reader);
+        reader.createProject("loading...");
+        QVERIFY(reader.load(path("o.quorvane")));
+        // The name is announced first; the path is taken just after.
+        QCOMPARE(
+            events,
+            (QStringList { "projectLoad Order []",
+                           QStringLiteral("showMessage Project loaded 2500 [%1]").arg(path("o.quorvane")) }));
+
+        // Without a project, load and save do nothing and say nothing.
+        events.clear();
+        ProjectStore empty;
+        record(&empty);
+        QVERIFY(!empty.load(path("o.quorvane")));
+        QVERIFY(!empty.load(path("missing.quorvane")));
+        empty.setFilePath(path("o.quorvane"));
+        QVERIFY(!empty.save(true));
+        QCOMPARE(events, QStringList());
+        QVERIFY(!QFile::exists(path("o.quorvane.bak")));
     }
 
     void archiveOrderAndMethods()

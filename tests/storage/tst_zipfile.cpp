@@ -532,6 +532,13 @@ private slots:
                 QFAIL(qPrintable(QString::number(i)));
         }
         QVERIFY(!zip.add("one too many", bytes));
+        // An archive at the cap is written and reads back.
+        QVERIFY(zip.finalize());
+        ZipFile reader;
+        QVERIFY(reader.openRead(path("many.zip")));
+        QCOMPARE(reader.read("0"), bytes);
+        QCOMPARE(reader.read(QString::number(ZipFile::MaxEntries - 1)), bytes);
+        QVERIFY(!reader.hasReadError());
     }
 
     // Nothing reaches the target before finalize, and an archive that is not
