@@ -80,6 +80,29 @@ QRect playAreaFromJson(const QJsonObject& object)
     return QRect(QPoint(x, y), QPoint(int(qint64(x) + width - 1), int(qint64(y) + height - 1)));
 }
 
+// An indexed image whose colour table stops short of an index its pixels use
+// (one kept from a PNG with a short palette, drawn on since) gets a table of
+// 256 entries, the new ones transparent black as Qt shows them: a PNG reader
+// turns indices past the stored palette into 0. Any other image is returned
+// as it stands, so its entry keeps its bytes.
+QImage withTableForEveryIndex(const QImage& image)
+{
+    const int colours = image.colorCount();
+    if (image.format() != QImage::Format_Indexed8 || colours == 0 || colours >= 256)
+        return image; // no table is written as grey, whose levels are the indices
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        if (std::any_of(line, line + image.width(), [colours](uchar index) { return index >= colours; })) {
+            QImage padded = image;
+            QList<QRgb> table = image.colorTable();
+            table.resize(256, 0);
+            padded.setColorTable(table);
+            return padded;
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 QString tileSetEntryName(const QUuid& id)
@@ -150,7 +173,7 @@ QByteArray encodePng(const QImage& image, bool* ok)
     if (!image.isNull()) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        saved = image.save(&buffer, "png");
+        saved = withTableForEveryIndex(image).save(&buffer, "png");
     }
     if (!saved)
         bytes.clear();

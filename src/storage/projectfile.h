@@ -75,6 +75,9 @@ QJsonObject objectFromJson(const QJsonValue& value);
 QJsonArray arrayFromJson(const QJsonValue& value);
 
 // PNG bytes of an image, or empty when it cannot be encoded (a null image).
+// An indexed image whose colour table does not reach every index it uses is
+// stored with the table filled up to 256 entries (transparent black), so that
+// reading it back keeps those pixels.
 QByteArray encodePng(const QImage& image, bool* ok = nullptr);
 // Converts an image to 8-bit indexed without changing what any pixel means:
 // indexed formats keep their indices and colour table, 8-bit grey (what a

@@ -104,6 +104,8 @@ private slots:
     void tileStrip();
     void tileStripWithoutPalette();
     void emptyProjectPacksTwoEntries();
+    void documentTextIsSortedAndIndented();
+    void missingReferencesAreWritten();
     void openDocumentsOnlyWhenAsked();
     void roundTrip_data();
     void roundTrip();
@@ -112,6 +114,8 @@ private slots:
     void emptyTileSetRoundTrips();
     void unencodableImageIsReported_data();
     void unencodableImageIsReported();
+    void shortColourTableKeepsIndices_data();
+    void shortColourTableKeepsIndices();
 };
 
 void TestProjectFile::entryNames()
@@ -226,6 +230,95 @@ void TestProjectFile::emptyProjectPacksTwoEntries()
 
     const QImage scratch = QImage::fromData(entries.value("scratch.png"), "png");
     QCOMPARE(scratch.size(), QSize(256, 192));
+}
+
+void TestProjectFile::documentTextIsSortedAndIndented()
+{
+    Project project;
+    project.setId(QUuid::fromString(QStringLiteral("{01234567-89AB-cdef-0123-456789ABCDEF}")));
+    const QByteArray expected = "{\n"
+                                "    \"formatVersion\": 2,\n"
+                                "    \"id\": \"{01234567-89ab-cdef-0123-456789abcdef}\",\n"
+                                "    \"images\": [\n"
+                                "    ],\n"
+                                "    \"mapObjects\": [\n"
+                                "    ],\n"
+                                "    \"maps\": [\n"
+                                "    ],\n"
+                                "    \"name\": \"untitled\",\n"
+                                "    \"opendocuments\": [\n"
+                                "    ],\n"
+                                "    \"palettes\": [\n"
+                                "    ],\n"
+                                "    \"play_area\": {\n"
+                                "        \"height\": 256,\n"
+                                "        \"width\": 320,\n"
+                                "        \"x\": 0,\n"
+                                "        \"y\": 0\n"
+                                "    },\n"
+                                "    \"scratchPalette\": \"{00000000-0000-0000-0000-000000000000}\",\n"
+                                "    \"screen_size\": {\n"
+                                "        \"height\": 256,\n"
+                                "        \"width\": 320\n"
+                                "    },\n"
+                                "    \"sprites\": [\n"
+                                "    ],\n"
+                                "    \"tilesets\": [\n"
+                                "    ]\n"
+                                "}\n";
+    QCOMPARE(ProjectFile::projectToJson(&project, true), expected);
+    QCOMPARE(ProjectFile::pack(&project, true).value("project.json"), expected);
+
+    // The hashed text is the same without the one key.
+    QByteArray hashed = expected;
+    hashed.replace("    \"opendocuments\": [\n    ],\n", "");
+    QCOMPARE(ProjectFile::projectToJson(&project, false), hashed);
+}
+
+void TestProjectFile::missingReferencesAreWritten()
+{
+    // An item without palette names it with an empty string; a map or block
+    // list without tile set with the null id's text.
+    Project project;
+    QPointer<Palette> palette = project.createPalette(CreateAction::DefaultPalette, "P");
+    QPointer<TileSet> tileSet = project.createTileSet("T", palette->id(), 1);
+    QPointer<Image> image = project.createImage(Quorvane::Layer2_256x192, "I", palette->id());
+    QPointer<SpriteBank> bank = project.createSpriteBank(Quorvane::EightBit, "S", palette->id());
+    QPointer<Map> map = project.createMap("M", tileSet->id(), QSize(2, 2));
+    QPointer<MapObjects> blockList = project.createBlockList("B", tileSet->id());
+
+    QJsonObject document = parse(ProjectFile::projectToJson(&project, false));
+    const QString paletteText = palette->id().toString(QUuid::WithBraces);
+    const QString tileSetText = tileSet->id().toString(QUuid::WithBraces);
+    QCOMPARE(document.value("tilesets")[0].toObject().value("palette"), QJsonValue(paletteText));
+    QCOMPARE(document.value("images")[0].toObject().value("palette"), QJsonValue(paletteText));
+    QCOMPARE(document.value("sprites")[0].toObject().value("palette"), QJsonValue(paletteText));
+    QCOMPARE(document.value("maps")[0].toObject().value("tileset"), QJsonValue(tileSetText));
+    QCOMPARE(document.value("mapObjects")[0].toObject().value("tiles"), QJsonValue(tileSetText));
+
+    delete palette.data();
+    delete tileSet.data();
+    document = parse(ProjectFile::projectToJson(&project, false));
+    const QString nullText = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    QCOMPARE(document.value("tilesets").toArray().size(), 0);
+    QCOMPARE(document.value("images")[0].toObject().value("palette"), QJsonValue(QString()));
+    QCOMPARE(document.value("sprites")[0].toObject().value("palette"), QJsonValue(QString()));
+    QCOMPARE(document.value("maps")[0].toObject().value("tileset"), QJsonValue(nullText));
+    QCOMPARE(document.value("mapObjects")[0].toObject().value("tiles"), QJsonValue(nullText));
+
+    // A tile set whose palette is gone writes "" and reads back without one.
+    QPointer<Palette> other = project.createPalette(CreateAction::DefaultPalette, "Q");
+    QPointer<TileSet> loose = project.createTileSet("L", other->id(), 1);
+    delete other.data();
+    document = parse(ProjectFile::projectToJson(&project, false));
+    QCOMPARE(document.value("tilesets")[0].toObject().value("palette"), QJsonValue(QString()));
+    std::unique_ptr<Project> loaded = unpacked(ProjectFile::pack(&project, true));
+    QVERIFY(loaded);
+    QVERIFY(!loaded->tileSet(loose->id())->palette());
+    QVERIFY(!loaded->image(image->id())->palette());
+    QVERIFY(!loaded->spriteBank(bank->id())->palette());
+    QVERIFY(!loaded->map(map->id())->tileSet());
+    QVERIFY(!loaded->blocks(blockList->id())->tileSet());
 }
 
 void TestProjectFile::openDocumentsOnlyWhenAsked()
@@ -503,6 +596,67 @@ void TestProjectFile::unencodableImageIsReported()
     QVERIFY(entries.value(expected).isEmpty());
     // Packing for the hash may go on regardless: the rest is all there.
     QCOMPARE(ProjectFile::pack(project.get(), false).size(), entries.size());
+}
+
+void TestProjectFile::shortColourTableKeepsIndices_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("image") << "image";
+    QTest::newRow("sprite sheet") << "sheet";
+    QTest::newRow("scratch") << "scratch";
+}
+
+void TestProjectFile::shortColourTableKeepsIndices()
+{
+    // An image without palette keeps the short colour table of the PNG it
+    // came from; pixels drawn past that table must survive a save and load.
+    QFETCH(QString, kind);
+    Project project;
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table.append(qRgb(i * 16, 255 - i * 16, 7));
+    QImage pixels(16, 16, QImage::Format_Indexed8);
+    pixels.setColorTable(table);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            pixels.scanLine(y)[x] = uchar((x + y) % 16);
+    }
+    pixels.scanLine(3)[5] = 200;
+    pixels.scanLine(15)[15] = 255;
+
+    QUuid id;
+    if (kind == "image") {
+        QPointer<Image> image = project.createImage(Quorvane::Layer2_256x192, "I", QUuid());
+        image->setImage(pixels);
+        id = image->id();
+    } else if (kind == "sheet") {
+        QPointer<SpriteBank> bank = project.createSpriteBank(Quorvane::EightBit, "S", QUuid());
+        bank->setSheet(pixels);
+        id = bank->id();
+    } else {
+        project.setScratchImage(pixels);
+    }
+
+    bool ok = false;
+    const ProjectFile::Entries entries = ProjectFile::pack(&project, true, &ok);
+    QVERIFY(ok);
+    QString error;
+    std::unique_ptr<Project> loaded = unpacked(entries, &error);
+    QVERIFY2(loaded, qPrintable(error));
+    const QImage read = kind == "image" ? loaded->image(id)->image()
+        : kind == "sheet"               ? loaded->spriteBank(id)->sheet()
+                                        : loaded->scratchImage();
+    QCOMPARE(read.format(), QImage::Format_Indexed8);
+    for (int y = 0; y < 16; ++y)
+        QVERIFY(std::memcmp(read.constScanLine(y), pixels.constScanLine(y), 16) == 0);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(read.color(i), table[i]);
+
+    // A table that covers every index is stored as it stands.
+    QImage covered = pixels.copy();
+    covered.scanLine(3)[5] = 1;
+    covered.scanLine(15)[15] = 2;
+    QCOMPARE(QImage::fromData(ProjectFile::encodePng(covered), "png").colorTable(), table);
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -153,6 +154,7 @@ private slots:
     void tileSetTiles();
     void tileSetEntry_data();
     void tileSetEntry();
+    void tileSetWithoutIdFails();
 
     void imageDefaults();
     void imageEntry_data();
@@ -184,6 +186,7 @@ private slots:
     void spriteSheet_data();
     void spriteSheet();
     void spriteAnimation();
+    void laterSpriteAnimationReplacesEarlier();
     void spriteAnimationSize_data();
     void spriteAnimationSize();
 
@@ -531,6 +534,33 @@ void TestProjectFileDocument::tileSetEntry()
         QVERIFY(loaded.project->tileSets().isEmpty());
         QVERIFY(loaded.project->maps().isEmpty()); // nothing after it was read
     }
+}
+
+void TestProjectFileDocument::tileSetWithoutIdFails()
+{
+    // A fresh id is made (not the null id), and no strip exists for it.
+    ProjectFile::Entries entries;
+    entries.insert(ProjectFile::tileSetEntryName(TileSetId),
+                   ProjectFactory::png(ProjectFactory::indexedImage(8, 8)));
+    entries.insert(ProjectFile::tileSetEntryName(QUuid()),
+                   ProjectFactory::png(ProjectFactory::indexedImage(8, 8)));
+    const Loaded loaded
+        = load(QJsonObject { { "tilesets", QJsonArray { QJsonObject { { "count", 1 } } } } }, entries);
+    QVERIFY(!loaded.ok);
+    const QRegularExpression message(QStringLiteral(
+        "^Failed to load tile set tileImage \"tileset/(\\{[0-9a-f-]{36}\\})\\.png\" from project file$"));
+    const QRegularExpressionMatch match = message.match(loaded.error);
+    QVERIFY2(match.hasMatch(), qPrintable(loaded.error));
+    const QUuid id = QUuid::fromString(match.captured(1));
+    QVERIFY(!id.isNull());
+    QVERIFY(id != TileSetId);
+    QVERIFY(loaded.project->tileSets().isEmpty());
+
+    // With "id": "" the null id is used, and its strip is found.
+    const Loaded nullId = load(
+        QJsonObject { { "tilesets", QJsonArray { QJsonObject { { "id", "" }, { "count", 1 } } } } }, entries);
+    QVERIFY2(nullId.ok, qPrintable(nullId.error));
+    QVERIFY(nullId.project->tileSet(QUuid()));
 }
 
 void TestProjectFileDocument::imageDefaults()
@@ -1302,6 +1332,23 @@ void TestProjectFileDocument::spriteAnimation()
         if (object.value("name") == "Walk")
             QCOMPARE(object.value("frames")[0].toObject().value("anim")[0].toObject(), cell);
     }
+}
+
+void TestProjectFileDocument::laterSpriteAnimationReplacesEarlier()
+{
+    const QUuid animationId = QUuid::createUuid();
+    const QJsonArray animations = jsonArray({
+        QJsonObject { { "id", idText(animationId) }, { "name", "First" } },
+        QJsonObject { { "id", idText(animationId) }, { "name", "Second" } },
+    });
+    const Loaded loaded = loadBank(QJsonObject { { "animations", animations } });
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    const QPointer<SpriteBank> bank = loaded.project->spriteBank(BankId);
+    QCOMPARE(bank->animations().size(), 1);
+    QCOMPARE(bank->animations().value(animationId)->name(), QStringLiteral("Second"));
+    const QJsonArray written = ProjectFile::spriteBankToJson(bank).value("animations").toArray();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written[0].toObject().value("name"), QJsonValue("Second"));
 }
 
 void TestProjectFileDocument::spriteAnimationSize_data()
