@@ -85,6 +85,10 @@ private slots:
     void deletedMapIsSkipped();
     void deletedTileSetUndoesNothing();
     void editWithoutMapsOrBlocks();
+    void itemsMadeAfterRecorder_data();
+    void itemsMadeAfterRecorder();
+    void blockBaselineAfterUndo_data();
+    void blockBaselineAfterUndo();
 };
 
 void TestTileSetEdit::roundTrip_data()
@@ -245,6 +249,99 @@ void TestTileSetEdit::editWithoutMapsOrBlocks()
     stack->undo();
     stack->undo();
     QVERIFY(UndoTest::capture(f.project.get(), spare) == before);
+}
+
+void TestTileSetEdit::itemsMadeAfterRecorder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("move 5 to 2") << QStringLiteral("Move Tile");
+    QTest::newRow("move 2 to 6") << QStringLiteral("Move Tile");
+    QTest::newRow("insert 1") << QStringLiteral("Insert Tile");
+    QTest::newRow("delete 4") << QStringLiteral("Delete Tile");
+}
+
+void TestTileSetEdit::itemsMadeAfterRecorder()
+{
+    // The recorder sees the structure signals before maps and block lists made
+    // later, so its captures must still hold their finished renumbering.
+    QFETCH(QString, text);
+    Fixture f;
+    const QPointer<TileSet> tiles = f.project->createTileSet(QStringLiteral("late"), f.palette->id(), 8);
+    for (int i = 0; i < tiles->tileCount(); ++i)
+        tiles->tile(i)->setImage(UndoTest::tileImage(i, f.palette->colourTable()));
+    const QPointer<Map> map = f.project->createMap(QStringLiteral("late"), tiles->id(), QSize(8, 2));
+    for (int x = 0; x < 8; ++x) {
+        map->tileMap()->setCell(QPoint(x, 0), TileMap::TileData { x, false, false, false, 0, true });
+        map->tileMap()->setCell(QPoint(x, 1), TileMap::TileData { 7 - x, false, false, false, 0, true });
+        map->objectMap()->setCell(QPoint(x, 0), TileMap::TileData { x % 3, false, false, false, 0, true });
+    }
+    const QPointer<MapObjects> list = f.project->createBlockList(QStringLiteral("late"), tiles->id());
+    const QPointer<TileAnimation> block = list->createTileAnimation(QStringLiteral("y"));
+    block->setTileSet(tiles);
+    block->setSize(QSize(3, 1));
+    block->addFrame();
+    for (int x = 0; x < 3; ++x)
+        block->frame(0)->setCell(0, x, AnimationFrame::Cell { 2 + 2 * x, 0, false, false, false });
+    QCoreApplication::processEvents();
+
+    const UndoTest::World before = UndoTest::capture(f.project.get(), tiles);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    if (row == QStringLiteral("move 5 to 2"))
+        tiles->moveTile(5, 2);
+    else if (row == QStringLiteral("move 2 to 6"))
+        tiles->moveTile(2, 6);
+    else if (row == QStringLiteral("insert 1"))
+        tiles->insertTile(1);
+    else
+        tiles->deleteTile(4);
+    const UndoTest::World after = UndoTest::capture(f.project.get(), tiles);
+    QVERIFY(before.maps != after.maps);
+    QUndoStack* stack = f.provider.stacks().value(tiles->id());
+    QCOMPARE(UndoTest::texts(stack), QStringList { text });
+    const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
+    QVERIFY(command);
+    QVERIFY(command->after().maps.value(map->id()) == after.maps.value(map->id()));
+    QVERIFY(command->before().maps.value(map->id()) == before.maps.value(map->id()));
+
+    stack->undo();
+    QVERIFY(UndoTest::capture(f.project.get(), tiles) == before);
+    stack->redo();
+    QVERIFY(UndoTest::capture(f.project.get(), tiles) == after);
+    stack->undo();
+    QVERIFY(UndoTest::capture(f.project.get(), tiles) == before);
+}
+
+void TestTileSetEdit::blockBaselineAfterUndo_data()
+{
+    QTest::addColumn<bool>("redo");
+    QTest::addColumn<int>("cell"); // cell (0, 1) of the block after the last apply
+    QTest::newRow("undo") << false << 5;
+    QTest::newRow("undo, redo") << true << 2;
+}
+
+void TestTileSetEdit::blockBaselineAfterUndo()
+{
+    // After undoing (and redoing) a move the block's baseline holds the
+    // applied cells, so the next block edit records only its own change.
+    QFETCH(bool, redo);
+    QFETCH(int, cell);
+    Fixture f;
+    f.tiles->moveTile(5, 2);
+    f.stack()->undo();
+    if (redo)
+        f.stack()->redo();
+    QCOMPARE(f.block->frame(0)->cell(0, 1).index, cell);
+    f.block->setDelay(7);
+    QUndoStack* blockStack = f.provider.stacks().value(f.blocks->id());
+    QVERIFY(blockStack);
+    QCOMPARE(UndoTest::texts(blockStack), QStringList { QStringLiteral("Edit Frames") });
+    const auto* edit = dynamic_cast<const SnapshotCommand<TileAnimation::State>*>(blockStack->command(0));
+    QVERIFY(edit);
+    QCOMPARE(edit->before().frames.at(0).cells.at(0).at(1).index, cell);
+    QCOMPARE(edit->before().delay, 0);
+    blockStack->undo();
+    QCOMPARE(f.block->frame(0)->cell(0, 1).index, cell);
+    QCOMPARE(f.block->delay(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTileSetEdit)

@@ -99,6 +99,8 @@ private slots:
     void pushLeavesModelAndRoundTrips_data();
     void pushLeavesModelAndRoundTrips();
     void mapCommandOfDeletedMap();
+    void scrollSeriesKeepsFirstBeforeAndLastAfter();
+    void directMergeRefusals();
 };
 
 void TestUndoCommands::mergeRules_data()
@@ -358,9 +360,11 @@ void TestUndoCommands::pushLeavesModelAndRoundTrips()
     const UndoTest::World after = capture();
     QVERIFY(before != after);
 
+    QSignalSpy mapRestored(map.data(), &Map::restored);
     QUndoStack stack;
     stack.push(command);
     QCOMPARE(applies, 0);
+    QCOMPARE(mapRestored.count(), 0);
     QVERIFY(capture() == after);
     stack.undo();
     QVERIFY(capture() == before);
@@ -389,6 +393,91 @@ void TestUndoCommands::mapCommandOfDeletedMap()
     stack.undo();
     QVERIFY(other->state() == otherState);
     QCOMPARE(stack.index(), 0);
+}
+
+void TestUndoCommands::scrollSeriesKeepsFirstBeforeAndLastAfter()
+{
+    // Three moves of one image are one step going back to the image before
+    // the first and forward to the image after the last; a move of another
+    // image in between does not break the series of either.
+    QImage image = UndoTest::spriteImage(1);
+    QImage other = UndoTest::spriteImage(7);
+    const QImage first = image;
+    const QImage otherFirst = other;
+    int applies = 0;
+    QUndoStack stack;
+    const auto move = [&](QImage& target, int fill, const QString& key) {
+        const QImage before = target;
+        target = UndoTest::spriteImage(fill);
+        stack.push(new PixelEditCommand(
+            QStringLiteral("Move Up"), before, target,
+            [&applies, &target](const QImage& state) {
+                ++applies;
+                target = state;
+            },
+            key, PixelEditCommand::Scroll));
+    };
+    move(image, 2, QStringLiteral("a"));
+    move(image, 3, QStringLiteral("a"));
+    move(image, 4, QStringLiteral("a"));
+    QCOMPARE(stack.count(), 1);
+    move(other, 8, QStringLiteral("b"));
+    move(other, 9, QStringLiteral("b"));
+    QCOMPARE(stack.count(), 2);
+    QCOMPARE(applies, 0);
+
+    const auto* command = dynamic_cast<const PixelEditCommand*>(stack.command(0));
+    QVERIFY(command);
+    QVERIFY(UndoTest::sameImage(command->before(), first));
+    QVERIFY(UndoTest::sameImage(command->after(), UndoTest::spriteImage(4)));
+    QCOMPARE(command->id(), int(PixelEditCommand::Scroll));
+
+    stack.undo();
+    QVERIFY(UndoTest::sameImage(other, otherFirst));
+    stack.undo();
+    QVERIFY(UndoTest::sameImage(image, first));
+    stack.redo();
+    QVERIFY(UndoTest::sameImage(image, UndoTest::spriteImage(4)));
+    stack.redo();
+    QVERIFY(UndoTest::sameImage(other, UndoTest::spriteImage(9)));
+}
+
+void TestUndoCommands::directMergeRefusals()
+{
+    // Asked directly, commands still refuse what the stack would never offer.
+    PixelEditCommand draw(QStringLiteral("Draw"), UndoTest::spriteImage(0), UndoTest::spriteImage(1), {},
+                          QStringLiteral("a"), PixelEditCommand::NoMerge);
+    PixelEditCommand drawAgain(QStringLiteral("Draw"), UndoTest::spriteImage(1), UndoTest::spriteImage(2), {},
+                               QStringLiteral("a"), PixelEditCommand::NoMerge);
+    QVERIFY(!draw.mergeWith(&drawAgain));
+    QVERIFY(UndoTest::sameImage(draw.after(), UndoTest::spriteImage(1)));
+
+    // Same id and key, other state type.
+    TileAnimation::State tileBefore;
+    TileAnimation::State tileAfter;
+    tileAfter.delay = 1;
+    Animation::State spriteAfter;
+    spriteAfter.delay = 2;
+    SnapshotCommand<TileAnimation::State> block(QStringLiteral("Edit Frames"), tileBefore, tileAfter, {},
+                                                1002, QStringLiteral("{k}"), 100);
+    SnapshotCommand<Animation::State> sprite(QStringLiteral("Edit Frames"), {}, spriteAfter, {}, 1002,
+                                             QStringLiteral("{k}"), 100);
+    QVERIFY(!block.mergeWith(&sprite));
+    QCOMPARE(block.after().delay, 1);
+
+    // A null key merges only with a null key; a text key only with equal text.
+    SnapshotCommand<Animation::State> keyed(QStringLiteral("Edit Frames"), {}, {}, {}, 1003,
+                                            QStringLiteral("{k}"), -1);
+    SnapshotCommand<Animation::State> unkeyed(QStringLiteral("Edit Frames"), {}, spriteAfter, {}, 1003,
+                                              QVariant(), -1);
+    QVERIFY(!keyed.mergeWith(&unkeyed));
+    SnapshotCommand<Animation::State> unkeyed2(QStringLiteral("Edit Frames"), {}, spriteAfter, {}, 1003,
+                                               QVariant(), -1);
+    QVERIFY(unkeyed.mergeWith(&unkeyed2));
+    SnapshotCommand<Animation::State> sameText(QStringLiteral("Edit Frames"), {}, spriteAfter, {}, 1003,
+                                               QString(QStringLiteral("{k}")), -1);
+    QVERIFY(keyed.mergeWith(&sameText));
+    QCOMPARE(keyed.after().delay, 2);
 }
 
 QTEST_GUILESS_MAIN(TestUndoCommands)
