@@ -485,6 +485,8 @@ QByteArray projectToJson(Project* project, bool withOpenDocuments)
 Entries pack(Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
 {
     Entries entries;
+    // Entries that a save must not write as they are: images that could not
+    // be encoded, maps too large to be read back.
     QStringList failed;
     const auto insertPng = [&](const QString& name, const QImage& image) {
         bool encoded = false;
@@ -507,7 +509,14 @@ Entries pack(Project* project, bool withOpenDocuments, bool* ok, QString* failed
         if (!map)
             continue;
         const TileMap* layer = map->tileMap();
-        entries.insert(tileMapEntryName(map->id()), layer ? layer->cellData(layer->rect()) : QByteArray());
+        const QString name = tileMapEntryName(map->id());
+        entries.insert(name, layer ? layer->cellData(layer->rect()) : QByteArray());
+        // A map larger than loading accepts would make the saved project
+        // impossible to open again: report it instead.
+        if (layer
+            && (layer->width() > MaxMapSide || layer->height() > MaxMapSide
+                || qint64(layer->width()) * layer->height() > MaxMapCells))
+            failed.append(name);
     }
     for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
         if (bank)

@@ -114,6 +114,8 @@ private slots:
     void emptyTileSetRoundTrips();
     void unencodableImageIsReported_data();
     void unencodableImageIsReported();
+    void unreadableMapSizeIsReported_data();
+    void unreadableMapSizeIsReported();
     void shortColourTableKeepsIndices_data();
     void shortColourTableKeepsIndices();
 };
@@ -596,6 +598,37 @@ void TestProjectFile::unencodableImageIsReported()
     QVERIFY(entries.value(expected).isEmpty());
     // Packing for the hash may go on regardless: the rest is all there.
     QCOMPARE(ProjectFile::pack(project.get(), false).size(), entries.size());
+}
+
+void TestProjectFile::unreadableMapSizeIsReported_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("largest side") << QSize(4096, 256) << true;
+    QTest::newRow("largest area") << QSize(1024, 1024) << true;
+    QTest::newRow("side too long") << QSize(4097, 1) << false;
+    QTest::newRow("column too tall") << QSize(1, 4097) << false;
+    QTest::newRow("area too large") << QSize(1025, 1024) << false;
+}
+
+void TestProjectFile::unreadableMapSizeIsReported()
+{
+    // Loading refuses maps past these limits, so a save must not write one as
+    // if all was well; the hash still packs it.
+    QFETCH(QSize, size);
+    QFETCH(bool, accepted);
+    Project project;
+    QPointer<TileSet> tiles = project.createTileSet("Tiles", QUuid(), 4);
+    QPointer<Map> map = project.createMap("Map", tiles->id(), size);
+    QVERIFY(map);
+    QCOMPARE(map->tileMap()->size(), size);
+
+    bool ok = !accepted;
+    QString failed;
+    const ProjectFile::Entries entries = ProjectFile::pack(&project, true, &ok, &failed);
+    QCOMPARE(ok, accepted);
+    QCOMPARE(failed, accepted ? QString() : ProjectFile::tileMapEntryName(map->id()));
+    QVERIFY(entries.contains(ProjectFile::tileMapEntryName(map->id())));
 }
 
 void TestProjectFile::shortColourTableKeepsIndices_data()
