@@ -4,6 +4,7 @@
 #include <QUndoStack>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 
 #include "model/mapobjects.h"
@@ -353,6 +354,8 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
     edit.tiles.reserve(tileSet->tileCount());
     for (const Tile* tile : tileSet->tiles())
         edit.tiles.append({ *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value() });
+    if (const QPointer<Palette> palette = tileSet->palette())
+        edit.paletteColours = palette->colourTable();
 
     if (_project) {
         for (const QPointer<Map>& map : std::as_const(_project->maps())) {
@@ -384,6 +387,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
         tile->setValue(record.value);
         tiles.append(tile);
     }
+    replayPaletteChanges(tileSet, edit.paletteColours);
     emit tileSet->restored();
 
     if (_project) {
@@ -402,6 +406,32 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
             const auto found = edit.blocks.constFind(block->id());
             if (found != edit.blocks.cend())
                 block->restoreTileState(found.value());
+        }
+    }
+}
+
+void EditRecorder::replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& captured)
+{
+    // The tile set keeps its tiles' colour tables in step with its palette,
+    // but the captured images still hold the colours of capture time. Setting
+    // the entries whose palette colour changed since, as the tile set does on
+    // each change, leaves every tile as if it had lived through them; the
+    // other entries keep what the tile had, its own colours included.
+    const QPointer<Palette> palette = tileSet->palette();
+    if (captured.isEmpty() || !palette)
+        return;
+    const QList<QRgb> current = palette->colourTable();
+    const int count = int(std::min(captured.size(), current.size()));
+    for (int index = 0; index < count; ++index) {
+        if (current.at(index) == captured.at(index))
+            continue;
+        const QRgb rgb = current.at(index);
+        for (Tile* tile : std::as_const(tileSet->tiles())) {
+            QImage* image = tile->image();
+            // As QImage::setColor: a shorter table grows to hold the entry;
+            // only images without a colour table are left alone.
+            if (image->depth() <= 8 && index < (1 << image->depth()))
+                image->setColor(index, rgb);
         }
     }
 }

@@ -43,7 +43,10 @@ public:
 
     // The undo unit of a tile set structure edit: every tile, and the state of
     // every map using the tile set and every block built on it, since those
-    // are renumbered with the tiles.
+    // are renumbered with the tiles. The palette's colours at capture time let
+    // an apply replay onto the restored tile images the palette colour changes
+    // made since (they live on the palette's own stack); empty when the tile
+    // set had no palette.
     struct TileSetEdit
     {
         struct TileRecord
@@ -57,6 +60,7 @@ public:
         QList<TileRecord> tiles;
         QHash<QUuid, Map::State> maps;
         QHash<QUuid, TileAnimation::State> blocks;
+        QList<QRgb> paletteColours;
     };
 
     // The undo unit of a sprite bank structure edit: the bank's sheet and
@@ -95,6 +99,7 @@ private:
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
     TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
+    static void replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& captured);
 
     void applyRestoring(const std::function<void()>& step);
     void refreshBaselines();

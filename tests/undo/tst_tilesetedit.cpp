@@ -71,6 +71,49 @@ struct Fixture
     QUndoStack* stack() const { return provider.stacks().value(tiles->id()); }
 };
 
+// The index the palette tests change, filled into tiles 7 and 263.
+constexpr int ChangedIndex = 7;
+
+// Tiles with colour tables other than the palette's: a blank tile's, an
+// imported image's, a short one and none at all.
+void mixColourTables(Fixture& f)
+{
+    f.tiles->tile(7)->setImage(UndoTest::tileImage(ChangedIndex, Tile::blankColourTable()));
+    QList<QRgb> imported;
+    for (int i = 0; i < 256; ++i)
+        imported.append(qRgb(i, 255 - i, 40));
+    f.tiles->tile(263)->setImage(UndoTest::tileImage(ChangedIndex, imported));
+    f.tiles->tile(8)->setImage(
+        UndoTest::tileImage(2, { qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12) }));
+    QImage rgb(8, 8, QImage::Format_ARGB32);
+    rgb.fill(qRgb(200, 10, 10));
+    f.tiles->tile(9)->setImage(rgb);
+}
+
+void makeEdit(TileSet* tiles, const QString& edit)
+{
+    if (edit == QStringLiteral("insert"))
+        tiles->insertTile(5);
+    else if (edit == QStringLiteral("delete"))
+        tiles->deleteTile(3);
+    else if (edit == QStringLiteral("copy"))
+        tiles->copyTile(7, 1);
+    else
+        tiles->moveTile(5, 2);
+}
+
+// Each indexed tile's entry at the changed index is the palette's colour.
+bool followsPalette(const TileSet* tiles)
+{
+    const QRgb colour = tiles->palette()->colour(ChangedIndex).rgb();
+    for (const Tile* tile : tiles->tiles()) {
+        const QImage* image = tile->image();
+        if (image->colorCount() > 0 && image->color(ChangedIndex) != colour)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestTileSetEdit : public QObject
@@ -89,6 +132,10 @@ private slots:
     void itemsMadeAfterRecorder();
     void blockBaselineAfterUndo_data();
     void blockBaselineAfterUndo();
+    void paletteChangeReplayed_data();
+    void paletteChangeReplayed();
+    void paletteGoneOrReplaced_data();
+    void paletteGoneOrReplaced();
 };
 
 void TestTileSetEdit::roundTrip_data()
@@ -342,6 +389,102 @@ void TestTileSetEdit::blockBaselineAfterUndo()
     blockStack->undo();
     QCOMPARE(f.block->frame(0)->cell(0, 1).index, cell);
     QCOMPARE(f.block->delay(), 0);
+}
+
+void TestTileSetEdit::paletteChangeReplayed_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("change");
+    QTest::newRow("insert") << QStringLiteral("insert") << true;
+    QTest::newRow("delete") << QStringLiteral("delete") << true;
+    QTest::newRow("copy") << QStringLiteral("copy") << true;
+    QTest::newRow("move") << QStringLiteral("move") << true;
+    QTest::newRow("copy, palette unchanged") << QStringLiteral("copy") << false;
+    QTest::newRow("move, palette unchanged") << QStringLiteral("move") << false;
+}
+
+void TestTileSetEdit::paletteChangeReplayed()
+{
+    // A palette colour changed after a structure edit (on the palette's own
+    // stack) must reach the tiles that undo and redo bring back.
+    QFETCH(QString, edit);
+    QFETCH(bool, change);
+    Fixture f;
+    mixColourTables(f);
+    const UndoTest::World before = f.world();
+    makeEdit(f.tiles, edit);
+    const UndoTest::World after = f.world();
+    if (change)
+        f.palette->setColour(ChangedIndex, QColor(255, 0, 0));
+    QCOMPARE(f.palette->colour(ChangedIndex).rgb() != before.tiles.at(0).image.color(ChangedIndex), change);
+    // The live tiles lived through the change: what redo must give back.
+    const UndoTest::World changedAfter = f.world();
+
+    // The same tiles living through the change without the edit: what undo
+    // must give back.
+    Fixture reference;
+    mixColourTables(reference);
+    if (change)
+        reference.palette->setColour(ChangedIndex, QColor(255, 0, 0));
+    UndoTest::World changedBefore = before;
+    changedBefore.tiles = reference.world().tiles;
+    changedBefore.palettes = changedAfter.palettes;
+
+    // Unchanged, the blank and imported tables keep their own colours.
+    f.stack()->undo();
+    QCOMPARE(followsPalette(f.tiles), change);
+    QVERIFY(f.world() == changedBefore);
+    if (!change)
+        QVERIFY(f.world() == before);
+    f.stack()->redo();
+    QCOMPARE(followsPalette(f.tiles), change);
+    QVERIFY(f.world() == changedAfter);
+    if (!change)
+        QVERIFY(f.world() == after);
+    f.stack()->undo();
+    QVERIFY(f.world() == changedBefore);
+    QCOMPARE(f.stack()->count(), 1);
+}
+
+void TestTileSetEdit::paletteGoneOrReplaced_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("palette dropped") << QStringLiteral("dropped");
+    QTest::newRow("no palette at capture") << QStringLiteral("added");
+    QTest::newRow("palette replaced") << QStringLiteral("replaced");
+}
+
+void TestTileSetEdit::paletteGoneOrReplaced()
+{
+    QFETCH(QString, row);
+    Fixture f;
+    mixColourTables(f);
+    const QPointer<Palette> other
+        = f.project->createPalette(CreateAction::DefaultPalette, QStringLiteral("o"));
+    other->setColour(ChangedIndex, QColor(255, 0, 0));
+    if (row == QStringLiteral("added"))
+        f.tiles->setPalette(nullptr);
+    const UndoTest::World before = f.world();
+    f.tiles->moveTile(5, 2);
+    if (row == QStringLiteral("dropped")) {
+        f.palette->setColour(ChangedIndex, QColor(0, 255, 0));
+        f.tiles->setPalette(nullptr);
+    } else {
+        // A new palette does not recolour the tiles by itself; only its
+        // differences from the captured colours are replayed.
+        f.tiles->setPalette(other);
+    }
+    f.stack()->undo();
+    UndoTest::World expected = before;
+    expected.palettes = f.world().palettes;
+    if (row == QStringLiteral("replaced")) {
+        Fixture reference;
+        mixColourTables(reference);
+        reference.palette->setColour(ChangedIndex, QColor(255, 0, 0));
+        expected.tiles = reference.world().tiles;
+        QVERIFY(followsPalette(f.tiles));
+    }
+    QVERIFY(f.world() == expected);
 }
 
 QTEST_GUILESS_MAIN(TestTileSetEdit)
