@@ -3,6 +3,7 @@
 #include "model/map.h"
 #include "model/mapobjects.h"
 #include "model/palette.h"
+#include "model/support/testfiles.h"
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
@@ -89,14 +90,6 @@ QList<QRect> areas(const Map* map)
         if (p)
             result.append(p->area());
     return result;
-}
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 } // namespace
@@ -742,7 +735,7 @@ void TestMap::exportData()
     f.map->objectMap()->setCell(QPoint(0, 0), cell(9)); // never written
     const QString name = dir.filePath("level.map");
     QVERIFY(f.map->exportData(name));
-    QCOMPARE(readAll(name), bytes);
+    QCOMPARE(TestFiles::read(name), bytes);
 }
 
 void TestMap::exportWarnsAboutTilesPastNineBits()
@@ -756,7 +749,7 @@ void TestMap::exportWarnsAboutTilesPastNineBits()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tile 600 at column 1, row 1 does not fit"));
     const QString name = dir.filePath("level.map");
     QVERIFY(f.map->exportData(name));
-    const QByteArray bytes = readAll(name);
+    const QByteArray bytes = TestFiles::read(name);
     QCOMPARE(bytes.size(), 12);
     // The format is kept: the low 9 bits of the tile number.
     QCOMPARE(bytes.mid(8, 4), QByteArray::fromHex("58000600"));
@@ -785,7 +778,7 @@ void TestMap::exportReplacesAnExistingFileWhole()
     Fixture f(1, 1);
     f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
     QVERIFY(f.map->exportData(name));
-    QCOMPARE(readAll(name), QByteArray::fromHex("0200"));
+    QCOMPARE(TestFiles::read(name), QByteArray::fromHex("0200"));
 }
 
 QTEST_GUILESS_MAIN(TestMap)

@@ -1,4 +1,5 @@
 #include "model/palette.h"
+#include "model/support/testfiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -13,20 +14,6 @@ namespace {
 ushort greyWord(int level)
 {
     return ushort((level << 13) | (level << 10) | ((level >> 1) << 8) | (level & 1));
-}
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString& fileName, const QByteArray& data)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // Records the palette's signals in the order they arrive.
@@ -365,7 +352,7 @@ private slots:
         palette.setEntry(255, 0xFF81);
         const QString fileName = dir.filePath(name);
         QVERIFY(palette.exportData(fileName));
-        const QByteArray data = readAll(fileName);
+        const QByteArray data = TestFiles::read(fileName);
         QCOMPARE(data.size(), size);
         QCOMPARE(uchar(data.at(0)), uchar(0x12));
         QCOMPARE(uchar(data.at(1)), uchar(0x34));
@@ -391,14 +378,14 @@ private slots:
         const QString fileName = dir.filePath("colours.pal");
         const QString otherLink = dir.filePath("kept.pal");
         const QByteArray old(512, '\x55');
-        QVERIFY(writeAll(fileName, old));
+        QVERIFY(TestFiles::write(fileName, old));
         QCOMPARE(::link(QFile::encodeName(fileName).constData(), QFile::encodeName(otherLink).constData()),
                  0);
         Palette palette;
         palette.setEntry(0, 0xABCD);
         QVERIFY(palette.exportData(fileName));
-        QCOMPARE(readAll(otherLink), old);
-        QCOMPARE(readAll(fileName).left(2), QByteArray("\xAB\xCD"));
+        QCOMPARE(TestFiles::read(otherLink), old);
+        QCOMPARE(TestFiles::read(fileName).left(2), QByteArray("\xAB\xCD"));
     }
 
     void importFile_data()
@@ -428,7 +415,7 @@ private slots:
         QByteArray data = patternBytes();
         data.resize(std::max(size, 0), '\x77');
         if (size >= 0)
-            QVERIFY(writeAll(fileName, data));
+            QVERIFY(TestFiles::write(fileName, data));
 
         Palette palette;
         palette.setName(QStringLiteral("Kept"));
@@ -454,7 +441,7 @@ private slots:
         QByteArray data(512, '\0');
         data[0] = char(0xE0);
         data[1] = char(0xFE);
-        QVERIFY(writeAll(fileName, data));
+        QVERIFY(TestFiles::write(fileName, data));
         Palette palette;
         QVERIFY(palette.importData(fileName));
         QCOMPARE(palette.entry(0), ushort(0xE0FE));
