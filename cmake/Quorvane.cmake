@@ -27,11 +27,13 @@ function(quorvane_subsystem name dir)
     set(QUORVANE_SUBSYSTEMS ${QUORVANE_SUBSYSTEMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# tests/<subsystem>/tst_*.cpp: one Qt Test executable each, linked to its
-# subsystem's library only, run offscreen by CTest.
+# tests/<subsystem>/**/tst_*.cpp: one Qt Test executable each (named after the
+# subsystem and the file, so file names stay unique within a subsystem), linked
+# to its subsystem's library and that subsystem's tests/<subsystem>/support
+# files, run offscreen with the Fusion style by CTest.
 function(quorvane_tests)
     foreach(name ${QUORVANE_SUBSYSTEMS})
-        file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/tst_*.cpp)
+        file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/tst_*.cpp)
         file(GLOB support CONFIGURE_DEPENDS
             ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.h)
         foreach(test ${tests})
@@ -48,10 +50,10 @@ function(quorvane_tests)
     endforeach()
 endfunction()
 
-# benchmarks/<subsystem>/bench_*.cpp: built with the rest, never run by CTest.
+# benchmarks/<subsystem>/**/bench_*.cpp: built with the rest, never run by CTest.
 function(quorvane_benchmarks)
     foreach(name ${QUORVANE_SUBSYSTEMS})
-        file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${name}/bench_*.cpp)
+        file(GLOB_RECURSE benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${name}/bench_*.cpp)
         foreach(bench ${benches})
             get_filename_component(base ${bench} NAME_WE)
             add_executable(${name}_${base} ${bench})
