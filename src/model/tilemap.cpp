@@ -422,10 +422,52 @@ void TileMap::fillRect(const QRect& area, bool visible)
     TileData cell;
     cell.paletteOffset = _tiles ? _tiles->tilePaletteOffset(0) : 0;
     cell.visible = visible;
-    const QRect inside = clipped(area, rect());
+    fillArea(area, cell);
+}
+
+void TileMap::fillArea(const QRect& area, const TileData& data)
+{
+    const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
+    if (inside.isEmpty())
+        return;
+    // Cells written, as setCell would; rows holding none stay shared with
+    // any snapshot of them.
+    QList<QPoint> written;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            setCell(QPoint(x, y), cell);
+        const QList<TileData>& row = _cells.at(y);
+        const int end = std::min(inside.right(), int(row.size()) - 1);
+        int x = inside.left();
+        while (x <= end && row.at(x) == data)
+            ++x;
+        if (x > end)
+            continue;
+        QList<TileData>& cells = _cells[y];
+        for (; x <= end; ++x) {
+            if (cells.at(x) == data)
+                continue;
+            cells[x] = data;
+            written.append(QPoint(x, y));
+        }
+    }
+    if (written.isEmpty())
+        return;
+    if (_image.isNull()) {
+        _image = render(rect());
+        return;
+    }
+    if (!_tiles || _image.depth() != 8)
+        return;
+    PixelBlock pixels {};
+    if (data.visible)
+        takeCellPixels(_tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
+                       pixels.data());
+    const qsizetype bytesPerLine = _image.bytesPerLine();
+    uchar* bits = _image.bits();
+    const QRect imageRect = _image.rect();
+    for (const QPoint& cell : written) {
+        const QRect target(cell.x() * Cell, cell.y() * Cell, Cell, Cell);
+        if (imageRect.contains(target))
+            copyCell(bits + target.top() * bytesPerLine + target.left(), bytesPerLine, pixels.data());
     }
 }
 
