@@ -158,6 +158,15 @@ void MapGrid::setSelection(const QRect& cells)
     repaint();
 }
 
+void MapGrid::setSelectedSprite(int index)
+{
+    if (index == _selectedSprite)
+        return;
+    _selectedSprite = index;
+    emit selectedSpriteChanged(index);
+    update();
+}
+
 void MapGrid::setRotate(bool rotate)
 {
     _rotate = rotate;

@@ -93,6 +93,8 @@ public:
     int tileIndex() const { return _tileIndex; }
     int editDepth() const { return _editDepth; }
     int selectedSprite() const { return _selectedSprite; }
+    // The placed sprite the property popover edits; -1 for none.
+    void setSelectedSprite(int index);
     bool gridVisible() const { return _gridVisible; }
     int transparencyIndex() const { return _transparencyIndex; }
     int backgroundTileIndex() const { return _backgroundTileIndex; }
