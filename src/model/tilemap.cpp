@@ -93,12 +93,15 @@ TileMap::TileData readRecord(const QByteArray& bytes, qint64 offset)
 
 char* writeRecord(char* out, const TileMap::TileData& cell)
 {
-    qToBigEndian<qint32>(cell.index, out);
-    out[4] = cell.visible ? 1 : 0;
-    qToBigEndian<qint32>(cell.paletteOffset, out + 5);
-    out[9] = cell.rotate ? 1 : 0;
-    out[10] = cell.flip ? 1 : 0;
-    out[11] = cell.mirror ? 1 : 0;
+    // Built whole and stored at once: the compiler keeps it in registers.
+    char record[TileMap::CellRecordBytes];
+    qToBigEndian<qint32>(cell.index, record);
+    record[4] = cell.visible ? 1 : 0;
+    qToBigEndian<qint32>(cell.paletteOffset, record + 5);
+    record[9] = cell.rotate ? 1 : 0;
+    record[10] = cell.flip ? 1 : 0;
+    record[11] = cell.mirror ? 1 : 0;
+    std::memcpy(out, record, sizeof record);
     return out + TileMap::CellRecordBytes;
 }
 
@@ -805,10 +808,20 @@ QByteArray TileMap::cellData(const QRect& area) const
         static const TileData zero;
         for (qint64 y = area.top(); y <= area.bottom(); ++y) {
             const QList<TileData>* row = y >= 0 && y < _cells.size() ? &_cells.at(y) : nullptr;
-            for (qint64 x = area.left(); x <= area.right(); ++x) {
-                const bool inside = row && x >= 0 && x < _width && x < row->size();
-                out = writeRecord(out, inside ? row->at(x) : zero);
+            // Cells of the row inside the map, written without a test each.
+            const qint64 end
+                = row ? std::min<qint64>(std::min<qint64>(_width, row->size()), qint64(area.right()) + 1) : 0;
+            const qint64 first = std::max<qint64>(area.left(), 0);
+            qint64 x = area.left();
+            for (; x < std::min<qint64>(first, qint64(area.right()) + 1); ++x)
+                out = writeRecord(out, zero);
+            if (row && x < end) {
+                const TileData* cells = row->constData();
+                for (; x < end; ++x)
+                    out = writeRecord(out, cells[x]);
             }
+            for (; x <= area.right(); ++x)
+                out = writeRecord(out, zero);
         }
     }
     const QByteArray id = (_tiles ? _tiles->id() : QUuid()).toRfc4122();
