@@ -123,7 +123,7 @@ void ImagePieces::cut(const QImage& indexed)
 
     // Piece hash -> (unique sprite, orientation), as the repeats are found.
     QHash<QByteArray, std::pair<int, int>> table;
-    table.reserve(_pieceCount * Orientations);
+    table.reserve(qsizetype(_pieceCount) * Orientations);
     QCryptographicHash sha1(QCryptographicHash::Sha1);
     auto hashOf = [&sha1](const uchar* bytes) {
         sha1.reset();

@@ -4,8 +4,14 @@
 #include "model/spritebank.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QtDebug>
+
+bool SpriteFile::isSpriteFile(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().toLower() == QLatin1String("spr");
+}
 
 QByteArray SpriteFile::encode(const SpriteBank& bank)
 {

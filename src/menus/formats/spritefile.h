@@ -16,6 +16,10 @@ public:
     // The largest file read: 16,384 sprites.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
+    // Whether an import file is taken as a Next sprite file: its suffix is
+    // "spr" in any case. Every other file is read as an image.
+    static bool isSpriteFile(const QString& fileName);
+
     // The bank's sheet row by row, one byte a pixel.
     static QByteArray encode(const SpriteBank& bank);
 

@@ -83,6 +83,8 @@ class TestSpriteFile : public QObject
     Q_OBJECT
 
 private slots:
+    void spriteFileSuffix_data();
+    void spriteFileSuffix();
     void encode();
     void exportBank();
     void writerMatchesOneByOne_data();
@@ -97,6 +99,25 @@ private slots:
     void unreadableFileCreatesNothing();
     void roundTrip();
 };
+
+void TestSpriteFile::spriteFileSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("sprites");
+    QTest::newRow("spr") << "/data/hero.spr" << true;
+    QTest::newRow("SPR") << "HERO.SPR" << true;
+    QTest::newRow("Spr after other dots") << "hero.v2.Spr" << true;
+    QTest::newRow("png") << "hero.png" << false;
+    QTest::newRow("spr before the suffix") << "hero.spr.bmp" << false;
+    QTest::newRow("no suffix") << "/data/spr" << false;
+}
+
+void TestSpriteFile::spriteFileSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, sprites);
+    QCOMPARE(SpriteFile::isSpriteFile(name), sprites);
+}
 
 // Three sprites give exactly 768 bytes, the sheet row by row; a 4-bit bank's
 // pixels are written one byte each as well.
