@@ -13,9 +13,7 @@ ColourPalette::ColourPalette(Qt::Orientation orientation, QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&_popover, &ColourEditorPopover::colourChanged, this, &ColourPalette::updateColour);
 }
 

@@ -25,12 +25,16 @@ QPoint cellCentre(int index)
     return PaletteSelection::cellPoint(index) + QPoint(8, 8);
 }
 
-// The clock the undo commands read, held still so a series of edits falls
-// inside one merge window.
-qint64 stillNow()
+// The clock the undo commands read, held still while it lives so a series of
+// edits falls inside one merge window.
+struct StillClock
 {
-    return 5'000'000;
-}
+    StillClock()
+    {
+        UndoClock::setSource([]() -> qint64 { return 5'000'000; });
+    }
+    ~StillClock() { UndoClock::setSource(nullptr); }
+};
 
 struct Fixture
 {
@@ -346,7 +350,7 @@ void TestPaletteWindow::gradientRefusals()
 
 void TestPaletteWindow::confirmOfTenEntriesIsOneUndoStep()
 {
-    UndoClock::setSource(&stillNow);
+    const StillClock clock;
     Project project;
     const QPointer<Palette> palette
         = project.createPalette(CreateAction::DefaultPalette, QStringLiteral("p"));
@@ -383,7 +387,6 @@ void TestPaletteWindow::confirmOfTenEntriesIsOneUndoStep()
     stack->redo();
     for (int i = 70; i <= 79; ++i)
         QCOMPARE(palette->entry(i), written);
-    UndoClock::setSource(nullptr);
 }
 
 QTEST_MAIN(TestPaletteWindow)
