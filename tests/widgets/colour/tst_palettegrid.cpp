@@ -238,7 +238,8 @@ void TestPaletteGrid::followsThePaletteItShows()
     QVERIFY(ColourTest::showAt(grid, QPoint(10, 10)));
     grid.setPalette(&second);
     QTRY_VERIFY(grid.paints > 0);
-    QTest::qWait(20);
+    // Let the first exposure settle.
+    QTest::qWait(100);
 
     // Edits of the palette no longer shown leave the grid alone.
     grid.paints = 0;
