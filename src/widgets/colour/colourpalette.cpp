@@ -1,3 +1,4 @@
+// State, geometry and slots of the colour palette picker.
 #include "widgets/colour/colourpalette.h"
 
 #include "widgets/colour/colourlevels.h"

@@ -7,16 +7,12 @@
 #include <QScreen>
 
 #include "widgets/colour/colourpalettelayout.h"
+#include "widgets/colour/paletteentries.h"
 
 namespace {
 // Room the popover needs beside the click; nearer the screen's right edge it
 // opens to the left.
 constexpr int PopoverRoom = 400;
-
-bool priorityOf(const Palette& palette, int index)
-{
-    return (palette.entry(index) & 0x80) != 0;
-}
 } // namespace
 
 void ColourPalette::mouseMoveEvent(QMouseEvent* event)
@@ -68,7 +64,7 @@ void ColourPalette::mouseDoubleClickEvent(QMouseEvent* event)
 void ColourPalette::openEditor(int index, QPoint anchor)
 {
     _popover.hide();
-    _popover._editor.setColour(_palette->colour(index), priorityOf(*_palette, index));
+    PaletteEntries::load(_popover._editor, _palette, index);
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     _popover.placeAt(anchor,
                      anchor.x() > screenWidth - PopoverRoom ? Quorvane::Ui::TopCentre : Quorvane::Ui::LeftOf);
