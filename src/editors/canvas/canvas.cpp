@@ -127,7 +127,7 @@ void Canvas::remap(int offset)
     if (_imageType != Quorvane::Ui::Offset16)
         return;
     _layer.remap(offset);
-    const int bank = ((offset - 1) << 4) & 0xF0;
+    const int bank = ((offset - 1) * 16) & 0xF0;
     _requestedInk = (_requestedInk & 0x0F) | bank;
     _requestedPaper = (_requestedPaper & 0x0F) | bank;
     repaint();

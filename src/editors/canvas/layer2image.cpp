@@ -34,7 +34,7 @@ void Layer2Image::setPalette(QPointer<Palette> palette)
 
 void Layer2Image::remap(int offset)
 {
-    const int bank = ((offset - 1) << 4) & 0xF0;
+    const int bank = ((offset - 1) * 16) & 0xF0;
     if (_image.format() == QImage::Format_Indexed8) {
         for (int y = 0; y < _image.height(); ++y) {
             uchar* row = _image.scanLine(y);
