@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "editors/canvas/canvasgeometry.h"
@@ -58,6 +59,17 @@ public:
     // Replaces the tool of one button (an editor's own tool, a test's probe);
     // it becomes current when its button is.
     void setTool(Quorvane::Ui::ToolButton button, std::shared_ptr<CanvasTool> tool);
+
+    // Tool and action dispatch of the editors' tool buttons; checked is read
+    // by Grid only.
+    void setMode(Quorvane::Ui::ToolButton button, bool checked = false);
+
+    // One complete edit made by the canvas: snapshot, change, imageChanged,
+    // then commitEdit.
+    void applyEdit(const QString& text, PixelEditCommand::Kind kind, const std::function<void()>& change);
+    // Closes the open edit: edited(...) only when the image differs from the
+    // snapshot taken when it opened.
+    void commitEdit(const QString& text, PixelEditCommand::Kind kind);
 
     void scrollBy(QPoint delta);
     // Arrow keys without modifiers scroll by one pixel. Always false, so the
@@ -113,6 +125,9 @@ private:
     QPoint pixelAt(const QPointF& position) const;
     void makeContextMenu();
     void makeTools();
+    void chooseTool(Quorvane::Ui::ToolButton button);
+    bool transformImage(Quorvane::Ui::ToolButton button);
+    void logUnhandled(Quorvane::Ui::ToolButton button);
     void paintOverlayGrid(QPainter& painter);
     void paintGridLines(QPainter& painter);
 
@@ -140,4 +155,5 @@ private:
     QImage _snapshot;
     QHash<Quorvane::Ui::ToolButton, std::shared_ptr<CanvasTool>> _tools;
     CanvasTool* _currentTool = nullptr;
+    QImage _visible; // the visible pixels in ARGB, reused by every repaint
 };

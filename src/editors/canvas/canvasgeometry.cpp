@@ -42,7 +42,8 @@ QPoint maximumScroll(const View& view)
 QPoint clampScroll(const QPoint& scroll, const View& view)
 {
     const QPoint most = maximumScroll(view);
-    return QPoint(scroll.x() < 0 ? 0 : qMin(scroll.x(), most.x()), scroll.y() < 0 ? 0 : qMin(scroll.y(), most.y()));
+    return QPoint(scroll.x() < 0 ? 0 : qMin(scroll.x(), most.x()),
+                  scroll.y() < 0 ? 0 : qMin(scroll.y(), most.y()));
 }
 
 QPoint pixelAt(const QPoint& point, const View& view)
@@ -62,7 +63,8 @@ QRect bandRect(const QPoint& from, const QPoint& to, const View& view)
 {
     const QPoint a = snap(from, view);
     const QPoint b = snap(to, view);
-    const QPoint topLeft(qMax(qMin(a.x(), b.x()), view.area.left()), qMax(qMin(a.y(), b.y()), view.area.top()));
+    const QPoint topLeft(qMax(qMin(a.x(), b.x()), view.area.left()),
+                         qMax(qMin(a.y(), b.y()), view.area.top()));
     const QPoint bottomRight(qMin(qMax(a.x(), b.x()), view.area.right()),
                              qMin(qMax(a.y(), b.y()), view.area.bottom()));
     return QRect(topLeft, bottomRight);
@@ -71,8 +73,8 @@ QRect bandRect(const QPoint& from, const QPoint& to, const View& view)
 QRect selectedRect(const QRect& band, const View& view)
 {
     const QRect rect((band.left() - view.area.left()) / view.zoom + view.scroll.x(),
-                     (band.top() - view.area.top()) / view.pixelHeight + view.scroll.y(), band.width() / view.zoom,
-                     band.height() / view.pixelHeight);
+                     (band.top() - view.area.top()) / view.pixelHeight + view.scroll.y(),
+                     band.width() / view.zoom, band.height() / view.pixelHeight);
     return rect & QRect(QPoint(0, 0), view.image);
 }
 

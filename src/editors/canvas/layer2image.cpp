@@ -12,8 +12,7 @@ Layer2Image::Layer2Image(QSize size, QObject* parent)
 
 Layer2Image::Layer2Image(const QImage& image)
     : _image(image)
-{
-}
+{ }
 
 Layer2Image::~Layer2Image() = default;
 

@@ -52,8 +52,8 @@ struct Fixture
         QWindow* window = canvas.windowHandle();
         if (modifiers.testFlag(Qt::ControlModifier))
             QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
-        QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(&canvas, &event);
         if (modifiers.testFlag(Qt::ControlModifier))
             QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
@@ -72,6 +72,8 @@ private slots:
     void tallPixelsDoubleTheRows();
     void ctrlWheelZooms_data();
     void ctrlWheelZooms();
+    void zoomButtonsStep_data();
+    void zoomButtonsStep();
     void wheelScrollsInsideTheAreaOnly();
     void scrollByClamps_data();
     void scrollByClamps();
@@ -86,7 +88,8 @@ private slots:
     void inkAndPaperRanges();
     void remapOnlyInOffset16();
     void paintsPixelsInThePaletteColours();
-    void gridLinesBrightenTheCellEdges();
+    void overlaysFollowTheCells_data();
+    void overlaysFollowTheCells();
     void paintsNothingWithoutPalette();
     void paletteChangesReachTheImage();
     void setImageKeepsInkPaletteAndEmits();
@@ -100,11 +103,12 @@ void TestCanvas::layoutEmitsTheScrollRange_data()
     QTest::addColumn<QRect>("area");
     QTest::addColumn<int>("horizontal");
     QTest::addColumn<int>("vertical");
-    QTest::newRow("tile fits") << QSize(8, 8) << QSize(300, 300) << 16 << QRect(86, 86, 128, 128) << -10 << -10;
-    QTest::newRow("screen overflows") << QSize(256, 192) << QSize(600, 400) << 16 << QRect(4, 0, 592, 400) << 219
-                                      << 167;
-    QTest::newRow("rows overflow only") << QSize(256, 192) << QSize(900, 500) << 3 << QRect(66, 1, 768, 498) << -44
-                                        << 26;
+    QTest::newRow("tile fits") << QSize(8, 8) << QSize(300, 300) << 16 << QRect(86, 86, 128, 128) << -10
+                               << -10;
+    QTest::newRow("screen overflows")
+        << QSize(256, 192) << QSize(600, 400) << 16 << QRect(4, 0, 592, 400) << 219 << 167;
+    QTest::newRow("rows overflow only")
+        << QSize(256, 192) << QSize(900, 500) << 3 << QRect(66, 1, 768, 498) << -44 << 26;
 }
 
 void TestCanvas::layoutEmitsTheScrollRange()
@@ -133,7 +137,8 @@ void TestCanvas::tallPixelsDoubleTheRows()
     f.canvas.setTool(Quorvane::Ui::Draw, tool);
     QTest::mousePress(f.window(), Qt::LeftButton, Qt::NoModifier, f.canvas.area().topLeft() + QPoint(3, 20));
     QCOMPARE(tool->calls.last().start, QPoint(0, 0));
-    QTest::mouseRelease(f.window(), Qt::LeftButton, Qt::NoModifier, f.canvas.area().topLeft() + QPoint(3, 40));
+    QTest::mouseRelease(f.window(), Qt::LeftButton, Qt::NoModifier,
+                        f.canvas.area().topLeft() + QPoint(3, 40));
     QCOMPARE(tool->calls.last().current, QPoint(0, 1));
 }
 
@@ -160,6 +165,36 @@ void TestCanvas::ctrlWheelZooms()
     QTEST(f.canvas.zoom(), "expected");
     QVERIFY(!spy.isEmpty());
     QCOMPARE(f.canvas.scroll(), QPoint(0, 0));
+}
+
+void TestCanvas::zoomButtonsStep_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("in from 16") << 16 << int(Quorvane::Ui::ZoomIn) << 18;
+    QTest::newRow("in from 63") << 63 << int(Quorvane::Ui::ZoomIn) << 64;
+    QTest::newRow("in at 64") << 64 << int(Quorvane::Ui::ZoomIn) << 64;
+    QTest::newRow("out from 16") << 16 << int(Quorvane::Ui::ZoomOut) << 14;
+    QTest::newRow("out from 2") << 2 << int(Quorvane::Ui::ZoomOut) << 1;
+    QTest::newRow("out at 1") << 1 << int(Quorvane::Ui::ZoomOut) << 1;
+}
+
+void TestCanvas::zoomButtonsStep()
+{
+    QFETCH(int, zoom);
+    QFETCH(int, button);
+    Fixture f(QSize(256, 192), QSize(600, 400), zoom);
+    f.canvas.scrollBy(QPoint(-1000, -1000));
+    QSignalSpy spy(&f.canvas, &Canvas::scrollValuesChanged);
+    f.canvas.setMode(Quorvane::Ui::ToolButton(button), true);
+    QTEST(f.canvas.zoom(), "expected");
+    QCOMPARE(spy.size(), 1);
+    // The offset stays within the new range: the last pixel is still shown.
+    QCOMPARE(f.canvas.scroll(),
+             CanvasGeometry::clampScroll(f.canvas.scroll(),
+                                         { f.canvas.image().size(), f.canvas.area(), QPoint(),
+                                           f.canvas.zoom(), f.canvas.pixelHeight() }));
 }
 
 void TestCanvas::wheelScrollsInsideTheAreaOnly()
@@ -214,7 +249,8 @@ void TestCanvas::arrowKeysScrollWithoutModifiers_data()
     QTest::newRow("right") << int(Qt::Key_Right) << 0 << QPoint(11, 10);
     QTest::newRow("up") << int(Qt::Key_Up) << 0 << QPoint(10, 9);
     QTest::newRow("down shows the row below") << int(Qt::Key_Down) << 0 << QPoint(10, 11);
-    QTest::newRow("shift belongs to the moves") << int(Qt::Key_Left) << int(Qt::ShiftModifier) << QPoint(10, 10);
+    QTest::newRow("shift belongs to the moves")
+        << int(Qt::Key_Left) << int(Qt::ShiftModifier) << QPoint(10, 10);
     QTest::newRow("other keys") << int(Qt::Key_A) << 0 << QPoint(10, 10);
 }
 
@@ -392,24 +428,71 @@ void TestCanvas::paintsPixelsInThePaletteColours()
     QCOMPARE(shown.pixel(f.canvas.area().right() + 2, 150), window);
 }
 
-void TestCanvas::gridLinesBrightenTheCellEdges()
+namespace {
+
+// colour drawn over base by QPainter's source-over, as the canvas composes.
+QRgb over(QRgb base, const QColor& colour, int times = 1)
 {
-    Fixture f(QSize(16, 16), QSize(300, 300), 4);
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(base);
+    QPainter painter(&pixel);
+    for (int i = 0; i < times; ++i)
+        painter.fillRect(QRect(0, 0, 1, 1), colour);
+    painter.end();
+    return pixel.pixel(0, 0);
+}
+
+} // namespace
+
+void TestCanvas::overlaysFollowTheCells_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("checkers");
+    QTest::addColumn<bool>("lines");
+    for (int zoom : { 4, 16, 20 }) {
+        QTest::addRow("checkers, zoom %d", zoom) << zoom << true << false;
+        QTest::addRow("lines, zoom %d", zoom) << zoom << false << true;
+        QTest::addRow("both, zoom %d", zoom) << zoom << true << true;
+    }
+}
+
+// Every widget pixel of the area against the overlay rules: cells of
+// max(zoom, 16) from the area's corner, each in checker colour
+// ((y / cell) xor (x / cell)) & 1 of its corner at alpha 80, then white lines
+// at alpha 48 on each cell's first row and column.
+void TestCanvas::overlaysFollowTheCells()
+{
+    QFETCH(int, zoom);
+    QFETCH(bool, checkers);
+    QFETCH(bool, lines);
+    Fixture f(QSize(16, 16), QSize(300, 300), zoom);
     f.canvas.setImage(EditorTest::indexedImage(QSize(16, 16), 9, f.palette.get()));
-    const QImage plain = f.canvas.grab().toImage();
-    f.canvas.setGridLinesVisible(true);
-    const QImage lined = f.canvas.grab().toImage();
+    f.canvas.setPalette(f.palette.get());
+    f.canvas.setMode(Quorvane::Ui::Grid, checkers);
+    f.canvas.setGridLinesVisible(lines);
+    const QImage shown = f.canvas.grab().toImage();
     const QRect area = f.canvas.area();
-    const QRgb colour = f.palette->colourTable().at(9);
-    // At zoom 4 the lines are 16 widget pixels apart.
-    const auto brighter = [&](QPoint p) { return qGray(lined.pixel(p)) > qGray(plain.pixel(p)); };
-    for (int k = 1; k < 4; ++k) {
-        const int edge = area.top() + 16 * k;
-        QVERIFY(brighter(QPoint(area.left() + 8, edge)) || brighter(QPoint(area.left() + 8, edge - 1)));
-        QCOMPARE(lined.pixel(area.left() + 8, edge + 8), colour);
-        const int column = area.left() + 16 * k;
-        QVERIFY(brighter(QPoint(column, area.top() + 8)) || brighter(QPoint(column - 1, area.top() + 8)));
-        QCOMPARE(lined.pixel(column + 8, area.top() + 8), colour);
+    const int cell = qMax(zoom, 16);
+    const QRgb base = f.palette->colourTable().at(9);
+    const QColor shades[2] = { QColor(64, 64, 64, 80), QColor(80, 80, 80, 80) };
+    const QColor white(255, 255, 255, 48);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int cellX = area.left() + (x - area.left()) / cell * cell;
+            const int cellY = area.top() + (y - area.top()) / cell * cell;
+            QRgb expected = checkers ? over(base, shades[((cellY / cell) ^ (cellX / cell)) & 1]) : base;
+            const int crossings = int(lines && y == cellY && y < area.bottom())
+                + int(lines && x == cellX && x < area.right());
+            if (crossings)
+                expected = over(expected, white, crossings);
+            // Crossings blend their two lines first: one unit of rounding.
+            if (!EditorTest::closeColour(shown.pixel(x, y), expected, crossings == 2 ? 1 : 0))
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3 instead of %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(x, y), 0, 16)
+                                     .arg(expected, 0, 16)));
+        }
     }
 }
 

@@ -55,23 +55,24 @@ void TestCanvasGeometry::layout_data()
     QTest::addColumn<int>("vertical");
     QTest::newRow("tile fits, centred") << QSize(8, 8) << QSize(300, 300) << 16 << false << QPoint(3, 4)
                                         << QRect(86, 86, 128, 128) << QPoint(0, 0) << -10 << -10;
-    QTest::newRow("screen overflows both") << QSize(256, 192) << QSize(600, 400) << 16 << false << QPoint(7, 9)
-                                           << QRect(4, 0, 592, 400) << QPoint(7, 9) << 219 << 167;
-    QTest::newRow("wide fits, tall overflows") << QSize(256, 192) << QSize(900, 500) << 3 << false
-                                               << QPoint(5, 40) << QRect(66, 1, 768, 498) << QPoint(0, 26)
-                                               << -44 << 26;
-    QTest::newRow("hi-res tile overflows in rows only") << QSize(8, 8) << QSize(256, 256) << 20 << true
-                                                        << QPoint(0, 9) << QRect(48, 8, 160, 240) << QPoint(0, 2)
-                                                        << -4 << 2;
+    QTest::newRow("screen overflows both")
+        << QSize(256, 192) << QSize(600, 400) << 16 << false << QPoint(7, 9) << QRect(4, 0, 592, 400)
+        << QPoint(7, 9) << 219 << 167;
+    QTest::newRow("wide fits, tall overflows")
+        << QSize(256, 192) << QSize(900, 500) << 3 << false << QPoint(5, 40) << QRect(66, 1, 768, 498)
+        << QPoint(0, 26) << -44 << 26;
+    QTest::newRow("hi-res tile overflows in rows only")
+        << QSize(8, 8) << QSize(256, 256) << 20 << true << QPoint(0, 9) << QRect(48, 8, 160, 240)
+        << QPoint(0, 2) << -4 << 2;
     QTest::newRow("hi-res tile fits") << QSize(8, 8) << QSize(300, 300) << 16 << true << QPoint()
                                       << QRect(86, 22, 128, 256) << QPoint(0, 0) << -10 << -1;
     QTest::newRow("exact fit") << QSize(16, 16) << QSize(256, 256) << 16 << false << QPoint(1, 1)
                                << QRect(0, 0, 256, 256) << QPoint(0, 0) << 0 << 0;
     QTest::newRow("640 wide at zoom 1") << QSize(640, 256) << QSize(1024, 768) << 1 << false << QPoint()
                                         << QRect(192, 256, 640, 256) << QPoint(0, 0) << -384 << -512;
-    QTest::newRow("zoom 64 clamps the offset") << QSize(16, 16) << QSize(100, 100) << 64 << false
-                                               << QPoint(20, 3) << QRect(18, 18, 64, 64) << QPoint(15, 3) << 15
-                                               << 15;
+    QTest::newRow("zoom 64 clamps the offset")
+        << QSize(16, 16) << QSize(100, 100) << 64 << false << QPoint(20, 3) << QRect(18, 18, 64, 64)
+        << QPoint(15, 3) << 15 << 15;
 }
 
 void TestCanvasGeometry::layout()
@@ -94,7 +95,8 @@ void TestCanvasGeometry::layout()
 void TestCanvasGeometry::everyPixelIsReachable()
 {
     const QList<QSize> images { { 8, 8 }, { 16, 16 }, { 128, 96 }, { 256, 192 }, { 320, 256 }, { 640, 256 } };
-    const QList<QSize> widgets { { 100, 80 }, { 256, 256 }, { 300, 300 }, { 900, 500 }, { 1024, 768 }, { 37, 53 } };
+    const QList<QSize> widgets { { 100, 80 },  { 256, 256 },  { 300, 300 },
+                                 { 900, 500 }, { 1024, 768 }, { 37, 53 } };
     for (const QSize& image : images) {
         for (const QSize& widget : widgets) {
             for (int zoom : { 1, 2, 3, 5, 14, 16, 20, 64 }) {
@@ -136,10 +138,10 @@ void TestCanvasGeometry::pixelAt_data()
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<QPoint>("pixel");
     const QRect area(10, 10, 320, 320);
-    QTest::newRow("last point of the first column") << 16 << false << area << QPoint(3, 0) << QPoint(25, 10)
-                                                    << QPoint(3, 0);
-    QTest::newRow("first point of the second") << 16 << false << area << QPoint(3, 0) << QPoint(26, 10)
-                                               << QPoint(4, 0);
+    QTest::newRow("last point of the first column")
+        << 16 << false << area << QPoint(3, 0) << QPoint(25, 10) << QPoint(3, 0);
+    QTest::newRow("first point of the second")
+        << 16 << false << area << QPoint(3, 0) << QPoint(26, 10) << QPoint(4, 0);
     QTest::newRow("left of the area") << 16 << false << area << QPoint(3, 0) << QPoint(5, 10) << QPoint(3, 0);
     QTest::newRow("tall row 0") << 16 << true << QRect(86, 22, 128, 256) << QPoint() << QPoint(90, 42)
                                 << QPoint(0, 0);
@@ -171,12 +173,12 @@ void TestCanvasGeometry::selection_data()
     QTest::addColumn<QRect>("band");
     QTest::addColumn<QRect>("selected");
     QTest::newRow("cells up to the one under the pointer")
-        << 16 << false << QPoint() << QPoint(20, 20) << QPoint(60, 40) << QRect(QPoint(16, 16), QPoint(48, 32))
-        << QRect(1, 1, 2, 1);
+        << 16 << false << QPoint() << QPoint(20, 20) << QPoint(60, 40)
+        << QRect(QPoint(16, 16), QPoint(48, 32)) << QRect(1, 1, 2, 1);
     QTest::newRow("dragged backwards") << 16 << false << QPoint() << QPoint(60, 40) << QPoint(20, 20)
                                        << QRect(QPoint(16, 16), QPoint(48, 32)) << QRect(1, 1, 2, 1);
-    QTest::newRow("within one cell selects nothing")
-        << 2 << false << QPoint() << QPoint(4, 4) << QPoint(5, 5) << QRect(QPoint(4, 4), QPoint(4, 4)) << QRect();
+    QTest::newRow("within one cell selects nothing") << 2 << false << QPoint() << QPoint(4, 4) << QPoint(5, 5)
+                                                     << QRect(QPoint(4, 4), QPoint(4, 4)) << QRect();
     QTest::newRow("zoom 1 includes the last") << 1 << false << QPoint() << QPoint(20, 20) << QPoint(22, 21)
                                               << QRect(QPoint(20, 20), QPoint(22, 21)) << QRect(20, 20, 3, 2);
     QTest::newRow("kept inside the area") << 16 << false << QPoint() << QPoint(-30, -30) << QPoint(40, 5000)

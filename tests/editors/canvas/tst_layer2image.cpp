@@ -24,8 +24,9 @@ Points pixelsOf(const QImage& image, int index)
 
 Points sorted(Points points)
 {
-    std::sort(points.begin(), points.end(),
-              [](const QPoint& a, const QPoint& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    std::sort(points.begin(), points.end(), [](const QPoint& a, const QPoint& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
 }
@@ -156,8 +157,8 @@ void TestLayer2Image::line_data()
     QTest::newRow("shallow reversed") << QPoint(4, 2) << QPoint(0, 0) << shallow;
     QTest::newRow("steep") << QPoint(1, 0) << QPoint(2, 3)
                            << Points { { 1, 0 }, { 1, 1 }, { 2, 2 }, { 2, 3 } };
-    QTest::newRow("diagonal tie is not steep") << QPoint(0, 3) << QPoint(3, 0)
-                                               << Points { { 3, 0 }, { 2, 1 }, { 1, 2 }, { 0, 3 } };
+    QTest::newRow("diagonal tie is not steep")
+        << QPoint(0, 3) << QPoint(3, 0) << Points { { 3, 0 }, { 2, 1 }, { 1, 2 }, { 0, 3 } };
     QTest::newRow("one pixel") << QPoint(2, 2) << QPoint(2, 2) << Points { { 2, 2 } };
     QTest::newRow("partly outside") << QPoint(-2, 1) << QPoint(1, 1) << Points { { 0, 1 }, { 1, 1 } };
 }
@@ -211,12 +212,12 @@ void TestLayer2Image::fillMatchesTheStackFill_data()
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QPoint>("start");
     QTest::addColumn<uint>("index");
-    QTest::newRow("diagonal gap stops the fill") << fromRows({ "0010", "0100", "1000", "0000" }) << QPoint(0, 0)
-                                                 << 2u;
-    QTest::newRow("ring keeps its inside") << fromRows({ "11111", "10001", "10101", "10001", "11111" })
-                                           << QPoint(1, 1) << 3u;
-    QTest::newRow("fill the walls") << fromRows({ "11111", "10001", "10101", "10001", "11111" }) << QPoint(0, 0)
-                                    << 0u;
+    QTest::newRow("diagonal gap stops the fill")
+        << fromRows({ "0010", "0100", "1000", "0000" }) << QPoint(0, 0) << 2u;
+    QTest::newRow("ring keeps its inside")
+        << fromRows({ "11111", "10001", "10101", "10001", "11111" }) << QPoint(1, 1) << 3u;
+    QTest::newRow("fill the walls") << fromRows({ "11111", "10001", "10101", "10001", "11111" })
+                                    << QPoint(0, 0) << 0u;
     QRandomGenerator random(11);
     for (int n = 0; n < 6; ++n) {
         QImage noise(23, 17, QImage::Format_Indexed8);
@@ -272,8 +273,8 @@ void TestLayer2Image::rotate()
     layer.rotateClockwise();
     QVERIFY(EditorTest::sameIndexedImage(layer.image(), fromRows({ "31", "42" })));
 
-    QImage tile = fromRows({ "12300000", "00000004", "00500000", "00000000", "00000060", "00000000",
-                             "70000000", "00000089" });
+    QImage tile = fromRows(
+        { "12300000", "00000004", "00500000", "00000000", "00000060", "00000000", "70000000", "00000089" });
     Layer2Image turning(tile);
     turning.rotateClockwise();
     QCOMPARE(turning.image().pixelIndex(7, 0), 1); // top-left goes to the top-right corner

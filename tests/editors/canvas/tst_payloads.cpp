@@ -27,10 +27,14 @@ void TestPayloads::canvasRecordBytes_data()
     QTest::addColumn<QUuid>("paletteId");
     QTest::addColumn<QByteArray>("head");
     const QUuid id("{01234567-89ab-cdef-0123-456789abcdef}");
-    QTest::newRow("tile editor, Offset16")
-        << 2 << id << QByteArray::fromHex("00000000" "00000002" "0123456789abcdef0123456789abcdef");
-    QTest::newRow("no palette: sixteen zeros") << 3 << QUuid() << QByteArray::fromHex("00000000" "00000003")
-                                                                      + QByteArray(16, '\0');
+    QTest::newRow("tile editor, Offset16") << 2 << id
+                                           << QByteArray::fromHex("00000000"
+                                                                  "00000002"
+                                                                  "0123456789abcdef0123456789abcdef");
+    QTest::newRow("no palette: sixteen zeros") << 3 << QUuid()
+                                               << QByteArray::fromHex("00000000"
+                                                                      "00000003")
+            + QByteArray(16, '\0');
 }
 
 void TestPayloads::canvasRecordBytes()

@@ -115,9 +115,7 @@ void TestScrollCanvas::bothEndsOfTheBarsShowTheEdges()
     horizontal->setValue(horizontal->minimum());
     QCOMPARE(f.shownAt(f.canvas->area().topLeft() + QPoint(1, 1)), f.colour(0, 0));
     // No value of a bar moves the view past the image.
-    QCOMPARE(f.canvas->scroll().y() + f.canvas->area().height() / f.canvas->pixelHeight()
-                 <= 16,
-             true);
+    QCOMPARE(f.canvas->scroll().y() + f.canvas->area().height() / f.canvas->pixelHeight() <= 16, true);
 }
 
 void TestScrollCanvas::wheelAndKeysMoveTheHandles()

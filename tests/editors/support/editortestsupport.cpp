@@ -8,7 +8,9 @@ namespace EditorTest {
 
 std::function<QUndoStack*(const QUuid&)> ShellDouble::undoStackProvider()
 {
-    return [this](const QUuid& id) -> QUndoStack* { return projectOpen ? stacks.undoStackFor(id) : nullptr; };
+    return [this](const QUuid& id) -> QUndoStack* {
+        return projectOpen ? stacks.undoStackFor(id) : nullptr;
+    };
 }
 
 EditTarget* EditMenuDouble::editTarget() const

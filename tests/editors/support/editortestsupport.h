@@ -55,7 +55,8 @@ class CanvasEditorDouble : public QWidget, public EditTarget
     Q_INTERFACES(EditTarget)
 
 public:
-    CanvasEditorDouble(QSize size, std::function<QUndoStack*(const QUuid&)> provider, QWidget* parent = nullptr);
+    CanvasEditorDouble(QSize size, std::function<QUndoStack*(const QUuid&)> provider,
+                       QWidget* parent = nullptr);
 
     Canvas* canvas() const { return _canvas; }
     QUuid itemId() const { return _itemId; }
@@ -68,7 +69,8 @@ public:
     void selectNone() override;
 
 private:
-    void pushEdit(const QString& text, const QImage& before, const QImage& after, PixelEditCommand::Kind kind);
+    void pushEdit(const QString& text, const QImage& before, const QImage& after,
+                  PixelEditCommand::Kind kind);
 
     Canvas* _canvas;
     QUuid _itemId = QUuid::createUuid();

@@ -4,8 +4,7 @@
 
 CanvasTool::CanvasTool(Canvas* canvas)
     : _canvas(canvas)
-{
-}
+{ }
 
 CanvasTool::~CanvasTool() = default;
 

@@ -51,7 +51,9 @@ QList<QPoint> ellipsePoints(const QRect& bounds)
     const qint64 a8 = 8 * a * a;
     const qint64 b8 = 8 * b * b;
     QList<QPoint> points;
-    auto plot = [&points](qint64 x, qint64 y) { points.append(QPoint(int(x), int(y))); };
+    auto plot = [&points](qint64 x, qint64 y) {
+        points.append(QPoint(int(x), int(y)));
+    };
     do {
         plot(right, y0);
         plot(left, y0);
@@ -158,7 +160,8 @@ bool floodFill(QImage& image, const QPoint& start, uint index)
 
 QRect span(const QPoint& a, const QPoint& b)
 {
-    return QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y())));
+    return QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())),
+                 QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y())));
 }
 
 } // namespace PixelGeometry
