@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "editors/canvas/drawimageinrect.h"
 #include "mapeditor/gridpainter.h"
 #include "mapeditor/maptool.h"
 #include "mapeditor/spriteframe.h"
@@ -98,8 +99,8 @@ void MapGrid::paintSprites(QPainter& painter)
                 continue;
             const double scale = _metrics.cellSize / 8.0;
             const QSize size(int(std::round(image.width() * scale)), int(std::round(image.height() * scale)));
-            painter.drawImage(QRect(_metrics.mapPixelToWidget(QPoint(sprite.x, sprite.y)), size), image,
-                              image.rect());
+            drawImageInRect(painter, QRect(_metrics.mapPixelToWidget(QPoint(sprite.x, sprite.y)), size),
+                            image);
         }
     }
     if (_hoveredSprite >= 0 && _hoveredSprite < sprites.size()) {
