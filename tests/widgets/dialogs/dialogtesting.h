@@ -4,11 +4,13 @@
 // user does (by their text) and drive them with real input.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -41,11 +43,16 @@ inline QString shownError(const QDialog& dialog)
     return line && line->isVisible() ? line->text() : QString();
 }
 
+// Check boxes and radio buttons in a form grow wider than their text and
+// answer a click only on their indicator or text, at the left.
 inline void click(QAbstractButton* button)
 {
     QVERIFY(button);
     QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QPoint at
+        = indicator ? QPoint(qMin(8, button->width() / 2), button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 inline void clickOk(const QDialog& dialog)
