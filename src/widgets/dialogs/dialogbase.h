@@ -31,6 +31,7 @@ public:
     // passes; any other result closes at once.
     void done(int result) override;
 
+public slots:
     // Reads the fields and either reports the reason through setError and
     // returns false, or hands the values on (as a rule through the dialog's
     // own accepted(...) signal) and returns true.
