@@ -6,32 +6,19 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QtTest>
-#include <memory>
-#include <vector>
 
 #include "model/tileset.h"
+#include "widgets/dialogs/dialogitems.h"
 #include "widgets/dialogs/dialogtesting.h"
 
 using namespace DialogTesting;
 
 namespace {
 
+using TileSets = DialogItems<TileSet>;
+
 const QString TooLarge
     = QStringLiteral("A map can be at most 4096 cells wide or high and hold at most 1048576 cells");
-
-struct TileSets
-{
-    explicit TileSets(const QStringList& names)
-    {
-        for (const QString& name : names) {
-            owned.push_back(std::make_unique<TileSet>(8, nullptr));
-            owned.back()->setName(name);
-            list.append(owned.back().get());
-        }
-    }
-    std::vector<std::unique_ptr<TileSet>> owned;
-    QList<QPointer<TileSet>> list;
-};
 
 // What MapDialog::accepted carried.
 struct NewMap

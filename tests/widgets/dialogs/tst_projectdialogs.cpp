@@ -5,32 +5,16 @@
 
 #include <QRadioButton>
 #include <QtTest>
-#include <memory>
-#include <vector>
 
 #include "model/palette.h"
+#include "widgets/dialogs/dialogitems.h"
 #include "widgets/dialogs/dialogtesting.h"
 
 using namespace DialogTesting;
 
 namespace {
 
-// Palettes named as given, and the guarded list an owner hands to a dialog.
-struct Palettes
-{
-    explicit Palettes(const QStringList& names)
-    {
-        for (const QString& name : names) {
-            owned.push_back(std::make_unique<Palette>());
-            owned.back()->setName(name);
-            list.append(owned.back().get());
-        }
-    }
-    QUuid id(int index) const { return owned.at(size_t(index))->id(); }
-
-    std::vector<std::unique_ptr<Palette>> owned;
-    QList<QPointer<Palette>> list;
-};
+using Palettes = DialogItems<Palette>;
 
 // What the Image menu does before it opens its dialog.
 void prepare(ImageDialog& dialog, const Palettes& palettes)

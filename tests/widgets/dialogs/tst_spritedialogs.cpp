@@ -3,10 +3,9 @@
 #include "widgets/dialogs/spritedialog.h"
 
 #include <QtTest>
-#include <memory>
-#include <vector>
 
 #include "model/palette.h"
+#include "widgets/dialogs/dialogitems.h"
 #include "widgets/dialogs/dialogtesting.h"
 
 using namespace DialogTesting;
@@ -15,21 +14,7 @@ using SpriteEditor::ImportImageDialog;
 
 namespace {
 
-struct Palettes
-{
-    explicit Palettes(const QStringList& names)
-    {
-        for (const QString& name : names) {
-            owned.push_back(std::make_unique<Palette>());
-            owned.back()->setName(name);
-            list.append(owned.back().get());
-        }
-    }
-    QUuid id(int index) const { return owned.at(size_t(index))->id(); }
-
-    std::vector<std::unique_ptr<Palette>> owned;
-    QList<QPointer<Palette>> list;
-};
+using Palettes = DialogItems<Palette>;
 
 const QStringList PaletteNames = { QStringLiteral("Main"), QStringLiteral("Heroes") };
 

@@ -6,33 +6,17 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
-#include <memory>
-#include <vector>
 
 #include "model/palette.h"
 #include "model/tileset.h"
+#include "widgets/dialogs/dialogitems.h"
 #include "widgets/dialogs/dialogtesting.h"
 
 using namespace DialogTesting;
 
 namespace {
 
-// Items of one kind named as given, and the guarded list an owner hands on.
-template<class T> struct Items
-{
-    explicit Items(const QStringList& names)
-    {
-        for (const QString& name : names) {
-            owned.push_back(std::make_unique<T>());
-            owned.back()->setName(name);
-            list.append(owned.back().get());
-        }
-    }
-    QUuid id(int index) const { return owned.at(size_t(index))->id(); }
-
-    std::vector<std::unique_ptr<T>> owned;
-    QList<QPointer<T>> list;
-};
+template<class T> using Items = DialogItems<T>;
 
 // What the Tiles menu does before it opens its tile set dialog.
 void prepare(TileSetDialog& dialog, const Items<Palette>& palettes)
