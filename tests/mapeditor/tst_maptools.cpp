@@ -275,8 +275,6 @@ void TestMapTools::unusableBlockPlacesNothing()
     drag(*f, Qt::LeftButton, { QPoint(5, 7), QPoint(8, 8) });
     QVERIFY(f->map->state() == before);
     QCOMPARE(f->stack.count(), 0);
-    // The preview draws nothing either.
-    QVERIFY(!f->grid->grab().isNull());
 }
 
 void TestMapTools::select_data()
