@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "mapeditor/spriteframe.h"
+#include "model/animatedblocks.h"
 #include "model/animationframe.h"
 #include "model/palette.h"
 #include "model/spriteanim.h"
@@ -77,7 +78,7 @@ private slots:
     void layersAndTransparency_data();
     void layersAndTransparency();
     void gridLines();
-    void selectionFrame();
+    void selectionAndHoveredBlockFrames();
     void blockPreview();
 };
 
@@ -372,7 +373,7 @@ void TestMapGridPaint::gridLines()
     QVERIFY(image.pixel(300, 367) != line);
 }
 
-void TestMapGridPaint::selectionFrame()
+void TestMapGridPaint::selectionAndHoveredBlockFrames()
 {
     auto f = shownFixture();
     QVERIFY(f);
@@ -387,6 +388,18 @@ void TestMapGridPaint::selectionFrame()
     QCOMPARE(QColor(image.pixel(corner + QPoint(64, 32))).rgb(), QColor(Qt::darkCyan).rgb());
     // Well inside the selection the cells show.
     QCOMPARE(image.pixel(corner + QPoint(16, 16)), cellColour(*f, QPoint(2, 2)));
+
+    // A hovered placed block gets the same frame.
+    AnimationProperties::State placement;
+    placement.area = QRect(5, 4, 2, 3);
+    f->map->addAnimation(placement);
+    QTest::mouseMove(f->grid.get(), inside(QPoint(6, 5), QPoint(2, 2)));
+    QTest::mouseMove(f->grid.get(), inside(QPoint(6, 5)));
+    const QImage hovered = f->grid->grab().toImage();
+    const QPoint blockCorner = inside(QPoint(5, 4), QPoint(0, 0));
+    QCOMPARE(QColor(hovered.pixel(blockCorner)).rgb(), QColor(Qt::darkCyan).rgb());
+    QCOMPARE(QColor(hovered.pixel(blockCorner + QPoint(64, 96))).rgb(), QColor(Qt::darkCyan).rgb());
+    QCOMPARE(hovered.pixel(blockCorner + QPoint(32, 48)), cellColour(*f, QPoint(6, 5)));
 }
 
 void TestMapGridPaint::blockPreview()
