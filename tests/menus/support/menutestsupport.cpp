@@ -1,0 +1,74 @@
+#include "menus/support/menutestsupport.h"
+
+#include "menus/warningbox.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace MenuTest {
+
+QByteArray fileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+bool writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void withFileSizeLimit(qint64 limit, const std::function<void()>& work)
+{
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &small);
+    work();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDirectory(folder);
+    dialog.selectFile(name);
+    static_cast<QDialog&>(dialog).accept();
+}
+
+QStringList entryTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            texts << QStringLiteral("-");
+        else if (action->menu())
+            texts << action->menu()->title();
+        else
+            texts << action->text();
+    }
+    return texts;
+}
+
+Warnings::Warnings(WarningBox& box)
+{
+    box._hook = [this](const QString& title, const QString& text) {
+        shown.append({ title, text });
+    };
+}
+
+} // namespace MenuTest
