@@ -3,6 +3,7 @@
 #include "menus/warningbox.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 
@@ -10,6 +11,42 @@
 #include <sys/resource.h>
 
 namespace MenuTest {
+
+namespace {
+
+QStringList* loggedWarnings = nullptr;
+
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (loggedWarnings && type == QtWarningMsg)
+        loggedWarnings->append(message);
+}
+
+} // namespace
+
+WarningLog::WarningLog()
+{
+    static QStringList collected;
+    collected.clear();
+    loggedWarnings = &collected;
+    _previous = qInstallMessageHandler(collectWarning);
+}
+
+WarningLog::~WarningLog()
+{
+    qInstallMessageHandler(_previous);
+    loggedWarnings = nullptr;
+}
+
+QStringList WarningLog::messages() const
+{
+    return loggedWarnings ? *loggedWarnings : QStringList();
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 QByteArray fileBytes(const QString& fileName)
 {

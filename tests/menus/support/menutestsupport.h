@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -31,6 +32,25 @@ void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name)
 // The entries of a menu as the user reads them: "-" for a separator, the
 // title for a submenu, the text for an action.
 QStringList entryTexts(const QMenu& menu);
+
+// Collects the text of every warning logged while it lives; the previous
+// message handler comes back when it goes.
+class WarningLog
+{
+public:
+    WarningLog();
+    ~WarningLog();
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+
+    QStringList messages() const;
+
+private:
+    QtMessageHandler _previous;
+};
+
+// The files directly in a folder, sorted by name.
+QStringList folderEntries(const QString& folder);
 
 // Records what a warning box would have shown.
 class Warnings
