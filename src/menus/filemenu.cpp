@@ -40,11 +40,11 @@ void FileMenu::buildActions()
     setUp(_quit, tr("Quit"), QStringLiteral(":tb-exit-application"));
     _clear.setText(tr("Clear"));
 
-    _new.setShortcut(QKeySequence::New);
-    _open.setShortcut(QKeySequence::Open);
-    _save.setShortcut(QKeySequence::Save);
-    _saveAs.setShortcut(QKeySequence::SaveAs);
-    _close.setShortcut(QKeySequence::Close);
+    _new.setShortcuts(QKeySequence::New);
+    _open.setShortcuts(QKeySequence::Open);
+    _save.setShortcuts(QKeySequence::Save);
+    _saveAs.setShortcuts(QKeySequence::SaveAs);
+    _close.setShortcuts(QKeySequence::Close);
     _preferences.setMenuRole(QAction::PreferencesRole);
     _quit.setMenuRole(QAction::QuitRole);
 
