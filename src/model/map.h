@@ -56,6 +56,10 @@ public:
         QList<PlacedSprite> sprites;
     };
 
+    // The largest map the project file keeps: cells a side and cells in all.
+    static constexpr int MaxSide = 4096;
+    static constexpr int MaxCells = 1048576;
+
     Map(const QString& name, QObject* parent);
     ~Map() override;
 
