@@ -63,6 +63,8 @@ private slots:
     void exportFailure_data();
     void exportFailure();
     void currentPalette();
+    void createPalette_data();
+    void createPalette();
     void deletedPaletteExportsNothing();
     void projectSwitchesTheMenu();
 
@@ -286,6 +288,51 @@ void TestPaletteMenu::currentPalette()
     QVERIFY(menu.currentPalette().isNull());
     QVERIFY(!menu.currentPaletteAction()->isVisible());
     QVERIFY(!menu.exportAction()->isEnabled());
+}
+
+void TestPaletteMenu::createPalette_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("filled"); // "current", "default" or "blank"
+    QTest::newRow("copy of the current palette") << int(CreateAction::CopyPalette) << "current";
+    QTest::newRow("default Next palette") << int(CreateAction::DefaultPalette) << "default";
+    QTest::newRow("blank") << int(CreateAction::BlankPalette) << "blank";
+    QTest::newRow("no action counts as blank") << int(CreateAction::NoAction) << "blank";
+}
+
+// What the palette dialog delivers reaches the project unchanged, with the
+// current palette as the source of a copy.
+void TestPaletteMenu::createPalette()
+{
+    QFETCH(int, action);
+    QFETCH(QString, filled);
+
+    Project project;
+    project.createPalette(CreateAction::DefaultPalette, "First");
+    const QPointer<Palette> current = project.createPalette(CreateAction::BlankPalette, "Current");
+    const QList<ushort> words = sampleWords(11);
+    for (int i = 0; i < 256; ++i)
+        current->setEntry(i, words.at(i));
+    project.createPalette(CreateAction::BlankPalette, "Last");
+    PaletteMenu menu(&_window);
+    menu.setProject(&project);
+    menu.setPalette(current->id());
+    QSignalSpy created(&project, &Project::paletteCreated);
+
+    QVERIFY(QMetaObject::invokeMethod(&menu, "createPalette", Q_ARG(CreateAction, CreateAction(action)),
+                                      Q_ARG(QString, "Made")));
+
+    QCOMPARE(created.size(), 1);
+    const QPointer<Palette> made = created.first().first().value<QPointer<Palette>>();
+    QCOMPARE(made->name(), QStringLiteral("Made"));
+    QList<ushort> expected(256, 0);
+    if (filled == "current")
+        expected = words;
+    else if (filled == "default")
+        for (int i = 0; i < 256; ++i)
+            expected[i] = ushort((i << 8) | ((i & 0x03) ? 1 : 0));
+    QCOMPARE(wordsOf(*made), expected);
+    QCOMPARE(project.palettes().size(), 4);
 }
 
 void TestPaletteMenu::deletedPaletteExportsNothing()
