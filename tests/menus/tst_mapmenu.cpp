@@ -2,6 +2,7 @@
 #include "menus/support/menutestsupport.h"
 #include "model/project.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,6 +57,7 @@ private slots:
     void importRequest_data();
     void importRequest();
     void enabling();
+    void exportThroughTheShownDialog();
 
 private:
     QMainWindow _window;
@@ -284,6 +286,40 @@ void TestMapMenu::enabling()
     QVERIFY(!menu.isEnabled());
     QVERIFY(!menu.importAction()->isEnabled());
     QVERIFY(!menu.exportAction()->isEnabled());
+}
+
+// "Export" shows the dialog window-modal over the main window; a name typed
+// without a suffix gets ".map".
+void TestMapMenu::exportThroughTheShownDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MapProject fixture;
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MapMenu menu(&window);
+    menu.setProject(&fixture.project);
+    menu.setMap(fixture.map->id());
+    QFileDialog& dialog = menu.exportDialog();
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(dir.path());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Map Data"));
+    QCOMPARE(dialog.nameFilters(), QStringList { "Map Data (*.map)" });
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+
+    menu.exportAction()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    name->clear();
+    QTest::keyClicks(name, "level");
+    QTest::keyClick(name, Qt::Key_Return);
+
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(MenuTest::folderEntries(dir.path()), QStringList { "level.map" });
+    QCOMPARE(MenuTest::fileBytes(dir.filePath("level.map")).size(), 2560);
 }
 
 QTEST_MAIN(TestMapMenu)

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,9 @@ private slots:
     void createPalette();
     void deletedPaletteExportsNothing();
     void projectSwitchesTheMenu();
+    void importThroughTheShownDialog();
+    void dialogsNeedAProject_data();
+    void dialogsNeedAProject();
 
 private:
     QMainWindow _window;
@@ -375,6 +379,68 @@ void TestPaletteMenu::projectSwitchesTheMenu()
     project.reset();
     menu.setProject(menu.project());
     QVERIFY(!menu.isEnabled());
+}
+
+// "Import" shows the dialog window-modal over the main window; a name typed
+// there and confirmed comes in as a palette.
+void TestPaletteMenu::importThroughTheShownDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes = paletteBytes(sampleWords(21));
+    QVERIFY(MenuTest::writeBytes(dir.filePath("sunset.pal"), bytes));
+    Project project;
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaletteMenu menu(&window);
+    menu.setProject(&project);
+    QFileDialog& dialog = menu.importDialog();
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(dir.path());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Import Palette"));
+    QCOMPARE(dialog.parentWidget(), &window);
+    QSignalSpy created(&project, &Project::paletteCreated);
+
+    menu.importAction()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    name->clear();
+    QTest::keyClicks(name, "sunset.pal");
+    QTest::keyClick(name, Qt::Key_Return);
+
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(created.size(), 1);
+    const QPointer<Palette> palette = created.first().first().value<QPointer<Palette>>();
+    QCOMPARE(palette->name(), QStringLiteral("sunset"));
+    QCOMPARE(paletteBytes(wordsOf(*palette)), bytes);
+}
+
+void TestPaletteMenu::dialogsNeedAProject_data()
+{
+    QTest::addColumn<bool>("exportEntry");
+    QTest::newRow("Import") << false;
+    QTest::newRow("Export") << true;
+}
+
+void TestPaletteMenu::dialogsNeedAProject()
+{
+    QFETCH(bool, exportEntry);
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto project = std::make_unique<Project>();
+    PaletteMenu menu(&window);
+    menu.setProject(project.get());
+    QFileDialog& dialog = exportEntry ? menu.exportDialog() : menu.importDialog();
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    project.reset();
+
+    QVERIFY(QMetaObject::invokeMethod(&menu, exportEntry ? "showExportDialog" : "showImportDialog"));
+    QCoreApplication::processEvents();
+    QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(TestPaletteMenu)
