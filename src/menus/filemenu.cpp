@@ -4,11 +4,13 @@
 
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLineEdit>
 
 FileMenu::FileMenu(QWidget* parent)
     : QMenu(tr("File"), parent)
     , _recentMenu(tr("Recent"), this)
     , _openDialog(parent, tr("Open project"), QString(), tr("Project file (*.quorvane)"))
+    , _projectDialog(parent)
     , _lastFolder(QString())
 {
     _openDialog.setFileMode(QFileDialog::ExistingFile);
@@ -19,6 +21,7 @@ FileMenu::FileMenu(QWidget* parent)
     buildMenu();
 
     connect(&_openDialog, &QDialog::accepted, this, &FileMenu::openAccepted);
+    connect(&_projectDialog, &QDialog::accepted, this, &FileMenu::newAccepted);
     rebuildRecentMenu();
 }
 
@@ -116,9 +119,18 @@ void FileMenu::clearRecent()
     rebuildRecentMenu();
 }
 
-void FileMenu::displayNewProjectDialog() { }
+// Also while a project is open: the project controller asks about unsaved
+// changes once the name has been given.
+void FileMenu::displayNewProjectDialog()
+{
+    _projectDialog.showCreate();
+}
 
-void FileMenu::newAccepted() { }
+void FileMenu::newAccepted()
+{
+    if (_projectDialog._name)
+        emit newProject(_projectDialog._name->text());
+}
 
 void FileMenu::displayOpenProjectDialog()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menus/recentprojects.h"
+#include "widgets/dialogs/projectdialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,6 +48,7 @@ public:
     QAction* quitAction() { return &_quit; }
     QMenu* recentMenu() { return &_recentMenu; }
     QFileDialog& openDialog() { return _openDialog; }
+    ProjectDialog& projectDialog() { return _projectDialog; }
 
 signals:
     void quit();
@@ -80,5 +82,6 @@ private:
     QMenu _recentMenu;
     QAction _clear;
     QFileDialog _openDialog;
+    ProjectDialog _projectDialog;
     QDir _lastFolder;
 };

@@ -4,6 +4,7 @@ HelpMenu::HelpMenu(QWidget* parent)
     : QMenu(tr("Help"), parent)
     , _checkForUpdates(tr("Check for Updates\u2026"))
     , _about(tr("About"))
+    , _aboutDialog(parent)
 {
     // Kept in this menu on every platform.
     _checkForUpdates.setMenuRole(QAction::NoRole);
@@ -15,4 +16,7 @@ HelpMenu::HelpMenu(QWidget* parent)
 
 HelpMenu::~HelpMenu() = default;
 
-void HelpMenu::displayAbout() { }
+void HelpMenu::displayAbout()
+{
+    _aboutDialog.open();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialogs/about.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -14,6 +16,7 @@ public:
 
     QAction* checkForUpdatesAction() { return &_checkForUpdates; }
     QAction* aboutAction() { return &_about; }
+    About& aboutDialog() { return _aboutDialog; }
 
 signals:
     void checkForUpdates();
@@ -24,4 +27,5 @@ private slots:
 private:
     QAction _checkForUpdates;
     QAction _about;
+    About _aboutDialog;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/quorvane.h"
+#include "widgets/dialogs/imagedialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,10 +18,6 @@ class ImageMenu : public QMenu
     Q_OBJECT
 
 public:
-    // The palette choices of the new-image dialog that make a palette.
-    static const QUuid NewBlankPalette; // {00000000-0000-0000-0000-000000000000}
-    static const QUuid NewDefaultPalette; // {00000000-0000-0000-0000-000000000001}
-
     explicit ImageMenu(QWidget* parent);
     ~ImageMenu() override;
 
@@ -28,6 +25,7 @@ public:
     QPointer<Project> project() const { return _project; }
 
     QAction* newImageAction() { return _newImage; }
+    ImageDialog& imageDialog() { return _imageDialog; }
 
 private slots:
     void createImage(QString name, Quorvane::ImageMode mode, QUuid id);
@@ -36,5 +34,6 @@ private:
     void showImageDialog();
 
     QPointer<Project> _project;
+    ImageDialog _imageDialog;
     QAction* _newImage = nullptr;
 };

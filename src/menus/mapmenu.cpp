@@ -11,6 +11,7 @@ MapMenu::MapMenu(QWidget* parent)
     , _newMap(tr("New Map"))
     , _export(tr("Export"))
     , _import(tr("Import"))
+    , _mapDialog(parent)
     , _exportDialog(parent, tr("Export Map Data"))
     , _importDialog(parent, tr("Import Map Data"))
 {
@@ -35,6 +36,9 @@ MapMenu::MapMenu(QWidget* parent)
     connect(&_newMap, &QAction::triggered, this, &MapMenu::displayMapDialog);
     connect(&_import, &QAction::triggered, this, &MapMenu::showImportDialog);
     connect(&_export, &QAction::triggered, this, &MapMenu::showExportDialog);
+    // Passed on signal to signal, and only ever directly: the size is a
+    // reference to the dialog's value, alive only while it emits.
+    connect(&_mapDialog, &MapDialog::accepted, this, &MapMenu::create, Qt::DirectConnection);
     connect(&_exportDialog, &QDialog::accepted, this, &MapMenu::exportMap);
     connect(&_importDialog, &QDialog::accepted, this, &MapMenu::importAccepted);
 
@@ -63,6 +67,12 @@ void MapMenu::displayMapDialog()
 {
     if (!_project)
         return;
+    QList<QPointer<TileSet>> sets;
+    for (const QPointer<TileSet>& set : std::as_const(_project->tileSets())) {
+        if (set)
+            sets.append(set);
+    }
+    _mapDialog.show(sets);
 }
 
 void MapMenu::showExportDialog()

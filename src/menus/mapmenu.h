@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menus/warningbox.h"
+#include "widgets/dialogs/mapdialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,6 +37,7 @@ public:
     QAction* importAction() { return &_import; }
     QAction* exportAction() { return &_export; }
     QActionGroup* mapActions() { return &_mapActions; }
+    MapDialog& mapDialog() { return _mapDialog; }
     QFileDialog& exportDialog() { return _exportDialog; }
     QFileDialog& importDialog() { return _importDialog; }
 
@@ -62,6 +64,7 @@ private:
     QAction _newMap;
     QAction _export;
     QAction _import;
+    MapDialog _mapDialog;
     QFileDialog _exportDialog;
     QFileDialog _importDialog;
     QPointer<Project> _project;

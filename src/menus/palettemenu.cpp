@@ -14,6 +14,7 @@ PaletteMenu::PaletteMenu(QWidget* parent)
     , _export(tr("Export"))
     , _importDialog(parent, tr("Import Palette"))
     , _exportDialog(parent, tr("Export Palette"))
+    , _paletteDialog(parent)
 {
     // Only palette files are offered: whatever is chosen is read as one.
     _importDialog.setNameFilter(tr("Palette (*.pal *.npl)"));
@@ -36,6 +37,7 @@ PaletteMenu::PaletteMenu(QWidget* parent)
     connect(&_export, &QAction::triggered, this, &PaletteMenu::showExportDialog);
     connect(&_importDialog, &QDialog::accepted, this, &PaletteMenu::importAccepted);
     connect(&_exportDialog, &QDialog::accepted, this, &PaletteMenu::exportAccepted);
+    connect(&_paletteDialog, &PaletteDialog::accepted, this, &PaletteMenu::createPalette);
 
     setEnabled(false);
     setPalette(QUuid());
@@ -64,8 +66,8 @@ void PaletteMenu::setPalette(const QUuid& id)
 
 void PaletteMenu::showPaletteDialog()
 {
-    if (!_project)
-        return;
+    if (_project)
+        _paletteDialog.show(_project->paletteNames());
 }
 
 void PaletteMenu::createPalette(CreateAction action, QString name)

@@ -2,6 +2,7 @@
 
 #include "menus/warningbox.h"
 #include "model/project.h"
+#include "widgets/dialogs/palettedialog.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -35,6 +36,7 @@ public:
     QAction* exportAction() { return &_export; }
     QFileDialog& importDialog() { return _importDialog; }
     QFileDialog& exportDialog() { return _exportDialog; }
+    PaletteDialog& paletteDialog() { return _paletteDialog; }
 
     WarningBox _warning;
 
@@ -59,4 +61,5 @@ private:
     QAction _export;
     QFileDialog _importDialog;
     QFileDialog _exportDialog;
+    PaletteDialog _paletteDialog;
 };

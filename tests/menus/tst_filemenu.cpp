@@ -19,6 +19,8 @@ private slots:
     void commandSignals_data();
     void commandSignals();
     void projectEnablesSaveAndClose();
+    void newProject_data();
+    void newProject();
 };
 
 void TestFileMenu::openAccepted_data()
@@ -169,6 +171,64 @@ void TestFileMenu::projectEnablesSaveAndClose()
     project.reset();
     menu.setProject(menu.project());
     QCOMPARE(enabled(withProject), QList<bool>(3, false));
+}
+
+void TestFileMenu::newProject_data()
+{
+    QTest::addColumn<bool>("projectOpen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::newRow("a name") << false << "My Game"
+                            << "";
+    QTest::newRow("untrimmed") << false << "  Space Game "
+                               << "";
+    QTest::newRow("while a project is open") << true << "Second"
+                                             << "";
+    QTest::newRow("empty name") << false << ""
+                                << "Please enter a name";
+}
+
+// "New" opens the name dialog window-modal, with an empty field holding the
+// focus, also while a project is open; Ok hands the name on exactly as typed.
+void TestFileMenu::newProject()
+{
+    QFETCH(bool, projectOpen);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FileMenu menu(&window);
+    Project project;
+    if (projectOpen)
+        menu.setProject(&project);
+    ProjectDialog& dialog = menu.projectDialog();
+    QCOMPARE(dialog.parentWidget(), &window);
+    QSignalSpy created(&menu, &FileMenu::newProject);
+
+    // A name left from an earlier opening is gone.
+    dialog._name->setText("left over");
+    menu.newAction()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Create a new project"));
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    QVERIFY(dialog._name->text().isEmpty());
+    QTRY_VERIFY(dialog._name->hasFocus());
+
+    QTest::keyClicks(dialog._name, typed);
+    MenuTest::clickButton(dialog, "Ok");
+
+    if (error.isEmpty()) {
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created.first().first().toString(), typed);
+    } else {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(MenuTest::shownError(dialog), error);
+        QCOMPARE(created.size(), 0);
+        dialog.reject();
+    }
 }
 
 QTEST_MAIN(TestFileMenu)

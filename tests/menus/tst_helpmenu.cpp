@@ -1,6 +1,7 @@
 #include "menus/helpmenu.h"
 #include "menus/support/menutestsupport.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,6 +13,7 @@ class TestHelpMenu : public QObject
 private slots:
     void entries();
     void checkForUpdatesFromTheOpenMenu();
+    void aboutOpensTheDialog();
 };
 
 void TestHelpMenu::entries()
@@ -43,6 +45,34 @@ void TestHelpMenu::checkForUpdatesFromTheOpenMenu()
 
     QTRY_VERIFY(!menu.isVisible());
     QCOMPARE(requested.size(), 1);
+}
+
+// "About" opens the menu's own About dialog window-modal over the main
+// window; the dialog asks for an update check each time it shows.
+void TestHelpMenu::aboutOpensTheDialog()
+{
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HelpMenu menu(&window);
+    About& about = menu.aboutDialog();
+    QCOMPARE(about.parentWidget(), &window);
+    QSignalSpy aboutChecks(&about, &About::checkForUpdates);
+    QSignalSpy menuChecks(&menu, &HelpMenu::checkForUpdates);
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        menu.aboutAction()->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.windowModality(), Qt::WindowModal);
+        QCOMPARE(aboutChecks.size(), opening);
+        auto* status = about.findChild<QLabel*>("updateStatus");
+        QVERIFY(status);
+        QCOMPARE(status->text(), QStringLiteral("Checking for updates\u2026"));
+        about.reject();
+        QTRY_VERIFY(!about.isVisible());
+    }
+    // The dialog's own check is not the menu's.
+    QCOMPARE(menuChecks.size(), 0);
 }
 
 QTEST_MAIN(TestHelpMenu)

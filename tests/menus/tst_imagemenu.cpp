@@ -2,6 +2,8 @@
 #include "menus/support/menutestsupport.h"
 #include "model/project.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -36,6 +38,8 @@ private slots:
     void paletteChoice_data();
     void paletteChoice();
     void projectEnablesTheMenu();
+    void newImageThroughTheDialog_data();
+    void newImageThroughTheDialog();
 };
 
 void TestImageMenu::paletteChoice_data()
@@ -122,6 +126,86 @@ void TestImageMenu::projectEnablesTheMenu()
                                       Q_ARG(QUuid, QUuid())));
     menu.setProject(menu.project());
     QVERIFY(!menu.isEnabled());
+}
+
+void TestImageMenu::newImageThroughTheDialog_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("new empty palette") << 0 << "Title";
+    QTest::newRow("default colours") << 1 << "Title";
+    QTest::newRow("first palette of the project") << 2 << "Title";
+    QTest::newRow("last palette of the project") << 3 << "Title";
+    QTest::newRow("no name") << 0 << "";
+}
+
+// "New Image" refills the dialog from the project: the two fixed choices
+// without data, then every palette with its id; the name is cleared and has
+// the focus, the resolution keeps its last choice.
+void TestImageMenu::newImageThroughTheDialog()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+
+    Project project;
+    project.createPalette(CreateAction::BlankPalette, "Sky");
+    project.createPalette(CreateAction::DefaultPalette, "Sea");
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ImageMenu menu(&window);
+    menu.setProject(&project);
+    ImageDialog& dialog = menu.imageDialog();
+    dialog._name->setText("left over");
+    dialog._palette->addItem("stale");
+    dialog._resolution->setCurrentIndex(2);
+    dialog.setError("old error");
+    QSignalSpy images(&project, &Project::imageCreated);
+    QSignalSpy palettes(&project, &Project::paletteCreated);
+
+    menu.newImageAction()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    QVERIFY(dialog._name->text().isEmpty());
+    QTRY_VERIFY(dialog._name->hasFocus());
+    QVERIFY(MenuTest::shownError(dialog).isEmpty());
+    QCOMPARE(dialog._resolution->currentIndex(), 2);
+    QStringList texts { "* Create a new empty palette", "* Default Next colours" };
+    QList<QVariant> data { QVariant(), QVariant() };
+    for (const QPointer<Palette>& palette : project.palettes()) {
+        texts << palette->name();
+        data << QVariant::fromValue(palette->id());
+    }
+    QCOMPARE(dialog._palette->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(dialog._palette->itemText(i), texts.at(i));
+        QCOMPARE(dialog._palette->itemData(i), data.at(i));
+    }
+
+    dialog._palette->setCurrentIndex(entry);
+    QTest::keyClicks(dialog._name, typed);
+    MenuTest::clickButton(dialog, "Ok");
+
+    if (typed.isEmpty()) {
+        QCOMPARE(MenuTest::shownError(dialog), QStringLiteral("Please enter a name"));
+        QCOMPARE(images.size() + palettes.size(), 0);
+        dialog.reject();
+        return;
+    }
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(images.size(), 1);
+    const QPointer<Image> image = images.first().first().value<QPointer<Image>>();
+    QCOMPARE(image->name(), typed);
+    QCOMPARE(image->mode(), Quorvane::Layer2_640x256);
+    if (entry >= 2) {
+        QCOMPARE(palettes.size(), 0);
+        QCOMPARE(image->palette()->id(), data.at(entry).toUuid());
+        return;
+    }
+    QCOMPARE(palettes.size(), 1);
+    QCOMPARE(image->palette(), palettes.first().first().value<QPointer<Palette>>());
+    QCOMPARE(image->palette()->name(), typed);
+    QCOMPARE(wordsOf(*image->palette()), entry == 1 ? defaultWords() : QList<ushort>(256, 0));
 }
 
 QTEST_MAIN(TestImageMenu)

@@ -2,10 +2,14 @@
 #include "menus/support/menutestsupport.h"
 #include "model/project.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSpinBox>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <tuple>
 
 namespace {
 
@@ -58,6 +62,8 @@ private slots:
     void importRequest();
     void enabling();
     void exportThroughTheShownDialog();
+    void newMapRequest_data();
+    void newMapRequest();
 
 private:
     QMainWindow _window;
@@ -320,6 +326,79 @@ void TestMapMenu::exportThroughTheShownDialog()
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(MenuTest::folderEntries(dir.path()), QStringList { "level.map" });
     QCOMPARE(MenuTest::fileBytes(dir.filePath("level.map")).size(), 2560);
+}
+
+void TestMapMenu::newMapRequest_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("tileSet");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("error"); // empty: requested
+    QTest::newRow("smallest") << "Level" << 0 << QSize(40, 32) << "";
+    QTest::newRow("second tile set, larger") << "Caves" << 1 << QSize(64, 48) << "";
+    QTest::newRow("no name") << "" << 0 << QSize(40, 32) << "Name is required";
+}
+
+// "New Map" offers the project's tile sets; Ok requests the map with the
+// name, the tile set's id and the size, handed over by reference.
+void TestMapMenu::newMapRequest()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, tileSet);
+    QFETCH(QSize, size);
+    QFETCH(QString, error);
+
+    MapProject fixture;
+    const QPointer<TileSet> second = fixture.project.createTileSet("Caves", QUuid());
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MapMenu menu(&window);
+    menu.setProject(&fixture.project);
+    QList<std::tuple<QString, QUuid, QSize>> requests;
+    connect(&menu, &MapMenu::create, &menu, [&requests](QString name, QUuid id, QSize& requested) {
+        requests.append({ name, id, requested });
+    });
+
+    menu.newMapAction()->trigger();
+    MapDialog& dialog = menu.mapDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    auto* sets = dialog.findChild<QComboBox*>();
+    QStringList names;
+    QList<QUuid> ids;
+    for (const QPointer<TileSet>& set : fixture.project.tileSets()) {
+        names << set->name();
+        ids << set->id();
+    }
+    QCOMPARE(sets->count(), 2);
+    for (int i = 0; i < sets->count(); ++i) {
+        QCOMPARE(sets->itemText(i), names.at(i));
+        QCOMPARE(sets->itemData(i).toUuid(), ids.at(i));
+    }
+    sets->setCurrentIndex(tileSet);
+    const QList<QSpinBox*> spins = dialog.findChildren<QSpinBox*>();
+    QCOMPARE(spins.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        spins.at(i)->selectAll();
+        QTest::keyClicks(spins.at(i), QString::number(i == 0 ? size.width() : size.height()));
+    }
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly), typed);
+    MenuTest::clickButton(dialog, "Ok");
+
+    if (!error.isEmpty()) {
+        QCOMPARE(MenuTest::shownError(dialog), error);
+        QVERIFY(requests.isEmpty());
+        dialog.reject();
+        return;
+    }
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(std::get<0>(requests.first()), typed);
+    QCOMPARE(std::get<1>(requests.first()), ids.at(tileSet));
+    QCOMPARE(std::get<2>(requests.first()), size);
+    // The menu only asks; the project is unchanged.
+    QCOMPARE(fixture.project.maps().size(), 1);
 }
 
 QTEST_MAIN(TestMapMenu)

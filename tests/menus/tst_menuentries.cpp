@@ -1,5 +1,7 @@
 #include "menus/editmenu.h"
 #include "menus/filemenu.h"
+#include "menus/helpmenu.h"
+#include "menus/imagemenu.h"
 #include "menus/mapmenu.h"
 #include "menus/palettemenu.h"
 #include "menus/support/menutestsupport.h"
@@ -24,6 +26,10 @@ std::unique_ptr<QMenu> makeMenu(const QString& name, QWidget* parent)
         return std::make_unique<MapMenu>(parent);
     if (name == "View")
         return std::make_unique<ViewMenu>(parent);
+    if (name == "Help")
+        return std::make_unique<HelpMenu>(parent);
+    if (name == "Image")
+        return std::make_unique<ImageMenu>(parent);
     return nullptr;
 }
 
@@ -79,6 +85,9 @@ void TestMenuEntries::layout_data()
                              << QStringList { "New Palette", "Import", "-", "No Palette", "Export" } << false;
     QTest::newRow("Map") << "Map" << QStringList { "New Map", "-", "Import", "Export" } << false;
     QTest::newRow("View") << "View" << QStringList { "Window", "Reset Layout", "Status Bar" } << true;
+    QTest::newRow("Help") << "Help" << QStringList { QStringLiteral("Check for Updates\u2026"), "About" }
+                          << true;
+    QTest::newRow("Image") << "Image" << QStringList { "New Image" } << false;
 }
 
 // Each menu's title, its entries in order, and whether the whole menu can be
@@ -169,6 +178,13 @@ void TestMenuEntries::entries_data()
                                                << none << window << heuristic << true << false << 0;
     QTest::newRow("View Reset Layout")
         << "View" << QList<int> { 1 } << "Reset Layout" << none << window << heuristic << true << false << -1;
+    QTest::newRow("Help Check for Updates")
+        << "Help" << QList<int> { 0 } << QStringLiteral("Check for Updates\u2026") << none << window
+        << int(QAction::NoRole) << true << false << -1;
+    QTest::newRow("Help About") << "Help" << QList<int> { 1 } << "About" << none << window << heuristic
+                                << true << false << -1;
+    QTest::newRow("Image New Image") << "Image" << QList<int> { 0 } << "New Image" << none << window
+                                     << heuristic << true << false << -1;
     QTest::newRow("View Status Bar") << "View" << QList<int> { 2 } << "Status Bar" << none << window
                                      << heuristic << true << false << 1;
 }

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +73,8 @@ private slots:
     void importThroughTheShownDialog();
     void dialogsNeedAProject_data();
     void dialogsNeedAProject();
+    void newPalette_data();
+    void newPalette();
 
 private:
     QMainWindow _window;
@@ -441,6 +445,91 @@ void TestPaletteMenu::dialogsNeedAProject()
     QVERIFY(QMetaObject::invokeMethod(&menu, exportEntry ? "showExportDialog" : "showImportDialog"));
     QCoreApplication::processEvents();
     QVERIFY(!dialog.isVisible());
+}
+
+void TestPaletteMenu::newPalette_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("error"); // empty: a palette is made
+    QTest::newRow("default colours") << "Sea"
+                                     << "Use the default Next palette"
+                                     << "";
+    QTest::newRow("copy of the current") << "Sea"
+                                         << "Copy colours from current palette"
+                                         << "";
+    QTest::newRow("blank") << "Sea"
+                           << "Create a blank palette"
+                           << "";
+    QTest::newRow("name taken") << "Sky"
+                                << "Create a blank palette"
+                                << "Palette names must be unique";
+    QTest::newRow("name differs in case") << "sky"
+                                          << "Create a blank palette"
+                                          << "";
+    QTest::newRow("no name") << ""
+                             << "Create a blank palette"
+                             << "Palette name is required";
+}
+
+// Ctrl+Alt+P opens the palette dialog with the project's names; what it
+// accepts becomes a palette of the project.
+void TestPaletteMenu::newPalette()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, choice);
+    QFETCH(QString, error);
+
+    Project project;
+    const QPointer<Palette> current = project.createPalette(CreateAction::BlankPalette, "Sky");
+    const QList<ushort> words = sampleWords(17);
+    for (int i = 0; i < 256; ++i)
+        current->setEntry(i, words.at(i));
+    // Made last, so that a copy of anything but the current palette shows.
+    project.createPalette(CreateAction::BlankPalette, "Night");
+    QMainWindow window;
+    auto* menu = new PaletteMenu(&window);
+    window.menuBar()->addMenu(menu);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    menu->setProject(&project);
+    menu->setPalette(current->id());
+    QSignalSpy created(&project, &Project::paletteCreated);
+
+    QTest::keySequence(&window, QKeySequence("Ctrl+Alt+P"));
+    PaletteDialog& dialog = menu->paletteDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    QRadioButton* option = nullptr;
+    for (QRadioButton* radio : dialog.findChildren<QRadioButton*>()) {
+        if (radio->text() == choice)
+            option = radio;
+    }
+    QVERIFY(option);
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    QVERIFY(option->isChecked());
+    auto* name = dialog.findChild<QLineEdit*>();
+    QTest::keyClicks(name, typed);
+    MenuTest::clickButton(dialog, "Ok");
+
+    if (!error.isEmpty()) {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(MenuTest::shownError(dialog), error);
+        QCOMPARE(created.size(), 0);
+        dialog.reject();
+        return;
+    }
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(created.size(), 1);
+    const QPointer<Palette> made = created.first().first().value<QPointer<Palette>>();
+    QCOMPARE(made->name(), typed);
+    QList<ushort> expected(256, 0);
+    if (choice.startsWith("Copy"))
+        expected = words;
+    else if (choice.startsWith("Use the default"))
+        for (int i = 0; i < 256; ++i)
+            expected[i] = ushort((i << 8) | ((i & 0x03) ? 1 : 0));
+    QCOMPARE(wordsOf(*made), expected);
 }
 
 QTEST_MAIN(TestPaletteMenu)

@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -85,6 +88,28 @@ void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name)
     dialog.setDirectory(folder);
     dialog.selectFile(name);
     static_cast<QDialog&>(dialog).accept();
+}
+
+void clickButton(QWidget& dialog, const QString& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == text && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no button %1").arg(text)));
+}
+
+QString shownError(QWidget& dialog)
+{
+    // The error line is the one label drawn in the error colour.
+    const QColor red(0xcc, 0x33, 0x33);
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->palette().color(QPalette::WindowText) == red)
+            return label->text();
+    }
+    return QString();
 }
 
 QStringList entryTexts(const QMenu& menu)

@@ -29,6 +29,12 @@ void withFileSizeLimit(qint64 limit, const std::function<void()>& work);
 // the name is typed and the dialog accepted.
 void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name);
 
+// Clicks the push button of a dialog that carries this text.
+void clickButton(QWidget& dialog, const QString& text);
+
+// The text of the dialog's shown red error line; empty while it is hidden.
+QString shownError(QWidget& dialog);
+
 // The entries of a menu as the user reads them: "-" for a separator, the
 // title for a submenu, the text for an action.
 QStringList entryTexts(const QMenu& menu);
