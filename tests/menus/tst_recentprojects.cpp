@@ -42,6 +42,7 @@ private slots:
     void emptyShowsNoneAlone();
     void clearEmptiesTheList();
     void chosenEntryOpensTheStoredPath();
+    void reopenedEntryMovesToTheFront();
 };
 
 void TestRecentProjects::list_data()
@@ -160,6 +161,28 @@ void TestRecentProjects::chosenEntryOpensTheStoredPath()
     QCOMPARE(opened.at(0).at(0).toString(), first);
     QCOMPARE(opened.at(1).at(0).toString(), second);
     QCOMPARE(menu.recentProjects(), (QStringList { first, second }));
+}
+
+// The project controller puts an opened file first while the chosen entry is
+// still being handled, so the submenu is rebuilt under the entry's own
+// trigger.
+void TestRecentProjects::reopenedEntryMovesToTheFront()
+{
+    QMainWindow window;
+    FileMenu menu(&window);
+    const QStringList paths = { "/g/a.quorvane", "/g/b.quorvane", "/g/c.quorvane", "/g/d.quorvane" };
+    menu.setRecentProjects(paths);
+    connect(&menu, &FileMenu::openProject, &menu, &FileMenu::addRecentProject);
+
+    QMenu* recent = menu.recentMenu();
+    recent->popup(QPoint(40, 40));
+    QVERIFY(QTest::qWaitForWindowExposed(recent));
+    QTest::mouseClick(recent, Qt::LeftButton, {}, recent->actionGeometry(recent->actions().at(2)).center());
+    QTRY_VERIFY(!recent->isVisible());
+
+    const QStringList expected = { "/g/c.quorvane", "/g/a.quorvane", "/g/b.quorvane", "/g/d.quorvane" };
+    QCOMPARE(menu.recentProjects(), expected);
+    QCOMPARE(MenuTest::entryTexts(*recent), expectedEntries(expected));
 }
 
 QTEST_MAIN(TestRecentProjects)
