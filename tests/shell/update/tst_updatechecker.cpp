@@ -40,7 +40,7 @@ void TestUpdateChecker::requestLineAndHeaders()
 {
     FeedServer server;
     QVERIFY(server.listen());
-    server.setAnswers({FeedServer::json("{}")});
+    server.setAnswers({ FeedServer::json("{}") });
     Update::UpdateChecker checker;
     QCOMPARE(checker.transferTimeout(), 5000);
     QVERIFY(checker.setUrl(server.url()));
@@ -103,7 +103,7 @@ void TestUpdateChecker::answers()
 
     FeedServer server;
     QVERIFY(server.listen());
-    server.setAnswers({answer});
+    server.setAnswers({ answer });
     Update::UpdateChecker checker;
     QVERIFY(checker.setUrl(server.url()));
     QSignalSpy fetched(&checker, &Update::UpdateChecker::fetched);
@@ -116,7 +116,8 @@ void TestUpdateChecker::answers()
     if (succeeds)
         QCOMPARE(fetched.first().first().toByteArray(), feed);
     else
-        QVERIFY2(failed.first().first().toString().contains(errorPart), qPrintable(failed.first().first().toString()));
+        QVERIFY2(failed.first().first().toString().contains(errorPart),
+                 qPrintable(failed.first().first().toString()));
 }
 
 void TestUpdateChecker::closedPortFails()
@@ -136,7 +137,7 @@ void TestUpdateChecker::silentServerTimesOut()
 {
     FeedServer server;
     QVERIFY(server.listen());
-    server.setAnswers({FeedServer::silent()});
+    server.setAnswers({ FeedServer::silent() });
     Update::UpdateChecker checker;
     QVERIFY(checker.setUrl(server.url()));
     checker.setTransferTimeout(300);
@@ -155,7 +156,7 @@ void TestUpdateChecker::newFetchSilencesTheRunningOne()
 {
     FeedServer server;
     QVERIFY(server.listen());
-    server.setAnswers({FeedServer::silent(), FeedServer::json(R"({"second": true})")});
+    server.setAnswers({ FeedServer::silent(), FeedServer::json(R"({"second": true})") });
     Update::UpdateChecker checker;
     QVERIFY(checker.setUrl(server.url()));
     QSignalSpy fetched(&checker, &Update::UpdateChecker::fetched);

@@ -37,7 +37,7 @@ private slots:
 private:
     static Update::Release release(const QString& notes, const QString& downloads);
     UrlRecorder _recorder;
-    const QStringList _schemes {"https", "http", "file", "javascript", "data", "mailto"};
+    const QStringList _schemes { "https", "http", "file", "javascript", "data", "mailto" };
 };
 
 void TestUpdateDialog::initTestCase()
@@ -59,7 +59,7 @@ void TestUpdateDialog::init()
 
 Update::Release TestUpdateDialog::release(const QString& notes, const QString& downloads)
 {
-    return {"0.8.0.0", "stable", "2026-11-01", notes, downloads};
+    return { "0.8.0.0", "stable", "2026-11-01", notes, downloads };
 }
 
 void TestUpdateDialog::construction()
@@ -69,12 +69,12 @@ void TestUpdateDialog::construction()
     QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Quorvane \u2014 update available"));
     QVERIFY(dialog.isModal());
     QCOMPARE(dialog.parentWidget(), &window);
-    const QList<QPair<QWidget*, QString>> named {{&dialog._heading, "heading"},
-                                                 {&dialog._detail, "detail"},
-                                                 {&dialog._releaseNotesButton, "releaseNotes"},
-                                                 {&dialog._downloadButton, "download"},
-                                                 {&dialog._skipButton, "skip"},
-                                                 {&dialog._laterButton, "later"}};
+    const QList<QPair<QWidget*, QString>> named { { &dialog._heading, "heading" },
+                                                  { &dialog._detail, "detail" },
+                                                  { &dialog._releaseNotesButton, "releaseNotes" },
+                                                  { &dialog._downloadButton, "download" },
+                                                  { &dialog._skipButton, "skip" },
+                                                  { &dialog._laterButton, "later" } };
     for (const auto& [widget, name] : named) {
         QCOMPARE(widget->objectName(), name);
         QCOMPARE(widget->parentWidget(), &dialog);
@@ -114,8 +114,9 @@ void TestUpdateDialog::showsReleaseAsPlainText()
     QCOMPARE(dialog._heading.textFormat(), Qt::PlainText);
     QCOMPARE(dialog._detail.textFormat(), Qt::PlainText);
     QCOMPARE(dialog._heading.text(), QString("Quorvane <b>9.9</b><img src=x> is available"));
-    QCOMPARE(dialog._detail.text(),
-             QString("You have 0.7.0.0 (built 2026-10-15).\nThe new version was released <i>2026-11-01</i>."));
+    QCOMPARE(
+        dialog._detail.text(),
+        QString("You have 0.7.0.0 (built 2026-10-15).\nThe new version was released <i>2026-11-01</i>."));
     QCOMPARE(dialog._release, markup);
     dialog.reject();
 }
@@ -210,14 +211,14 @@ void TestUpdateDialog::reshowReplacesRelease()
     QSignalSpy skipped(&dialog, &UpdateDialog::skipVersion);
     dialog.showRelease(release("https://a.example/n", "https://a.example/d"), QUrl());
     dialog.reject();
-    Update::Release next {"0.8.0.1", "stable", "2026-12-01", "", "https://b.example/d"};
+    Update::Release next { "0.8.0.1", "stable", "2026-12-01", "", "https://b.example/d" };
     dialog.showRelease(next, QUrl());
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog._heading.text(), QString("Quorvane 0.8.0.1 is available"));
     QVERIFY(!dialog._releaseNotesButton.isEnabled());
     QVERIFY(dialog._downloadButton.isEnabled());
     QTest::mouseClick(&dialog._downloadButton, Qt::LeftButton);
-    QCOMPARE(_recorder.opened, QList<QUrl> {QUrl("https://b.example/d")});
+    QCOMPARE(_recorder.opened, QList<QUrl> { QUrl("https://b.example/d") });
     QTest::mouseClick(&dialog._skipButton, Qt::LeftButton);
     QCOMPARE(skipped.first().first().toString(), QString("0.8.0.1"));
 }
