@@ -36,6 +36,14 @@ bool UpdateController::isCheckDue(const QDate& today) const
                               _generalPage->_lastUpdateCheck, today);
 }
 
+bool UpdateController::checkWhenDue(const QDate& today)
+{
+    if (!isCheckDue(today))
+        return false;
+    check(Automatic);
+    return true;
+}
+
 void UpdateController::check(UpdateController::Origin origin)
 {
     _origin = origin;

@@ -33,6 +33,8 @@ public:
 
     // The automatic check at start-up, decided from the General page.
     bool isCheckDue(const QDate& today) const;
+    // Starts the automatic check when it is due; true when it did.
+    bool checkWhenDue(const QDate& today);
 
     Update::UpdateChecker& checker();
 

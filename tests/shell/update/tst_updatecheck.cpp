@@ -101,6 +101,7 @@ private slots:
     void linksOpenOnlyWebPages();
     void supersededCheckReportsOnlyTheLatest();
     void dueCheckReadsTheGeneralPage();
+    void automaticCheckOnlyWhenDue();
 
 private:
     // Runs one check against the server; true when an answer was reported.
@@ -335,6 +336,32 @@ void TestUpdateCheck::dueCheckReadsTheGeneralPage()
     page._lastUpdateCheck.clear();
     page._updateInterval.setCurrentIndex(page._updateInterval.findData("monthly"));
     QVERIFY(shell.controller.isCheckDue(day));
+}
+
+void TestUpdateCheck::automaticCheckOnlyWhenDue()
+{
+    FeedServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({ FeedServer::json(feed("0.7.0.0")) });
+    UpdateShell shell;
+    MessageBoxCloser closer;
+    QVERIFY(shell.controller.checker().setUrl(server.url()));
+    QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
+    const QDate day = QDateTime::currentDateTimeUtc().date();
+
+    shell.preferences._generalPage._lastUpdateCheck = day.toString(Qt::ISODate);
+    QVERIFY(!shell.controller.checkWhenDue(day));
+    QTest::qWait(100);
+    QCOMPARE(server.requests().size(), 0);
+
+    shell.preferences._generalPage._lastUpdateCheck = day.addDays(-7).toString(Qt::ISODate);
+    QVERIFY(shell.controller.checkWhenDue(day));
+    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() == 1; }, 5000));
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(upToDate.first().first().value<UpdateController::Origin>(), UpdateController::Automatic);
+    QCOMPARE(shell.preferences._generalPage._lastUpdateCheck, today());
+    QCOMPARE(shell.status.text(), QString::fromUtf8("You\u2019re up to date"));
+    QCOMPARE(closer.boxes().size(), 0);
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestUpdateCheck)
