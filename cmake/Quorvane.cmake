@@ -29,8 +29,9 @@ endfunction()
 
 # tests/<subsystem>/**/tst_*.cpp: one Qt Test executable each (named after the
 # subsystem and the file, so file names stay unique within a subsystem), linked
-# to its subsystem's library and that subsystem's tests/<subsystem>/support
-# files, run offscreen with the Fusion style by CTest.
+# to its subsystem's library, the libraries listed in QUORVANE_TEST_LINKS_<name>
+# and that subsystem's tests/<subsystem>/support files, run offscreen with the
+# Fusion style by CTest.
 function(quorvane_tests)
     foreach(name ${QUORVANE_SUBSYSTEMS})
         file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/tst_*.cpp)
@@ -41,7 +42,8 @@ function(quorvane_tests)
             set(target ${name}_${base})
             add_executable(${target} ${test} ${support})
             target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-            target_link_libraries(${target} PRIVATE quorvane_${name} Qt6::Test Qt6::Widgets)
+            target_link_libraries(${target} PRIVATE quorvane_${name} Qt6::Test Qt6::Widgets
+                ${QUORVANE_TEST_LINKS_${name}})
             add_test(NAME ${target} COMMAND ${target})
             set_tests_properties(${target} PROPERTIES
                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_STYLE_OVERRIDE=Fusion"

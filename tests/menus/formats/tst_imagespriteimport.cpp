@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -18,10 +19,15 @@ namespace {
 
 constexpr int PieceBytes = 256;
 
-// Next colours (every channel a multiple of 16) numbered from 0.
+// The 512 Next colours numbered from 0, each channel at one of its levels.
+int level(int n)
+{
+    return Palette::levelToChannel(n % 8);
+}
+
 QRgb colourNumber(int n)
 {
-    return qRgb((n * 16) % 256, (n / 16 * 16) % 256, (n / 256 * 48) % 256);
+    return qRgb(level(n), level(n / 8), level(n / 64));
 }
 
 // A 16x16 piece of random indexes below colours.
@@ -285,15 +291,19 @@ void TestImageSpriteImport::smallImage()
 void TestImageSpriteImport::moreThan256Colours()
 {
     QList<QRgb> first;
-    for (int r = 0; r < 256; r += 32)
-        for (int g = 0; g < 256; g += 32)
-            for (int b = 0; b < 256; b += 64)
-                first << qRgb(r, g, b);
+    for (int r : {0, 1, 5, 7})
+        for (int g = 0; g < 8; ++g)
+            for (int b = 0; b < 8; ++b)
+                first << qRgb(level(r), level(g), level(b));
     QCOMPARE(first.size(), 256);
-    // Between the first colours, so many lie as near to two of them.
+    // Red levels the first colours leave out: level 6 (219) lies as near to
+    // level 5 (183) as to level 7 (255), and level 3 (110) as near to level 1
+    // as to level 5, so many of these have two nearest colours.
     QList<QRgb> later;
-    for (int i = 0; i < 60; ++i)
-        later << qRgb(16 + 32 * (i % 8), 16 + 32 * (i / 8 % 8), 32 + 64 * (i * 3 % 4));
+    for (int i = 0; i < 60; ++i) {
+        const int red = std::array<int, 4>{2, 3, 4, 6}[i % 4];
+        later << qRgb(level(red), level(i / 4), level(i / 32));
+    }
 
     QImage image(16, 32, QImage::Format_RGB32);
     QByteArray expected;
