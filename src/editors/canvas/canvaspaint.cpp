@@ -1,0 +1,141 @@
+// Canvas: painting the image, its overlays and the current tool's marks.
+#include "editors/canvas/canvas.h"
+
+#include "editors/canvas/tools/canvastool.h"
+
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+
+namespace {
+
+// Only the visible source pixels, looked up in the colour table once each,
+// into a buffer kept between repaints: QPainter would convert the whole
+// indexed image on every repaint.
+void visiblePixels(const QImage& image, const QRect& inside, QImage& visible)
+{
+    if (image.format() != QImage::Format_Indexed8) {
+        visible = image.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
+    QList<QRgb> table = image.colorTable();
+    table.resize(256, 0);
+    for (QRgb& colour : table)
+        colour = qPremultiply(colour);
+    if (visible.size() != inside.size() || visible.format() != QImage::Format_ARGB32_Premultiplied)
+        visible = QImage(inside.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < inside.height(); ++y) {
+        const uchar* from = image.constScanLine(inside.top() + y) + inside.left();
+        auto* to = reinterpret_cast<QRgb*>(visible.scanLine(y));
+        for (int x = 0; x < inside.width(); ++x)
+            to[x] = table[from[x]];
+    }
+}
+
+} // namespace
+
+void Canvas::paintEvent(QPaintEvent*)
+{
+    const QImage& image = _layer.image();
+    if (image.isNull() || !_palette)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // An opaque image covers the area; then only the margins need the
+    // background.
+    const QRegion background = image.hasAlphaChannel() ? QRegion(rect()) : QRegion(rect()).subtracted(_area);
+    for (const QRect& part : background)
+        painter.fillRect(part, QWidget::palette().color(QPalette::Window));
+
+    Layer2Image preview(image);
+    if (_requestedInk >= 0 && _requestedInk < image.colorCount())
+        preview.setInk(_requestedInk);
+    if (_requestedPaper >= 0 && _requestedPaper < image.colorCount())
+        preview.setPaper(_requestedPaper);
+    if (image.rect().contains(_start))
+        _currentTool->drawPreview(preview);
+
+    const QRect source(_scroll.x(), _scroll.y(), _area.width() / _zoom, _area.height() / pixelHeight());
+    const QRect inside = source & image.rect();
+    const QRect target(_area.left() + (inside.left() - source.left()) * _zoom,
+                       _area.top() + (inside.top() - source.top()) * pixelHeight(), inside.width() * _zoom,
+                       inside.height() * pixelHeight());
+    visiblePixels(preview.image(), inside, _visible);
+    painter.drawImage(QRectF(target), _visible, QRectF(_visible.rect()));
+
+    // Whole-pixel rectangles look the same without antialiasing and fill
+    // many times faster.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (_gridOverlay)
+        paintOverlayGrid(painter);
+    if (_gridLines)
+        paintGridLines(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    CanvasPaintContext context { painter, this, pixelHeight() };
+    _currentTool->paintOverlay(context);
+}
+
+// Cells of cellWidth x cellHeight from the area's top-left corner, each in
+// overlay colour ((y / cellHeight) xor (x / cellWidth)) & 1 of its own
+// top-left widget point; drawn as one textured fill of a two-by-two tile.
+void Canvas::paintOverlayGrid(QPainter& painter)
+{
+    const int cellWidth = qMax(_zoom, 16);
+    const int cellHeight = qMax(pixelHeight(), 16);
+    const int columns = (_area.right() - _area.left() + cellWidth - 1) / cellWidth;
+    const int rows = (_area.bottom() - _area.top() + cellHeight - 1) / cellHeight;
+    if (columns <= 0 || rows <= 0)
+        return;
+    const int phase = ((_area.left() / cellWidth) ^ (_area.top() / cellHeight)) & 1;
+    QImage tile(2 * cellWidth, 2 * cellHeight, QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            QColor colour = _overlayColours[(row ^ column ^ phase) & 1];
+            colour.setAlpha(_overlayAlpha);
+            const QRect cell(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(tile.scanLine(y)) + cell.left(), cellWidth,
+                            qPremultiply(colour.rgba()));
+        }
+    }
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromTranslate(_area.left(), _area.top()));
+    painter.fillRect(QRect(_area.topLeft(), QSize(columns * cellWidth, rows * cellHeight)), brush);
+}
+
+// Lines at every cellHeight rows (y < area.bottom) across the area and every
+// cellWidth columns (x < area.right) down it, where two crossing lines blend
+// twice. One textured fill of a cell-sized tile holding both lines, as a
+// stroke per line costs far more.
+void Canvas::paintGridLines(QPainter& painter)
+{
+    const int cellWidth = qMax(_zoom, 16);
+    const int cellHeight = qMax(pixelHeight(), 16);
+    if (_area.isEmpty())
+        return;
+    const QColor colour(255, 255, 255, 48);
+    QImage tile(cellWidth, cellHeight, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter tilePainter(&tile);
+        tilePainter.fillRect(QRect(0, 0, cellWidth, 1), colour);
+        tilePainter.fillRect(QRect(0, 0, 1, cellHeight), colour);
+    }
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromTranslate(_area.left(), _area.top()));
+    // The loops stop short of a line on the very last row or column.
+    const bool lastRowOnGrid = (_area.height() - 1) % cellHeight == 0;
+    const bool lastColumnOnGrid = (_area.width() - 1) % cellWidth == 0;
+    const QRect lined(
+        _area.topLeft(),
+        QSize(_area.width() - (lastColumnOnGrid ? 1 : 0), _area.height() - (lastRowOnGrid ? 1 : 0)));
+    painter.fillRect(lined, brush);
+    if (lastRowOnGrid)
+        for (int x = _area.left(); x < _area.right(); x += cellWidth)
+            painter.fillRect(QRect(x, _area.bottom(), 1, 1), colour);
+    if (lastColumnOnGrid)
+        for (int y = _area.top(); y < _area.bottom(); y += cellHeight)
+            painter.fillRect(QRect(_area.right(), y, 1, 1), colour);
+}
