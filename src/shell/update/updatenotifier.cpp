@@ -2,6 +2,7 @@
 
 #include "shell/applicationidentity.h"
 #include "shell/update/updatedialog.h"
+#include "widgets/dialogs/about.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -34,6 +35,16 @@ void UpdateNotifier::setStatusLabel(QLabel* label)
     // Shows a version from the server.
     if (_status)
         _status->setTextFormat(Qt::PlainText);
+}
+
+void UpdateNotifier::attachAbout(About* about)
+{
+    if (!about)
+        return;
+    setStatusLabel(about->findChild<QLabel*>("updateStatus"));
+    if (_controller)
+        connect(about, &About::checkForUpdates, _controller,
+                [controller = _controller] { controller->check(UpdateController::AboutDialog); });
 }
 
 void UpdateNotifier::connectAnswers()

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+class About;
 class UpdateDialog;
 class QWidget;
 
@@ -25,6 +26,9 @@ public:
 
     // The About dialog's "updateStatus" label; null when there is none.
     void setStatusLabel(QLabel* label);
+    // Shows every answer in the About dialog's status label, and lets each
+    // showing of the dialog (and its button) start a check of its own.
+    void attachAbout(About* about);
     // Connects the update dialog's "Skip This Version" to the controller and
     // the controller's three answers to this notifier.
     void connectAnswers();

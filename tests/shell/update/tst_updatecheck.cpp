@@ -6,6 +6,7 @@
 #include "shell/update/updatecontroller.h"
 #include "shell/update/updatedialog.h"
 #include "shell/update/updatenotifier.h"
+#include "widgets/dialogs/about.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -55,7 +56,7 @@ struct UpdateShell
     {
         window.resize(400, 300);
         window.show();
-        notifier.setStatusLabel(&status);
+        notifier.attachAbout(&about);
         notifier.connectAnswers();
         preferences._generalPage._lastUpdateCheck = OldStamp;
         QFile::remove(state.preferencesFilePath());
@@ -76,7 +77,8 @@ struct UpdateShell
     UpdateController controller { &preferences._generalPage,
                                   [this] { state.savePreferences(preferences.toJson()); }, &window };
     UpdateNotifier notifier { &window, &controller, &dialog };
-    QLabel status { "Checking for updates…" };
+    About about { &window };
+    QLabel& status = *about.findChild<QLabel*>("updateStatus");
 };
 
 class UrlRecorder : public QObject
@@ -102,6 +104,8 @@ private slots:
     void supersededCheckReportsOnlyTheLatest();
     void dueCheckReadsTheGeneralPage();
     void automaticCheckOnlyWhenDue();
+    void aboutChecksAndShowsOnlyItsLabel_data();
+    void aboutChecksAndShowsOnlyItsLabel();
 
 private:
     // Runs one check against the server; true when an answer was reported.
@@ -362,6 +366,60 @@ void TestUpdateCheck::automaticCheckOnlyWhenDue()
     QCOMPARE(shell.preferences._generalPage._lastUpdateCheck, today());
     QCOMPARE(shell.status.text(), QString::fromUtf8("You\u2019re up to date"));
     QCOMPARE(closer.boxes().size(), 0);
+}
+
+void TestUpdateCheck::aboutChecksAndShowsOnlyItsLabel_data()
+{
+    QTest::addColumn<FeedServer::Answer>("answer");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("newer") << FeedServer::json(feed("0.8.0.0")) << "Update available: 0.8.0.0";
+    QTest::newRow("same version") << FeedServer::json(feed("0.7.0.0"))
+                                  << QString::fromUtf8("You\u2019re up to date");
+    QTest::newRow("404") << FeedServer::status(404, "Not Found") << "Could not reach the update server";
+    QTest::newRow("html page") << FeedServer::status(200, "OK", "<p>x</p>")
+                               << "Could not reach the update server";
+}
+
+void TestUpdateCheck::aboutChecksAndShowsOnlyItsLabel()
+{
+    QFETCH(FeedServer::Answer, answer);
+    QFETCH(QString, status);
+    FeedServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({ answer });
+    UpdateShell shell;
+    MessageBoxCloser closer;
+    QVERIFY(shell.controller.checker().setUrl(server.url()));
+    QSignalSpy available(&shell.controller, &UpdateController::updateAvailable);
+    QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
+    QSignalSpy failed(&shell.controller, &UpdateController::checkFailed);
+    const auto answers = [&] {
+        return available.size() + upToDate.size() + failed.size();
+    };
+
+    // Showing the dialog asks for a check and says so until the answer comes.
+    shell.about.open();
+    QCOMPARE(shell.status.text(), QString::fromUtf8("Checking for updates\u2026"));
+    QVERIFY(QTest::qWaitFor([&] { return answers() == 1; }, 5000));
+    QCOMPARE(shell.status.text(), status);
+    QCOMPARE(server.requests().size(), 1);
+
+    // Its button asks again.
+    QTest::mouseClick(shell.about.findChild<QPushButton*>("checkForUpdates"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return answers() == 2; }, 5000));
+    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(shell.status.text(), status);
+    QCOMPARE(shell.status.textFormat(), Qt::PlainText);
+
+    for (const QSignalSpy* spy : { &available, &upToDate, &failed }) {
+        for (const QList<QVariant>& arguments : *spy)
+            QCOMPARE(arguments.last().value<UpdateController::Origin>(), UpdateController::AboutDialog);
+    }
+    QTest::qWait(50);
+    QVERIFY(!shell.dialog.isVisible());
+    QCOMPARE(closer.boxes().size(), 0);
+    QVERIFY(shell.about.isVisible());
+    shell.about.accept();
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestUpdateCheck)
