@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 UpdateController::UpdateController(GeneralPage* generalPage, std::function<void()> saveHook, QObject* parent)
     : QObject(parent)
@@ -60,8 +59,7 @@ void UpdateController::stamp()
 
 void UpdateController::processFeed(const QByteArray& feed)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(feed, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(feed);
     // An error page or a cut answer is no answer: the next start asks again.
     if (!document.isObject()) {
         emit checkFailed(tr("The update server did not answer with update information"), _origin);
