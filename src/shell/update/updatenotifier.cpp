@@ -1,5 +1,6 @@
 #include "shell/update/updatenotifier.h"
 
+#include "menus/helpmenu.h"
 #include "shell/applicationidentity.h"
 #include "shell/update/updatedialog.h"
 #include "widgets/dialogs/about.h"
@@ -45,6 +46,16 @@ void UpdateNotifier::attachAbout(About* about)
     if (_controller)
         connect(about, &About::checkForUpdates, _controller,
                 [controller = _controller] { controller->check(UpdateController::AboutDialog); });
+}
+
+void UpdateNotifier::attachHelpMenu(HelpMenu* menu)
+{
+    if (!menu)
+        return;
+    if (_controller)
+        connect(menu, &HelpMenu::checkForUpdates, _controller,
+                [controller = _controller] { controller->check(UpdateController::HelpMenu); });
+    attachAbout(&menu->aboutDialog());
 }
 
 void UpdateNotifier::connectAnswers()

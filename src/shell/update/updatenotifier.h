@@ -9,6 +9,7 @@
 #include <QString>
 
 class About;
+class HelpMenu;
 class UpdateDialog;
 class QWidget;
 
@@ -29,6 +30,9 @@ public:
     // Shows every answer in the About dialog's status label, and lets each
     // showing of the dialog (and its button) start a check of its own.
     void attachAbout(About* about);
+    // "Check for Updates…" starts a check from the Help menu; the menu's
+    // About dialog is attached as above.
+    void attachHelpMenu(HelpMenu* menu);
     // Connects the update dialog's "Skip This Version" to the controller and
     // the controller's three answers to this notifier.
     void connectAnswers();

@@ -1,3 +1,4 @@
+#include "menus/helpmenu.h"
 #include "shell/settings/appstate.h"
 #include "shell/settings/preferencesdialog.h"
 #include "shell/support/feedserver.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -55,8 +58,9 @@ struct UpdateShell
     UpdateShell()
     {
         window.resize(400, 300);
+        window.menuBar()->addMenu(&helpMenu);
         window.show();
-        notifier.attachAbout(&about);
+        notifier.attachHelpMenu(&helpMenu);
         notifier.connectAnswers();
         preferences._generalPage._lastUpdateCheck = OldStamp;
         QFile::remove(state.preferencesFilePath());
@@ -70,14 +74,15 @@ struct UpdateShell
             .toObject();
     }
 
-    QWidget window;
+    QMainWindow window;
+    HelpMenu helpMenu { &window };
     AppState state;
     PreferencesDialog preferences { &window };
     UpdateDialog dialog { &window };
     UpdateController controller { &preferences._generalPage,
                                   [this] { state.savePreferences(preferences.toJson()); }, &window };
     UpdateNotifier notifier { &window, &controller, &dialog };
-    About about { &window };
+    About& about = helpMenu.aboutDialog();
     QLabel& status = *about.findChild<QLabel*>("updateStatus");
 };
 
@@ -97,6 +102,7 @@ class TestUpdateCheck : public QObject
     Q_OBJECT
 
 private slots:
+    void fromTheHelpMenu();
     void answers_data();
     void answers();
     void skipThenNextVersion();
@@ -108,9 +114,20 @@ private slots:
     void aboutChecksAndShowsOnlyItsLabel();
 
 private:
+    // Picks an entry of the Help menu with the mouse, through the menu bar.
+    static void chooseFromHelpMenu(UpdateShell& shell, QAction* action);
     // Runs one check against the server; true when an answer was reported.
     static bool runCheck(UpdateShell& shell, const QUrl& url, UpdateController::Origin origin);
 };
+
+void TestUpdateCheck::chooseFromHelpMenu(UpdateShell& shell, QAction* action)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+    QMenuBar* bar = shell.window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(shell.helpMenu.menuAction()).center());
+    QVERIFY(QTest::qWaitFor([&] { return shell.helpMenu.isVisible(); }, 2000));
+    QTest::mouseClick(&shell.helpMenu, Qt::LeftButton, {}, shell.helpMenu.actionGeometry(action).center());
+}
 
 bool TestUpdateCheck::runCheck(UpdateShell& shell, const QUrl& url, UpdateController::Origin origin)
 {
@@ -125,6 +142,41 @@ bool TestUpdateCheck::runCheck(UpdateShell& shell, const QUrl& url, UpdateContro
         = QTest::qWaitFor([&] { return available.size() + upToDate.size() + failed.size() > 0; }, 5000);
     QTest::qWait(20); // a box, had one opened, is closed by now
     return answered;
+}
+
+void TestUpdateCheck::fromTheHelpMenu()
+{
+    FeedServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({ FeedServer::json(feed("0.8.0.0")), FeedServer::json(feed("0.7.0.0")) });
+    UpdateShell shell;
+    MessageBoxCloser closer;
+    QVERIFY(shell.controller.checker().setUrl(server.url()));
+    QSignalSpy available(&shell.controller, &UpdateController::updateAvailable);
+    QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
+
+    chooseFromHelpMenu(shell, shell.helpMenu.checkForUpdatesAction());
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(QTest::qWaitFor([&] { return available.size() == 1; }, 5000));
+    QCOMPARE(available.first().last().value<UpdateController::Origin>(), UpdateController::HelpMenu);
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.dialog));
+    QCOMPARE(shell.dialog._heading.text(), QString("Quorvane 0.8.0.0 is available"));
+    QCOMPARE(shell.dialog._detail.text(),
+             QString("You have 0.7.0.0 (built 2026-10-15).\nThe new version was released 2026-11-01."));
+    QVERIFY(!shell.dialog._releaseNotesButton.isEnabled());
+    QVERIFY(!shell.dialog._downloadButton.isEnabled());
+    QCOMPARE(shell.status.text(), QString("Update available: 0.8.0.0"));
+    QTest::mouseClick(&shell.dialog._laterButton, Qt::LeftButton);
+    QVERIFY(!shell.dialog.isVisible());
+    QCOMPARE(shell.preferences._generalPage._skippedVersion, QString());
+
+    chooseFromHelpMenu(shell, shell.helpMenu.checkForUpdatesAction());
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() == 1; }, 5000));
+    QTest::qWait(20);
+    QCOMPARE(closer.boxes().size(), 1);
+    QCOMPARE(closer.boxes().first().text, QString("Quorvane 0.7.0.0 is up to date."));
+    QCOMPARE(server.requests().size(), 2);
 }
 
 void TestUpdateCheck::answers_data()
@@ -398,7 +450,9 @@ void TestUpdateCheck::aboutChecksAndShowsOnlyItsLabel()
     };
 
     // Showing the dialog asks for a check and says so until the answer comes.
-    shell.about.open();
+    chooseFromHelpMenu(shell, shell.helpMenu.aboutAction());
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(shell.about.isVisible());
     QCOMPARE(shell.status.text(), QString::fromUtf8("Checking for updates\u2026"));
     QVERIFY(QTest::qWaitFor([&] { return answers() == 1; }, 5000));
     QCOMPARE(shell.status.text(), status);
