@@ -74,16 +74,19 @@ void CanvasEditorDouble::pushEdit(const QString& text, const QImage& before, con
 void CanvasEditorDouble::cut()
 {
     calls << "cut";
+    _canvas->cut();
 }
 
 void CanvasEditorDouble::copy()
 {
     calls << "copy";
+    _canvas->copy();
 }
 
 void CanvasEditorDouble::paste()
 {
     calls << "paste";
+    _canvas->paste();
 }
 
 void CanvasEditorDouble::selectAll()
