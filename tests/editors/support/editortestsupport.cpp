@@ -1,5 +1,7 @@
 #include "editortestsupport.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstring>
@@ -181,6 +183,23 @@ bool sameIndexedImage(const QImage& a, const QImage& b)
         if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(bytes)) != 0)
             return false;
     return true;
+}
+
+void closeNextPopup(QPointer<QMenu>& shown)
+{
+    auto attempts = std::make_shared<int>(0);
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, attempts, &shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->isVisible()) {
+            shown = menu;
+            menu->close();
+        }
+        if (menu || ++*attempts > 400)
+            timer->deleteLater();
+    });
+    timer->start();
 }
 
 bool closeColour(QRgb a, QRgb b, int tolerance)

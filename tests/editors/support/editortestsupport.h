@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QUndoStack>
@@ -116,6 +117,10 @@ QImage indexedImage(QSize size, int index, const Palette* palette = nullptr);
 
 // Same size, format, colour table and pixel indices.
 bool sameIndexedImage(const QImage& a, const QImage& b);
+
+// Closes the next popup menu once it is open (the one a blocking exec()
+// shows), noting which it was.
+void closeNextPopup(QPointer<QMenu>& shown);
 
 // Channel-by-channel difference of at most tolerance.
 bool closeColour(QRgb a, QRgb b, int tolerance = 2);
