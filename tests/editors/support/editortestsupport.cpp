@@ -165,10 +165,12 @@ QImage indexedImage(QSize size, int index, const Palette* palette)
     if (palette) {
         image.setColorTable(palette->colourTable());
     } else {
-        QList<QRgb> greys;
+        // Distinct colours, but not the grey ramp: PNG would store an image
+        // with that table as a grey picture rather than an indexed one.
+        QList<QRgb> colours;
         for (int i = 0; i < 256; ++i)
-            greys << qRgb(i, i, i);
-        image.setColorTable(greys);
+            colours << qRgb(i, i / 2, 255 - i);
+        image.setColorTable(colours);
     }
     image.fill(uint(index));
     return image;

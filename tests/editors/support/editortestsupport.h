@@ -112,7 +112,7 @@ private:
 std::unique_ptr<Palette> distinctPalette();
 
 // An 8-bit indexed image filled with one index, with the palette's colour
-// table (or 256 greys without one).
+// table (or 256 distinct colours without one).
 QImage indexedImage(QSize size, int index, const Palette* palette = nullptr);
 
 // Same size, format, colour table and pixel indices.
