@@ -62,7 +62,13 @@ void Canvas::paintEvent(QPaintEvent*)
     const QRect target(_area.left() + (inside.left() - source.left()) * _zoom,
                        _area.top() + (inside.top() - source.top()) * pixelHeight(), inside.width() * _zoom,
                        inside.height() * pixelHeight());
-    visiblePixels(preview.image(), inside, _visible);
+    // Repaints of an unchanged image (scrolling the view back, exposing the
+    // window) reuse the pixels converted last time.
+    if (preview.image().cacheKey() != _visibleKey || inside != _visibleSource || _visible.isNull()) {
+        visiblePixels(preview.image(), inside, _visible);
+        _visibleKey = preview.image().cacheKey();
+        _visibleSource = inside;
+    }
     painter.drawImage(QRectF(target), _visible, QRectF(_visible.rect()));
 
     // Whole-pixel rectangles look the same without antialiasing and fill
