@@ -60,6 +60,7 @@ private slots:
     void unhandledButtonsOnlyLog();
     void eraseAndFillTheSelection();
     void eraseWithoutSelectionDoesNothing();
+    void nullImageRefusesEveryWrite();
 };
 
 void TestCanvasEdits::init()
@@ -279,6 +280,31 @@ void TestCanvasEdits::eraseWithoutSelectionDoesNothing()
     CanvasClipboard::Content content;
     QVERIFY(CanvasClipboard::readClipboard(content));
     QCOMPARE(content.image.size(), QSize(8, 8));
+}
+
+// Without an image every button and every stroke is harmless and no edit.
+void TestCanvasEdits::nullImageRefusesEveryWrite()
+{
+    Fixture f;
+    f.canvas.setImage(QImage());
+    QSignalSpy edited(&f.canvas, &Canvas::edited);
+    for (ToolButton button :
+         { Quorvane::Ui::RotateCW, Quorvane::Ui::RotateCCW, Quorvane::Ui::MoveUp, Quorvane::Ui::MoveDown,
+           Quorvane::Ui::MoveLeft, Quorvane::Ui::MoveRight, Quorvane::Ui::Flip, Quorvane::Ui::Mirror,
+           Quorvane::Ui::Copy, Quorvane::Ui::Cut })
+        f.canvas.setMode(button);
+    for (ToolButton tool :
+         { Quorvane::Ui::Draw, Quorvane::Ui::Line, Quorvane::Ui::Rectangle, Quorvane::Ui::RectangleFill,
+           Quorvane::Ui::Circle, Quorvane::Ui::Fill, Quorvane::Ui::Pick, Quorvane::Ui::Select }) {
+        f.canvas.setMode(tool);
+        QTest::mouseMove(f.canvas.windowHandle(), QPoint(150, 150));
+        QTest::mouseClick(f.canvas.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    }
+    f.canvas.selectAll();
+    f.canvas.eraseSelected();
+    f.canvas.paste();
+    QCOMPARE(edited.size(), 0);
+    QVERIFY(f.canvas.image().isNull());
 }
 
 QTEST_MAIN(TestCanvasEdits)
