@@ -300,7 +300,7 @@ void TestCanvasTools::selectDragAndMenu()
     QCOMPARE(f.canvas.selectedRect(), QRect(1, 1, 3, 2)); // up to the cell under the pointer
 
     QPointer<QMenu> shown;
-    EditorTest::closeNextPopup(shown);
+    EditorTest::closeNextPopup(&f.canvas, shown);
     f.drag(Qt::RightButton, { { 6, 6 } });
     QCOMPARE(shown.data(), &f.canvas.contextMenu());
     QVERIFY(f.canvas.hasSelection());

@@ -187,21 +187,17 @@ bool sameIndexedImage(const QImage& a, const QImage& b)
     return true;
 }
 
-void closeNextPopup(QPointer<QMenu>& shown)
+void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts)
 {
-    auto attempts = std::make_shared<int>(0);
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, attempts, &shown] {
+    QTimer::singleShot(5, context, [context, &shown, attempts] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu && menu->isVisible()) {
             shown = menu;
             menu->close();
+        } else if (attempts > 0) {
+            closeNextPopup(context, shown, attempts - 1);
         }
-        if (menu || ++*attempts > 400)
-            timer->deleteLater();
     });
-    timer->start();
 }
 
 bool closeColour(QRgb a, QRgb b, int tolerance)

@@ -119,8 +119,9 @@ QImage indexedImage(QSize size, int index, const Palette* palette = nullptr);
 bool sameIndexedImage(const QImage& a, const QImage& b);
 
 // Closes the next popup menu once it is open (the one a blocking exec()
-// shows), noting which it was.
-void closeNextPopup(QPointer<QMenu>& shown);
+// shows), noting which it was; gives up after the given number of 5 ms
+// looks, or when context goes.
+void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts = 400);
 
 // Channel-by-channel difference of at most tolerance.
 bool closeColour(QRgb a, QRgb b, int tolerance = 2);
