@@ -100,6 +100,7 @@ private slots:
     void pick_data();
     void pick();
     void selectDragAndMenu();
+    void contextMenuActions();
     void cursors_data();
     void cursors();
 };
@@ -309,6 +310,42 @@ void TestCanvasTools::selectDragAndMenu()
     f.drag(Qt::LeftButton, { { 5, 5 } }); // a click selects no pixel
     QVERIFY(f.canvas.hasSelection());
     QVERIFY(f.canvas.selectedRect().isEmpty());
+}
+
+// The Select tool's menu, chosen from with the keyboard: each action works on
+// the selection the right click kept.
+void TestCanvasTools::contextMenuActions()
+{
+    Fixture f;
+    f.canvas.setMode(Quorvane::Ui::Select);
+    f.drag(Qt::LeftButton, { { 1, 1 }, { 3, 3 } });
+    QSignalSpy edited(&f.canvas, &Canvas::edited);
+    QSignalSpy copied(f.canvas.clipboard(), &CanvasClipboard::copied);
+    const auto choose = [&f](const QString& text) {
+        EditorTest::chooseInNextPopup(&f.canvas, text);
+        f.drag(Qt::RightButton, { { 6, 6 } });
+    };
+    choose("Fill");
+    QCOMPARE(f.pixelsOf(Ink), inside(QRect(1, 1, 2, 2)));
+    choose("Erase");
+    QCOMPARE(f.pixelsOf(Paper), inside(QRect(1, 1, 2, 2)));
+    choose("Fill");
+    choose("Cut");
+    QCOMPARE(copied.size(), 1);
+    QCOMPARE(copied.first().first().toBool(), true);
+    QCOMPARE(f.pixelsOf(Paper), inside(QRect(1, 1, 2, 2)));
+    QStringList texts;
+    for (const QList<QVariant>& edit : edited)
+        texts << edit.first().toString();
+    QCOMPARE(texts, QStringList({ "Fill", "Erase", "Fill", "Erase" }));
+    choose("Paste");
+    QCOMPARE(f.canvas.mode(), Quorvane::Ui::Paste);
+    QVERIFY(!f.canvas.hasSelection());
+    f.canvas.setMode(Quorvane::Ui::Select);
+    choose("Select All");
+    QCOMPARE(f.canvas.selectedRect(), QRect(0, 0, 8, 8));
+    choose("Select None");
+    QVERIFY(!f.canvas.hasSelection());
 }
 
 void TestCanvasTools::cursors_data()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QtGlobal>
+#include <QtTest>
 
 #include <cstring>
 
@@ -197,6 +198,26 @@ void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts)
         } else if (attempts > 0) {
             closeNextPopup(context, shown, attempts - 1);
         }
+    });
+}
+
+void chooseInNextPopup(QObject* context, const QString& text, int attempts)
+{
+    QTimer::singleShot(5, context, [context, text, attempts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) {
+            if (attempts > 0)
+                chooseInNextPopup(context, text, attempts - 1);
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
     });
 }
 

@@ -123,6 +123,10 @@ bool sameIndexedImage(const QImage& a, const QImage& b);
 // looks, or when context goes.
 void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts = 400);
 
+// Chooses the action of that text in the next popup menu with the keyboard,
+// as a user does (the menu is closed when it has no such action).
+void chooseInNextPopup(QObject* context, const QString& text, int attempts = 400);
+
 // Channel-by-channel difference of at most tolerance.
 bool closeColour(QRgb a, QRgb b, int tolerance = 2);
 
