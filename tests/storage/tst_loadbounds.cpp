@@ -130,6 +130,7 @@ private slots:
     void placementCellsOfOneLoad();
     void placedSpritesOfOneLoad();
     void bankAtTheBoundSavesAndLoads();
+    void projectAtTheTileAndCellBoundsLoads();
 };
 
 void TestLoadBounds::sharedIdsAreRefused_data()
@@ -589,6 +590,41 @@ void TestLoadBounds::bankAtTheBoundSavesAndLoads()
     QCOMPARE(read.size(), sheet.size());
     for (int y = 0; y < rows; y += 4099)
         QVERIFY(std::memcmp(read.constScanLine(y), sheet.constScanLine(y), SpriteBank::SpriteSize) == 0);
+}
+
+// Two tile sets at the bound of one tile set and four maps at the bound of
+// one map are what one load may hold: such a project loads.
+void TestLoadBounds::projectAtTheTileAndCellBoundsLoads()
+{
+    ProjectFile::Entries entries;
+    QJsonArray tileSets;
+    const QByteArray strip = ProjectFactory::png(ProjectFactory::indexedImage(8, 8 * ProjectFile::MaxTiles));
+    for (int i = 0; i < 2; ++i) {
+        entries.insert(ProjectFile::tileSetEntryName(fixedId(i)), strip);
+        tileSets.append(withId({ { "count", ProjectFile::MaxTiles } }, fixedId(i)));
+    }
+    QJsonArray maps;
+    const QByteArray cells = ProjectFactory::cellStream(1024, 1024);
+    for (int i = 0; i < 4; ++i) {
+        entries.insert(ProjectFile::tileMapEntryName(fixedId(10 + i)), cells);
+        maps.append(withId({}, fixedId(10 + i)));
+    }
+    QCOMPARE(2 * qint64(ProjectFile::MaxTiles), ProjectFile::MaxTilesPerLoad);
+    QCOMPARE(4 * qint64(1024 * 1024), ProjectFile::MaxMapCellsPerLoad);
+
+    const Load load(QJsonObject { { "tilesets", tileSets }, { "maps", maps } }, entries);
+    QVERIFY2(load.ok, qPrintable(load.error));
+    QCOMPARE(load.project->tileSet(fixedId(1))->tileCount(), ProjectFile::MaxTiles);
+    QCOMPARE(load.project->map(fixedId(13))->tileMap()->width(), 1024);
+
+    // One tile more and the file is refused before the last tile set is made.
+    tileSets.append(withId({ { "count", 1 } }, fixedId(2)));
+    entries.insert(ProjectFile::tileSetEntryName(fixedId(2)),
+                   ProjectFactory::png(ProjectFactory::indexedImage(8, 8)));
+    const Load over(QJsonObject { { "tilesets", tileSets } }, entries);
+    QVERIFY(!over.ok);
+    QCOMPARE(over.error, Invalid);
+    QCOMPARE(over.reads.value(ProjectFile::tileSetEntryName(fixedId(2))), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLoadBounds)
