@@ -133,7 +133,8 @@ QByteArray projectToJson(Project* project, bool withOpenDocuments);
 // when a step refuses.
 bool unpack(Project* project, const EntryReader& read, QString* error);
 
-// Palettes, tile sets and full-screen images.
+// Palettes, tile sets and full-screen images. A tile set read is stored
+// with Project::insertTileSet: the caller announces the list once all are in.
 QJsonObject paletteToJson(const Palette* palette);
 void paletteFromJson(Project* project, const QJsonObject& object);
 QJsonObject tileSetToJson(const TileSet* tileSet);

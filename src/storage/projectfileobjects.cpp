@@ -213,8 +213,8 @@ bool blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* bud
         const QJsonObject blockObject = objectFromJson(element);
         const QUuid blockId = uuidFromJson(blockObject.value("id"));
         if (blockList->animations().contains(blockId)) {
+            // Left to the project, which the refused load discards.
             qWarning("Block list \"%s\": two blocks share an id", qPrintable(blockList->name()));
-            delete blockList;
             return false;
         }
         auto* block = new TileAnimation(blockList);
