@@ -10,8 +10,6 @@
 #include <cstring>
 #include <limits>
 
-#include "model/animatedblocks.h"
-#include "model/animationproperties.h"
 #include "model/image.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
@@ -19,7 +17,6 @@
 #include "model/project.h"
 #include "model/spritebank.h"
 #include "model/tile.h"
-#include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
 
@@ -79,35 +76,6 @@ QImage decodePngWithin(const QByteArray& bytes, LoadBudget* budget)
     if (image.size() != announced)
         return QImage();
     return image;
-}
-
-// Cells of the map's layers that laying in its placements will clear and
-// draw, taken from the load's allowance; false when they are more than is
-// left. Only what lies on the map counts: nothing else is visited.
-bool placementWorkWithin(const Map* map, const Map::BlocksById& blocks, LoadBudget* budget)
-{
-    const TileMap* layer = map->tileMap();
-    const AnimatedBlocks* placements = map->animatedBlocks();
-    if (!layer || !placements)
-        return true;
-    const QRect onMap = layer->rect();
-    const auto cellsOnMap = [&onMap](const QRect& area) {
-        const QRect inside = area.intersected(onMap);
-        return inside.isEmpty() ? qint64(0) : qint64(inside.width()) * inside.height();
-    };
-    for (const QPointer<AnimationProperties>& placement : placements->animations()) {
-        if (!placement)
-            continue;
-        const QRect area = placement->area();
-        qint64 cells = cellsOnMap(area);
-        for (const QPointer<TileAnimation>& block : blocks.value(placement->id())) {
-            if (block)
-                cells += cellsOnMap(QRect(area.topLeft(), block->size()));
-        }
-        if (!LoadBudget::take(budget->placementCells, cells))
-            return false;
-    }
-    return true;
 }
 
 QJsonObject sizeToJson(const QSize& size)
@@ -616,6 +584,10 @@ Entries pack(Project* project, bool withOpenDocuments, bool* ok, QString* failed
     insertPng(QString::fromLatin1(ScratchEntry), project->scratchImage());
 
     std::sort(failed.begin(), failed.end());
+    // A project past what one load may hold would save and never open again.
+    const QString pastBounds = entryPastLoadBounds(project);
+    if (!pastBounds.isEmpty() && !failed.contains(pastBounds))
+        failed.prepend(pastBounds);
     if (ok)
         *ok = failed.isEmpty();
     if (failedEntry)

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "model/map.h"
+
 class Animation;
 class Image;
 class Map;
@@ -82,6 +84,15 @@ struct LoadBudget
         return true;
     }
 };
+
+// The cells that laying a map's placements into its layers clears and draws
+// (only what lies on the map), taken from the budget; false when they are
+// more than is left.
+bool placementWorkWithin(const Map* map, const Map::BlocksById& blocks, LoadBudget* budget);
+// The entry of the first item a load of the project would refuse for going
+// past what one load may hold ("project.json" for what only the document
+// holds), or an empty text when it all fits.
+QString entryPastLoadBounds(Project* project);
 
 // Entry names; the id is written with braces and lower-case digits.
 QString tileSetEntryName(const QUuid& id); // "tileset/%1.png"

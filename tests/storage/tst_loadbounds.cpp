@@ -131,6 +131,8 @@ private slots:
     void placedSpritesOfOneLoad();
     void bankAtTheBoundSavesAndLoads();
     void projectAtTheTileAndCellBoundsLoads();
+    void savingRefusesWhatCannotLoad_data();
+    void savingRefusesWhatCannotLoad();
 };
 
 void TestLoadBounds::sharedIdsAreRefused_data()
@@ -625,6 +627,73 @@ void TestLoadBounds::projectAtTheTileAndCellBoundsLoads()
     QVERIFY(!over.ok);
     QCOMPARE(over.error, Invalid);
     QCOMPARE(over.reads.value(ProjectFile::tileSetEntryName(fixedId(2))), 0);
+}
+
+void TestLoadBounds::savingRefusesWhatCannotLoad_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry"); // "sprite/" for any bank's entry
+    QTest::newRow("fits") << "fits" << QString();
+    QTest::newRow("items") << "items"
+                           << "project.json";
+    QTest::newRow("tiles of one tile set") << "tiles"
+                                           << "tileset/";
+    QTest::newRow("sprites of one bank") << "sheet"
+                                         << "sprite/";
+    QTest::newRow("pixels of all banks") << "pixels"
+                                         << "sprite/";
+    QTest::newRow("sprite animations") << "animations"
+                                       << "project.json";
+    QTest::newRow("placed sprites") << "placedSprites"
+                                    << "project.json";
+    QTest::newRow("scratch image") << "scratch"
+                                   << "scratch.png";
+}
+
+// Each bound of loading is one that saving keeps too: a project past it is
+// not written, so no saved project is one that cannot be opened.
+void TestLoadBounds::savingRefusesWhatCannotLoad()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, entry);
+    Project project;
+    QPointer<Palette> palette = project.createPalette(CreateAction::DefaultPalette, "P");
+    QPointer<TileSet> tiles = project.createTileSet("T", palette->id(), 4);
+    QPointer<Map> map = project.createMap("M", tiles->id(), QSize(4, 4));
+    QPointer<SpriteBank> bank = project.createSpriteBank(Quorvane::EightBit, "S", palette->id());
+    const QImage fullSheet = ProjectFactory::indexedImage(16, 16 * SpriteBank::MaxSprites);
+    if (kind == "items") {
+        while (project.palettes().size() + 3 <= ProjectFile::MaxItemsPerLoad)
+            project.createPalette(CreateAction::BlankPalette, "More");
+    } else if (kind == "tiles") {
+        project.createTileSet("Big", palette->id(), ProjectFile::MaxTiles + 1);
+    } else if (kind == "sheet") {
+        bank->setSheet(ProjectFactory::indexedImage(16, 16 * (SpriteBank::MaxSprites + 1)));
+    } else if (kind == "pixels") {
+        const qint64 banks = ProjectFile::MaxPixelsPerLoad / (16 * 16 * SpriteBank::MaxSprites) + 1;
+        for (qint64 i = 0; i < banks; ++i)
+            project.createSpriteBank(Quorvane::EightBit, "Full", palette->id())->setSheet(fullSheet);
+    } else if (kind == "animations") {
+        for (qint64 i = 0; i < ProjectFile::MaxAnimationsPerLoad + 1; ++i)
+            bank->createAnimation();
+    } else if (kind == "placedSprites") {
+        map->sprites().resize(ProjectFile::MaxPlacedSpritesPerLoad + 1);
+    } else if (kind == "scratch") {
+        project.setScratchImage(QImage(8193, 8193, QImage::Format_Indexed8));
+    }
+
+    const QString past = ProjectFile::entryPastLoadBounds(&project);
+    if (entry.isEmpty())
+        QVERIFY2(past.isEmpty(), qPrintable(past));
+    else
+        QVERIFY2(past.startsWith(entry), qPrintable(past));
+    if (kind == "sheet") {
+        bool ok = true;
+        QString failed;
+        ProjectFile::pack(&project, true, &ok, &failed);
+        QVERIFY(!ok);
+        QCOMPARE(failed, ProjectFile::spriteEntryName(bank->id()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLoadBounds)

@@ -657,6 +657,8 @@ private slots:
                 << "fsize" << backup << "Could not finish writing the project file";
             QTest::addRow("image cannot be encoded, %s", mode)
                 << "encode" << backup << "Could not write scratch.png";
+            QTest::addRow("document past what loading takes, %s", mode)
+                << "document" << backup << "Could not write project.json";
         }
         QTest::addRow("backup cannot be made") << "backup" << true << "Could not write %1.bak";
     }
@@ -691,6 +693,8 @@ private slots:
         noise->setImage(pixels);
         if (failure == "encode")
             project->setScratchImage(QImage());
+        if (failure == "document")
+            project->setName(QString(ProjectStore::DocumentLimit, QChar('x')));
         store.setFilePath(file);
         Spies spies(&store);
 
