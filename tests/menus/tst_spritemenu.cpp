@@ -138,6 +138,18 @@ void TestSpriteMenu::entries()
     QCOMPARE(menu.spriteBankActions()->actions(),
              (QList<QAction*> { menu.swapPaletteAction(), menu.exportAction() }));
 
+    const QMetaObject* meta = menu.metaObject();
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    QCOMPARE(methods,
+             (QStringList { "create(SpriteDialog::CreateOptions,QString,QUuid)", "swapPalette(QUuid)",
+                            "displayExportFileDialog()", "displayCreateDialog()", "displayImportDialog()",
+                            "displaySwapPaletteDialog()", "exportFileSelected()", "importFileSelected()",
+                            "removeSpriteBank(QPointer<SpriteBank>)",
+                            "importBinaryData(SpriteEditor::ImportBinaryDialog::ImportActions,QUuid)",
+                            "importImage(SpriteEditor::ImportImageDialog::ImportActions,QUuid)" }));
+
     QFileDialog& import = menu.importFileDialog();
     QCOMPARE(import.windowTitle(), QStringLiteral("Select a file to import"));
     QCOMPARE(import.nameFilters(), (QStringList { "Images (*.png *.bmp)", "Next sprites (*.spr)" }));

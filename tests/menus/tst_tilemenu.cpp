@@ -129,6 +129,19 @@ void TestTileMenu::entries()
     for (QAction* action : menu.tileSetActions()->actions())
         QVERIFY(!action->isCheckable());
 
+    // Others connect to these by their place in the meta-object.
+    const QMetaObject* meta = menu.metaObject();
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    QCOMPARE(
+        methods,
+        (QStringList { "createTiles(QString,QUuid,int,bool)", "swapPalette(QUuid)",
+                       "importZXFont(int,int,int,int,QString)", "createBlocks(QString,QUuid)", "nextTile()",
+                       "previousTile()", "displayNewTilesDialog()", "displayPaletteDialog()",
+                       "displayImportFontDialog()", "displayAnimDialog()", "displayExportDialog()",
+                       "exportAccepted(QString,int,int,bool)", "exportAttributesAccepted()" }));
+
     QFileDialog& attributes = menu.attributeDialog();
     QCOMPARE(attributes.windowTitle(), QStringLiteral("Export tile attributes"));
     QCOMPARE(attributes.nameFilters(), (QStringList { "ASM Code (*.asm)", "Binary Data (*.bin)" }));
