@@ -50,7 +50,7 @@ inline constexpr qint64 MaxAnimationFramesPerLoad = 262144; // frames of one loa
 // names: a small file must not make a load take gigabytes or minutes.
 inline constexpr qint64 MaxItemsPerLoad = 16384; // palettes, tile sets, maps, block lists, banks, images
 inline constexpr qint64 MaxTilesPerLoad = 2 * qint64(MaxTiles); // tiles of all tile sets
-inline constexpr qint64 MaxMapCellsPerLoad = 4 * qint64(MaxMapCells); // cells of all maps
+inline constexpr qint64 MaxMapCellsPerLoad = 4 * qint64(Map::MaxCells); // cells of all maps
 inline constexpr qint64 MaxPixelsPerLoad = qint64(64) * 1024 * 1024; // sheets, images, scratch image
 inline constexpr qint64 MaxAnimationsPerLoad = 65536; // blocks and sprite animations
 inline constexpr qint64 MaxPlacementsPerLoad = 262144; // placed block animations of all maps

@@ -440,7 +440,7 @@ void TestLoadBounds::mapCellsOfOneLoad()
     QVERIFY2(ProjectFile::mapFromJson(&project, map, read, &error, &budget), qPrintable(error));
     QCOMPARE(budget.mapCells, 0);
 
-    QCOMPARE(ProjectFile::MaxMapCellsPerLoad, 4 * qint64(ProjectFile::MaxMapCells));
+    QCOMPARE(ProjectFile::MaxMapCellsPerLoad, 4 * qint64(Map::MaxCells));
 }
 
 // Blocks and sprite animations are counted before any is made, also those
