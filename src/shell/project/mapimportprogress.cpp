@@ -6,6 +6,7 @@
 
 MapImportProgress::MapImportProgress(MapImport* import, QObject* parent)
     : QObject(parent)
+    , _import(import)
 {
     connect(import, &MapImport::started, this, &MapImportProgress::start);
 }
@@ -16,10 +17,13 @@ void MapImportProgress::start(int cells)
 {
     _dialog = std::make_unique<QProgressDialog>(tr("Processing image"), tr("Cancel"), 0, cells);
     _dialog->setCancelButton(nullptr);
-    _dialog->setWindowModality(Qt::WindowModal);
-    auto* import = qobject_cast<MapImport*>(sender());
-    if (import)
-        connect(import, &MapImport::processed, _dialog.get(), &QProgressDialog::setValue);
+    // Once the box shows, every step runs the event loop. A box without a
+    // parent that is modal to its window blocks no other window, so the main
+    // window could close the project under the running import: it blocks
+    // them all.
+    _dialog->setWindowModality(Qt::ApplicationModal);
+    if (_import)
+        connect(_import, &MapImport::processed, _dialog.get(), &QProgressDialog::setValue);
 }
 
 MapImportResult MapImportProgress::run(Project* project, const QString& filePath,

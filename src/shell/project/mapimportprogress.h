@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -12,9 +13,9 @@ class MapImport;
 class Project;
 class QProgressDialog;
 
-// The progress box of a picture import: "Processing image", window-modal,
-// without a cancel button (the import cannot stop half-way), one step a
-// cell. Made when the cutting begins; lives as long as this object.
+// The progress box of a picture import: "Processing image", modal, without
+// a cancel button (the import cannot stop half-way), one step a cell. Made
+// when the cutting begins; lives as long as this object.
 class MapImportProgress : public QObject
 {
     Q_OBJECT
@@ -37,5 +38,6 @@ public:
 private:
     void start(int cells);
 
+    QPointer<MapImport> _import;
     std::unique_ptr<QProgressDialog> _dialog;
 };

@@ -61,7 +61,9 @@ void TestMapImportProgress::pictureImportShowsItsProgressBox()
     QVERIFY(boxWhileCutting);
     // Each cell sets the number finished before it; the last sets 11.
     QCOMPARE(dialog->value(), 11);
-    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    // Parentless, so only application-modal keeps the main window from
+    // closing the project while the box runs the event loop.
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     QVERIFY(!dialog->parentWidget());
     QVERIFY(!dialog->findChild<QPushButton*>());
 }
