@@ -124,7 +124,8 @@ bool TileProjectImport::readCells(QDataStream& in, const QList<quint16>& words, 
                     rows[cell.y()][cell.x()] = cellFromWord(words[last - 3 + k], tileCount, &unnamed);
             }
         }
-        // The filler after the last band may be missing: no cell lies in it.
+        // Only sizes and indexes are checked: the filler after the last band
+        // may be missing, and no cell lies in it.
         in.skipRawData(BandBytes - width);
     }
     layer->setTiles(rows);
