@@ -551,7 +551,6 @@ void TestSpriteWindow::setSpritesConnectsOnce()
         QTest::mouseClick(&f.list(), Qt::LeftButton, Qt::NoModifier, f.cell(2));
         QCOMPARE(last->spriteCount(), 3);
         QCOMPARE(counts.count(), 1);
-        QSignalSpy index(&f.list(), &SpriteEditor::SpriteList::indexChanged);
         f.select(1);
         QCOMPARE(f.window->spriteNumber()._value, 2);
         f.window->setSprites(nullptr);
