@@ -31,7 +31,7 @@ struct Fixture
     }
 
     ProjectTree& tree() { return *dock->tree(); }
-    bool exposed()
+    bool shown()
     {
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
@@ -107,6 +107,47 @@ void createItems(Project& project, const QString& what)
         project.createImage(Quorvane::LoRes_128x96, "Title", colours);
 }
 
+void collectRowIds(const QTreeWidgetItem* item, QStringList& ids)
+{
+    if (ProjectTree::nodeOf(item))
+        ids.append(item->data(0, Qt::UserRole).toUuid().toString());
+    for (int i = 0; i < item->childCount(); ++i)
+        collectRowIds(item->child(i), ids);
+}
+
+// The ids every item row carries, hidden rows included, sorted.
+QStringList rowIds(const QTreeWidget& tree)
+{
+    QStringList ids;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        collectRowIds(tree.topLevelItem(i), ids);
+    ids.sort();
+    return ids;
+}
+
+template<typename Table> void appendIds(const Table& table, QStringList& ids)
+{
+    for (auto it = table.begin(); it != table.end(); ++it)
+        ids.append(it.key().toString());
+}
+
+// The ids of every item the tree lists: all but block lists without a tile set.
+QStringList listedIds(const Project& project)
+{
+    QStringList ids;
+    appendIds(project.palettes(), ids);
+    appendIds(project.tileSets(), ids);
+    appendIds(project.maps(), ids);
+    appendIds(project.spriteBanks(), ids);
+    appendIds(project.images(), ids);
+    for (const QPointer<MapObjects>& blocks : project.blockLists()) {
+        if (blocks->tileSet())
+            ids.append(blocks->id().toString());
+    }
+    ids.sort();
+    return ids;
+}
+
 // The six selected-item signals of the dock, in the order of the kinds.
 struct SelectionSpies
 {
@@ -171,7 +212,7 @@ private slots:
 void TestProjectTree::placeholderUntilProject()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     QCOMPARE(f.dock->windowTitle(), QString("Project"));
     QCOMPARE(f.dock->_stack->currentIndex(), 0);
     QCOMPARE(f.dock->_placeholder->text(), QString("No project loaded"));
@@ -186,7 +227,7 @@ void TestProjectTree::placeholderUntilProject()
 void TestProjectTree::newProjectShowsOnlyRoot()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     Project project;
     project.setName("Fresh");
     f.dock->setProject(&project);
@@ -235,7 +276,7 @@ void TestProjectTree::itemsListed()
     QFETCH(int, paletteRows);
 
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = projectWithPalette();
     if (beforeShown)
         createItems(*project, what);
@@ -248,20 +289,18 @@ void TestProjectTree::itemsListed()
     QTreeWidgetItem* palettes = f.tree().group(ProjectTree::Palette);
     QCOMPARE(palettes->childCount(), paletteRows);
     QVERIFY(palettes->isHidden());
-    // Every row carries its item's id.
-    if (QTreeWidgetItem* tiles = row(f.tree(), "Tiles"))
-        QCOMPARE(idOf(tiles), project->tileSets().keys().first());
-    if (QTreeWidgetItem* image = row(f.tree(), "Title"))
-        QCOMPARE(idOf(image), project->images().keys().first());
+    // One row for each listed item, carrying its id.
+    QCOMPARE(rowIds(f.tree()), listedIds(*project));
 }
 
 void TestProjectTree::wholeProjectListed()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = sampleProject();
     f.dock->setProject(project.get());
     QCOMPARE(shownRows(f.tree()), SampleRows);
+    QCOMPARE(rowIds(f.tree()), listedIds(*project));
     QVERIFY(f.tree().group(ProjectTree::MapObjects)->isHidden());
     QCOMPARE(f.tree().group(ProjectTree::MapObjects)->childCount(), 0);
 }
@@ -269,7 +308,7 @@ void TestProjectTree::wholeProjectListed()
 void TestProjectTree::rowsSortedCaseSensitively()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = projectWithPalette();
     const QUuid colours = paletteNamed(*project, "Colours");
     const QUuid tiles = project->createTileSet("tiles", colours)->id();
@@ -291,7 +330,7 @@ void TestProjectTree::rowsSortedCaseSensitively()
 void TestProjectTree::followsOnlyTheProjectShown()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto first = projectWithPalette();
     auto second = projectWithPalette();
     second->setName("Second");
@@ -302,13 +341,13 @@ void TestProjectTree::followsOnlyTheProjectShown()
     second->createSpriteBank(Quorvane::EightBit, "New", QUuid());
     QCOMPARE(shownRows(f.tree()), (QStringList { "Second", "  Sprites", "    New" }));
 
-    // A null project leaves the rows, and the project's signals still arrive.
+    // A null project leaves the rows but stops following the project.
     f.dock->setProject(nullptr);
     second->createImage(Quorvane::Layer2_320x256, "Later", QUuid());
     QCOMPARE(shownRows(f.tree()), (QStringList { "Second", "  Sprites", "    New" }));
     QCOMPARE(f.dock->_stack->currentIndex(), 1);
 
-    // Once dropped, the project is not followed when shown again elsewhere.
+    // Shown again, the first project is listed afresh; the second stays dropped.
     f.dock->setProject(first.get());
     second->createSpriteBank(Quorvane::EightBit, "Ignored", QUuid());
     QCOMPARE(shownRows(f.tree()), (QStringList { "Demo", "  Sprites", "    Old" }));
@@ -332,7 +371,7 @@ void TestProjectTree::doubleClickSelects()
     QFETCH(int, signal);
 
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = sampleProject();
     f.dock->setProject(project.get());
     QTreeWidgetItem* item = row(f.tree(), name);
@@ -361,7 +400,7 @@ void TestProjectTree::paletteSelectionSignal()
 void TestProjectTree::rootAndGroupRowsDoNothing()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = sampleProject();
     f.dock->setProject(project.get());
     SelectionSpies spies(f.dock);
@@ -405,7 +444,7 @@ void TestProjectTree::contextMenuRequests()
     QFETCH(int, node);
 
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = sampleProject();
     f.dock->setProject(project.get());
     QSignalSpy deletes(f.dock, &ProjectWindow::deleteItemTriggered);
@@ -457,7 +496,7 @@ void TestProjectTree::renameByKind()
     QFETCH(int, emitted);
 
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = sampleProject();
     f.dock->setProject(project.get());
     QTreeWidgetItem* item = row(f.tree(), name);
@@ -514,6 +553,13 @@ void TestProjectTree::renameByKind()
     QCOMPARE(renames ? int(renames->count()) : -1, emitted);
     if (renames && emitted == 1)
         QCOMPARE(renames->first().first().toString(), typed);
+    // The row took its place among the renamed names.
+    QStringList siblings;
+    for (int i = 0; i < item->parent()->childCount(); ++i)
+        siblings.append(item->parent()->child(i)->text(0));
+    QStringList sorted = siblings;
+    sorted.sort(Qt::CaseSensitive);
+    QCOMPARE(siblings, sorted);
 }
 
 void TestProjectTree::paletteRenameThroughRow()
@@ -539,7 +585,7 @@ void TestProjectTree::paletteRenameThroughRow()
 void TestProjectTree::renameAfterProjectDeleted()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = sampleProject();
     f.dock->setProject(project.get());
     project.reset();
@@ -595,7 +641,7 @@ void TestProjectTree::removeItem_data()
     QTest::newRow("a palette leaves, the others stay out of sight")
         << int(ProjectTree::Palette) << QStringList { "Colours" } << SampleRows << QStringList { "Colours" };
     QTest::newRow("an unknown kind removes nothing")
-        << 17 << QStringList { "World" } << SampleRows << QStringList();
+        << 6 << QStringList { "World" } << SampleRows << QStringList();
 }
 
 void TestProjectTree::removeItem()
@@ -606,7 +652,7 @@ void TestProjectTree::removeItem()
     QFETCH(QStringList, gone);
 
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     auto project = sampleProject();
     f.dock->setProject(project.get());
     QList<QUuid> ids;
@@ -625,7 +671,7 @@ void TestProjectTree::removeItem()
 void TestProjectTree::removeBeforeAnyProject()
 {
     Fixture f;
-    QVERIFY(f.exposed());
+    QVERIFY(f.shown());
     f.dock->removeItem(ProjectTree::Map, QUuid::createUuid());
     f.dock->removeItem(ProjectTree::MapObjects, QUuid::createUuid());
     QCOMPARE(f.tree().topLevelItemCount(), 0);
