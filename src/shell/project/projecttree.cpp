@@ -95,6 +95,8 @@ void ProjectTree::reset(const QString& projectName)
 
 void ProjectTree::addGroup(const QString& label, ProjectNode node, const QColor& colour)
 {
+    if (!_root)
+        return;
     auto* group = new QTreeWidgetItem(QStringList { label });
     group->setData(0, Qt::UserRole, int(node));
     group->setForeground(0, QBrush(colour.lighter(150), Qt::SolidPattern));
