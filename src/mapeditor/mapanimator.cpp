@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include "mapeditor/usableblock.h"
 #include "model/animatedblocks.h"
 #include "model/animationframe.h"
@@ -24,12 +26,6 @@ struct AreaKey
 size_t qHash(const AreaKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.area.left(), key.area.top(), key.area.right(), key.area.bottom());
-}
-
-bool sameCell(const TileMap::TileData& data, const AnimationFrame::Cell& cell)
-{
-    return data.visible && data.index == cell.index && data.paletteOffset == cell.offset
-        && data.rotate == cell.rotate && data.flip == cell.flip && data.mirror == cell.mirror;
 }
 
 TileMap::TileData cellData(const AnimationFrame::Cell& cell)
@@ -63,15 +59,16 @@ void MapAnimator::tick()
         collectAreas();
     findBlocks();
 
+    TileMap* layer = _map->objectMap();
     bool written = false;
     for (const Area& area : _areas) {
-        const int end = area.block + 1 < int(_foundStart.size()) ? _foundStart[size_t(area.block) + 1]
-                                                                 : int(_found.size());
-        for (int i = _foundStart[size_t(area.block)]; i < end; ++i) {
-            TileAnimation* block = _found[size_t(i)];
-            if (!advance(block))
+        const size_t next = size_t(area.block) + 1;
+        const size_t end = next < _foundStart.size() ? size_t(_foundStart[next]) : _found.size();
+        for (size_t i = size_t(_foundStart[size_t(area.block)]); i < end; ++i) {
+            if (!advance(_found[i]))
                 continue;
-            writeFrame(block, area.area.topLeft());
+            if (layer)
+                writeFrame(i, *layer, area.area.topLeft());
             written = true;
         }
     }
@@ -155,6 +152,8 @@ void MapAnimator::findBlocks()
                 _found.push_back(block);
         }
     }
+    _frameRange.assign(_found.size(), { -1, -1 });
+    _frameCells.clear();
 }
 
 bool MapAnimator::advance(TileAnimation* block) const
@@ -169,29 +168,43 @@ bool MapAnimator::advance(TileAnimation* block) const
     return true;
 }
 
-void MapAnimator::writeFrame(TileAnimation* block, const QPoint& topLeft) const
+std::pair<int, int> MapAnimator::frameCells(size_t found)
 {
+    std::pair<int, int>& range = _frameRange[found];
+    if (range.first >= 0)
+        return range;
+    const TileAnimation* block = _found[found];
     const qint64 index = block->currentFrame;
     const AnimationFrame* frame = block->frame(index < block->frameCount() ? int(index) : 0);
-    TileMap* layer = _map->objectMap();
-    if (!frame || !layer)
-        return;
-    const TileMap::Rows& rows = layer->tiles();
-    const AnimationFrame::Cells& cells = frame->cells();
-    for (int r = 0; r < cells.size(); ++r) {
-        const int y = topLeft.y() + r;
-        if (y < 0 || y >= rows.size())
-            continue;
-        const QList<AnimationFrame::Cell>& frameRow = cells.at(r);
-        for (int c = 0; c < frameRow.size(); ++c) {
-            const int x = topLeft.x() + c;
-            // Only cells that differ are written, so a tick in which nothing
-            // is due changes nothing and shares the rows of any snapshot.
-            if (x < 0 || x >= rows.at(y).size() || x >= layer->width()
-                || sameCell(rows.at(y).at(x), frameRow.at(c)))
-                continue;
-            layer->setCell(QPoint(x, y), cellData(frameRow.at(c)));
+    range.first = int(_frameCells.size());
+    if (frame) {
+        const AnimationFrame::Cells& cells = frame->cells();
+        for (int r = 0; r < cells.size(); ++r) {
+            const QList<AnimationFrame::Cell>& row = cells.at(r);
+            for (int c = 0; c < row.size(); ++c)
+                _frameCells.push_back(FrameCell { QPoint(c, r), cellData(row.at(c)) });
         }
+    }
+    range.second = int(_frameCells.size());
+    return range;
+}
+
+void MapAnimator::writeFrame(size_t found, TileMap& layer, const QPoint& topLeft)
+{
+    const std::pair<int, int> range = frameCells(found);
+    const TileMap::Rows& rows = layer.tiles();
+    const int width = layer.width();
+    const int height = std::min(layer.height(), int(rows.size()));
+    for (int i = range.first; i < range.second; ++i) {
+        const FrameCell& cell = _frameCells[size_t(i)];
+        const QPoint at = topLeft + cell.offset;
+        if (at.y() < 0 || at.y() >= height || at.x() < 0 || at.x() >= width)
+            continue;
+        const QList<TileMap::TileData>& row = rows.at(at.y());
+        // Only cells that differ are written, so a tick in which nothing is
+        // due changes nothing and shares the rows of any snapshot.
+        if (at.x() < row.size() && row.at(at.x()) != cell.data)
+            layer.setCell(at, cell.data);
     }
 }
 

@@ -7,7 +7,10 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
 #include <vector>
+
+#include "model/tilemap.h"
 
 class Map;
 class TileAnimation;
@@ -61,6 +64,14 @@ private:
         QUuid block;
     };
 
+    // One cell of the frame a block shows in this tick, by its offset from
+    // the area's top-left.
+    struct FrameCell
+    {
+        QPoint offset;
+        TileMap::TileData data;
+    };
+
     // Whether the placements are still those the areas were made from; one
     // pass over them.
     bool placementsUnchanged() const;
@@ -71,7 +82,9 @@ private:
     // Advances the block when this tick has not yet done so; whether its
     // frame is to be written.
     bool advance(TileAnimation* block) const;
-    void writeFrame(TileAnimation* block, const QPoint& topLeft) const;
+    // The cells of the frame found block i shows, worked out once a tick.
+    std::pair<int, int> frameCells(size_t found);
+    void writeFrame(size_t found, TileMap& layer, const QPoint& topLeft);
 
     QPointer<Map> _map;
     QTimer _timer;
@@ -84,6 +97,9 @@ private:
     // Per block id, a range of _found; reused from tick to tick.
     std::vector<int> _foundStart;
     std::vector<TileAnimation*> _found;
+    // Per found block, its range of _frameCells, or -1 before it is needed.
+    std::vector<std::pair<int, int>> _frameRange;
+    std::vector<FrameCell> _frameCells;
 };
 
 } // namespace MapEditor
