@@ -96,8 +96,8 @@ void TestMapToolPalette::buttons_data()
     int row = 0;
     const auto add = [&row](ToolButton id, const char* text, const char* icon, bool checkable,
                             const QList<QKeySequence>& shortcuts, const char* toolTip) {
-        QTest::newRow(text) << id << QString::fromUtf8(text) << QString::fromUtf8(icon) << checkable << shortcuts
-                            << QString::fromUtf8(toolTip) << row++;
+        QTest::newRow(text) << id << QString::fromUtf8(text) << QString::fromUtf8(icon) << checkable
+                            << shortcuts << QString::fromUtf8(toolTip) << row++;
     };
     add(Draw, "Draw", ":/Draw", true, { QKeySequence("D") }, "Draw [D]");
     add(Select, "Select", ":/Select", true, { QKeySequence("S") }, "Select [S]");
@@ -356,7 +356,8 @@ void TestMapToolPalette::shortcuts_data()
     QTest::newRow("D") << int(Qt::Key_D) << none << Draw << true;
     QTest::newRow("S") << int(Qt::Key_S) << none << Select << true;
     QTest::newRow("P") << int(Qt::Key_P) << none << Pick << true;
-    QTest::newRow("Ctrl+R") << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ControlModifier) << RotateCW << true;
+    QTest::newRow("Ctrl+R") << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ControlModifier) << RotateCW
+                            << true;
     QTest::newRow("Shift+F") << int(Qt::Key_F) << Qt::KeyboardModifiers(Qt::ShiftModifier) << Flip << true;
     QTest::newRow("Shift+M") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::ShiftModifier) << Mirror << true;
     QTest::newRow("G") << int(Qt::Key_G) << none << Grid << true;
