@@ -350,9 +350,9 @@ void TestSpriteProperties::popoverConstruction()
     // The form's records go out through the popover.
     QSignalSpy spy(&popover, &SpritePropertiesPopover::spriteEdited);
     popover.properties()->setSprite(record());
-    field<QSpinBox>(*popover.properties(), "repeatDelay")->setValue(9);
+    QTest::keyClick(field<QSpinBox>(*popover.properties(), "repeatDelay"), Qt::Key_Up);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(edited(spy, 0).repeatDelay, 9);
+    QCOMPARE(edited(spy, 0).repeatDelay, 8);
 }
 
 void TestSpriteProperties::escapeHides()
@@ -663,8 +663,8 @@ void TestSpriteProperties::pressesWithThePlaceSpriteTool()
     QVERIFY(popover.pos() != first);
 
     // An edit goes to the selected sprite as one step.
-    field<QSpinBox>(*popover.properties(), "paletteOffset")->setValue(5);
-    QCOMPARE(f->map->sprites().at(1).paletteOffset, 5);
+    QTest::keyClick(field<QSpinBox>(*popover.properties(), "paletteOffset"), Qt::Key_Up);
+    QCOMPARE(f->map->sprites().at(1).paletteOffset, 1);
     QCOMPARE(f->map->sprites().at(0).paletteOffset, 0);
     QCOMPARE(MapTest::texts(f->stack), QStringList { "Sprite Properties" });
 
