@@ -172,8 +172,8 @@ void TestMapAnimator::ticks()
 
     Fixture f;
     QList<QPointer<TileAnimation>> made;
-    for (const QList<int>& spec : blocks)
-        made.append(makeBlock(f, int(made.size()), spec[0], spec[1], QSize(spec[2], spec[3])));
+    for (const QList<int>& shape : blocks)
+        made.append(makeBlock(f, int(made.size()), shape[0], shape[1], QSize(shape[2], shape[3])));
     for (int i = 0; i < areas.size(); ++i)
         place(f, made.at(blockOf.at(i)), areas.at(i));
     for (int i = 0; i < sprites; ++i)
