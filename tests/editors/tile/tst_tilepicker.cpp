@@ -142,6 +142,8 @@ private slots:
     void menuActions_data();
     void menuActions();
     void pasteNeedsCopy();
+    void clearTakesColourTable_data();
+    void clearTakesColourTable();
     void rightClickOffTilesOpensNoMenu();
     void paintsTilesAndOverlay();
     void narrowGridDrawsFirstTile();
@@ -534,6 +536,28 @@ void TestTilePicker::pasteNeedsCopy()
     picker.rightClick(4);
     picker.choose("Paste Image");
     QCOMPARE(other->tile(4)->image()->pixelIndex(0, 0), 4);
+}
+
+void TestTilePicker::clearTakesColourTable_data()
+{
+    QTest::addColumn<bool>("withPalette");
+    QTest::newRow("palette") << true;
+    QTest::newRow("no palette") << false;
+}
+
+void TestTilePicker::clearTakesColourTable()
+{
+    QFETCH(bool, withPalette);
+    Picker picker;
+    auto palette = EditorTest::distinctPalette();
+    if (withPalette)
+        picker.tiles->setPalette(palette.get());
+    picker.rightClick(3);
+    picker.choose("Clear");
+    const QImage& cleared = *picker.tiles->tile(3)->image();
+    QCOMPARE(cleared.colorTable(), withPalette ? palette->colourTable() : Tile::blankColourTable());
+    QCOMPARE(cleared.size(), QSize(8, 8));
+    QCOMPARE(cleared.pixelIndex(7, 7), 0);
 }
 
 void TestTilePicker::rightClickOffTilesOpensNoMenu()

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QtTest>
 
@@ -166,6 +167,7 @@ private slots:
     void countAndNameFollowModel();
     void canvasFollowsPickerChanges_data();
     void canvasFollowsPickerChanges();
+    void canvasFollowsFontImport();
     void noReloadDuringStroke();
     void attributeFormFollowsStructureUndo();
     void selectAllAndNone();
@@ -696,6 +698,27 @@ void TestTileWindow::canvasFollowsPickerChanges()
             QVERIFY(EditorTest::sameIndexedImage(world.tileImage(i), others.at(i)));
         }
     }
+}
+
+void TestTileWindow::canvasFollowsFontImport()
+{
+    World world;
+    world.window.setTileIndex(6);
+    QTemporaryFile font;
+    QVERIFY(font.open());
+    // Two characters: a top bar, then a left column.
+    font.write(QByteArray::fromHex("FF00000000000000"
+                                   "8080808080808080"));
+    font.close();
+    QVERIFY(world.tiles->importZXFont(4, 9, 2, 5, font.fileName()));
+    // The shown tile took the second character, in bank 5.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(world.canvas()->image().pixelIndex(x, y), x == 0 ? 0x59 : 0x52);
+    QCOMPARE(world.window.paletteOffsetBox()->value(), 6);
+    world.draw(QPoint(3, 3));
+    QCOMPARE(world.tileImage(5).pixelIndex(3, 3), 0x51);
+    QCOMPARE(world.tileImage(5).pixelIndex(0, 3), 0x59);
 }
 
 void TestTileWindow::noReloadDuringStroke()
