@@ -20,13 +20,8 @@ TilePickerTool::TilePickerTool(QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
 }
 
-TilePickerTool::~TilePickerTool()
-{
-    // The scroll area would delete the grid, a member, as its child.
-    _gridScroll.takeWidget();
-    if (_tileSet)
-        disconnect(_tileSet, nullptr, this, nullptr);
-}
+// The grid, declared after the scroll area, leaves it before it goes.
+TilePickerTool::~TilePickerTool() = default;
 
 void TilePickerTool::setTileSet(QPointer<TileSet> const& tileSet)
 {

@@ -28,7 +28,7 @@ TileWindow::TileWindow(QWidget* parent)
     _canvas->setImageType(Offset16);
     _canvas->update();
 
-    buildLayout(parent);
+    buildLayout();
     connectWidgets();
     setFocusProxies(parent);
 
@@ -50,7 +50,7 @@ TileWindow::~TileWindow()
         _canvas->removeEventFilter(this);
 }
 
-void TileWindow::buildLayout(QWidget*)
+void TileWindow::buildLayout()
 {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("tileWidget"));

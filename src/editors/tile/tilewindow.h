@@ -78,15 +78,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildLayout(QWidget* parent);
+    void buildLayout();
     void connectWidgets();
     void setFocusProxies(QWidget* parent);
     void connectTileSet();
     // The model index of the shown tile, or -1 when the number lies outside
     // the tile set (an empty set, or a number given past the end).
     int currentIndex() const;
-    // Writes an image into a tile and tells the tile set's views.
+    // Writes an image into a tile of the shown tile set and tells its views,
+    // without reloading the canvas from it.
     void writeTile(int index, const QImage& image);
+    // Writes an image into a tile and tells the tile set's views.
+    static void writeTileImage(TileSet& tileSet, int index, const QImage& image);
     void moveIntoBank(int offset);
     void tileChangedElsewhere(int index);
     void reloadShownTile();

@@ -116,10 +116,15 @@ void TileWindow::imageChanged()
 
 void TileWindow::writeTile(int index, const QImage& image)
 {
-    _tileSet->tile(index)->setImage(image);
     _writing = true;
-    _tileSet->notifyImageChanged(index);
+    writeTileImage(*_tileSet, index, image);
     _writing = false;
+}
+
+void TileWindow::writeTileImage(TileSet& tileSet, int index, const QImage& image)
+{
+    tileSet.tile(index)->setImage(image);
+    tileSet.notifyImageChanged(index);
 }
 
 void TileWindow::tileChangedElsewhere(int index)
@@ -184,7 +189,6 @@ std::function<void(const QImage&)> TileWindow::makeApply(int index)
             window->_canvas->setImage(image);
             return;
         }
-        tileSet->tile(index)->setImage(image);
-        tileSet->notifyImageChanged(index);
+        writeTileImage(*tileSet, index, image);
     };
 }
