@@ -284,6 +284,20 @@ void TestTileWindow::hiResDrawsTallPixels()
     world.window.setTileSet(hiRes.get());
     QVERIFY(world.canvas()->tallPixels());
     QCOMPARE(world.canvas()->pixelHeight(), 64);
+
+    // Eight tall rows do not fit: the arrow keys scroll them while the
+    // focus is in the dock.
+    QApplication::setActiveWindow(&world.window);
+    QVERIFY(QTest::qWaitForWindowActive(&world.window));
+    world.window.setFocus();
+    QTRY_VERIFY(world.window.hasFocus());
+    QCOMPARE(world.canvas()->scroll(), QPoint(0, 0));
+    QTest::keyClick(&world.window, Qt::Key_Down);
+    QCOMPARE(world.canvas()->scroll(), QPoint(0, 1));
+    QTest::keyClick(&world.window, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(world.canvas()->scroll(), QPoint(0, 1));
+    QTest::keyClick(&world.window, Qt::Key_Up);
+    QCOMPARE(world.canvas()->scroll(), QPoint(0, 0));
     world.window.setTileSet(world.tiles.get());
     QVERIFY(!world.canvas()->tallPixels());
 }
