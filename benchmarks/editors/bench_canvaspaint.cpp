@@ -1,7 +1,9 @@
 // Times a full repaint of a 640x256 image in a 1024x768 canvas at zoom 1, 4
 // and 16, first with the checker and grid lines off, then on. Beside each
 // stands the floor: one drawImage of the same visible source rectangle, from
-// an image already in ARGB32, into the same target.
+// an image already in ARGB32, into the same target. A last row repaints
+// after every change of the image, so that nothing converted before is
+// reused.
 
 #include "editors/canvas/canvas.h"
 
@@ -41,12 +43,15 @@ QImage picture(const Palette& palette)
     return image;
 }
 
-void measure(Canvas& canvas, bool overlays)
+void measure(Canvas& canvas, const char* what, const std::function<void()>& beforeEach = {})
 {
     QImage target(canvas.size(), QImage::Format_ARGB32_Premultiplied);
     const double ours = bestMs([&] {
-        for (int i = 0; i < Repeats; ++i)
+        for (int i = 0; i < Repeats; ++i) {
+            if (beforeEach)
+                beforeEach();
             canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+        }
     });
     const QImage argb = canvas.image().convertToFormat(QImage::Format_ARGB32);
     const QRect area = canvas.area();
@@ -58,8 +63,8 @@ void measure(Canvas& canvas, bool overlays)
             painter.drawImage(QRectF(area), argb, QRectF(source));
         }
     });
-    std::printf("  zoom %2d %-9s %8.3f ms   floor %8.3f ms   ratio %6.2f\n", canvas.zoom(),
-                overlays ? "overlays" : "plain", ours, floor, ours / floor);
+    std::printf("  zoom %2d %-9s %8.3f ms   floor %8.3f ms   ratio %6.2f\n", canvas.zoom(), what, ours, floor,
+                ours / floor);
 }
 
 } // namespace
@@ -79,8 +84,16 @@ int main(int argc, char** argv)
         canvas.setMode(Quorvane::Ui::Grid, overlays);
         for (int zoom : { 1, 4, 16 }) {
             canvas.setZoomLevel(zoom);
-            measure(canvas, overlays);
+            measure(canvas, overlays ? "overlays" : "plain");
         }
+    }
+    canvas.setGridLinesVisible(false);
+    canvas.setMode(Quorvane::Ui::Grid, false);
+    const QImage images[2] = { canvas.image(), canvas.image().mirrored(true, false) };
+    int next = 0;
+    for (int zoom : { 1, 4, 16 }) {
+        canvas.setZoomLevel(zoom);
+        measure(canvas, "changed", [&] { canvas.setImage(images[++next % 2]); });
     }
     return 0;
 }

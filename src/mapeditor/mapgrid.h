@@ -189,6 +189,7 @@ private:
     int addLines(Qt::Orientation orientation, Quorvane::Position where, int count);
     int removeLines(Qt::Orientation orientation, Quorvane::Position where, int count);
     void pickAt(const QPoint& widget);
+    void paintBackground(QPainter& painter);
     void paintLayers(QPainter& painter, const QRect& cells);
     void paintSprites(QPainter& painter);
     void paintGridLines(QPainter& painter);
@@ -226,6 +227,9 @@ private:
     QRect _hoveredBlock;
     QHash<Quorvane::Ui::ToolButton, std::shared_ptr<MapTool>> _tools;
     MapTool* _tool = nullptr;
+    // The two layers' visible areas in the screen's format, kept between
+    // paints.
+    QImage _layerBuffers[2];
 };
 
 } // namespace MapEditor

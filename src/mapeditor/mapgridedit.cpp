@@ -157,8 +157,7 @@ void MapGrid::resizeMap(QSize size, Qt::Alignment alignment)
     if (_map) {
         // A map the project file cannot keep would make the whole project
         // unsaveable; such a size changes nothing.
-        const bool fits = size.width() >= 0 && size.height() >= 0 && size.width() <= Map::MaxSide
-            && size.height() <= Map::MaxSide && qint64(size.width()) * size.height() <= Map::MaxCells;
+        const bool fits = size.width() >= 0 && size.height() >= 0 && Map::fitsLimits(size);
         if (fits)
             _map->resize(size, alignment);
         else

@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include <cmath>
 
+#include "editors/canvas/drawimageinrect.h"
 #include "mapeditor/gridpainter.h"
 #include "mapeditor/maptool.h"
 #include "mapeditor/spriteframe.h"
@@ -23,6 +25,31 @@ namespace {
 
 constexpr int SpritePixels = 16;
 
+// An indexed image as the screen takes it: opaque colours as RGB32, with
+// any transparent entry premultiplied ARGB32; `target` is reused when it
+// has the size and format already.
+void toScreenFormat(const QImage& indexed, QImage& target)
+{
+    const QList<QRgb> table = indexed.colorTable();
+    QRgb colours[256];
+    bool opaque = true;
+    for (int i = 0; i < 256; ++i) {
+        const QRgb colour = i < table.size() ? table.at(i) : qRgb(0, 0, 0);
+        opaque = opaque && qAlpha(colour) == 255;
+        colours[i] = qPremultiply(colour);
+    }
+    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (target.size() != indexed.size() || target.format() != format)
+        target = QImage(indexed.size(), format);
+    const int width = indexed.width();
+    for (int y = 0; y < indexed.height(); ++y) {
+        const uchar* source = indexed.constScanLine(y);
+        auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = colours[source[x]];
+    }
+}
+
 } // namespace
 
 void MapGrid::paintEvent(QPaintEvent*)
@@ -32,29 +59,17 @@ void MapGrid::paintEvent(QPaintEvent*)
     if (!isEnabled() || !_map)
         return;
 
-    QBrush background(Qt::black);
-    const TileSet* tiles = _map->tileSet();
-    if (tiles && _backgroundTileIndex >= 0 && _backgroundTileIndex < tiles->tileCount()) {
-        const QImage* image = tiles->tile(_backgroundTileIndex)->image();
-        if (image && !image->isNull())
-            background = QBrush(QPixmap::fromImage(image->scaled(
-                _metrics.cellSize, _metrics.cellSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-    }
-
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setClipRect(rect());
-    painter.fillRect(rect(), palette().brush(QPalette::Window));
-
     const QRect& area = _metrics.mapRect;
-    painter.fillRect(area, Qt::black);
-    // The texture repeats from the map area's corner and stays put while the
-    // map scrolls.
-    painter.setBrushOrigin(area.topLeft());
-    painter.fillRect(area, background);
-    painter.setBrushOrigin(0, 0);
+    // Each pixel is filled once: the window colour around the map area, the
+    // background inside it.
+    for (const QRect& part : QRegion(rect()).subtracted(area))
+        painter.fillRect(part, palette().brush(QPalette::Window));
+    paintBackground(painter);
 
     paintLayers(painter, _metrics.visibleCells());
     paintSprites(painter);
@@ -77,14 +92,45 @@ void MapGrid::paintEvent(QPaintEvent*)
                      QStringLiteral("  [%1:%2] %4ms  ").arg(_hoverCell.x()).arg(_hoverCell.y()).arg(elapsed));
 }
 
+void MapGrid::paintBackground(QPainter& painter)
+{
+    const QRect& area = _metrics.mapRect;
+    // An opaque tile layer covers the whole area.
+    const TileMap* layer = _map->tileMap();
+    const bool transparent = _transparencyIndex >= 0 && _transparencyIndex <= 15;
+    if (layer && layer->visible && !transparent)
+        return;
+    painter.fillRect(area, Qt::black);
+    const TileSet* tiles = _map->tileSet();
+    if (!tiles || _backgroundTileIndex < 0 || _backgroundTileIndex >= tiles->tileCount())
+        return;
+    const QImage* image = tiles->tile(_backgroundTileIndex)->image();
+    if (!image || image->isNull())
+        return;
+    // The tile's own image repeats cell by cell from the map area's corner
+    // and stays put while the map scrolls.
+    const QBrush texture(QPixmap::fromImage(
+        image->scaled(_metrics.cellSize, _metrics.cellSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    painter.setBrushOrigin(area.topLeft());
+    painter.fillRect(area, texture);
+    painter.setBrushOrigin(0, 0);
+}
+
 void MapGrid::paintLayers(QPainter& painter, const QRect& cells)
 {
+    QImage* buffers[] = { &_layerBuffers[0], &_layerBuffers[1] };
+    int i = 0;
     for (TileMap* layer : { _map->tileMap(), _map->objectMap() }) {
+        QImage& buffer = *buffers[i++];
         if (!layer || !layer->visible)
             continue;
         const QImage image = layer->renderArea(cells, _metrics.cellSize, _transparencyIndex);
-        if (!image.isNull())
-            painter.drawImage(_metrics.mapRect.topLeft(), image);
+        if (image.isNull())
+            continue;
+        // Converted by hand into a kept buffer: the painter would convert
+        // the indexed image into a new one on every paint.
+        toScreenFormat(image, buffer);
+        painter.drawImage(_metrics.mapRect.topLeft(), buffer);
     }
 }
 
@@ -98,8 +144,8 @@ void MapGrid::paintSprites(QPainter& painter)
                 continue;
             const double scale = _metrics.cellSize / 8.0;
             const QSize size(int(std::round(image.width() * scale)), int(std::round(image.height() * scale)));
-            painter.drawImage(QRect(_metrics.mapPixelToWidget(QPoint(sprite.x, sprite.y)), size), image,
-                              image.rect());
+            drawImageInRect(painter, QRect(_metrics.mapPixelToWidget(QPoint(sprite.x, sprite.y)), size),
+                            image);
         }
     }
     if (_hoveredSprite >= 0 && _hoveredSprite < sprites.size()) {

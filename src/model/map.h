@@ -56,9 +56,15 @@ public:
         QList<PlacedSprite> sprites;
     };
 
-    // The largest map the project file keeps: cells a side and cells in all.
+    // The largest map the project file stores and loads again: no side over
+    // MaxSide cells and no more than MaxCells cells in all.
     static constexpr int MaxSide = 4096;
     static constexpr int MaxCells = 1048576;
+    static bool fitsLimits(const QSize& size)
+    {
+        return size.width() <= MaxSide && size.height() <= MaxSide
+            && qint64(size.width()) * size.height() <= MaxCells;
+    }
 
     Map(const QString& name, QObject* parent);
     ~Map() override;

@@ -514,8 +514,8 @@ Entries pack(Project* project, bool withOpenDocuments, bool* ok, QString* failed
         // A map larger than loading accepts would make the saved project
         // impossible to open again: report it instead.
         if (layer
-            && (layer->width() > MaxMapSide || layer->height() > MaxMapSide
-                || qint64(layer->width()) * layer->height() > MaxMapCells))
+            && (layer->width() > Map::MaxSide || layer->height() > Map::MaxSide
+                || qint64(layer->width()) * layer->height() > Map::MaxCells))
             failed.append(name);
     }
     for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {

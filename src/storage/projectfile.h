@@ -40,8 +40,6 @@ inline constexpr int FormatVersion = 2;
 
 // Bounds on what a damaged document may make a load allocate.
 inline constexpr int MaxTiles = 65536; // tiles of one tile set
-inline constexpr int MaxMapSide = 4096; // rows or columns of one map
-inline constexpr int MaxMapCells = 1048576; // rows x columns of one map
 inline constexpr int MaxAnimationSide = 64; // width or height of an animation, in cells
 inline constexpr qint64 MaxAnimationCellsPerLoad = 4194304; // cells of all frames of one load
 inline constexpr qint64 MaxAnimationFramesPerLoad = 262144; // frames of one load

@@ -110,8 +110,8 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
     const qint32 rows = int32At(0);
     const qint32 columns = int32At(4);
     // Checked before anything is allocated: the counts come from the file.
-    if (rows < 0 || columns < 0 || rows > MaxMapSide || columns > MaxMapSide
-        || qint64(rows) * columns > MaxMapCells) {
+    if (rows < 0 || columns < 0 || rows > Map::MaxSide || columns > Map::MaxSide
+        || qint64(rows) * columns > Map::MaxCells) {
         qWarning("Map \"%s\": %d rows and %d columns cannot be loaded", qPrintable(mapName), rows, columns);
         return nullptr;
     }

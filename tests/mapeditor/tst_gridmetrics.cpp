@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "mapeditor/gridmetrics.h"
+#include "mapeditor/tools/selecttool.h"
 
 using MapEditor::GridMetrics;
 
@@ -23,6 +24,8 @@ private slots:
     void cellAt();
     void snappedCell_data();
     void snappedCell();
+    void selectedCells_data();
+    void selectedCells();
 };
 
 namespace {
@@ -254,6 +257,31 @@ void TestGridMetrics::snappedCell()
     metrics.scrollPosition = scroll;
     metrics.mapRect = QRect(0, 0, 640, 480);
     QCOMPARE(metrics.snappedCellAt(widget), cell);
+}
+
+void TestGridMetrics::selectedCells_data()
+{
+    QTest::addColumn<QRect>("band");
+    QTest::addColumn<QRect>("cells");
+
+    // Map area at (160, 112), cell 32, scrolled to (2, 1).
+    QTest::newRow("one pixel") << QRect(170, 120, 1, 1) << QRect(2, 1, 1, 1);
+    QTest::newRow("across cells") << QRect(QPoint(170, 120), QPoint(230, 180))
+                                  << QRect(QPoint(2, 1), QPoint(4, 3));
+    QTest::newRow("last pixel of a cell") << QRect(QPoint(191, 143), QPoint(191, 143)) << QRect(2, 1, 1, 1);
+    // A press left of or above the map area rounds down, not toward zero.
+    QTest::newRow("from outside the map area")
+        << QRect(QPoint(150, 100), QPoint(200, 150)) << QRect(QPoint(1, 0), QPoint(3, 2));
+    QTest::newRow("far outside") << QRect(QPoint(0, 0), QPoint(161, 113))
+                                 << QRect(QPoint(-3, -3), QPoint(2, 1));
+}
+
+void TestGridMetrics::selectedCells()
+{
+    QFETCH(QRect, band);
+    QFETCH(QRect, cells);
+
+    QCOMPARE(MapEditor::selectedCells(band, QRect(160, 112, 320, 256), 32, QPoint(2, 1)), cells);
 }
 
 QTEST_GUILESS_MAIN(TestGridMetrics)

@@ -124,6 +124,8 @@ private slots:
     void exportWarnsAboutTilesPastNineBits();
     void exportFailsWithoutLayerOrFolder();
     void exportReplacesAnExistingFileWhole();
+    void sizeLimits_data();
+    void sizeLimits();
 };
 
 void TestMap::newMapHasNoLayers()
@@ -779,6 +781,28 @@ void TestMap::exportReplacesAnExistingFileWhole()
     f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
     QVERIFY(f.map->exportData(name));
     QCOMPARE(TestFiles::read(name), QByteArray::fromHex("0200"));
+}
+
+void TestMap::sizeLimits_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("widest") << QSize(4096, 256) << true;
+    QTest::newRow("highest") << QSize(256, 4096) << true;
+    QTest::newRow("most cells, square") << QSize(1024, 1024) << true;
+    QTest::newRow("smallest") << QSize(1, 1) << true;
+    QTest::newRow("a column too wide") << QSize(4097, 32) << false;
+    QTest::newRow("a row too high") << QSize(32, 4097) << false;
+    QTest::newRow("one row of cells too many") << QSize(1025, 1024) << false;
+    QTest::newRow("both sides at the limit") << QSize(4096, 4096) << false;
+    QTest::newRow("beyond int cells") << QSize(65535, 65535) << false;
+}
+
+void TestMap::sizeLimits()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, fits);
+    QCOMPARE(Map::fitsLimits(size), fits);
 }
 
 QTEST_GUILESS_MAIN(TestMap)

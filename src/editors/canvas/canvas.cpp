@@ -1,30 +1,29 @@
 // Canvas: construction, state, image, palette, colours, layout and selection.
 #include "editors/canvas/canvas.h"
 
-#include "editors/canvas/tools/canvastool.h"
+#include "editors/canvas/canvasclipboard.h"
+#include "editors/canvas/tools/circlecanvastool.h"
+#include "editors/canvas/tools/drawcanvastool.h"
+#include "editors/canvas/tools/fillcanvastool.h"
+#include "editors/canvas/tools/linecanvastool.h"
+#include "editors/canvas/tools/pastecanvastool.h"
+#include "editors/canvas/tools/pickcanvastool.h"
+#include "editors/canvas/tools/rectanglecanvastool.h"
+#include "editors/canvas/tools/selectcanvastool.h"
 
 #include <QResizeEvent>
-
-namespace {
-
-// Keeps the current tool non-null until the real tools exist.
-class StandInCanvasTool : public CanvasTool
-{
-public:
-    using CanvasTool::CanvasTool;
-    void mouseRelease(QMouseEvent*) override { }
-};
-
-} // namespace
 
 Canvas::Canvas(QSize size, QWidget* parent)
     : QWidget(parent)
     , _layer(size, this)
     , _rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
+    , _clipboard(new CanvasClipboard(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::StrongFocus);
+    connect(_clipboard, &CanvasClipboard::pasted, this, &Canvas::setPasteMode);
+    connect(_clipboard, &CanvasClipboard::copied, this, &Canvas::copiedToClipboard);
     makeContextMenu();
     makeTools();
     setInk(1);
@@ -39,20 +38,31 @@ Canvas::~Canvas()
 
 void Canvas::makeContextMenu()
 {
-    _contextMenu.addAction(tr("Cut"));
-    _contextMenu.addAction(tr("Copy"));
-    _contextMenu.addAction(tr("Paste"));
+    CanvasClipboard* board = _clipboard;
+    connect(_contextMenu.addAction(tr("Cut")), &QAction::triggered, board, &CanvasClipboard::copyToClipboard);
+    connect(_contextMenu.addAction(tr("Copy")), &QAction::triggered, board,
+            &CanvasClipboard::copyToClipboard);
+    connect(_contextMenu.addAction(tr("Paste")), &QAction::triggered, board,
+            &CanvasClipboard::pasteFromClipboard);
     _contextMenu.addSeparator();
     connect(_contextMenu.addAction(tr("Select All")), &QAction::triggered, this, &Canvas::selectAll);
     connect(_contextMenu.addAction(tr("Select None")), &QAction::triggered, this, &Canvas::selectNone);
     _contextMenu.addSeparator();
-    _contextMenu.addAction(tr("Erase"));
-    _contextMenu.addAction(tr("Fill"));
+    connect(_contextMenu.addAction(tr("Erase")), &QAction::triggered, this, &Canvas::eraseSelected);
+    connect(_contextMenu.addAction(tr("Fill")), &QAction::triggered, this, &Canvas::fillSelected);
 }
 
 void Canvas::makeTools()
 {
-    _tools.insert(Quorvane::Ui::Draw, std::make_shared<StandInCanvasTool>(this));
+    _tools.insert(Quorvane::Ui::Draw, std::make_shared<DrawCanvasTool>(this));
+    _tools.insert(Quorvane::Ui::Select, std::make_shared<SelectCanvasTool>(this));
+    _tools.insert(Quorvane::Ui::Rectangle, std::make_shared<RectangleCanvasTool>(this, false));
+    _tools.insert(Quorvane::Ui::RectangleFill, std::make_shared<RectangleCanvasTool>(this, true));
+    _tools.insert(Quorvane::Ui::Line, std::make_shared<LineCanvasTool>(this));
+    _tools.insert(Quorvane::Ui::Circle, std::make_shared<CircleCanvasTool>(this));
+    _tools.insert(Quorvane::Ui::Fill, std::make_shared<FillCanvasTool>(this));
+    _tools.insert(Quorvane::Ui::Pick, std::make_shared<PickCanvasTool>(this));
+    _tools.insert(Quorvane::Ui::Paste, std::make_shared<PasteCanvasTool>(this));
     _currentTool = _tools.value(Quorvane::Ui::Draw).get();
 }
 

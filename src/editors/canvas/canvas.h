@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "editors/canvas/canvasclipboard.h"
 #include "editors/canvas/canvasgeometry.h"
 #include "editors/canvas/drawimageinrect.h"
 #include "editors/canvas/layer2image.h"
@@ -81,6 +82,13 @@ public:
     QRect rubberBandGeometry() const { return _rubberBand->geometry(); }
     QRect selectedRect() const;
     QMenu& contextMenu() { return _contextMenu; }
+    CanvasClipboard* clipboard() const { return _clipboard; }
+
+    // Fill the selection with the paper or the ink, only while there is one.
+    void eraseSelected();
+    void fillSelected();
+    // Pastes the kept clipboard image centred on the hovered pixel.
+    void pasteAtCursor();
 
     QSize sizeHint() const override;
 
@@ -97,6 +105,10 @@ public slots:
     void setVerticalPosition(int pos);
     void selectAll();
     void selectNone();
+    void cut();
+    void copy();
+    void paste();
+    void setPasteMode(QUuid paletteId);
     void setZoomLevel(int level);
     void setGridLinesVisible(bool visible);
     void setInk(int index);
@@ -107,6 +119,7 @@ public slots:
 
 private slots:
     void updatePalette(int index, QColor colour, bool priority);
+    void copiedToClipboard(bool cut);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -150,10 +163,13 @@ private:
     QColor _overlayColours[2] = { QColor(64, 64, 64), QColor(80, 80, 80) };
     Qt::MouseButtons _buttons;
     QRubberBand* _rubberBand;
+    QPointer<CanvasClipboard> _clipboard;
     QPoint _start;
     QPoint _current;
     QImage _snapshot;
     QHash<Quorvane::Ui::ToolButton, std::shared_ptr<CanvasTool>> _tools;
     CanvasTool* _currentTool = nullptr;
-    QImage _visible; // the visible pixels in ARGB, reused by every repaint
+    QImage _visible; // the visible pixels in ARGB, kept for the next repaint
+    qint64 _visibleKey = 0; // cache key of the image they were taken from
+    QRect _visibleSource; // and the image rectangle they show
 };

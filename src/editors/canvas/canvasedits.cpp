@@ -2,8 +2,10 @@
 // the image goes through.
 #include "editors/canvas/canvas.h"
 
+#include "editors/canvas/canvasclipboard.h"
 #include "editors/canvas/imageops.h"
 #include "editors/canvas/tools/canvastool.h"
+#include "editors/canvas/tools/pixelgeometry.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,6 +44,18 @@ void Canvas::setMode(Quorvane::Ui::ToolButton button, bool checked)
     case Quorvane::Ui::Fill:
     case Quorvane::Ui::Pick:
         chooseTool(button);
+        break;
+    case Quorvane::Ui::Paste:
+        _clipboard->pasteFromClipboard();
+        break;
+    case Quorvane::Ui::Cut:
+        _clipboard->copyToClipboard();
+        eraseSelected();
+        _rubberBand->hide();
+        break;
+    case Quorvane::Ui::Copy:
+        _clipboard->copyToClipboard();
+        _rubberBand->hide();
         break;
     case Quorvane::Ui::Grid:
         _gridOverlay = checked;
@@ -120,4 +134,65 @@ void Canvas::logUnhandled(Quorvane::Ui::ToolButton button)
     const char* name = QMetaEnum::fromType<Quorvane::Ui::ToolButton>().valueToKey(button);
     qInfo().noquote() << "PaintCanvas::setMode("
                       << (name ? QString::fromLatin1(name) : QString::number(button)) << ")";
+}
+
+void Canvas::eraseSelected()
+{
+    if (!hasSelection())
+        return;
+    const QRect rect = selectedRect();
+    applyEdit(QCoreApplication::translate("Undo Commands", "Erase"), PixelEditCommand::NoMerge,
+              [this, rect] { ImageOps::fillRect(_layer.image(), rect, uint(_requestedPaper)); });
+}
+
+void Canvas::fillSelected()
+{
+    if (!hasSelection())
+        return;
+    const QRect rect = selectedRect();
+    applyEdit(QCoreApplication::translate("Undo Commands", "Fill"), PixelEditCommand::NoMerge,
+              [this, rect] { ImageOps::fillRect(_layer.image(), rect, uint(_requestedInk)); });
+}
+
+void Canvas::cut()
+{
+    _clipboard->copyToClipboard();
+    eraseSelected();
+}
+
+void Canvas::copy()
+{
+    _clipboard->copyToClipboard();
+}
+
+void Canvas::paste()
+{
+    _clipboard->pasteFromClipboard();
+}
+
+void Canvas::copiedToClipboard(bool cut)
+{
+    if (!cut)
+        return;
+    eraseSelected();
+    emit imageChanged();
+}
+
+void Canvas::setPasteMode(QUuid paletteId)
+{
+    if (_palette && _palette->id() != paletteId)
+        qInfo("Pasting to image with different palette");
+    _rubberBand->hide();
+    _mode = Quorvane::Ui::Paste;
+    _currentTool = _tools.value(Quorvane::Ui::Paste).get();
+}
+
+void Canvas::pasteAtCursor()
+{
+    const QImage pasted = _clipboard->pasteImage();
+    if (pasted.isNull())
+        return;
+    const QPoint topLeft = PixelGeometry::pasteTopLeft(_hover, pasted.size());
+    applyEdit(QCoreApplication::translate("Undo Commands", "Paste"), PixelEditCommand::NoMerge,
+              [this, &pasted, topLeft] { ImageOps::paste(_layer.image(), pasted, topLeft); });
 }

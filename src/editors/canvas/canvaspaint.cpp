@@ -10,27 +10,12 @@
 
 namespace {
 
-// Only the visible source pixels, looked up in the colour table once each,
-// into a buffer kept between repaints: QPainter would convert the whole
+// Only the visible source pixels in ARGB: QPainter would convert the whole
 // indexed image on every repaint.
-void visiblePixels(const QImage& image, const QRect& inside, QImage& visible)
+QImage visiblePixels(const QImage& image, const QRect& inside)
 {
-    if (image.format() != QImage::Format_Indexed8) {
-        visible = image.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        return;
-    }
-    QList<QRgb> table = image.colorTable();
-    table.resize(256, 0);
-    for (QRgb& colour : table)
-        colour = qPremultiply(colour);
-    if (visible.size() != inside.size() || visible.format() != QImage::Format_ARGB32_Premultiplied)
-        visible = QImage(inside.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < inside.height(); ++y) {
-        const uchar* from = image.constScanLine(inside.top() + y) + inside.left();
-        auto* to = reinterpret_cast<QRgb*>(visible.scanLine(y));
-        for (int x = 0; x < inside.width(); ++x)
-            to[x] = table[from[x]];
-    }
+    const QImage part = inside == image.rect() ? image : image.copy(inside);
+    return part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -62,7 +47,13 @@ void Canvas::paintEvent(QPaintEvent*)
     const QRect target(_area.left() + (inside.left() - source.left()) * _zoom,
                        _area.top() + (inside.top() - source.top()) * pixelHeight(), inside.width() * _zoom,
                        inside.height() * pixelHeight());
-    visiblePixels(preview.image(), inside, _visible);
+    // Repaints of an unchanged image (scrolling the view back, exposing the
+    // window) reuse the pixels converted last time.
+    if (preview.image().cacheKey() != _visibleKey || inside != _visibleSource || _visible.isNull()) {
+        _visible = visiblePixels(preview.image(), inside);
+        _visibleKey = preview.image().cacheKey();
+        _visibleSource = inside;
+    }
     painter.drawImage(QRectF(target), _visible, QRectF(_visible.rect()));
 
     // Whole-pixel rectangles look the same without antialiasing and fill
@@ -100,9 +91,8 @@ void Canvas::paintOverlayGrid(QPainter& painter)
                             qPremultiply(colour.rgba()));
         }
     }
-    QBrush brush(tile);
-    brush.setTransform(QTransform::fromTranslate(_area.left(), _area.top()));
-    painter.fillRect(QRect(_area.topLeft(), QSize(columns * cellWidth, rows * cellHeight)), brush);
+    painter.setBrushOrigin(_area.topLeft());
+    painter.fillRect(QRect(_area.topLeft(), QSize(columns * cellWidth, rows * cellHeight)), QBrush(tile));
 }
 
 // Lines at every cellHeight rows (y < area.bottom) across the area and every
@@ -123,8 +113,8 @@ void Canvas::paintGridLines(QPainter& painter)
         tilePainter.fillRect(QRect(0, 0, cellWidth, 1), colour);
         tilePainter.fillRect(QRect(0, 0, 1, cellHeight), colour);
     }
-    QBrush brush(tile);
-    brush.setTransform(QTransform::fromTranslate(_area.left(), _area.top()));
+    painter.setBrushOrigin(_area.topLeft());
+    const QBrush brush(tile);
     // The loops stop short of a line on the very last row or column.
     const bool lastRowOnGrid = (_area.height() - 1) % cellHeight == 0;
     const bool lastColumnOnGrid = (_area.width() - 1) % cellWidth == 0;

@@ -74,9 +74,13 @@ void paste(QImage& target, const QImage& source, const QPoint& topLeft)
     if (target.format() != QImage::Format_Indexed8 || source.format() != QImage::Format_Indexed8)
         return;
     const QRect placed = QRect(topLeft, source.size()) & target.rect();
+    const int colours = target.colorCount();
     for (int y = placed.top(); y <= placed.bottom(); ++y) {
         const uchar* from = source.constScanLine(y - topLeft.y()) + (placed.left() - topLeft.x());
-        std::memcpy(target.scanLine(y) + placed.left(), from, size_t(placed.width()));
+        uchar* to = target.scanLine(y) + placed.left();
+        for (int x = 0; x < placed.width(); ++x)
+            if (from[x] < colours)
+                to[x] = from[x];
     }
 }
 

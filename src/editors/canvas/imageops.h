@@ -20,7 +20,8 @@ void wrap(QImage& image, Wrap direction);
 void fillRect(QImage& image, const QRect& rect, uint index);
 
 // Writes source's indices with its top-left at topLeft; pixels falling
-// outside the target are skipped. Both images are 8-bit indexed.
+// outside the target, and indices its colour table lacks, are skipped. Both
+// images are 8-bit indexed.
 void paste(QImage& target, const QImage& source, const QPoint& topLeft);
 
 // Same size, format, colour table and pixel indices. QImage's own equality

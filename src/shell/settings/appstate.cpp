@@ -21,7 +21,9 @@ bool writeJson(const QString& fileName, const QJsonDocument& document, bool* ope
     if (!*opened)
         return false;
     const QByteArray bytes = document.toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
+    // commit() ignores the result of its own flush, so a short write would
+    // still replace the old file: flush and check first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -92,6 +92,7 @@ private slots:
     void overlaysFollowTheCells();
     void paintsNothingWithoutPalette();
     void paletteChangesReachTheImage();
+    void repaintsFollowEveryChange();
     void setImageKeepsInkPaletteAndEmits();
 };
 
@@ -528,6 +529,23 @@ void TestCanvas::paletteChangesReachTheImage()
     QCOMPARE(f.canvas.image().color(3), qRgb(0, 0, 255));
     f.palette->setColour(3, QColor(0, 255, 0), false); // the old palette is no longer followed
     QCOMPARE(f.canvas.image().color(3), qRgb(0, 0, 255));
+}
+
+// What a repaint shows follows the colours, the pixels and the scroll
+// offset, however the previous repaint's pixels were kept.
+void TestCanvas::repaintsFollowEveryChange()
+{
+    Fixture f(QSize(256, 192), QSize(600, 400));
+    const QPoint spot = f.centreOf(QPoint(3, 2)); // index 5
+    QCOMPARE(f.canvas.grab().toImage().pixel(spot), f.palette->colour(5).rgb());
+    f.palette->setColour(5, QColor(255, 0, 0), false);
+    QCOMPARE(f.canvas.grab().toImage().pixel(spot), qRgb(255, 0, 0));
+    f.canvas.setMode(Quorvane::Ui::MoveLeft); // pixel (3, 2) now holds index 6
+    QCOMPARE(f.canvas.grab().toImage().pixel(spot), f.palette->colour(6).rgb());
+    f.canvas.scrollBy(QPoint(-1, 0)); // the pixel under the spot is (4, 2): index 7
+    QCOMPARE(f.canvas.grab().toImage().pixel(spot), f.palette->colour(7).rgb());
+    f.canvas.setImage(EditorTest::indexedImage(QSize(256, 192), 9, f.palette.get()));
+    QCOMPARE(f.canvas.grab().toImage().pixel(spot), f.palette->colour(9).rgb());
 }
 
 void TestCanvas::setImageKeepsInkPaletteAndEmits()

@@ -1,6 +1,9 @@
 #include "editortestsupport.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QtGlobal>
+#include <QtTest>
 
 #include <cstring>
 
@@ -74,16 +77,19 @@ void CanvasEditorDouble::pushEdit(const QString& text, const QImage& before, con
 void CanvasEditorDouble::cut()
 {
     calls << "cut";
+    _canvas->cut();
 }
 
 void CanvasEditorDouble::copy()
 {
     calls << "copy";
+    _canvas->copy();
 }
 
 void CanvasEditorDouble::paste()
 {
     calls << "paste";
+    _canvas->paste();
 }
 
 void CanvasEditorDouble::selectAll()
@@ -160,10 +166,12 @@ QImage indexedImage(QSize size, int index, const Palette* palette)
     if (palette) {
         image.setColorTable(palette->colourTable());
     } else {
-        QList<QRgb> greys;
+        // Distinct colours, but not the grey ramp: PNG would store an image
+        // with that table as a grey picture rather than an indexed one.
+        QList<QRgb> colours;
         for (int i = 0; i < 256; ++i)
-            greys << qRgb(i, i, i);
-        image.setColorTable(greys);
+            colours << qRgb(i, i / 2, 255 - i);
+        image.setColorTable(colours);
     }
     image.fill(uint(index));
     return image;
@@ -178,6 +186,39 @@ bool sameIndexedImage(const QImage& a, const QImage& b)
         if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(bytes)) != 0)
             return false;
     return true;
+}
+
+void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts)
+{
+    QTimer::singleShot(5, context, [context, &shown, attempts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->isVisible()) {
+            shown = menu;
+            menu->close();
+        } else if (attempts > 0) {
+            closeNextPopup(context, shown, attempts - 1);
+        }
+    });
+}
+
+void chooseInNextPopup(QObject* context, const QString& text, int attempts)
+{
+    QTimer::singleShot(5, context, [context, text, attempts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) {
+            if (attempts > 0)
+                chooseInNextPopup(context, text, attempts - 1);
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
 }
 
 bool closeColour(QRgb a, QRgb b, int tolerance)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QUndoStack>
@@ -111,11 +112,20 @@ private:
 std::unique_ptr<Palette> distinctPalette();
 
 // An 8-bit indexed image filled with one index, with the palette's colour
-// table (or 256 greys without one).
+// table (or 256 distinct colours without one).
 QImage indexedImage(QSize size, int index, const Palette* palette = nullptr);
 
 // Same size, format, colour table and pixel indices.
 bool sameIndexedImage(const QImage& a, const QImage& b);
+
+// Closes the next popup menu once it is open (the one a blocking exec()
+// shows), noting which it was; gives up after the given number of 5 ms
+// looks, or when context goes.
+void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts = 400);
+
+// Chooses the action of that text in the next popup menu with the keyboard,
+// as a user does (the menu is closed when it has no such action).
+void chooseInNextPopup(QObject* context, const QString& text, int attempts = 400);
 
 // Channel-by-channel difference of at most tolerance.
 bool closeColour(QRgb a, QRgb b, int tolerance = 2);

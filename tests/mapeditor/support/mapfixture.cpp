@@ -1,7 +1,10 @@
 #include "mapfixture.h"
 
+#include <QClipboard>
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QIODevice>
+#include <QMimeData>
 
 #include "model/animationframe.h"
 #include "model/mapobjects.h"
@@ -43,6 +46,7 @@ Fixture::Fixture(QSize mapSize, int tileCount, QSize gridSize, bool show)
             rows[y][x] = fixtureCell(x, y, tileCount);
     }
     map->tileMap()->setTiles(rows);
+    map->objectMap()->visible = true;
     blocks = project->createBlockList(QStringLiteral("blocks"), tiles->id());
 
     grid = std::make_unique<MapEditor::MapGrid>();
@@ -86,6 +90,35 @@ void Fixture::addSprite(int x, int y, const QString& name)
     sprite.y = y;
     sprite.name = name;
     map->sprites().append(sprite);
+}
+
+QPoint Fixture::centre(const QPoint& cell) const
+{
+    const int size = grid->metrics().cellSize;
+    return grid->metrics().cellToWidget(cell) + QPoint(size / 2, size / 2);
+}
+
+QByteArray cellStream(qint32 rows, qint32 columns, const QUuid& tileSet, qsizetype length)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream << rows << columns;
+    const qint64 cells = rows > 0 && columns > 0 ? qint64(rows) * columns : 0;
+    // Only as many cells as the cut length keeps are written.
+    for (qint64 k = 0; k < cells && (length < 0 || bytes.size() < length); ++k)
+        stream << qint32(k % 16) << qint8(1) << qint32(0) << qint8(0) << qint8(0) << qint8(0);
+    stream << tileSet;
+    if (length >= 0)
+        bytes.resize(length, '\0');
+    return bytes;
+}
+
+void putCells(const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(TileMap::MimeType), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 QByteArray expectedStream(const TileMap* layer, const QRect& area)

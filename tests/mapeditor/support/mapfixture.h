@@ -23,7 +23,7 @@ namespace MapTest {
 // A project with a default-coloured palette, a tile set whose tile i is
 // filled with colour index i % 16 (palette offset i % 4) and one map whose
 // tile-layer cell (x, y) shows tile (x + 3y) % tileCount, visible, and whose
-// object layer is blank (hidden cells). The grid is bound to the map with an
+// object layer is shown and blank (hidden cells). The grid is bound to the map with an
 // undo stack, sized and, when asked, shown.
 struct Fixture
 {
@@ -44,9 +44,18 @@ struct Fixture
     // A block of the tile set of the given size, every frame cell a distinct
     // tile; `frames` frames.
     QPointer<TileAnimation> makeBlock(QSize size, int frames = 1);
+    // The widget point at the centre of a cell.
+    QPoint centre(const QPoint& cell) const;
     // Places a sprite record of the given position (no bank needed).
     void addSprite(int x, int y, const QString& name = QString());
 };
+
+// A cell stream of rows x columns cells (cell k = tile k % 16, visible) with
+// the given tile set id; cut or padded to `length` bytes when it is 0 or more.
+QByteArray cellStream(qint32 rows, qint32 columns, const QUuid& tileSet, qsizetype length = -1);
+
+// Puts bytes on the clipboard under the map cell format.
+void putCells(const QByteArray& bytes);
 
 // The cell the fixture writes at (x, y).
 TileMap::TileData fixtureCell(int x, int y, int tileCount);

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace PixelGeometry {
@@ -162,6 +163,24 @@ QRect span(const QPoint& a, const QPoint& b)
 {
     return QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())),
                  QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y())));
+}
+
+QList<QPair<QPoint, QPoint>> outline(const QRect& rect)
+{
+    return { { rect.topLeft(), rect.topRight() },
+             { rect.bottomLeft(), rect.bottomRight() },
+             { rect.topLeft(), rect.bottomLeft() },
+             { rect.topRight(), rect.bottomRight() } };
+}
+
+QRect filledArea(const QRect& rect)
+{
+    return rect & QRect(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+}
+
+QPoint pasteTopLeft(const QPoint& hover, const QSize& size)
+{
+    return QPoint(hover.x() - size.width() / 2, hover.y() - size.height() / 2);
 }
 
 } // namespace PixelGeometry

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
 
@@ -26,5 +27,16 @@ bool floodFill(QImage& image, const QPoint& start, uint index);
 
 // The rectangle spanned by two pixels, both included.
 QRect span(const QPoint& a, const QPoint& b);
+
+// The four sides of a rectangle outline as line ends: top, bottom, left,
+// right.
+QList<QPair<QPoint, QPoint>> outline(const QRect& rect);
+
+// The pixels of a filled rectangle at non-negative coordinates.
+QRect filledArea(const QRect& rect);
+
+// Where a pasted image of the given size starts so that it is centred on the
+// hovered pixel (integer halves, rounding the start up and left).
+QPoint pasteTopLeft(const QPoint& hover, const QSize& size);
 
 } // namespace PixelGeometry
