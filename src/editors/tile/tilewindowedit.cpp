@@ -1,13 +1,25 @@
 // Tile window: the Edit menu's commands and the canvas's arrow keys.
 #include "editors/tile/tilewindow.h"
 
+#include "editors/canvas/canvasclipboard.h"
+
 #include <QKeyEvent>
 
-void TileWindow::cut() { }
+void TileWindow::cut()
+{
+    _canvas->clipboard()->copyToClipboard();
+    _canvas->eraseSelected();
+}
 
-void TileWindow::copy() { }
+void TileWindow::copy()
+{
+    _canvas->clipboard()->copyToClipboard();
+}
 
-void TileWindow::paste() { }
+void TileWindow::paste()
+{
+    _canvas->clipboard()->pasteFromClipboard();
+}
 
 void TileWindow::selectAll()
 {

@@ -1,6 +1,6 @@
 #include "editors/tile/tilewindow.h"
 
-#include "editors/canvas/tools/canvastool.h"
+#include "editors/canvas/canvasclipboard.h"
 #include "editors/support/editortestsupport.h"
 #include "editors/tile/tilepickergrid.h"
 #include "model/project.h"
@@ -23,34 +23,6 @@
 using namespace Quorvane::Ui;
 
 namespace {
-
-// A stroke as the drawing tools make one: the press opens the edit and plots
-// the ink, each move plots, the release closes the edit.
-class StrokeTool : public CanvasTool
-{
-public:
-    using CanvasTool::CanvasTool;
-
-    void mousePress(QMouseEvent*) override
-    {
-        snapshot() = layer().image().copy();
-        plot();
-    }
-    bool mouseMove(QMouseEvent*) override
-    {
-        if (buttons() != Qt::NoButton)
-            plot();
-        return true;
-    }
-    void mouseRelease(QMouseEvent*) override { _canvas->commitEdit("Draw", PixelEditCommand::NoMerge); }
-
-private:
-    void plot()
-    {
-        layer().plot(current().x(), current().y(), uint(layer().ink()));
-        emit _canvas->imageChanged();
-    }
-};
 
 // Tile i holds bank i % 4 in its high nibbles and a pattern of its own in the
 // low ones.
@@ -81,8 +53,6 @@ struct World
             tiles->tile(i)->setPaletteOffset(i % 4);
         }
         window.undoStackProvider = shell.undoStackProvider();
-        window.canvas()->setTool(Draw, std::make_shared<StrokeTool>(window.canvas()));
-        window.canvas()->setTool(Pick, std::make_shared<EditorTest::RecordingTool>(window.canvas()));
         if (paletteFirst)
             window.setPalette(palette.get());
         window.setTileSet(tiles.get());
@@ -102,7 +72,20 @@ struct World
             + QPoint(pixel.x() * canvas()->zoom() + canvas()->zoom() / 2,
                      pixel.y() * canvas()->pixelHeight() + canvas()->pixelHeight() / 2);
     }
-    void draw(QPoint pixel) { QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(pixel)); }
+    // The pointer comes to rest over a pixel, as it does before any click.
+    void hover(QPoint pixel)
+    {
+        const QPoint at = centreOf(pixel);
+        QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(canvas(), &move);
+        QCOMPARE(canvas()->hover(), pixel);
+    }
+    void click(QPoint pixel, Qt::MouseButton button = Qt::LeftButton)
+    {
+        hover(pixel);
+        QTest::mouseClick(canvas(), button, {}, centreOf(pixel));
+    }
+    void draw(QPoint pixel) { click(pixel); }
     void clickTool(ToolButton button)
     {
         QAction* action = window.toolPalette()->action(button);
@@ -171,6 +154,7 @@ private slots:
     void noReloadDuringStroke();
     void attributeFormFollowsStructureUndo();
     void selectAllAndNone();
+    void editMenuCopiesPastesAndCuts();
 };
 
 void TestTileWindow::newWindow()
@@ -411,6 +395,7 @@ void TestTileWindow::strokeIsOneUndoStep()
     World world;
     world.window.setTileIndex(3);
     const QImage before = world.tileImage(2).copy();
+    world.hover(QPoint(1, 1));
     QTest::mousePress(world.canvas(), Qt::LeftButton, {}, world.centreOf(QPoint(1, 1)));
     QTest::mouseMove(world.canvas(), world.centreOf(QPoint(2, 1)));
     QTest::mouseMove(world.canvas(), world.centreOf(QPoint(3, 1)));
@@ -532,15 +517,20 @@ void TestTileWindow::pickReturnsToDraw()
     world.clickTool(Pick);
     QVERIFY(world.window.toolPalette()->action(Pick)->isChecked());
     QCOMPARE(world.canvas()->mode(), Pick);
-    emit world.canvas()->foregroundPicked(0x25);
-    QCOMPARE(world.window.colourSelector()->foreIndex(), 0x25);
+    // Tile 2's pixel (1, 1) holds colour 6 of bank 2.
+    world.click(QPoint(1, 1));
+    QCOMPARE(world.window.colourSelector()->foreIndex(), 0x26);
+    QCOMPARE(world.canvas()->requestedInk(), 0x26);
     QVERIFY(world.window.toolPalette()->action(Draw)->isChecked());
     QCOMPARE(world.canvas()->mode(), Draw);
 
     world.clickTool(Pick);
-    emit world.canvas()->backgroundPicked(0x2A);
-    QCOMPARE(world.window.colourSelector()->backIndex(), 0x2A);
+    world.click(QPoint(4, 2), Qt::RightButton);
+    QCOMPARE(world.window.colourSelector()->backIndex(), 0x20 | ((2 + 12 + 2) & 0x0F));
     QCOMPARE(world.canvas()->mode(), Draw);
+    // The next stroke draws with the picked colour.
+    world.draw(QPoint(7, 0));
+    QCOMPARE(world.tileImage(2).pixelIndex(7, 0), 0x26);
 }
 
 void TestTileWindow::withoutStackNothingRecorded_data()
@@ -739,6 +729,7 @@ void TestTileWindow::noReloadDuringStroke()
 {
     World world;
     world.window.setTileIndex(4);
+    world.hover(QPoint(0, 0));
     QTest::mousePress(world.canvas(), Qt::LeftButton, {}, world.centreOf(QPoint(0, 0)));
     const QList<int> during = pixelsOf(world.canvas()->image());
     // Another view clears the tile while the button is down.
@@ -792,6 +783,44 @@ void TestTileWindow::selectAllAndNone()
     QCOMPARE(world.canvas()->selectedRect(), QRect(0, 0, 8, 8));
     menu.selectNone();
     QVERIFY(!world.canvas()->hasSelection());
+}
+
+void TestTileWindow::editMenuCopiesPastesAndCuts()
+{
+    World world;
+    EditorTest::EditMenuDouble menu;
+    menu.target = &world.window;
+
+    world.window.setTileIndex(3);
+    menu.selectAll();
+    menu.copy();
+    CanvasClipboard::Content content;
+    QVERIFY(CanvasClipboard::readClipboard(content));
+    QCOMPARE(pixelsOf(content.image), pixelsOf(world.tileImage(2)));
+    QCOMPARE(content.imageType, Offset16);
+    QCOMPARE(content.paletteId, world.palette->id());
+
+    // Pasted onto tile 7 (the same bank), centred on the pixel clicked.
+    world.window.setTileIndex(7);
+    menu.paste();
+    QCOMPARE(world.canvas()->mode(), Paste);
+    world.click(QPoint(4, 4));
+    QCOMPARE(pixelsOf(world.tileImage(6)), pixelsOf(world.tileImage(2)));
+    QCOMPARE(world.stack()->count(), 1);
+    QCOMPARE(world.stack()->text(0), QString("Paste"));
+
+    // Cut takes tile 10's pixels and leaves the paper of its bank.
+    world.window.setTileIndex(10);
+    const QList<int> before = pixelsOf(world.tileImage(9));
+    menu.selectAll();
+    menu.cut();
+    QCOMPARE(pixelsOf(world.tileImage(9)), QList<int>(64, 0x10));
+    QVERIFY(CanvasClipboard::readClipboard(content));
+    QCOMPARE(pixelsOf(content.image), before);
+    QCOMPARE(world.stack()->count(), 2);
+    world.stack()->undo();
+    QCOMPARE(pixelsOf(world.tileImage(9)), before);
+    QCOMPARE(pixelsOf(world.canvas()->image()), before);
 }
 
 QTEST_MAIN(TestTileWindow)
