@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QWheelEvent>
 #include <QtTest>
@@ -358,7 +359,8 @@ void TestTileSheet::newTileKeptAfterStructureEdits()
     }
 
     // One toggle is one change of the shown tile only, and the value goes to
-    // that tile alone.
+    // that tile alone; neither is an undo step or a notice to the views.
+    QSignalSpy changed(world.tiles.data(), &TileSet::tileChanged);
     const int before = now->attributes();
     form.click("Right");
     form.edges()->hidePopup();
@@ -372,6 +374,7 @@ void TestTileSheet::newTileKeptAfterStructureEdits()
         }
     }
     QCOMPARE(world.stack()->count(), 1);
+    QCOMPARE(changed.count(), 0);
 }
 
 QTEST_MAIN(TestTileSheet)
