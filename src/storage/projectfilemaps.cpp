@@ -20,6 +20,8 @@ namespace {
 // kept away from the int range's edges so that moving them cannot overflow.
 constexpr int MaxObjectCoordinate = 1 << 24;
 
+const QString InvalidProjectFile = QStringLiteral("Invalid project file");
+
 QString idText(const QUuid& id)
 {
     return id.toString(QUuid::WithBraces);
@@ -28,6 +30,13 @@ QString idText(const QUuid& id)
 bool withinObjectRange(int value)
 {
     return value >= -MaxObjectCoordinate && value <= MaxObjectCoordinate;
+}
+
+// A placement covers one block, and no block is wider or taller than an
+// animation can be.
+bool blockSide(int value)
+{
+    return value >= 0 && value <= MaxAnimationSide;
 }
 
 int clampedCoordinate(int value)
@@ -96,7 +105,8 @@ Map::PlacedSprite spriteFromJson(const QJsonObject& object)
 
 // Reads the counts and cells of a map cell stream into a new tile layer;
 // null when the counts cannot be a map.
-TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QString& mapName)
+TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QString& mapName,
+                             LoadBudget* budget)
 {
     const auto int32At = [&bytes](qsizetype offset) -> qint32 {
         if (offset + 4 > bytes.size())
@@ -113,6 +123,10 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
     if (rows < 0 || columns < 0 || rows > Map::MaxSide || columns > Map::MaxSide
         || qint64(rows) * columns > Map::MaxCells) {
         qWarning("Map \"%s\": %d rows and %d columns cannot be loaded", qPrintable(mapName), rows, columns);
+        return nullptr;
+    }
+    if (!LoadBudget::take(budget->mapCells, qint64(rows) * columns)) {
+        qWarning("Map \"%s\": more map cells than one load may hold", qPrintable(mapName));
         return nullptr;
     }
 
@@ -171,10 +185,24 @@ QJsonObject mapToJson(Map* map)
     };
 }
 
-bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error)
+bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                 LoadBudget* budget)
 {
+    LoadBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
+
+    const QUuid id = uuidOrNew(object.value("id"));
+    // A second map with this id would read its cells again, only to be
+    // dropped from the table.
+    if (project->maps().contains(id)) {
+        qWarning("Map \"%s\": its id is already taken", qPrintable(stringFromJson(object.value("name"))));
+        *error = InvalidProjectFile;
+        return false;
+    }
+
     auto* map = new Map(stringFromJson(object.value("name")), project);
-    map->setId(uuidOrNew(object.value("id")));
+    map->setId(id);
     map->tileTransparencyIndex = intFromJson(object.value("tile_transparency"), -1);
     map->gridVisible = boolFromJson(object.value("grid_visible"), true);
     map->backgroundTileIndex = intFromJson(object.value("backgroundTileIndex"), -1);
@@ -189,11 +217,15 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         const int y = intFromJson(placementObject.value("y"), 0);
         const int width = intFromJson(placementObject.value("width"), 0);
         const int height = intFromJson(placementObject.value("height"), 0);
-        if (!withinObjectRange(x) || !withinObjectRange(y) || !withinObjectRange(width)
-            || !withinObjectRange(height)) {
+        if (!withinObjectRange(x) || !withinObjectRange(y) || !blockSide(width) || !blockSide(height)) {
             qWarning("Map \"%s\": placement at %d, %d of %d x %d cells left out", qPrintable(map->name()), x,
                      y, width, height);
             continue;
+        }
+        if (!LoadBudget::take(budget->placements, 1)) {
+            qWarning("Map \"%s\": more placements than one load may hold", qPrintable(map->name()));
+            *error = InvalidProjectFile;
+            return false;
         }
         placement.area = QRect(x, y, width, height);
         placement.initialDelay = intFromJson(placementObject.value("initialDelay"), 0);
@@ -203,7 +235,15 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
     }
 
     map->spriteLayerVisible = boolFromJson(object.value("spriteLayerVisible"), true);
-    for (const QJsonValue& element : arrayFromJson(object.value("sprites")))
+    const QJsonArray sprites = arrayFromJson(object.value("sprites"));
+    // Every element makes a placed sprite, even one that is no object.
+    if (!LoadBudget::take(budget->placedSprites, sprites.size())) {
+        qWarning("Map \"%s\": more placed sprites than one load may hold", qPrintable(map->name()));
+        *error = InvalidProjectFile;
+        return false;
+    }
+    map->sprites().reserve(sprites.size());
+    for (const QJsonValue& element : sprites)
         map->sprites().append(spriteFromJson(objectFromJson(element)));
 
     const QString failed = QStringLiteral("Failed to load tile map anim for map %1").arg(map->name());
@@ -212,7 +252,7 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         *error = failed;
         return false;
     }
-    TileMap* tileLayer = tileLayerFromStream(bytes, project, map->name());
+    TileMap* tileLayer = tileLayerFromStream(bytes, project, map->name(), budget);
     if (!tileLayer) {
         *error = failed;
         return false;

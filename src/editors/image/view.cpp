@@ -1,0 +1,159 @@
+#include "editors/image/view.h"
+
+#include "editors/image/imagefile.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+namespace ImageEditor {
+
+View::View(QWidget* parent)
+    : QWidget(parent)
+{
+    _builder = new ViewBuilder(this);
+    _builder->build();
+    connect(_canvas, &Canvas::imageChanged, this, [this] { emit imageChanged(_canvas->image()); });
+    connect(_canvas, &Canvas::edited, this, &View::recordEdit);
+    makeDialogs();
+}
+
+View::~View() = default;
+
+void View::makeDialogs()
+{
+    const auto makeDialog = [this](const QString& title, QFileDialog::AcceptMode mode) {
+        auto* dialog = new QFileDialog(this);
+        dialog->setWindowTitle(title);
+        dialog->setNameFilter(tr("Images (*.png *.xpm *.jpg *.bmp)"));
+        dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+        dialog->setAcceptMode(mode);
+        dialog->setDefaultSuffix(QStringLiteral(".png"));
+        return dialog;
+    };
+    _exportDialog = makeDialog(tr("Export Image"), QFileDialog::AcceptSave);
+    connect(_exportDialog, &QFileDialog::fileSelected, this, &View::exportImage);
+    _importDialog = makeDialog(tr("Import Image"), QFileDialog::AcceptOpen);
+    connect(_importDialog, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { importImage(file); });
+}
+
+void View::updateScrollAmounts(int horizontal, int vertical)
+{
+    // Both bars stay shown, even with nothing to scroll.
+    _verticalScrollBar->setRange(0, vertical);
+    _horizontalScrollBar->setRange(0, horizontal);
+}
+
+void View::updateScrollBars(QPoint pos)
+{
+    _verticalScrollBar->setValue(pos.y());
+    _horizontalScrollBar->setValue(pos.x());
+}
+
+void View::changeMode(Quorvane::Ui::ToolButton action, bool checked)
+{
+    if (action == Quorvane::Ui::Open)
+        _importDialog->open();
+    else if (action == Quorvane::Ui::Save)
+        _exportDialog->open();
+    else
+        _canvas->setMode(action, checked);
+}
+
+bool View::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && _canvas)
+        _canvas->scrollByKey(static_cast<QKeyEvent*>(event));
+    return QWidget::event(event);
+}
+
+void View::setForeIndex(int index)
+{
+    _toolPalette->setState(Quorvane::Ui::Draw);
+    _colourPalette->setPrimaryColour(index);
+}
+
+void View::setBackIndex(int index)
+{
+    _toolPalette->setState(Quorvane::Ui::Draw);
+    _colourPalette->setSecondaryColour(index);
+}
+
+void View::recordEdit(const QString& text, const QImage& before, const QImage& after,
+                      PixelEditCommand::Kind kind)
+{
+    if (!_undoStack)
+        return;
+    QPointer<View> self = this;
+    auto apply = [self](const QImage& image) {
+        if (self && self->_canvas)
+            self->_canvas->setImage(image);
+    };
+    // The view's address keeps the moves of two views from merging.
+    const QVariant key = QVariant::fromValue(quint64(reinterpret_cast<quintptr>(this)));
+    _undoStack->push(new PixelEditCommand(text, before, after, apply, key, kind));
+}
+
+void View::exportImage(QString name)
+{
+    QString error;
+    if (ImageFile::save(_canvas->image(), name, &error))
+        return;
+    qWarning("Could not export the image to %s: %s", qPrintable(name), qPrintable(error));
+    warn(tr("Export Image"),
+         tr("Could not export the image to %1.\n%2").arg(QDir::toNativeSeparators(name), error));
+}
+
+void View::importImage(const QString& file)
+{
+    QImage loaded;
+    if (!loaded.load(file)) {
+        qWarning("Could not read the image %s", qPrintable(file));
+        warn(tr("Import Image"), tr("Could not read the image %1.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    const QImage indexed = loaded.convertToFormat(QImage::Format_Indexed8);
+    _canvas->setImage(indexed);
+    if (Palette* palette = _colourPalette->palette()) {
+        const QList<QRgb> table = indexed.colorTable();
+        for (int i = 0; i < table.size() && i < Palette::EntryCount; ++i)
+            palette->setColour(i, QColor::fromRgba(table.at(i)), false);
+    }
+}
+
+void View::warn(const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void View::cut()
+{
+    _canvas->clipboard()->copyToClipboard();
+    _canvas->eraseSelected();
+}
+
+void View::copy()
+{
+    _canvas->clipboard()->copyToClipboard();
+}
+
+void View::paste()
+{
+    _canvas->clipboard()->pasteFromClipboard();
+}
+
+void View::selectAll()
+{
+    _canvas->selectAll();
+}
+
+void View::selectNone()
+{
+    _canvas->selectNone();
+}
+
+} // namespace ImageEditor
