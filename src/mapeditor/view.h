@@ -53,10 +53,6 @@ public:
     void updateSizeLabel();
     void updateToolBar();
 
-    // The export flow: which files to write, then the folder; emits the
-    // chosen export signals.
-    void exportMap();
-
     // The two keyboard actions, reachable for the shell's menus and tests.
     QAction* cancelAction() const { return _cancelAction; }
     QAction* deleteAction() const { return _deleteAction; }
@@ -102,6 +98,8 @@ private:
     bool deleteHoveredBlock();
     void resetPaletteOffsets();
     void openResizeDialog();
+    // Which files to write, then the folder; emits the chosen export signals.
+    void exportMap();
     void showSpriteProperties(int index);
     void spriteSelectionChanged(int index);
 
