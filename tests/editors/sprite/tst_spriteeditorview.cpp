@@ -481,6 +481,12 @@ void TestSpriteEditorView::cellBeyondBankDrawnInEntryZero()
     QCOMPARE(turned.pixelIndex(0, 15), 7);
     QCOMPARE(turned.pixelIndex(15, 0), 41);
     QVERIFY(EditorTest::sameIndexedImage(turned, NxImage::transformed(f.bank->sprite(1), true, false, true)));
+
+    // A sheet without colours (a bank read without its palette) cannot be
+    // drawn: its cells are left black rather than painted from no colours.
+    SpriteBank bare(Quorvane::EightBit, nullptr);
+    QCOMPARE(bare.sheet().colorCount(), 0);
+    QVERIFY(SpriteEditor::View::cellImage(&bare, Cell()).isNull());
 }
 
 void TestSpriteEditorView::spriteDropIsOneUndoStep()
