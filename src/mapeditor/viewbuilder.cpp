@@ -65,6 +65,13 @@ void ViewBuilder::wireUp()
     v->_spritePopover.setKeepOpenAt([grid](const QPoint& global) { return onPlacedSprite(*grid, global); });
     QObject::connect(&v->_spritePopover, &SpritePropertiesPopover::spriteEdited, grid,
                      &MapGrid::updateSelectedSprite);
+
+    // Undo and redo change the map's size too; the size text follows every
+    // change, not only those made through the row and column buttons.
+    QObject::connect(grid, &MapGrid::mapResized, v, [guarded]() {
+        if (guarded)
+            guarded->updateSizeLabel();
+    });
 }
 
 } // namespace MapEditor

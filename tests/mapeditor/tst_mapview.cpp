@@ -177,6 +177,8 @@ private slots:
     void rowAndColumnButtons_data();
     void rowAndColumnButtons();
     void removalRefusedOnOneColumn();
+    void sizeLabelFollowsUndo_data();
+    void sizeLabelFollowsUndo();
     void hideAndShowPauseOnlyRunning_data();
     void hideAndShowPauseOnlyRunning();
     void pickedTileSetsBrushButtons();
@@ -650,6 +652,51 @@ void TestMapView::removalRefusedOnOneColumn()
     QCOMPARE(s->f.layer()->size(), QSize(1, 5));
     QCOMPARE(s->f.stack.count(), 0);
     QCOMPARE(v._sizeText, label);
+}
+
+void TestMapView::sizeLabelFollowsUndo_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QSize>("changed");
+    // 0: a row added at the beginning, 1: a column removed at the end, 2: a
+    // resize through the grid.
+    QTest::newRow("add row") << 0 << QSize(40, 33);
+    QTest::newRow("remove column") << 1 << QSize(39, 32);
+    QTest::newRow("resize") << 2 << QSize(12, 7);
+}
+
+void TestMapView::sizeLabelFollowsUndo()
+{
+    QFETCH(int, which);
+    QFETCH(QSize, changed);
+    auto s = shownView(QSize(40, 32));
+    QVERIFY(s);
+    View& v = s->view;
+    MapEditor::ToolBar toolBar;
+    v._toolBar = &toolBar;
+    v.updateSizeLabel();
+    if (which == 0)
+        emit v._verticalScrollBar.add(Quorvane::Begin);
+    else if (which == 1)
+        emit v._horizontalScrollBar.remove(Quorvane::End);
+    else
+        v._mapGrid.resizeMap(changed, Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(s->f.layer()->size(), changed);
+    QCOMPARE(s->f.stack.count(), 1);
+
+    const auto label = [](const QSize& size) {
+        return QStringLiteral("%1x%2 (%3 bytes)")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(size.width() * size.height() * 2);
+    };
+    QCOMPARE(toolBar.sizeLabel()->text(), label(changed));
+    s->f.stack.undo();
+    QCOMPARE(s->f.layer()->size(), QSize(40, 32));
+    QCOMPARE(v._sizeText, label(QSize(40, 32)));
+    QCOMPARE(toolBar.sizeLabel()->text(), label(QSize(40, 32)));
+    s->f.stack.redo();
+    QCOMPARE(toolBar.sizeLabel()->text(), label(changed));
 }
 
 void TestMapView::hideAndShowPauseOnlyRunning_data()
