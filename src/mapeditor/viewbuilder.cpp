@@ -29,6 +29,9 @@ void ViewBuilder::wireUp()
         guarded->_mapGrid.setSpriteTicks(guarded->_animator.ticks());
         guarded->_mapGrid.update();
     });
+    // An animation frame written while an edit is open would make the edit's
+    // states differ, so that a click which changed nothing left a step.
+    v->_animator.setHold([grid]() { return grid->editDepth() > 0; });
     QObject::connect(&v->_toolPalette, &MapToolPalette::actionActivated, v, &View::toolPaletteClicked);
 
     v->_cancelAction = new QAction(View::tr("Cancel"), v);

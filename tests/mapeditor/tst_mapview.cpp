@@ -179,6 +179,8 @@ private slots:
     void removalRefusedOnOneColumn();
     void sizeLabelFollowsUndo_data();
     void sizeLabelFollowsUndo();
+    void clickWhileAnimatingLeavesNoStep_data();
+    void clickWhileAnimatingLeavesNoStep();
     void hideAndShowPauseOnlyRunning_data();
     void hideAndShowPauseOnlyRunning();
     void pickedTileSetsBrushButtons();
@@ -697,6 +699,58 @@ void TestMapView::sizeLabelFollowsUndo()
     QCOMPARE(toolBar.sizeLabel()->text(), label(QSize(40, 32)));
     s->f.stack.redo();
     QCOMPARE(toolBar.sizeLabel()->text(), label(changed));
+}
+
+void TestMapView::clickWhileAnimatingLeavesNoStep_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("clicked");
+    // Draw paints the cell's own tile again; Place Sprite clicks a placed
+    // sprite without dragging it.
+    QTest::newRow("draw") << int(Quorvane::Ui::Draw) << 0;
+    QTest::newRow("place sprite") << int(Quorvane::Ui::PlaceSprite) << 1;
+}
+
+void TestMapView::clickWhileAnimatingLeavesNoStep()
+{
+    QFETCH(int, mode);
+    QFETCH(int, clicked);
+    auto s = shownView(QSize(10, 8));
+    QVERIFY(s);
+    View& v = s->view;
+    MapEditor::MapGrid& g = v._mapGrid;
+    const QPointer<SpriteBank> bank = makeBank(*s);
+    placeSprite(*s, bank, QPoint(40, 40), QStringLiteral("a"));
+    // A block of two frames that changes every tick, placed at (0, 0).
+    const QPointer<TileAnimation> block = s->f.makeBlock(QSize(2, 2), 2);
+    block->setDelay(1);
+    AnimationProperties::State placement;
+    placement.id = block->id();
+    placement.area = QRect(0, 0, 2, 2);
+    s->f.map->addAnimation(placement);
+    v._animator.tick();
+
+    g.setMode(Quorvane::Ui::ToolButton(mode));
+    // The cell (5, 5) holds the sprite's top-left map pixel (40, 40).
+    const QPoint cell(5, 5);
+    g.setCurrentTileIndex(3);
+    s->f.layer()->setCell(cell, g.currentTileData(true));
+    QSignalSpy clicks(&g, &MapEditor::MapGrid::spriteClicked);
+    const QPoint at = cellCentre(v, cell);
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, at);
+    const TileMap::Rows during = s->f.objects()->tiles();
+    for (int i = 0; i < 3; ++i)
+        v._animator.tick();
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, at);
+
+    QCOMPARE(s->f.stack.count(), 0);
+    QCOMPARE(clicks.count(), clicked);
+    // The clock was held while the edit was open.
+    QCOMPARE(s->f.objects()->tiles(), during);
+    // Once the edit is closed the clock goes on writing frames.
+    v._animator.tick();
+    QVERIFY(s->f.objects()->tiles() != during);
+    QCOMPARE(s->f.stack.count(), 0);
 }
 
 void TestMapView::hideAndShowPauseOnlyRunning_data()
