@@ -171,6 +171,7 @@ private slots:
     void deletePreference_data();
     void deletePreference();
     void deleteStaleBlockClears();
+    void deleteWaitsForRelease();
     void escapeClosesPopoverFirst();
     void popoverEditsClickedSprite();
     void editTarget();
@@ -490,6 +491,39 @@ void TestMapView::deleteStaleBlockClears()
     QCOMPARE(MapTest::texts(s->f.stack), QStringList { "Clear" });
     QCOMPARE(s->f.layer()->tiles().at(0).at(6).index, 0);
     QVERIFY(s->f.layer()->tiles().at(5).at(3).visible);
+}
+
+void TestMapView::deleteWaitsForRelease()
+{
+    auto s = shownView();
+    QVERIFY(s);
+    View& v = s->view;
+    MapEditor::MapGrid& g = v._mapGrid;
+    const QPointer<SpriteBank> bank = makeBank(*s);
+    placeSprite(*s, bank, QPoint(8, 8), QStringLiteral("a"));
+    placeSprite(*s, bank, QPoint(32, 8), QStringLiteral("b"));
+    click(v, Quorvane::Ui::PlaceSprite);
+    v.setFocus();
+
+    // Sprite a is dragged; Delete pressed meanwhile must neither remove it
+    // nor let the drag move sprite b, which would take its index.
+    const QPoint press = g.metrics().mapPixelToWidget(QPoint(12, 12));
+    const QPoint further = g.metrics().mapPixelToWidget(QPoint(20, 40));
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(&g, g.metrics().mapPixelToWidget(QPoint(16, 30)));
+    QTest::keyClick(&v, Qt::Key_Delete);
+    QTest::mouseMove(&g, further);
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, further);
+
+    QCOMPARE(names(*s->f.map), QStringList({ "a", "b" }));
+    QCOMPARE(QPoint(s->f.map->sprites().at(0).x, s->f.map->sprites().at(0).y), QPoint(16, 36));
+    QCOMPARE(QPoint(s->f.map->sprites().at(1).x, s->f.map->sprites().at(1).y), QPoint(32, 8));
+    QCOMPARE(MapTest::texts(s->f.stack), QStringList { "Move Sprite" });
+
+    // Once released, Delete removes the hovered sprite as one step.
+    QTest::keyClick(&v, Qt::Key_Delete);
+    QCOMPARE(names(*s->f.map), QStringList { "b" });
+    QCOMPARE(MapTest::texts(s->f.stack), QStringList({ "Move Sprite", "Delete Sprite" }));
 }
 
 void TestMapView::escapeClosesPopoverFirst()
