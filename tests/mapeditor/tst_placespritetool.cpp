@@ -92,6 +92,7 @@ private slots:
     void topmostWins();
     void dragEndedByAnotherTool_data();
     void dragEndedByAnotherTool();
+    void undoDuringDrag();
     void preview();
 };
 
@@ -405,6 +406,32 @@ void TestPlaceSpriteTool::dragEndedByAnotherTool()
     QTest::mouseClick(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(60, 50)));
     QCOMPARE(f->map->sprites().size(), 2);
     QCOMPARE(f->map->sprites().at(1), placed(bank, 1, 60, 50));
+}
+
+void TestPlaceSpriteTool::undoDuringDrag()
+{
+    auto f = shownFixture();
+    QVERIFY(f);
+    const QPointer<SpriteBank> bank = makeBank(*f);
+    f->map->sprites().append(placed(bank, 0, 16, 16));
+    f->grid->setCurrentSprite(bank->id(), 1);
+    // One step that places a second sprite, undone while sprite 0 is dragged.
+    QTest::mouseClick(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(60, 50)));
+    QCOMPARE(f->map->sprites().size(), 2);
+
+    QTest::mousePress(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(20, 20)));
+    QTest::mouseMove(f->grid.get(), at(*f, QPoint(30, 30)));
+    f->stack.undo();
+    QCOMPARE(f->map->sprites().size(), 1);
+    QTest::mouseMove(f->grid.get(), at(*f, QPoint(34, 30)));
+    QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(34, 30)));
+
+    QCOMPARE(f->map->sprites(), QList<Map::PlacedSprite> { placed(bank, 0, 30, 26) });
+    QCOMPARE(MapTest::texts(f->stack), QStringList { "Move Sprite" });
+    // Undoing the move goes back to the map as the undo left it: the undone
+    // placement does not come back with it.
+    f->stack.undo();
+    QCOMPARE(f->map->sprites(), QList<Map::PlacedSprite> { placed(bank, 0, 16, 16) });
 }
 
 void TestPlaceSpriteTool::topmostWins()
