@@ -53,7 +53,7 @@ MapAnimator::~MapAnimator() = default;
 
 void MapAnimator::tick()
 {
-    if (!_map)
+    if (!_map || (_hold && _hold()))
         return;
     if (!placementsUnchanged())
         collectAreas();

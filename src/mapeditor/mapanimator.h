@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -43,8 +44,15 @@ public:
     qint64 ticks() const { return _ticks; }
 
     // One step of the clock; the timer runs it (and tests may run it
-    // directly). Nothing happens without a map.
+    // directly). Nothing happens without a map, nor while the owner holds
+    // the clock.
     void tick();
+
+    // Decided by the owner: while it returns true a tick is skipped as if
+    // the timer were paused. The map view holds the clock while an edit of
+    // its grid is open, so that frames written meanwhile do not make the
+    // edit's before and after states differ.
+    void setHold(std::function<bool()> hold) { _hold = std::move(hold); }
 
 signals:
     void framesAdvanced();
@@ -89,6 +97,9 @@ private:
     QPointer<Map> _map;
     QTimer _timer;
     qint64 _ticks = 0;
+    std::function<bool()> _hold = [] {
+        return false;
+    };
 
     // Worked out again only when the placements change.
     std::vector<Seen> _seen;

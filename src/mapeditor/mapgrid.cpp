@@ -401,6 +401,10 @@ void MapGrid::updateAfterResize()
 {
     if (!_map || !_map->tileMap())
         return;
+    // An undo or redo while a press holds an edit open: the edit now starts
+    // from the restored map, or closing it would bring the undone state back.
+    if (_editDepth > 0)
+        _before = _map->state();
     _selection = _selection.intersected(_map->tileMap()->rect());
     _hoveredSprite = -1;
     _hoveredBlock = QRect();

@@ -29,6 +29,9 @@ void ViewBuilder::wireUp()
         guarded->_mapGrid.setSpriteTicks(guarded->_animator.ticks());
         guarded->_mapGrid.update();
     });
+    // An animation frame written while an edit is open would make the edit's
+    // states differ, so that a click which changed nothing left a step.
+    v->_animator.setHold([grid]() { return grid->editDepth() > 0; });
     QObject::connect(&v->_toolPalette, &MapToolPalette::actionActivated, v, &View::toolPaletteClicked);
 
     v->_cancelAction = new QAction(View::tr("Cancel"), v);
@@ -65,6 +68,13 @@ void ViewBuilder::wireUp()
     v->_spritePopover.setKeepOpenAt([grid](const QPoint& global) { return onPlacedSprite(*grid, global); });
     QObject::connect(&v->_spritePopover, &SpritePropertiesPopover::spriteEdited, grid,
                      &MapGrid::updateSelectedSprite);
+
+    // Undo and redo change the map's size too; the size text follows every
+    // change, not only those made through the row and column buttons.
+    QObject::connect(grid, &MapGrid::mapResized, v, [guarded]() {
+        if (guarded)
+            guarded->updateSizeLabel();
+    });
 }
 
 } // namespace MapEditor

@@ -67,6 +67,10 @@ void View::cancel()
 
 void View::deleteUnderPointer()
 {
+    // While a press holds an edit open the removal would join that step, and
+    // a sprite being dragged would hand its index to the next one.
+    if (_mapGrid.editDepth() > 0)
+        return;
     if (deleteHoveredSprite() || deleteHoveredBlock())
         return;
     _mapGrid.clearSelectedCells();

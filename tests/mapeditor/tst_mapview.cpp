@@ -171,12 +171,17 @@ private slots:
     void deletePreference_data();
     void deletePreference();
     void deleteStaleBlockClears();
+    void deleteWaitsForRelease();
     void escapeClosesPopoverFirst();
     void popoverEditsClickedSprite();
     void editTarget();
     void rowAndColumnButtons_data();
     void rowAndColumnButtons();
     void removalRefusedOnOneColumn();
+    void sizeLabelFollowsUndo_data();
+    void sizeLabelFollowsUndo();
+    void clickWhileAnimatingLeavesNoStep_data();
+    void clickWhileAnimatingLeavesNoStep();
     void hideAndShowPauseOnlyRunning_data();
     void hideAndShowPauseOnlyRunning();
     void pickedTileSetsBrushButtons();
@@ -488,6 +493,39 @@ void TestMapView::deleteStaleBlockClears()
     QVERIFY(s->f.layer()->tiles().at(5).at(3).visible);
 }
 
+void TestMapView::deleteWaitsForRelease()
+{
+    auto s = shownView();
+    QVERIFY(s);
+    View& v = s->view;
+    MapEditor::MapGrid& g = v._mapGrid;
+    const QPointer<SpriteBank> bank = makeBank(*s);
+    placeSprite(*s, bank, QPoint(8, 8), QStringLiteral("a"));
+    placeSprite(*s, bank, QPoint(32, 8), QStringLiteral("b"));
+    click(v, Quorvane::Ui::PlaceSprite);
+    v.setFocus();
+
+    // Sprite a is dragged; Delete pressed meanwhile must neither remove it
+    // nor let the drag move sprite b, which would take its index.
+    const QPoint press = g.metrics().mapPixelToWidget(QPoint(12, 12));
+    const QPoint further = g.metrics().mapPixelToWidget(QPoint(20, 40));
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(&g, g.metrics().mapPixelToWidget(QPoint(16, 30)));
+    QTest::keyClick(&v, Qt::Key_Delete);
+    QTest::mouseMove(&g, further);
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, further);
+
+    QCOMPARE(names(*s->f.map), QStringList({ "a", "b" }));
+    QCOMPARE(QPoint(s->f.map->sprites().at(0).x, s->f.map->sprites().at(0).y), QPoint(16, 36));
+    QCOMPARE(QPoint(s->f.map->sprites().at(1).x, s->f.map->sprites().at(1).y), QPoint(32, 8));
+    QCOMPARE(MapTest::texts(s->f.stack), QStringList { "Move Sprite" });
+
+    // Once released, Delete removes the hovered sprite as one step.
+    QTest::keyClick(&v, Qt::Key_Delete);
+    QCOMPARE(names(*s->f.map), QStringList { "b" });
+    QCOMPARE(MapTest::texts(s->f.stack), QStringList({ "Move Sprite", "Delete Sprite" }));
+}
+
 void TestMapView::escapeClosesPopoverFirst()
 {
     auto s = shownView();
@@ -650,6 +688,103 @@ void TestMapView::removalRefusedOnOneColumn()
     QCOMPARE(s->f.layer()->size(), QSize(1, 5));
     QCOMPARE(s->f.stack.count(), 0);
     QCOMPARE(v._sizeText, label);
+}
+
+void TestMapView::sizeLabelFollowsUndo_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QSize>("changed");
+    // 0: a row added at the beginning, 1: a column removed at the end, 2: a
+    // resize through the grid.
+    QTest::newRow("add row") << 0 << QSize(40, 33);
+    QTest::newRow("remove column") << 1 << QSize(39, 32);
+    QTest::newRow("resize") << 2 << QSize(12, 7);
+}
+
+void TestMapView::sizeLabelFollowsUndo()
+{
+    QFETCH(int, which);
+    QFETCH(QSize, changed);
+    auto s = shownView(QSize(40, 32));
+    QVERIFY(s);
+    View& v = s->view;
+    MapEditor::ToolBar toolBar;
+    v._toolBar = &toolBar;
+    v.updateSizeLabel();
+    if (which == 0)
+        emit v._verticalScrollBar.add(Quorvane::Begin);
+    else if (which == 1)
+        emit v._horizontalScrollBar.remove(Quorvane::End);
+    else
+        v._mapGrid.resizeMap(changed, Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(s->f.layer()->size(), changed);
+    QCOMPARE(s->f.stack.count(), 1);
+
+    const auto label = [](const QSize& size) {
+        return QStringLiteral("%1x%2 (%3 bytes)")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(size.width() * size.height() * 2);
+    };
+    QCOMPARE(toolBar.sizeLabel()->text(), label(changed));
+    s->f.stack.undo();
+    QCOMPARE(s->f.layer()->size(), QSize(40, 32));
+    QCOMPARE(v._sizeText, label(QSize(40, 32)));
+    QCOMPARE(toolBar.sizeLabel()->text(), label(QSize(40, 32)));
+    s->f.stack.redo();
+    QCOMPARE(toolBar.sizeLabel()->text(), label(changed));
+}
+
+void TestMapView::clickWhileAnimatingLeavesNoStep_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("clicked");
+    // Draw paints the cell's own tile again; Place Sprite clicks a placed
+    // sprite without dragging it.
+    QTest::newRow("draw") << int(Quorvane::Ui::Draw) << 0;
+    QTest::newRow("place sprite") << int(Quorvane::Ui::PlaceSprite) << 1;
+}
+
+void TestMapView::clickWhileAnimatingLeavesNoStep()
+{
+    QFETCH(int, mode);
+    QFETCH(int, clicked);
+    auto s = shownView(QSize(10, 8));
+    QVERIFY(s);
+    View& v = s->view;
+    MapEditor::MapGrid& g = v._mapGrid;
+    const QPointer<SpriteBank> bank = makeBank(*s);
+    placeSprite(*s, bank, QPoint(40, 40), QStringLiteral("a"));
+    // A block of two frames that changes every tick, placed at (0, 0).
+    const QPointer<TileAnimation> block = s->f.makeBlock(QSize(2, 2), 2);
+    block->setDelay(1);
+    AnimationProperties::State placement;
+    placement.id = block->id();
+    placement.area = QRect(0, 0, 2, 2);
+    s->f.map->addAnimation(placement);
+    v._animator.tick();
+
+    g.setMode(Quorvane::Ui::ToolButton(mode));
+    // The cell (5, 5) holds the sprite's top-left map pixel (40, 40).
+    const QPoint cell(5, 5);
+    g.setCurrentTileIndex(3);
+    s->f.layer()->setCell(cell, g.currentTileData(true));
+    QSignalSpy clicks(&g, &MapEditor::MapGrid::spriteClicked);
+    const QPoint at = cellCentre(v, cell);
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, at);
+    const TileMap::Rows during = s->f.objects()->tiles();
+    for (int i = 0; i < 3; ++i)
+        v._animator.tick();
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, at);
+
+    QCOMPARE(s->f.stack.count(), 0);
+    QCOMPARE(clicks.count(), clicked);
+    // The clock was held while the edit was open.
+    QCOMPARE(s->f.objects()->tiles(), during);
+    // Once the edit is closed the clock goes on writing frames.
+    v._animator.tick();
+    QVERIFY(s->f.objects()->tiles() != during);
+    QCOMPARE(s->f.stack.count(), 0);
 }
 
 void TestMapView::hideAndShowPauseOnlyRunning_data()

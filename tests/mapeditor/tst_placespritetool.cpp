@@ -90,6 +90,9 @@ private slots:
     void dragKeepsGrabOffset_data();
     void dragKeepsGrabOffset();
     void topmostWins();
+    void dragEndedByAnotherTool_data();
+    void dragEndedByAnotherTool();
+    void undoDuringDrag();
     void preview();
 };
 
@@ -359,6 +362,76 @@ void TestPlaceSpriteTool::dragKeepsGrabOffset()
     QCOMPARE(clicked.count(), 0);
     f->stack.undo();
     QCOMPARE(f->map->sprites().at(0), placed(bank, 0, 16, 16));
+}
+
+void TestPlaceSpriteTool::dragEndedByAnotherTool_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("step");
+    // A tool chosen by its key while the button is still held gets the
+    // release, which closes the drag's edit under its own text.
+    QTest::newRow("draw") << int(Quorvane::Ui::Draw) << "Paint";
+    QTest::newRow("select") << int(Quorvane::Ui::Select) << "Edit";
+}
+
+void TestPlaceSpriteTool::dragEndedByAnotherTool()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, step);
+
+    auto f = shownFixture();
+    QVERIFY(f);
+    const QPointer<SpriteBank> bank = makeBank(*f);
+    f->map->sprites().append(placed(bank, 0, 16, 16));
+    f->grid->setCurrentSprite(bank->id(), 1);
+
+    QTest::mousePress(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(20, 20)));
+    QTest::mouseMove(f->grid.get(), at(*f, QPoint(30, 30)));
+    f->grid->setMode(Quorvane::Ui::ToolButton(mode));
+    QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(30, 30)));
+    QCOMPARE(f->map->sprites().at(0), placed(bank, 0, 26, 26));
+    QCOMPARE(MapTest::texts(f->stack), QStringList { step });
+
+    // Back in Place Sprite, moving the pointer without a button moves nothing.
+    f->grid->setMode(Quorvane::Ui::PlaceSprite);
+    QTest::mouseMove(f->grid.get(), at(*f, QPoint(60, 50)));
+    QTest::mouseMove(f->grid.get(), at(*f, QPoint(70, 40)));
+    QCOMPARE(f->map->sprites().at(0), placed(bank, 0, 26, 26));
+    QCOMPARE(f->grid->editDepth(), 0);
+    QCOMPARE(MapTest::texts(f->stack), QStringList { step });
+    f->stack.undo();
+    QCOMPARE(f->map->sprites().at(0), placed(bank, 0, 16, 16));
+
+    // The next press on an empty spot places a sprite there as usual.
+    QTest::mouseClick(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(60, 50)));
+    QCOMPARE(f->map->sprites().size(), 2);
+    QCOMPARE(f->map->sprites().at(1), placed(bank, 1, 60, 50));
+}
+
+void TestPlaceSpriteTool::undoDuringDrag()
+{
+    auto f = shownFixture();
+    QVERIFY(f);
+    const QPointer<SpriteBank> bank = makeBank(*f);
+    f->map->sprites().append(placed(bank, 0, 16, 16));
+    f->grid->setCurrentSprite(bank->id(), 1);
+    // One step that places a second sprite, undone while sprite 0 is dragged.
+    QTest::mouseClick(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(60, 50)));
+    QCOMPARE(f->map->sprites().size(), 2);
+
+    QTest::mousePress(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(20, 20)));
+    QTest::mouseMove(f->grid.get(), at(*f, QPoint(30, 30)));
+    f->stack.undo();
+    QCOMPARE(f->map->sprites().size(), 1);
+    QTest::mouseMove(f->grid.get(), at(*f, QPoint(34, 30)));
+    QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, at(*f, QPoint(34, 30)));
+
+    QCOMPARE(f->map->sprites(), QList<Map::PlacedSprite> { placed(bank, 0, 30, 26) });
+    QCOMPARE(MapTest::texts(f->stack), QStringList { "Move Sprite" });
+    // Undoing the move goes back to the map as the undo left it: the undone
+    // placement does not come back with it.
+    f->stack.undo();
+    QCOMPARE(f->map->sprites(), QList<Map::PlacedSprite> { placed(bank, 0, 16, 16) });
 }
 
 void TestPlaceSpriteTool::topmostWins()

@@ -103,6 +103,10 @@ void PlaceSpriteTool::mouseMove(QMouseEvent* event)
     _hoverPosition = snappedMapPixel(pixel, g->_metrics.snap);
     g->_hoverCell = g->_metrics.cellAt(widget);
     g->update();
+    // A drag lasts only while its button is held: when another tool took the
+    // release, the sprite must not follow the bare pointer afterwards.
+    if (_dragIndex >= 0 && !(g->_buttons & Qt::LeftButton))
+        _dragIndex = -1;
     if (_dragIndex >= 0 && _dragIndex < map->sprites().size())
         drag(widget, pixel);
     else
