@@ -10,6 +10,7 @@
 #include "mapeditor/tools/pastetool.h"
 #include "mapeditor/tools/picktool.h"
 #include "mapeditor/tools/placeanimationtool.h"
+#include "mapeditor/tools/placespritetool.h"
 #include "mapeditor/tools/selecttool.h"
 #include "model/animatedblocks.h"
 #include "model/tileset.h"
@@ -56,6 +57,7 @@ void MapGrid::createTools()
 {
     addTool(std::make_shared<DrawTool>(this));
     addTool(std::make_shared<PlaceAnimationTool>(this));
+    addTool(std::make_shared<PlaceSpriteTool>(this));
     addTool(std::make_shared<SelectTool>(this));
     addTool(std::make_shared<PickTool>(this));
     addTool(std::make_shared<PasteTool>(this));

@@ -412,12 +412,17 @@ void TileMap::drawCell(int x, int y, const TileData& data)
     const QRect pixels(x * Cell, y * Cell, Cell, Cell);
     if (_image.depth() != 8 || !_image.rect().contains(pixels))
         return;
-    PixelBlock cell {};
-    if (data.visible)
-        takeCellPixels(_tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
-                       cell.data());
+    static const PixelBlock blank {};
+    const uchar* cell = blank.data();
+    if (data.visible) {
+        // Through the kept tile images, which check the tile they came from
+        // first: a cell written one at a time (the map animator writes
+        // thousands a tick) then costs no image of its own.
+        _memo->beginRender(_tiles.data());
+        cell = _memo->pixels(data);
+    }
     copyCell(_image.bits() + pixels.top() * _image.bytesPerLine() + pixels.left(), _image.bytesPerLine(),
-             cell.data());
+             cell);
 }
 
 void TileMap::fillRect(const QRect& area, bool visible)

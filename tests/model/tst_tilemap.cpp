@@ -868,6 +868,39 @@ private slots:
         qInstallMessageHandler(previousHandler);
     }
 
+    // Cells written one at a time are drawn through the kept tile images as
+    // well: after the tiles change, every rewritten cell shows what a fresh
+    // render would.
+    void setCellMatchesFreshRender()
+    {
+        makeTileSet(40);
+        TileMap map(12, 8);
+        map.setTileSet(_tiles.get());
+        // Pass k writes a cell that differs from pass k - 1 in every place.
+        auto writeAll = [&](int k) {
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x)
+                    QVERIFY(map.setCell(QPoint(x, y),
+                                        cell((x + 3 * y + 7 * k) % 42 - 1, (x + y + k) % 20 - 2, true,
+                                             ((x + k) & 1) != 0, ((y + k) & 1) != 0, ((x + y) & 2) != 0)));
+        };
+        previousHandler = qInstallMessageHandler(withoutInfo);
+        writeAll(0);
+        writeAll(1);
+        QVERIFY(samePixels(map.image(), referenceRender(map, *_tiles)));
+        // Changed in place without telling anyone.
+        _tiles->tile(3)->image()->setPixel(2, 2, 0x0B);
+        _tiles->tile(4)->image()->bits()[9] = 0x0E;
+        writeAll(2);
+        QVERIFY(samePixels(map.image(), referenceRender(map, *_tiles)));
+        // Replaced with another image, and the list's tiles swapped.
+        _tiles->tile(6)->setImage(_tiles->tile(9)->image()->copy());
+        _tiles->tiles().swapItemsAt(7, 8);
+        writeAll(3);
+        QVERIFY(samePixels(map.image(), referenceRender(map, *_tiles)));
+        qInstallMessageHandler(previousHandler);
+    }
+
     // An editor may write a tile's pixels through a pointer it took earlier
     // and then announce the change: the next render shows the new pixels.
     void tileChangedAfterWriteThroughKeptPointer()

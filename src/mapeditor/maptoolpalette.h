@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QHash>
+#include <QIcon>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "model/quorvane.h"
+
+class QAction;
+class QToolButton;
+
+namespace MapEditor {
+
+// The column of tool buttons beside a map view: the map tools (one of them
+// checked at a time), the brush transformations, grid, scrolling, zoom,
+// fitting, view port, animation playback and the palette-offset reset.
+// Every button's shortcut also works while the focus is anywhere inside the
+// palette's parent.
+class MapToolPalette : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MapToolPalette(QWidget* parent = nullptr);
+    ~MapToolPalette() override;
+
+    // The action and button of a tool; null when the palette has none.
+    QAction* action(Quorvane::Ui::ToolButton id) const;
+    QToolButton* button(Quorvane::Ui::ToolButton id) const;
+
+signals:
+    void actionActivated(Quorvane::Ui::ToolButton action, bool checked);
+
+public slots:
+    void setShowGridChecked(bool checked);
+    // Checks one of the map tools without reporting it; other ids are
+    // ignored.
+    void setMode(Quorvane::Ui::ToolButton mode);
+    // Triggers a checkable action as a click would.
+    void toggleAction(Quorvane::Ui::ToolButton mode);
+    // Sets a checkable action and reports it, also when it already was.
+    void setActionChecked(Quorvane::Ui::ToolButton mode, bool checked);
+    void setToolEnabled(Quorvane::Ui::ToolButton mode, bool enabled);
+
+private:
+    QAction* addToolAction(Quorvane::Ui::ToolButton id, const QString& text, const QIcon& icon,
+                           bool checkable, const QList<QKeySequence>& shortcuts);
+
+    QGridLayout _layout;
+    QActionGroup _group;
+    QHash<Quorvane::Ui::ToolButton, QPointer<QAction>> _actions;
+    QHash<Quorvane::Ui::ToolButton, QPointer<QToolButton>> _buttons;
+};
+
+} // namespace MapEditor
