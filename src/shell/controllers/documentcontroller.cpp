@@ -3,6 +3,7 @@
 #include "editors/canvas/edittarget.h"
 #include "editors/image/view.h"
 #include "editors/sprite/spritewindow.h"
+#include "editors/tile/tilewindow.h"
 #include "menus/menubar.h"
 #include "model/project.h"
 #include "shell/controllers/projectcontroller.h"
@@ -53,8 +54,8 @@ DocumentController::DocumentController(const DocumentViews& views, ProjectContro
     createUndoActions();
     connect(tabs, &QTabWidget::currentChanged, this, &DocumentController::currentTabChanged);
     connectEditMenu();
-    if (_views.spriteWindow)
-        _views.spriteWindow->undoStackProvider = editorsProvider();
+    _views.tileWindow->undoStackProvider = editorsProvider();
+    _views.spriteWindow->undoStackProvider = editorsProvider();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
@@ -130,8 +131,13 @@ void DocumentController::focusChanged(QWidget* now)
 {
     if (!project() || !now)
         return;
+    TileWindow* tiles = _views.tileWindow;
+    if (isInside(now, tiles) && tiles->tileSet()) {
+        takeEditRole(tiles, tiles->tileSet()->id());
+        return;
+    }
     SpriteWindow* sprites = _views.spriteWindow;
-    if (sprites && isInside(now, sprites) && sprites->sprites()) {
+    if (isInside(now, sprites) && sprites->sprites()) {
         takeEditRole(sprites, sprites->sprites()->id());
         return;
     }

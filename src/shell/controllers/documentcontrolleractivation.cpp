@@ -4,6 +4,8 @@
 
 #include "editors/image/view.h"
 #include "editors/sprite/spritewindow.h"
+#include "editors/tile/tilepickertool.h"
+#include "editors/tile/tilewindow.h"
 #include "menus/menubar.h"
 #include "model/image.h"
 #include "model/mapobjects.h"
@@ -44,7 +46,19 @@ void DocumentController::setActivePalette(QUuid paletteId)
 void DocumentController::setActiveTileSet(QUuid tileSetId)
 {
     Project* open = project();
+    TileWindow* tiles = _views.tileWindow;
+    tiles->setEnabled(true);
+    tiles->showContent();
+    // An id that names no tile set empties the docks it would fill.
     QPointer<TileSet> tileSet = open ? open->tileSet(tileSetId) : nullptr;
+    QPointer<Palette> palette = (open && tileSet && tileSet->palette())
+        ? open->palette(tileSet->palette()->id())
+        : QPointer<Palette>();
+    _views.tilePicker->setTileSet(tileSet);
+    tiles->setPalette(palette);
+    tiles->setTileSet(tileSet);
+    tiles->raise();
+
     TileMenu& menu = _views.menuBar->tileMenu();
     menu.setActiveTileSet(tileSet ? tileSet->id() : QUuid());
     menu.setEnabled(true);

@@ -1,11 +1,14 @@
 #include "editors/canvas/edittarget.h"
 #include "editors/image/view.h"
 #include "editors/sprite/spritewindow.h"
+#include "editors/tile/tilepickertool.h"
+#include "editors/tile/tilewindow.h"
 #include "menus/menubar.h"
 #include "model/image.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/spritebank.h"
+#include "model/tileset.h"
 #include "shell/controllers/documentcontroller.h"
 #include "shell/controllers/projectcontroller.h"
 #include "shell/documents/documenttabview.h"
@@ -53,6 +56,8 @@ struct Fixture
     ProjectWindow tree { &window };
     PaletteWindow palette { &window };
     SpriteWindow sprites { &window };
+    TileWindow tiles { &window };
+    TilePickerTool picker { &window };
     ProjectController projects { &window };
     DocumentController* documents = nullptr;
 
@@ -63,12 +68,16 @@ struct Fixture
         views.projectWindow = &tree;
         views.paletteWindow = &palette;
         views.spriteWindow = &sprites;
+        views.tileWindow = &tiles;
+        views.tilePicker = &picker;
         views.menuBar = &menus;
         documents = new DocumentController(views, &projects, &window);
         window.setCentralWidget(&tabs);
         window.addDockWidget(Qt::LeftDockWidgetArea, &tree);
         window.addDockWidget(Qt::RightDockWidgetArea, &palette);
         window.addDockWidget(Qt::RightDockWidgetArea, &sprites);
+        window.addDockWidget(Qt::RightDockWidgetArea, &tiles);
+        window.addDockWidget(Qt::BottomDockWidgetArea, &picker);
         QObject::connect(&projects, &ProjectController::projectOpened, documents,
                          &DocumentController::openProject);
         QObject::connect(&projects, &ProjectController::projectClosing, &tabs,
@@ -244,6 +253,56 @@ private slots:
         canvas->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(f.active(), imageStack);
         QCOMPARE(f.documents->editTarget(), f.tabs.currentWidget());
+    }
+
+    void tileDockTakesTheEditRoleOnlyWithATileSet()
+    {
+        Fixture f;
+        f.projects.newProject("p");
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QPointer<Image> image = f.newImage("pic");
+        QUndoStack* imageStack = f.stackOf(image->id());
+        QPointer<TileSet> tileSet = f.project()->createTileSet("tiles", image->palette()->id());
+
+        QWidget* canvas = f.tiles.canvas();
+        canvas->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(f.active(), imageStack);
+        QVERIFY(f.documents->editTarget() != &f.tiles);
+
+        f.documents->setActiveTileSet(tileSet->id());
+        QCOMPARE(f.tiles.tileSet(), tileSet);
+        QCOMPARE(f.picker.tileSet(), tileSet);
+        QCOMPARE(f.tiles.palette(), image->palette());
+        QCOMPARE(f.menus.tileMenu().activeTileSet(), tileSet->id());
+        QVERIFY(f.menus.tileMenu().tileSetActions()->isEnabled());
+        f.tabs.currentWidget()->setFocus(Qt::MouseFocusReason);
+        f.tiles.canvas()->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(f.active(), f.stackOf(tileSet->id()));
+        QCOMPARE(f.documents->editTarget(), &f.tiles);
+        QVERIFY(f.edit().cutAction()->isEnabled());
+    }
+
+    void tileSetActivationWithoutPaletteOrTileSet()
+    {
+        Fixture f;
+        f.projects.newProject("p");
+        QPointer<Palette> colours = f.project()->createPalette(CreateAction::DefaultPalette, "colours");
+        QPointer<TileSet> tileSet = f.project()->createTileSet("tiles", colours->id());
+        QPointer<Palette> kept = f.project()->createPalette(CreateAction::DefaultPalette, "kept");
+        tileSet->setPalette(kept);
+        QVERIFY(f.project()->deletePalette(colours->id()));
+        delete kept.data();
+
+        f.documents->setActiveTileSet(tileSet->id());
+        QCOMPARE(f.tiles.tileSet(), tileSet);
+        QVERIFY(!f.tiles.palette());
+
+        // An id that names no tile set empties the docks and the menu's tile set.
+        f.documents->setActiveTileSet(QUuid::createUuid());
+        QVERIFY(!f.tiles.tileSet());
+        QVERIFY(!f.picker.tileSet());
+        QVERIFY(f.menus.tileMenu().activeTileSet().isNull());
+        QVERIFY(!f.menus.tileMenu().tileSetActions()->isEnabled());
     }
 
     void scratchTabActivatesTheNullStackAndScratchPalette()
