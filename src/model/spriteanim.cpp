@@ -46,7 +46,10 @@ QImage SpriteAnim::thumbnail(QSize size) const
         for (int column = 0; column < line.size() && column < width(); ++column) {
             const AnimationFrame::Cell& c = line.at(column);
             const QImage picture = NxImage::transformed(bank->sprite(c.index), c.rotate, c.flip, c.mirror);
-            painter.drawImage(column * cell, row * cell, picture);
+            // QPainter cannot draw an indexed image without colours (a bank
+            // whose palette is missing): such a cell keeps the fill.
+            if (picture.colorCount() > 0)
+                painter.drawImage(column * cell, row * cell, picture);
         }
     }
     painter.end();

@@ -647,13 +647,17 @@ private slots:
     void spriteThumbnailWithoutFrames_data()
     {
         QTest::addColumn<int>("damage");
-        QTest::newRow("no frames") << 0;
-        QTest::newRow("no bank") << 1;
-        QTest::newRow("no size") << 2;
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("no frames") << 0 << QSize(32, 20);
+        QTest::newRow("no bank") << 1 << QSize(32, 20);
+        QTest::newRow("no size") << 2 << QSize(32, 20);
+        // A one-sprite animation keeps its square shape.
+        QTest::newRow("bank without palette") << 3 << QSize(20, 20);
     }
     void spriteThumbnailWithoutFrames()
     {
         QFETCH(int, damage);
+        QFETCH(QSize, expected);
         SpriteBank bank(Quorvane::FourBit, nullptr);
         QObject stranger;
         SpriteAnim anim(damage == 1 ? &stranger : static_cast<QObject*>(&bank));
@@ -661,8 +665,10 @@ private slots:
             anim.clearFrames();
         if (damage == 2)
             anim.setSize(QSize(0, 0));
+        if (damage == 3)
+            bank.addSprite(); // a sheet with no colour table
         const QImage image = anim.thumbnail(QSize(32, 20));
-        QCOMPARE(image.size(), QSize(32, 20));
+        QCOMPARE(image.size(), expected);
         QCOMPARE(image.format(), QImage::Format_ARGB32);
         QVERIFY(isGrey(image));
     }
