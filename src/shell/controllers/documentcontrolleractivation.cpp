@@ -2,7 +2,9 @@
 // told which item is current.
 #include "shell/controllers/documentcontroller.h"
 
+#include "editors/block/blockeditorview.h"
 #include "editors/image/view.h"
+#include "editors/sprite/spriteeditorview.h"
 #include "editors/sprite/spritewindow.h"
 #include "editors/tile/tilepickertool.h"
 #include "editors/tile/tilewindow.h"
@@ -128,6 +130,10 @@ void DocumentController::setActiveSpriteEditor(QUuid spriteBankId)
     const int index = _views.tabView->findTab(spriteBankId);
     if (index >= 0)
         _views.tabView->setCurrentIndex(index);
+    else if (bank)
+        addDocumentTab(_views.tabView, new SpriteEditor::View(bank, _views.tabView),
+                       DocumentType::SpriteEditor, bank->id(), bank->name());
+    // A bank that is gone only empties the sprite dock and the menu's bank.
     SpriteMenu& menu = _views.menuBar->spriteMenu();
     menu.setCurrentSpriteBank(bank);
     menu.spriteBankActions()->setEnabled(bank != nullptr);
@@ -140,8 +146,14 @@ void DocumentController::setActiveBlockEditor(QUuid blocksId)
     if (!blocks)
         return;
     const int index = _views.tabView->findTab(blocksId);
-    if (index >= 0)
+    if (index >= 0) {
         _views.tabView->setCurrentIndex(index);
+    } else {
+        auto* view = new BlockEditor::View(blocks, _views.tabView);
+        addDocumentTab(_views.tabView, view, DocumentType::BlockEditor, blocks->id(), blocks->name());
+        connect(view, &BlockEditor::View::tileDoubleClicked, _views.tileWindow, &TileWindow::setTileIndex);
+    }
+    // A block list without a tile set leaves the tile docks as they are.
     if (blocks->tileSet())
         setActiveTileSet(blocks->tileSet()->id());
 }

@@ -1,10 +1,13 @@
+#include "editors/block/blockeditorview.h"
 #include "editors/canvas/edittarget.h"
 #include "editors/image/view.h"
+#include "editors/sprite/spriteeditorview.h"
 #include "editors/sprite/spritewindow.h"
 #include "editors/tile/tilepickertool.h"
 #include "editors/tile/tilewindow.h"
 #include "menus/menubar.h"
 #include "model/image.h"
+#include "model/mapobjects.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/spritebank.h"
@@ -225,6 +228,8 @@ private slots:
             = f.project()->createSpriteBank(Quorvane::Sprite::EightBit, "bank", image->palette()->id());
         QUndoStack* imageStack = f.stackOf(image->id());
         QCOMPARE(f.active(), imageStack);
+        auto* imageView = qobject_cast<ImageEditor::View*>(f.tabs.currentWidget());
+        QVERIFY(imageView);
 
         // The sprite dock without a bank takes nothing.
         QWidget* spriteChild = focusableChild(&f.sprites);
@@ -237,6 +242,8 @@ private slots:
         QCOMPARE(f.sprites.sprites(), bank);
         QCOMPARE(f.menus.spriteMenu().currentSpriteBank(), bank);
         QVERIFY(f.menus.spriteMenu().spriteBankActions()->isEnabled());
+        f.tabs.setCurrentWidget(imageView);
+        QCOMPARE(f.active(), imageStack);
         spriteChild = focusableChild(&f.sprites);
         QVERIFY(spriteChild);
         spriteChild->setFocus(Qt::MouseFocusReason);
@@ -249,10 +256,9 @@ private slots:
         QCOMPARE(f.documents->editTarget(), &f.sprites);
 
         // Back into the tab view: the current tab decides again.
-        QWidget* canvas = qobject_cast<ImageEditor::View*>(f.tabs.currentWidget())->canvas();
-        canvas->setFocus(Qt::MouseFocusReason);
+        imageView->canvas()->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(f.active(), imageStack);
-        QCOMPARE(f.documents->editTarget(), f.tabs.currentWidget());
+        QCOMPARE(f.documents->editTarget(), imageView);
     }
 
     void tileDockTakesTheEditRoleOnlyWithATileSet()
@@ -303,6 +309,96 @@ private slots:
         QVERIFY(!f.picker.tileSet());
         QVERIFY(f.menus.tileMenu().activeTileSet().isNull());
         QVERIFY(!f.menus.tileMenu().tileSetActions()->isEnabled());
+    }
+
+    void spriteBankOpensOneTab()
+    {
+        Fixture f;
+        f.projects.newProject("p");
+        QPointer<Palette> colours = f.project()->createPalette(CreateAction::DefaultPalette, "colours");
+        QPointer<SpriteBank> bank
+            = f.project()->createSpriteBank(Quorvane::Sprite::FourBit, "bank", colours->id());
+
+        emit f.tree.selectedSpritesChanged(bank->id());
+        QCOMPARE(f.tabs.count(), 1);
+        auto* view = qobject_cast<SpriteEditor::View*>(f.tabs.currentWidget());
+        QVERIFY(view);
+        QCOMPARE(f.tabs.tabText(0), QString("bank"));
+        QCOMPARE(view->property(DocumentProperty::Type).toInt(), 3);
+        QCOMPARE(view->property(DocumentProperty::Id).toUuid(), bank->id());
+        QCOMPARE(f.sprites.sprites(), bank);
+        QCOMPARE(f.menus.spriteMenu().currentSpriteBank(), bank);
+        QVERIFY(f.menus.spriteMenu().spriteBankActions()->isEnabled());
+        QCOMPARE(f.active(), f.stackOf(bank->id()));
+        // The sprite editor view is no edit target.
+        QVERIFY(!f.edit().cutAction()->isEnabled());
+
+        f.tabs.setScratchEditorVisible(true);
+        emit f.tree.selectedSpritesChanged(bank->id());
+        QCOMPARE(f.tabs.count(), 2);
+        QCOMPARE(f.tabs.currentWidget(), view);
+        QVERIFY(f.menus.spriteMenu().spriteBankActions()->isEnabled());
+
+        // An id with neither bank nor tab only empties the dock and the menu.
+        emit f.tree.selectedSpritesChanged(QUuid::createUuid());
+        QCOMPARE(f.tabs.count(), 2);
+        QVERIFY(!f.sprites.sprites());
+        QVERIFY(!f.menus.spriteMenu().currentSpriteBank());
+        QVERIFY(!f.menus.spriteMenu().spriteBankActions()->isEnabled());
+    }
+
+    void blockListOpensOneTabAndItsTileSet()
+    {
+        Fixture f;
+        f.projects.newProject("p");
+        QPointer<Palette> colours = f.project()->createPalette(CreateAction::DefaultPalette, "colours");
+        QPointer<TileSet> tileSet = f.project()->createTileSet("tiles", colours->id());
+        QPointer<MapObjects> blocks = f.project()->createBlockList("blocks", tileSet->id());
+
+        emit f.tree.selectedBlocksChanged(blocks->id());
+        QCOMPARE(f.tabs.count(), 1);
+        auto* view = qobject_cast<BlockEditor::View*>(f.tabs.currentWidget());
+        QVERIFY(view);
+        QCOMPARE(view->property(DocumentProperty::Type).toInt(), 4);
+        QCOMPARE(view->property(DocumentProperty::Id).toUuid(), blocks->id());
+        QCOMPARE(f.tiles.tileSet(), tileSet);
+        QCOMPARE(f.picker.tileSet(), tileSet);
+        QCOMPARE(f.active(), f.stackOf(blocks->id()));
+
+        emit f.tree.selectedBlocksChanged(blocks->id());
+        QCOMPARE(f.tabs.count(), 1);
+        emit f.tree.selectedBlocksChanged(QUuid::createUuid());
+        QCOMPARE(f.tabs.count(), 1);
+    }
+
+    void reopeningSkipsMissingEntries()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("reopen.quorvane");
+        Fixture f;
+        f.projects._chooseSaveFile = [path] {
+            return path;
+        };
+        f.projects.newProject("p");
+        QPointer<Palette> colours = f.project()->createPalette(CreateAction::DefaultPalette, "colours");
+        QPointer<TileSet> tileSet = f.project()->createTileSet("tiles", colours->id());
+        const QUuid blocks = f.project()->createBlockList("blocks", tileSet->id())->id();
+        const QUuid bank
+            = f.project()->createSpriteBank(Quorvane::Sprite::EightBit, "bank", colours->id())->id();
+        f.project()->setOpenDocuments(
+            { bank.toString(), QString(), QUuid::createUuid().toString(), blocks.toString() });
+        f.projects.save();
+        QVERIFY(QFile::exists(path));
+        f.projects.close();
+        QCOMPARE(f.tabs.count(), 0);
+
+        f.projects.openProject(path);
+        QVERIFY(f.project());
+        QCOMPARE(f.tabs.count(), 2);
+        QCOMPARE(f.tabs.widget(0)->property(DocumentProperty::Id).toUuid(), bank);
+        QCOMPARE(f.tabs.widget(1)->property(DocumentProperty::Id).toUuid(), blocks);
+        QCOMPARE(f.tabs.currentIndex(), 1);
+        QCOMPARE(f.active(), f.stackOf(blocks));
     }
 
     void scratchTabActivatesTheNullStackAndScratchPalette()
