@@ -365,9 +365,13 @@ private slots:
             f.documents->setActiveSpriteEditor(itemId);
             QCOMPARE(f.menus.spriteMenu().currentSpriteBank().data(), item.data());
         }
-        QPointer<QWidget> editor = new QWidget;
+        // A sprite bank's activation opened its real editor tab already.
+        QPointer<QWidget> editor
+            = node == ProjectTree::SpriteBank ? f.tabs.widget(f.tabs.findTab(itemId)) : new QWidget;
         editor->setProperty(DocumentProperty::Id, QVariant(itemId));
-        f.tabs.addTab(editor, "doomed");
+        if (node != ProjectTree::SpriteBank)
+            f.tabs.addTab(editor, "doomed");
+        QCOMPARE(f.tabs.count(), 1);
         QPointer<QUndoStack> stack = f.documents->undoStackFor(itemId);
         QVERIFY(f.listed("doomed"));
 
@@ -376,6 +380,7 @@ private slots:
         QVERIFY(!editor);
         QVERIFY(!stack);
         QVERIFY(!f.listed("doomed"));
+        QCOMPARE(f.tabs.count(), 0);
         QVERIFY(!f.actions->messageDialog().isVisible());
         if (node == ProjectTree::SpriteBank) {
             QVERIFY(!f.sprites.sprites());
