@@ -177,6 +177,7 @@ private:
     friend class PlaceAnimationTool;
     friend class PlaceSpriteTool;
     friend class SelectTool;
+    friend class View;
 
     void createTools();
     void addTool(const std::shared_ptr<MapTool>& tool);

@@ -1,0 +1,268 @@
+// Map view: construction, the forwarding slots, the palette dispatch, the
+// scroll bars, the size label and the tool bar.
+#include "mapeditor/view.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "mapeditor/spritepopoverplacement.h"
+#include "mapeditor/toolbar.h"
+#include "mapeditor/viewbuilder.h"
+#include "model/map.h"
+
+namespace MapEditor {
+
+View::View(QWidget* parent)
+    : QSplitter(Qt::Vertical, parent)
+    , _resizeDialog(this)
+    , _mapGrid(this)
+    , _toolPalette(this)
+    , _horizontalScrollBar(Qt::Horizontal)
+    , _verticalScrollBar(Qt::Vertical)
+{
+    ViewBuilder builder(this);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    row->addLayout(grid, 10000);
+    row->addWidget(&_toolPalette, 0, Qt::AlignTop);
+    grid->addWidget(&_mapGrid, 0, 0);
+    grid->addWidget(&_verticalScrollBar, 0, 1);
+    grid->addWidget(&_horizontalScrollBar, 1, 0);
+
+    _toolPalette.setShowGridChecked(false);
+    _toolPalette.setMode(Quorvane::Ui::Draw);
+    _toolPalette.setFocusProxy(this);
+    _mapGrid.setFocusProxy(this);
+
+    auto* content = new QWidget;
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setLayout(row);
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(content);
+    addWidget(splitter);
+
+    setFocusPolicy(Qt::ClickFocus);
+    builder.wireUp();
+    update();
+}
+
+View::~View() = default;
+
+void View::setTileIndex(int index)
+{
+    _mapGrid.setCurrentTileIndex(index);
+}
+
+void View::setMapObject(QPointer<TileAnimation> anim)
+{
+    _mapGrid.setCurrentTileAnimation(anim);
+}
+
+void View::setSpriteAnimation(QPointer<SpriteAnim> anim)
+{
+    _mapGrid.setCurrentSpriteAnimation(anim);
+}
+
+void View::setSingleSprite(QUuid bankId, int index)
+{
+    _mapGrid.setCurrentSprite(bankId, index);
+}
+
+void View::toolPaletteClicked(Quorvane::Ui::ToolButton action, bool checked)
+{
+    using namespace Quorvane::Ui;
+    switch (action) {
+    case Draw:
+    case Select:
+    case Pick:
+    case PlaceAnim:
+    case PlaceSprite:
+        _mapGrid.setMode(action);
+        break;
+    case Grid:
+        if (_mapGrid.map())
+            _mapGrid.map()->gridVisible = checked;
+        _mapGrid.setGridVisible(checked);
+        break;
+    case ZoomIn:
+        _mapGrid.zoomIn();
+        break;
+    case ZoomOut:
+        _mapGrid.zoomOut();
+        break;
+    case RotateCW:
+        _mapGrid.setRotate(checked);
+        break;
+    case Flip:
+        _mapGrid.setFlip(checked);
+        break;
+    case Mirror:
+        _mapGrid.setMirror(checked);
+        break;
+    case MoveUp:
+        _mapGrid.scrollBy(QPoint(0, -1));
+        break;
+    case MoveDown:
+        _mapGrid.scrollBy(QPoint(0, 1));
+        break;
+    case MoveLeft:
+        _mapGrid.scrollBy(QPoint(-1, 0));
+        break;
+    case MoveRight:
+        _mapGrid.scrollBy(QPoint(1, 0));
+        break;
+    case PaintPalette:
+        resetPaletteOffsets();
+        break;
+    case AnimPlay:
+        if (checked)
+            _animator.timer().start();
+        else
+            _animator.timer().stop();
+        break;
+    case ExpandToFit:
+        _mapGrid.fitTo(true);
+        break;
+    case ToggleViewport:
+        _mapGrid.setViewPort(checked, _viewPortSize);
+        break;
+    case Resize:
+        openResizeDialog();
+        break;
+    case Save:
+        exportMap();
+        break;
+    default:
+        break;
+    }
+}
+
+void View::modeChanged(Quorvane::Ui::ToolButton mode)
+{
+    if (mode == Quorvane::Ui::PlaceAnim)
+        emit placeAnimModeEnabled();
+    else if (mode == Quorvane::Ui::PlaceSprite)
+        emit placeSpriteModeEnabled();
+}
+
+void View::updateScrollValues(int h, int v)
+{
+    _horizontalScrollBar._scrollBar->setRange(0, h);
+    _verticalScrollBar._scrollBar->setRange(0, v);
+}
+
+void View::updateScrollBars(QPoint pos)
+{
+    _verticalScrollBar._scrollBar->setValue(pos.y());
+    _horizontalScrollBar._scrollBar->setValue(pos.x());
+}
+
+void View::setSelectedTile(TileMap::TileData tileData)
+{
+    _mapGrid.setCurrentTileIndex(tileData.index);
+    _toolPalette.setActionChecked(Quorvane::Ui::RotateCW, tileData.rotate);
+    _toolPalette.setActionChecked(Quorvane::Ui::Flip, tileData.flip);
+    _toolPalette.setActionChecked(Quorvane::Ui::Mirror, tileData.mirror);
+    emit tilePicked(tileData.index);
+}
+
+void View::addRow(Quorvane::Position where)
+{
+    _mapGrid.addRows(where, 1);
+    updateSizeLabel();
+}
+
+void View::addColumn(Quorvane::Position where)
+{
+    _mapGrid.addColumns(where, 1);
+    updateSizeLabel();
+}
+
+void View::removeRow(Quorvane::Position where)
+{
+    _mapGrid.removeRows(where, 1);
+    updateSizeLabel();
+}
+
+void View::removeColumn(Quorvane::Position where)
+{
+    _mapGrid.removeColumns(where, 1);
+    updateSizeLabel();
+}
+
+void View::updateTabText(QString text)
+{
+    QWidget* stack = parentWidget();
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!tabs)
+        return;
+    const int index = tabs->indexOf(this);
+    if (index >= 0)
+        tabs->setTabText(index, text);
+}
+
+void View::updateSizeLabel()
+{
+    const TileMap* layer = _mapGrid.map() ? _mapGrid.map()->tileMap() : nullptr;
+    const qint64 width = layer ? layer->width() : 0;
+    const qint64 height = layer ? layer->height() : 0;
+    _sizeText = tr("%1x%2 (%3 bytes)").arg(width).arg(height).arg(width * height * 2);
+    if (_toolBar)
+        _toolBar->sizeLabel()->setText(_sizeText);
+}
+
+void View::updateToolBar()
+{
+    if (!_toolBar || !_map)
+        return;
+    const QSignalBlocker blocker(_toolBar.data());
+    _toolBar->transparency()->setValue(_map->tileTransparencyIndex);
+    _toolBar->background()->setValue(_map->backgroundTileIndex);
+    _toolBar->tilesAction()->setChecked(_map->tileMap() && _map->tileMap()->visible);
+    _toolBar->objectsAction()->setChecked(_map->objectMap() && _map->objectMap()->visible);
+    _toolBar->spritesAction()->setChecked(_map->spriteLayerVisible);
+    _toolBar->viewPortWidth()->setValue(_viewPortSize.width());
+    _toolBar->viewPortHeight()->setValue(_viewPortSize.height());
+    _toolBar->snap()->setValue(_snapSize);
+    _toolBar->sizeLabel()->setText(_sizeText);
+}
+
+void View::showEvent(QShowEvent* event)
+{
+    if (_animatingBeforeHide)
+        _animator.timer().start();
+    QSplitter::showEvent(event);
+}
+
+void View::hideEvent(QHideEvent* event)
+{
+    _animatingBeforeHide = _animator.timer().isActive();
+    _animator.timer().stop();
+    _spritePopover.hide();
+    QSplitter::hideEvent(event);
+}
+
+void View::showSpriteProperties(int index)
+{
+    MapEditor::showSpriteProperties(_spritePopover, _mapGrid, index);
+}
+
+void View::spriteSelectionChanged(int index)
+{
+    followSpriteSelection(_spritePopover, _mapGrid, index);
+}
+
+} // namespace MapEditor
