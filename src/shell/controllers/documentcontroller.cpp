@@ -4,6 +4,10 @@
 #include "editors/image/view.h"
 #include "editors/sprite/spritewindow.h"
 #include "editors/tile/tilewindow.h"
+#include "mapeditor/docks/blockselectorwindow.h"
+#include "mapeditor/docks/mapspriteswindow.h"
+#include "mapeditor/toolbar.h"
+#include "mapeditor/view.h"
 #include "menus/menubar.h"
 #include "model/project.h"
 #include "shell/controllers/projectcontroller.h"
@@ -148,6 +152,15 @@ void DocumentController::focusChanged(QWidget* now)
 void DocumentController::currentTabChanged()
 {
     QWidget* current = _views.tabView->currentWidget();
+    MapEditor::View* map = project() ? qobject_cast<MapEditor::View*>(current) : nullptr;
+    if (_activeMapView && _activeMapView != map)
+        detachToolBar(_activeMapView);
+    _activeMapView = map;
+    if (map)
+        bindToolBar(map);
+    if (_views.mapToolBar)
+        _views.mapToolBar->setEnabled(map != nullptr);
+
     _editTarget = current;
     EditMenu& edit = _views.menuBar->editMenu();
     if (current && project()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/quorvane.h"
+#include "shell/documents/documenttype.h"
 #include "shell/documents/documentviews.h"
 #include "undo/editrecorder.h"
 #include "undo/undostackprovider.h"
@@ -16,10 +18,14 @@
 #include <functional>
 
 class Image;
+class Map;
 class Project;
 class ProjectController;
 class QWidget;
 namespace ImageEditor {
+class View;
+}
+namespace MapEditor {
 class View;
 }
 
@@ -54,6 +60,7 @@ public:
     QPointer<ImageEditor::View> openImageEditor(QPointer<Image> image);
 
     QWidget* editTarget() const { return _editTarget; }
+    MapEditor::View* activeMapView() const;
     EditRecorder* editRecorder() const { return _editRecorder; }
 
 signals:
@@ -79,11 +86,20 @@ private:
     void dispatch(void (*operation)(QWidget*));
     void setScratchImage(const QImage& image);
     void reopenDocuments(Project* project);
+    void addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id, const QString& name);
+    MapEditor::View* buildMapView(Map* map);
+    void applyMapPreferences(MapEditor::View* view);
+    void connectNewMapView(MapEditor::View* view);
+    void wireDocksToMapView(MapEditor::View* view);
+    void bindToolBar(MapEditor::View* view);
+    static void detachToolBar(MapEditor::View* view);
+    void dockShown(bool visible, Quorvane::Ui::ToolButton mode);
 
     DocumentViews _views;
     QPointer<ProjectController> _projectController;
     UndoStackProvider _stacks;
     QPointer<EditRecorder> _editRecorder;
     QList<QMetaObject::Connection> _mapConnections;
+    QPointer<MapEditor::View> _activeMapView;
     QPointer<QWidget> _editTarget;
 };

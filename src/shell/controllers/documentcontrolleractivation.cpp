@@ -8,6 +8,7 @@
 #include "editors/sprite/spritewindow.h"
 #include "editors/tile/tilepickertool.h"
 #include "editors/tile/tilewindow.h"
+#include "mapeditor/docks/blockselectorwindow.h"
 #include "menus/menubar.h"
 #include "model/image.h"
 #include "model/mapobjects.h"
@@ -20,19 +21,15 @@
 
 #include <QVariant>
 
-namespace {
-
 // Tagged before it becomes a tab: the first tab turns current inside addTab,
 // and the current-tab handling must already find its document there.
-void addDocumentTab(DocumentTabView* tabs, QWidget* editor, DocumentType type, const QUuid& id,
-                    const QString& name)
+void DocumentController::addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id,
+                                        const QString& name)
 {
     editor->setProperty(DocumentProperty::Id, QVariant(id));
     editor->setProperty(DocumentProperty::Type, static_cast<int>(type));
-    tabs->setCurrentIndex(tabs->addTab(editor, name));
+    _views.tabView->setCurrentIndex(_views.tabView->addTab(editor, name));
 }
-
-} // namespace
 
 void DocumentController::setActivePalette(QUuid paletteId)
 {
@@ -57,6 +54,7 @@ void DocumentController::setActiveTileSet(QUuid tileSetId)
         ? open->palette(tileSet->palette()->id())
         : QPointer<Palette>();
     _views.tilePicker->setTileSet(tileSet);
+    _views.blockSelector->setTileSet(tileSet);
     tiles->setPalette(palette);
     tiles->setTileSet(tileSet);
     tiles->raise();
@@ -67,17 +65,6 @@ void DocumentController::setActiveTileSet(QUuid tileSetId)
     menu.newTileSetAction()->setEnabled(true);
     // Without a tile set the tile-set commands would find nothing to work on.
     menu.tileSetActions()->setEnabled(tileSet != nullptr);
-}
-
-void DocumentController::setActiveMap(QUuid mapId)
-{
-    Project* open = project();
-    if (!open || !open->map(mapId))
-        return;
-    const int index = _views.tabView->findTab(mapId);
-    if (index >= 0)
-        _views.tabView->setCurrentIndex(index);
-    _views.menuBar->mapMenu().setMap(mapId);
 }
 
 void DocumentController::scratchEditorActivated()
@@ -114,7 +101,7 @@ QPointer<ImageEditor::View> DocumentController::openImageEditor(QPointer<Image> 
     const QUuid id = image->id();
     // The stack before the tab: making the tab current asks for it.
     view->setUndoStack(undoStackFor(id));
-    addDocumentTab(_views.tabView, view, DocumentType::ImageEditor, id, image->name());
+    addDocumentTab(view, DocumentType::ImageEditor, id, image->name());
     connect(view, &QObject::destroyed, this, [this, id] { removeUndoStack(id); });
     return view;
 }
@@ -131,8 +118,8 @@ void DocumentController::setActiveSpriteEditor(QUuid spriteBankId)
     if (index >= 0)
         _views.tabView->setCurrentIndex(index);
     else if (bank)
-        addDocumentTab(_views.tabView, new SpriteEditor::View(bank, _views.tabView),
-                       DocumentType::SpriteEditor, bank->id(), bank->name());
+        addDocumentTab(new SpriteEditor::View(bank, _views.tabView), DocumentType::SpriteEditor, bank->id(),
+                       bank->name());
     // A bank that is gone only empties the sprite dock and the menu's bank.
     SpriteMenu& menu = _views.menuBar->spriteMenu();
     menu.setCurrentSpriteBank(bank);
@@ -150,7 +137,7 @@ void DocumentController::setActiveBlockEditor(QUuid blocksId)
         _views.tabView->setCurrentIndex(index);
     } else {
         auto* view = new BlockEditor::View(blocks, _views.tabView);
-        addDocumentTab(_views.tabView, view, DocumentType::BlockEditor, blocks->id(), blocks->name());
+        addDocumentTab(view, DocumentType::BlockEditor, blocks->id(), blocks->name());
         connect(view, &BlockEditor::View::tileDoubleClicked, _views.tileWindow, &TileWindow::setTileIndex);
     }
     // A block list without a tile set leaves the tile docks as they are.

@@ -5,6 +5,7 @@
 #include "editors/sprite/spritewindow.h"
 #include "editors/tile/tilepickertool.h"
 #include "editors/tile/tilewindow.h"
+#include "mapeditor/docks/blockselectorwindow.h"
 #include "menus/menubar.h"
 #include "model/project.h"
 #include "model/spritebank.h"
@@ -65,6 +66,7 @@ bool ProjectActions::deleteTileSet(const QUuid& id)
     }
     _views.tileWindow->setTileSet(nullptr);
     _views.tilePicker->setTileSet(nullptr);
+    _views.blockSelector->setTileSet(nullptr);
     TileMenu& menu = _views.menuBar->tileMenu();
     menu.setEnabled(true);
     menu.newTileSetAction()->setEnabled(true);

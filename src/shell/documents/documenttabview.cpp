@@ -1,5 +1,6 @@
 #include "shell/documents/documenttabview.h"
 
+#include "mapeditor/view.h"
 #include "shell/documents/documenttype.h"
 
 #include <QTabBar>
@@ -64,15 +65,17 @@ void DocumentTabView::closeDocument(QUuid id)
     }
 }
 
-QList<QPointer<QWidget>> DocumentTabView::editors() const
+QList<QPointer<MapEditor::View>> DocumentTabView::editors() const
 {
-    QList<QPointer<QWidget>> result;
+    QList<QPointer<MapEditor::View>> result;
     for (int index = 0; index < count(); ++index) {
         QWidget* editor = widget(index);
         bool ok = false;
         const int type = editor->property(DocumentProperty::Type).toInt(&ok);
-        if (ok && type == static_cast<int>(DocumentType::MapEditor))
-            result.append(editor);
+        if (ok && type == static_cast<int>(DocumentType::MapEditor)) {
+            if (auto* view = qobject_cast<MapEditor::View*>(editor))
+                result.append(view);
+        }
     }
     return result;
 }

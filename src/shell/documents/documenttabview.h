@@ -7,6 +7,10 @@
 #include <QTabWidget>
 #include <QUuid>
 
+namespace MapEditor {
+class View;
+}
+
 // The main window's central widget: one tab per open document editor, found
 // by the "document_type" and "document_id" properties of its widget. It owns
 // the scratch image editor, which is a tab only while the user shows it and
@@ -27,7 +31,7 @@ public:
     // Deletes the editor of the first tab that carries exactly this id.
     void closeDocument(QUuid id);
     // The map editors, in tab order.
-    QList<QPointer<QWidget>> editors() const;
+    QList<QPointer<MapEditor::View>> editors() const;
     // Removes every tab: the scratch tab is only taken out, every other
     // editor is deleted.
     void closeAllTabs();

@@ -5,6 +5,10 @@
 #include "editors/sprite/spritewindow.h"
 #include "editors/tile/tilepickertool.h"
 #include "editors/tile/tilewindow.h"
+#include "mapeditor/docks/blockselectorwindow.h"
+#include "mapeditor/docks/mapspriteswindow.h"
+#include "mapeditor/toolbar.h"
+#include "mapeditor/view.h"
 #include "menus/menubar.h"
 #include "model/image.h"
 #include "model/mapobjects.h"
@@ -17,6 +21,7 @@
 #include "shell/documents/documenttabview.h"
 #include "shell/documents/documenttype.h"
 #include "shell/project/projectwindow.h"
+#include "shell/settings/preferencesdialog.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/colour/palettewindow.h"
 
@@ -61,6 +66,10 @@ struct Fixture
     SpriteWindow sprites { &window };
     TileWindow tiles { &window };
     TilePickerTool picker { &window };
+    BlockSelectorWindow blockSelector { &window };
+    MapSpritesWindow mapSprites { &window };
+    MapEditor::ToolBar mapToolBar { &window };
+    PreferencesDialog preferences { &window };
     ProjectController projects { &window };
     DocumentController* documents = nullptr;
 
@@ -73,6 +82,10 @@ struct Fixture
         views.spriteWindow = &sprites;
         views.tileWindow = &tiles;
         views.tilePicker = &picker;
+        views.blockSelector = &blockSelector;
+        views.mapSprites = &mapSprites;
+        views.mapToolBar = &mapToolBar;
+        views.preferences = &preferences;
         views.menuBar = &menus;
         documents = new DocumentController(views, &projects, &window);
         window.setCentralWidget(&tabs);

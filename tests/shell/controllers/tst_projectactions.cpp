@@ -1,6 +1,10 @@
 #include "editors/sprite/spritewindow.h"
 #include "editors/tile/tilepickertool.h"
 #include "editors/tile/tilewindow.h"
+#include "mapeditor/docks/blockselectorwindow.h"
+#include "mapeditor/docks/mapspriteswindow.h"
+#include "mapeditor/toolbar.h"
+#include "mapeditor/view.h"
 #include "menus/menubar.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
@@ -15,6 +19,7 @@
 #include "shell/documents/documenttabview.h"
 #include "shell/documents/documenttype.h"
 #include "shell/project/projectwindow.h"
+#include "shell/settings/preferencesdialog.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/colour/palettewindow.h"
 
@@ -36,6 +41,10 @@ struct Fixture
     SpriteWindow sprites { &window };
     TileWindow tiles { &window };
     TilePickerTool picker { &window };
+    BlockSelectorWindow blockSelector { &window };
+    MapSpritesWindow mapSprites { &window };
+    MapEditor::ToolBar mapToolBar { &window };
+    PreferencesDialog preferences { &window };
     ProjectController projects { &window };
     DocumentController* documents = nullptr;
     ProjectActions* actions = nullptr;
@@ -49,6 +58,10 @@ struct Fixture
         views.spriteWindow = &sprites;
         views.tileWindow = &tiles;
         views.tilePicker = &picker;
+        views.blockSelector = &blockSelector;
+        views.mapSprites = &mapSprites;
+        views.mapToolBar = &mapToolBar;
+        views.preferences = &preferences;
         views.menuBar = &menus;
         documents = new DocumentController(views, &projects, &window);
         actions = new ProjectActions(&window, views, &projects, documents);

@@ -1,3 +1,4 @@
+#include "mapeditor/view.h"
 #include "shell/documents/documenttabview.h"
 #include "shell/documents/documenttype.h"
 
@@ -173,11 +174,17 @@ private slots:
         view.addTab(taggedEditor(DocumentType::ImageEditor, QUuid::createUuid()), "image");
         QVERIFY(view.editors().isEmpty());
 
-        QWidget* first = taggedEditor(DocumentType::MapEditor, QUuid::createUuid());
-        QWidget* second = taggedEditor(DocumentType::MapEditor, QUuid::createUuid());
+        auto* first = new MapEditor::View;
+        auto* second = new MapEditor::View;
+        for (MapEditor::View* map : { first, second }) {
+            map->setProperty(DocumentProperty::Type, 0);
+            map->setProperty(DocumentProperty::Id, QVariant(QUuid::createUuid()));
+        }
         view.addTab(second, "second");
         view.insertTab(0, first, "first");
-        const QList<QPointer<QWidget>> editors = view.editors();
+        // A widget tagged as a map editor that is none is left out.
+        view.addTab(taggedEditor(DocumentType::MapEditor, QUuid::createUuid()), "impostor");
+        const QList<QPointer<MapEditor::View>> editors = view.editors();
         QCOMPARE(editors.size(), 2);
         QCOMPARE(editors[0].data(), first);
         QCOMPARE(editors[1].data(), second);
