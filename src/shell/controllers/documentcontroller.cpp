@@ -61,6 +61,10 @@ DocumentController::DocumentController(const DocumentViews& views, ProjectContro
     _views.tileWindow->undoStackProvider = editorsProvider();
     _views.spriteWindow->undoStackProvider = editorsProvider();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    connect(_views.blockSelector, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { dockShown(visible, Quorvane::Ui::PlaceAnim); });
+    connect(_views.mapSprites, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { dockShown(visible, Quorvane::Ui::PlaceSprite); });
 }
 
 DocumentController::~DocumentController()

@@ -22,6 +22,7 @@
 #include "shell/documents/documenttype.h"
 #include "shell/project/projectwindow.h"
 #include "shell/settings/preferencesdialog.h"
+#include "shell/support/documentfixture.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/colour/palettewindow.h"
 
@@ -56,74 +57,8 @@ QWidget* focusableChild(QWidget* parent)
     return nullptr;
 }
 
-struct Fixture
+struct Fixture : DocumentFixture
 {
-    QMainWindow window;
-    MenuBar menus { &window };
-    DocumentTabView tabs { &window };
-    ProjectWindow tree { &window };
-    PaletteWindow palette { &window };
-    SpriteWindow sprites { &window };
-    TileWindow tiles { &window };
-    TilePickerTool picker { &window };
-    BlockSelectorWindow blockSelector { &window };
-    MapSpritesWindow mapSprites { &window };
-    MapEditor::ToolBar mapToolBar { &window };
-    PreferencesDialog preferences { &window };
-    ProjectController projects { &window };
-    DocumentController* documents = nullptr;
-
-    Fixture()
-    {
-        DocumentViews views;
-        views.tabView = &tabs;
-        views.projectWindow = &tree;
-        views.paletteWindow = &palette;
-        views.spriteWindow = &sprites;
-        views.tileWindow = &tiles;
-        views.tilePicker = &picker;
-        views.blockSelector = &blockSelector;
-        views.mapSprites = &mapSprites;
-        views.mapToolBar = &mapToolBar;
-        views.preferences = &preferences;
-        views.menuBar = &menus;
-        documents = new DocumentController(views, &projects, &window);
-        window.setCentralWidget(&tabs);
-        window.addDockWidget(Qt::LeftDockWidgetArea, &tree);
-        window.addDockWidget(Qt::RightDockWidgetArea, &palette);
-        window.addDockWidget(Qt::RightDockWidgetArea, &sprites);
-        window.addDockWidget(Qt::RightDockWidgetArea, &tiles);
-        window.addDockWidget(Qt::BottomDockWidgetArea, &picker);
-        QObject::connect(&projects, &ProjectController::projectOpened, documents,
-                         &DocumentController::openProject);
-        QObject::connect(&projects, &ProjectController::projectClosing, &tabs,
-                         &DocumentTabView::closeAllTabs);
-        QObject::connect(&projects, &ProjectController::projectClosing, documents,
-                         &DocumentController::closeProject);
-        projects._askSaveChanges = [](const QString&) {
-            return ProjectController::Discard;
-        };
-        window.resize(1000, 700);
-        window.show();
-    }
-
-    ~Fixture()
-    {
-        projects.close();
-        delete documents;
-    }
-
-    Project* project() { return projects.project(); }
-    EditMenu& edit() { return menus.editMenu(); }
-    QUndoStack* active() { return documents->undoGroup()->activeStack(); }
-    QUndoStack* stackOf(const QUuid& id) { return documents->undoStacks().value(id); }
-
-    QPointer<Image> newImage(const QString& name)
-    {
-        QPointer<Palette> colours = project()->createPalette(CreateAction::DefaultPalette, name + " colours");
-        return project()->createImage(Quorvane::ImageMode::Layer2_256x192, name, colours->id());
-    }
-
     QPointer<RecordingEditor> addRecordingTab(const QUuid& id)
     {
         auto* editor = new RecordingEditor;

@@ -20,6 +20,7 @@
 #include "shell/documents/documenttype.h"
 #include "shell/project/projectwindow.h"
 #include "shell/settings/preferencesdialog.h"
+#include "shell/support/documentfixture.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/colour/palettewindow.h"
 
@@ -31,57 +32,9 @@
 
 namespace {
 
-struct Fixture
+struct Fixture : DocumentFixture
 {
-    QMainWindow window;
-    MenuBar menus { &window };
-    DocumentTabView tabs { &window };
-    ProjectWindow tree { &window };
-    PaletteWindow palette { &window };
-    SpriteWindow sprites { &window };
-    TileWindow tiles { &window };
-    TilePickerTool picker { &window };
-    BlockSelectorWindow blockSelector { &window };
-    MapSpritesWindow mapSprites { &window };
-    MapEditor::ToolBar mapToolBar { &window };
-    PreferencesDialog preferences { &window };
-    ProjectController projects { &window };
-    DocumentController* documents = nullptr;
-    ProjectActions* actions = nullptr;
-
-    Fixture()
-    {
-        DocumentViews views;
-        views.tabView = &tabs;
-        views.projectWindow = &tree;
-        views.paletteWindow = &palette;
-        views.spriteWindow = &sprites;
-        views.tileWindow = &tiles;
-        views.tilePicker = &picker;
-        views.blockSelector = &blockSelector;
-        views.mapSprites = &mapSprites;
-        views.mapToolBar = &mapToolBar;
-        views.preferences = &preferences;
-        views.menuBar = &menus;
-        documents = new DocumentController(views, &projects, &window);
-        actions = new ProjectActions(&window, views, &projects, documents);
-        QObject::connect(&projects, &ProjectController::projectOpened, &window, [this](Project* project) {
-            tree.setProject(project);
-            menus.setProject(project);
-            documents->openProject(project);
-        });
-        projects.newProject("p");
-    }
-
-    ~Fixture()
-    {
-        delete actions;
-        delete documents;
-        tabs.closeAllTabs();
-        projects.close();
-    }
-
-    Project* project() { return projects.project(); }
+    Fixture() { projects.newProject("p"); }
 
     QPointer<Palette> newPalette(const QString& name)
     {
