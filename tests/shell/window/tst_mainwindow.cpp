@@ -6,8 +6,11 @@
 #include "model/tileset.h"
 #include "shell/documents/documenttype.h"
 #include "shell/mainwindow.h"
+#include "shell/support/feedserver.h"
 #include "shell/support/shelltestsupport.h"
+#include "shell/update/feedaddress.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +122,42 @@ private slots:
         QCOMPARE(window._menuBar.fileMenu().recentProjects(), recent);
         if (lastPath != "<any>")
             QCOMPARE(window._menuBar.fileMenu().lastFolder().path(), lastPath);
+    }
+
+    void automaticUpdateCheckAtFirstShow_data()
+    {
+        QTest::addColumn<QByteArray>("preferences");
+        QTest::addColumn<bool>("checked");
+        const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+        QTest::newRow("defaults: never checked") << QByteArray() << true;
+        QTest::newRow("daily, checked today")
+            << QJsonDocument(QJsonObject { { "general",
+                                             QJsonObject { { "updateInterval", "daily" },
+                                                           { "lastUpdateCheck", today } } } })
+                   .toJson()
+            << false;
+        QTest::newRow("check off")
+            << QJsonDocument(QJsonObject { { "general", QJsonObject { { "versionCheckEnabled", false } } } })
+                   .toJson()
+            << false;
+    }
+
+    void automaticUpdateCheckAtFirstShow()
+    {
+        QFETCH(QByteArray, preferences);
+        QFETCH(bool, checked);
+        QFile::remove(QDir(configFolder()).filePath("preferences.json"));
+        if (!preferences.isEmpty())
+            QVERIFY(writeBytes(QDir(configFolder()).filePath("preferences.json"), preferences));
+        FeedServer server;
+        QVERIFY(server.listen());
+        server.setAnswers({ FeedServer::json(R"({"tools": {"quorvane": {"latest": "0.7.0.0"}}})") });
+        qputenv(Update::FeedOverrideVariable, server.url().toString().toUtf8());
+        {
+            MainWindow window;
+            QCOMPARE(server.waitForRequests(1, checked ? 5000 : 300), checked);
+        }
+        qunsetenv(Update::FeedOverrideVariable);
     }
 
     void closeCancelledKeepsEverything()
