@@ -16,7 +16,10 @@ QPoint Canvas::pixelAt(const QPointF& position) const
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
     _buttons = event->buttons();
-    _start = _current = pixelAt(event->position());
+    // The wheel and the arrow keys scroll the image under a pointer that
+    // stays put, so the pixel seen at the last move may no longer be the one
+    // under it; the tools act on the hover pixel.
+    _start = _current = _hover = pixelAt(event->position());
     _currentTool->mousePress(event);
 }
 
@@ -32,7 +35,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    _current = pixelAt(event->position());
+    _current = _hover = pixelAt(event->position());
     _currentTool->mouseRelease(event);
     _buttons = Qt::NoButton;
 }

@@ -126,6 +126,10 @@ void ColourEditor::priorityChanged(bool /*checked*/)
 void ColourEditor::okClick()
 {
     setSwatch(_oldSwatch, _newSwatch._colour);
+    // The owner writes the priority with the colour, so a later cancel returns
+    // to both; returning to the older priority would show a flag the entry no
+    // longer has, and the next confirm would write it back.
+    _startingPriority = _priorityBox.isChecked();
     emit colourChanged(_newSwatch._colour, _priorityBox.isChecked());
 }
 

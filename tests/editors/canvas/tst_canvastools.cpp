@@ -103,6 +103,8 @@ private slots:
     void contextMenuActions();
     void cursors_data();
     void cursors();
+    void clickAfterScrollActsUnderThePointer_data();
+    void clickAfterScrollActsUnderThePointer();
 };
 
 void TestCanvasTools::strokes_data()
@@ -371,6 +373,45 @@ void TestCanvasTools::cursors()
         QTEST(f.canvas.cursor().hotSpot(), "hotSpot");
         QVERIFY(!f.canvas.cursor().pixmap().isNull());
     }
+}
+
+void TestCanvasTools::clickAfterScrollActsUnderThePointer_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<Points>("inked");
+    QTest::addColumn<int>("ink");
+    const QPoint underPointer(3, 5);
+    QTest::newRow("draw") << int(Quorvane::Ui::Draw) << Points { underPointer } << Ink;
+    QTest::newRow("fill") << int(Quorvane::Ui::Fill) << Points { underPointer } << Ink;
+    QTest::newRow("pick") << int(Quorvane::Ui::Pick) << Points {} << 9;
+}
+
+// The wheel scrolls the image under a pointer that stays put: a click that
+// follows without a move acts on the pixel now under the pointer, not on the
+// one that was there before the scroll.
+void TestCanvasTools::clickAfterScrollActsUnderThePointer()
+{
+    QFETCH(int, tool);
+    Fixture f;
+    QImage image = EditorTest::indexedImage(QSize(32, 32), 0, f.palette.get());
+    image.setPixel(3, 5, 9);
+    f.canvas.setImage(image);
+    f.canvas.setMode(ToolButton(tool));
+    const QPoint point = f.at(QPoint(3, 3));
+    QTest::mouseMove(f.window(), point);
+    QWheelEvent wheel(point, f.canvas.mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f.canvas, &wheel);
+    QCOMPARE(f.canvas.scroll(), QPoint(0, 2));
+    QTest::mousePress(f.window(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(f.window(), Qt::LeftButton, Qt::NoModifier, point);
+    Points inked;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (f.canvas.image().pixelIndex(x, y) == Ink)
+                inked << QPoint(x, y);
+    QTEST(inked, "inked");
+    QTEST(f.canvas.requestedInk(), "ink");
 }
 
 QTEST_MAIN(TestCanvasTools)

@@ -160,6 +160,7 @@ private slots:
     void pasteIntoOtherSpriteLeavesCanvas();
     void setSpritePalette();
     void editMenuCut();
+    void arrowKeysScrollTheZoomedSprite();
 };
 
 void TestSpriteWindow::newWindow()
@@ -628,6 +629,26 @@ void TestSpriteWindow::editMenuCut()
     QCOMPARE(content.image.pixelIndex(8, 8), 11);
     f.stack()->undo();
     QCOMPARE(fills(*f.bank), QList<int>({ 10, 11 }));
+}
+
+// Zoomed in past the canvas, the sprite scrolls with the arrow keys pressed
+// anywhere in the window; with a modifier they belong to the Move buttons.
+void TestSpriteWindow::arrowKeysScrollTheZoomedSprite()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.canvas()->setZoomLevel(64);
+    f.window->activateWindow();
+    f.canvas()->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QCOMPARE(f.canvas()->scroll(), QPoint(0, 0));
+    QTest::keyClick(f.window.get(), Qt::Key_Right);
+    QTest::keyClick(f.window.get(), Qt::Key_Down);
+    QCOMPARE(f.canvas()->scroll(), QPoint(1, 1));
+    QTest::keyClick(f.window.get(), Qt::Key_Up);
+    QCOMPARE(f.canvas()->scroll(), QPoint(1, 0));
+    QTest::keyClick(f.window.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(f.canvas()->scroll(), QPoint(1, 0));
 }
 
 QTEST_MAIN(TestSpriteWindow)

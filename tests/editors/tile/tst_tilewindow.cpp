@@ -155,6 +155,7 @@ private slots:
     void attributeFormFollowsStructureUndo();
     void selectAllAndNone();
     void editMenuCopiesPastesAndCuts();
+    void arrowKeysScrollTheZoomedTile();
 };
 
 void TestTileWindow::newWindow()
@@ -821,6 +822,27 @@ void TestTileWindow::editMenuCopiesPastesAndCuts()
     world.stack()->undo();
     QCOMPARE(pixelsOf(world.tileImage(9)), before);
     QCOMPARE(pixelsOf(world.canvas()->image()), before);
+}
+
+// Zoomed in past the canvas, the tile scrolls with the arrow keys pressed
+// anywhere in the window; with a modifier they belong to the Move buttons.
+void TestTileWindow::arrowKeysScrollTheZoomedTile()
+{
+    World world;
+    world.clickTool(ZoomIn);
+    world.clickTool(ZoomIn);
+    world.clickTool(ZoomIn);
+    world.window.activateWindow();
+    world.canvas()->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&world.window));
+    QCOMPARE(world.canvas()->scroll(), QPoint(0, 0));
+    QTest::keyClick(&world.window, Qt::Key_Right);
+    QTest::keyClick(&world.window, Qt::Key_Down);
+    QCOMPARE(world.canvas()->scroll(), QPoint(1, 1));
+    QTest::keyClick(&world.window, Qt::Key_Left);
+    QCOMPARE(world.canvas()->scroll(), QPoint(0, 1));
+    QTest::keyClick(&world.window, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(world.canvas()->scroll(), QPoint(0, 1));
 }
 
 QTEST_MAIN(TestTileWindow)

@@ -43,6 +43,8 @@ private slots:
     void confirmSendsTheSliderColourAndPriority();
     void confirmKeepsTheColourForALaterCancel();
     void cancelReturnsToTheStart();
+    void cancelAfterConfirmReturnsToTheConfirmedPriority_data();
+    void cancelAfterConfirmReturnsToTheConfirmedPriority();
     void darkenAndLightenAtTheEndsChangeNothing_data();
     void darkenAndLightenAtTheEndsChangeNothing();
     void darkenOnWhiteShowsTheFirstDarkerLevels();
@@ -185,6 +187,32 @@ void TestColourEditor::cancelReturnsToTheStart()
     QCOMPARE(sliderLevels(editor), (QList<int> { 4, 2, 7 }));
     QCOMPARE(editor._newSwatch._colour, QColor(146, 73, 255));
     QVERIFY(!editor._priorityBox.isChecked());
+    QVERIFY(!editor._confirmButton.isEnabled());
+}
+
+void TestColourEditor::cancelAfterConfirmReturnsToTheConfirmedPriority_data()
+{
+    QTest::addColumn<bool>("startingPriority");
+    QTest::newRow("ticked and confirmed") << false;
+    QTest::newRow("unticked and confirmed") << true;
+}
+
+// A cancel returns to the colour last confirmed, and so to the priority
+// confirmed with it: the owner has already written both.
+void TestColourEditor::cancelAfterConfirmReturnsToTheConfirmedPriority()
+{
+    QFETCH(bool, startingPriority);
+    ShownEditor shown;
+    ColourEditor& editor = shown.editor;
+    editor.setColour(QColor(146, 73, 255), startingPriority);
+    ColourTest::click(&editor._priorityBox);
+    ColourTest::click(&editor._confirmButton);
+
+    ColourTest::moveSlider(editor, Red, 1);
+    ColourTest::click(&editor._cancelButton);
+    QCOMPARE(sliderLevels(editor), (QList<int> { 4, 2, 7 }));
+    QCOMPARE(editor._newSwatch._colour, QColor(146, 73, 255));
+    QCOMPARE(editor._priorityBox.isChecked(), !startingPriority);
     QVERIFY(!editor._confirmButton.isEnabled());
 }
 

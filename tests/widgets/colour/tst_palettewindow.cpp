@@ -78,6 +78,7 @@ private slots:
     void selectionEnablesButtons_data();
     void selectionEnablesButtons();
     void confirmWritesEverySelectedEntry();
+    void cancelledEditKeepsTheConfirmedPriority();
     void confirmedEditStoresTheLevelsShown_data();
     void confirmedEditStoresTheLevelsShown();
     void darkenAndLightenMoveEveryChannelNotAtItsEnd_data();
@@ -196,6 +197,28 @@ void TestPaletteWindow::confirmWritesEverySelectedEntry()
     for (int i = 0; i < Palette::EntryCount; ++i)
         QCOMPARE(f.palette.entry(i), i >= 100 && i <= 109 ? ColourTest::word(shown, true) : before[i]);
     QCOMPARE(changed.count(), 1);
+}
+
+// A priority once confirmed stays in the entry through a cancelled edit and
+// the next confirmed one.
+void TestPaletteWindow::cancelledEditKeepsTheConfirmedPriority()
+{
+    Fixture f;
+    QVERIFY(f.shown);
+    f.select(20, 20);
+    QVERIFY(!(f.palette.entry(20) & 0x80));
+    ColourTest::click(&f.window._editor._priorityBox);
+    ColourTest::click(&f.window._editor._confirmButton);
+    QVERIFY(f.palette.entry(20) & 0x80);
+
+    ColourTest::moveSlider(f.window._editor, Red, 5);
+    ColourTest::click(&f.window._editor._cancelButton);
+    QVERIFY(f.window._editor._priorityBox.isChecked());
+
+    ColourTest::moveSlider(f.window._editor, Green, 6);
+    ColourTest::click(&f.window._editor._confirmButton);
+    QVERIFY(f.palette.entry(20) & 0x80);
+    QCOMPARE(levelsAt(f.palette, 20).green, 6);
 }
 
 void TestPaletteWindow::confirmedEditStoresTheLevelsShown_data()
