@@ -43,6 +43,11 @@ QHash<QUuid, QUndoStack*> UndoStackProvider::stacks() const
     return result;
 }
 
+void UndoStackProvider::remove(const QUuid& id)
+{
+    delete _stacks.take(id).data();
+}
+
 void UndoStackProvider::clear()
 {
     const QHash<QUuid, QPointer<QUndoStack>> stacks = std::exchange(_stacks, {});

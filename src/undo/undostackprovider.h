@@ -37,6 +37,11 @@ public:
     // once the provider is gone, so the recorder then drops its commands.
     Provider recorderProvider();
 
+    // Forgets the document's stack and deletes it, so the map states its
+    // commands hold go with it; the group drops it, also as its active stack.
+    // A later undoStackFor makes a new, empty stack.
+    void remove(const QUuid& id);
+
     // The stacks made so far, by document id.
     QHash<QUuid, QUndoStack*> stacks() const;
 

@@ -1,0 +1,219 @@
+#include "shell/controllers/documentcontroller.h"
+
+#include "editors/canvas/edittarget.h"
+#include "editors/image/view.h"
+#include "editors/sprite/spritewindow.h"
+#include "editors/tile/tilewindow.h"
+#include "mapeditor/docks/blockselectorwindow.h"
+#include "mapeditor/docks/mapspriteswindow.h"
+#include "mapeditor/toolbar.h"
+#include "mapeditor/view.h"
+#include "menus/menubar.h"
+#include "model/project.h"
+#include "shell/controllers/projectcontroller.h"
+#include "shell/documents/documenttabview.h"
+#include "shell/documents/documenttype.h"
+#include "shell/project/projectwindow.h"
+#include "undo/editrecorder.h"
+
+#include <QApplication>
+#include <QVariant>
+
+namespace {
+
+bool isInside(const QObject* widget, const QObject* container)
+{
+    for (const QObject* object = widget; object; object = object->parent()) {
+        if (object == container)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DocumentController::DocumentController(const DocumentViews& views, ProjectController* projectController,
+                                       QObject* parent)
+    : QObject(parent)
+    , _views(views)
+    , _projectController(projectController)
+    , _stacks(this)
+{
+    if (ProjectWindow* tree = _views.projectWindow) {
+        connect(tree, &ProjectWindow::selectedPaletteChanged, this, &DocumentController::setActivePalette);
+        connect(tree, &ProjectWindow::selectedTileSetChanged, this, &DocumentController::setActiveTileSet);
+        connect(tree, &ProjectWindow::selectedMapChanged, this, &DocumentController::setActiveMap);
+        connect(tree, &ProjectWindow::selectedBlocksChanged, this, &DocumentController::setActiveBlockEditor);
+        connect(tree, &ProjectWindow::selectedSpritesChanged, this,
+                &DocumentController::setActiveSpriteEditor);
+        connect(tree, &ProjectWindow::selectedImageChanged, this, &DocumentController::setActiveImageEditor);
+    }
+    DocumentTabView* tabs = _views.tabView;
+    connect(tabs, &DocumentTabView::MapEditorActivated, this, &DocumentController::setActiveMap);
+    connect(tabs, &DocumentTabView::ScratchEditorActivated, this,
+            &DocumentController::scratchEditorActivated);
+    connect(tabs, &DocumentTabView::SpriteEditorActivated, this, &DocumentController::setActiveSpriteEditor);
+    connect(tabs->scratchEditor(), &ImageEditor::View::imageChanged, this,
+            &DocumentController::setScratchImage);
+    createUndoActions();
+    connect(tabs, &QTabWidget::currentChanged, this, &DocumentController::currentTabChanged);
+    connectEditMenu();
+    _views.tileWindow->undoStackProvider = editorsProvider();
+    _views.spriteWindow->undoStackProvider = editorsProvider();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    connect(_views.blockSelector, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { dockShown(visible, Quorvane::Ui::PlaceAnim); });
+    connect(_views.mapSprites, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { dockShown(visible, Quorvane::Ui::PlaceSprite); });
+}
+
+DocumentController::~DocumentController()
+{
+    // The recorder must not outlive the stacks it pushes on.
+    delete _editRecorder.data();
+}
+
+Project* DocumentController::project() const
+{
+    return _projectController ? _projectController->project() : nullptr;
+}
+
+QUndoStack* DocumentController::undoStackFor(const QUuid& id)
+{
+    return _stacks.undoStackFor(id);
+}
+
+void DocumentController::removeUndoStack(const QUuid& id)
+{
+    _stacks.remove(id);
+}
+
+DocumentController::StackProvider DocumentController::editorsProvider()
+{
+    return [controller = QPointer<DocumentController>(this)](const QUuid& id) -> QUndoStack* {
+        if (!controller || !controller->project())
+            return nullptr;
+        return controller->undoStackFor(id);
+    };
+}
+
+void DocumentController::createUndoActions()
+{
+    EditMenu& edit = _views.menuBar->editMenu();
+    QAction* undo = _stacks.group()->createUndoAction(&edit, QString());
+    QAction* redo = _stacks.group()->createRedoAction(&edit, QString());
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    edit.setUndoActions(undo, redo);
+}
+
+void DocumentController::connectEditMenu()
+{
+    EditMenu& edit = _views.menuBar->editMenu();
+    connect(&edit, &EditMenu::cut, this,
+            [this] { dispatch([](QWidget* w) { qobject_cast<EditTarget*>(w)->cut(); }); });
+    connect(&edit, &EditMenu::copy, this,
+            [this] { dispatch([](QWidget* w) { qobject_cast<EditTarget*>(w)->copy(); }); });
+    connect(&edit, &EditMenu::paste, this,
+            [this] { dispatch([](QWidget* w) { qobject_cast<EditTarget*>(w)->paste(); }); });
+    connect(&edit, &EditMenu::selectAll, this,
+            [this] { dispatch([](QWidget* w) { qobject_cast<EditTarget*>(w)->selectAll(); }); });
+    connect(&edit, &EditMenu::selectNone, this,
+            [this] { dispatch([](QWidget* w) { qobject_cast<EditTarget*>(w)->selectNone(); }); });
+}
+
+void DocumentController::dispatch(void (*operation)(QWidget*))
+{
+    if (_editTarget && qobject_cast<EditTarget*>(_editTarget.data()))
+        operation(_editTarget);
+}
+
+void DocumentController::takeEditRole(QWidget* target, const QUuid& id)
+{
+    _editTarget = target;
+    _stacks.group()->setActiveStack(undoStackFor(id));
+    _views.menuBar->editMenu().setActionsEnabled(true);
+}
+
+void DocumentController::focusChanged(QWidget* now)
+{
+    if (!project() || !now)
+        return;
+    TileWindow* tiles = _views.tileWindow;
+    if (isInside(now, tiles) && tiles->tileSet()) {
+        takeEditRole(tiles, tiles->tileSet()->id());
+        return;
+    }
+    SpriteWindow* sprites = _views.spriteWindow;
+    if (isInside(now, sprites) && sprites->sprites()) {
+        takeEditRole(sprites, sprites->sprites()->id());
+        return;
+    }
+    if (isInside(now, _views.tabView))
+        currentTabChanged();
+}
+
+void DocumentController::currentTabChanged()
+{
+    QWidget* current = _views.tabView->currentWidget();
+    MapEditor::View* map = project() ? qobject_cast<MapEditor::View*>(current) : nullptr;
+    if (_activeMapView && _activeMapView != map)
+        detachToolBar(_activeMapView);
+    _activeMapView = map;
+    if (map)
+        bindToolBar(map);
+    if (_views.mapToolBar)
+        _views.mapToolBar->setEnabled(map != nullptr);
+
+    _editTarget = current;
+    EditMenu& edit = _views.menuBar->editMenu();
+    if (current && project()) {
+        const QUuid id = current->property(DocumentProperty::Id).toUuid();
+        _stacks.group()->setActiveStack(undoStackFor(id));
+        edit.setActionsEnabled(qobject_cast<EditTarget*>(current) != nullptr);
+    } else {
+        _stacks.group()->setActiveStack(nullptr);
+        edit.setActionsEnabled(false);
+    }
+}
+
+void DocumentController::setScratchImage(const QImage& image)
+{
+    if (Project* open = project())
+        open->setScratchImage(image);
+}
+
+void DocumentController::openProject(Project* project)
+{
+    _editRecorder = new EditRecorder(project, _stacks.recorderProvider(), this);
+    connect(project, &Project::imageCreated, this, [this](QPointer<Image> image) {
+        if (image)
+            openImageEditor(image);
+    });
+    ImageEditor::View* scratch = _views.tabView->scratchEditor();
+    scratch->canvas()->setImage(project->scratchImage());
+    scratch->canvas()->setPalette(project->scratchPalette());
+    scratch->colourPalette()->setPalette(project->scratchPalette());
+    scratch->setUndoStack(undoStackFor(QUuid()));
+    reopenDocuments(project);
+}
+
+void DocumentController::reopenDocuments(Project* project)
+{
+    for (const QString& entry : project->openDocuments()) {
+        const QUuid id = QUuid::fromString(entry);
+        if (project->map(id))
+            setActiveMap(id);
+        else if (project->blocks(id))
+            setActiveBlockEditor(id);
+        else if (project->spriteBank(id))
+            setActiveSpriteEditor(id);
+    }
+}
+
+void DocumentController::closeProject()
+{
+    delete _editRecorder.data();
+    _stacks.clear();
+    _views.menuBar->editMenu().setActionsEnabled(false);
+}

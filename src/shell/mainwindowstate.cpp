@@ -1,0 +1,56 @@
+// The window's first show, which restores the saved state, and its close,
+// which writes it back.
+#include "shell/mainwindow.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QShowEvent>
+#include <QStatusBar>
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (_firstShow)
+        restoreSavedState();
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::restoreSavedState()
+{
+    _appState.load();
+    const QJsonDocument preferences = _appState.readPreferences();
+    if (!preferences.isEmpty())
+        _preferences.fromJson(preferences);
+    restoreState(_appState._windowState, 0);
+    restoreGeometry(_appState._windowGeometry);
+    FileMenu& file = _menuBar.fileMenu();
+    file.setRecentProjects(_appState._recent);
+    file.rebuildRecentMenu();
+    _tilePicker.grid().setZoom(_appState._tileZoom);
+    file.setLastFolder(_appState._lastPath);
+    _firstShow = false;
+    _menuBar.viewMenu().setChecked(ViewMenu::StatusBar, !statusBar()->isHidden());
+    _updates.checkWhenDue(QDateTime::currentDateTimeUtc().date());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!_projects.maybeSave()) {
+        event->ignore();
+        return;
+    }
+    _tabs.closeAllTabs();
+    const FileMenu& file = _menuBar.fileMenu();
+    _appState._windowState = saveState(0);
+    _appState._windowGeometry = saveGeometry();
+    _appState._recent = file.recentProjects();
+    _appState._tileZoom = _tilePicker.grid().zoom();
+    _appState._lastPath = file.lastFolder().absolutePath();
+    _appState.save();
+    savePreferences();
+    event->accept();
+}
+
+bool MainWindow::savePreferences()
+{
+    return _appState.savePreferences(_preferences.toJson());
+}

@@ -1,0 +1,254 @@
+#include "mapeditor/view.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spritebank.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+#include "shell/documents/documenttype.h"
+#include "shell/support/documentfixture.h"
+#include "shell/support/shelltestsupport.h"
+
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QUndoGroup>
+
+namespace {
+
+struct Fixture : DocumentFixture
+{
+    QPointer<Palette> colours;
+    QPointer<TileSet> tileSet;
+
+    Fixture()
+    {
+        projects.newProject("p");
+        colours = project()->createPalette(CreateAction::DefaultPalette, "colours");
+        tileSet = project()->createTileSet("tiles", colours->id());
+    }
+
+    QPointer<Map> newMap(const QString& name)
+    {
+        return project()->createMap(name, tileSet->id(), QSize(40, 32));
+    }
+
+    MapEditor::View* viewOf(const QUuid& id)
+    {
+        const int index = tabs.findTab(id);
+        return index < 0 ? nullptr : qobject_cast<MapEditor::View*>(tabs.widget(index));
+    }
+};
+
+} // namespace
+
+class TestMapActivation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newViewTakesMapStackAndPreferences()
+    {
+        Fixture f;
+        f.preferences._mapEditorPage._overlayGrid.setChecked(false);
+        f.preferences._mapEditorPage._gridSize.setValue(16);
+        f.preferences._mapEditorPage._defaultZoom.setValue(2);
+        QPointer<Map> map = f.newMap("level");
+        map->tileTransparencyIndex = 3;
+        map->backgroundTileIndex = 5;
+
+        emit f.tree.selectedMapChanged(map->id());
+        MapEditor::View* view = f.viewOf(map->id());
+        QVERIFY(view);
+        QCOMPARE(f.tabs.count(), 1);
+        QCOMPARE(f.tabs.currentWidget(), view);
+        QCOMPARE(f.tabs.tabText(0), QString("level"));
+        QCOMPARE(view->property(DocumentProperty::Type).toInt(), 0);
+        QCOMPARE(view->_map, map);
+        QCOMPARE(view->_mapGrid.transparencyIndex(), 3);
+        QCOMPARE(view->_mapGrid.backgroundTileIndex(), 5);
+        QCOMPARE(view->_mapGrid.undoStack(), f.stackOf(map->id()));
+        QCOMPARE(view->_mapGrid.metrics().baseCellSize, 16);
+        QCOMPARE(view->_mapGrid.metrics().zoom, 2);
+        QVERIFY(!view->_mapGrid.gridVisible());
+        // The first tab turns current inside addTab: its stack is active at once.
+        QCOMPARE(f.active(), f.stackOf(map->id()));
+        QVERIFY(f.edit().cutAction()->isEnabled());
+        QVERIFY(f.mapToolBar.isEnabled());
+        QCOMPARE(view->_toolBar.data(), &f.mapToolBar);
+        QCOMPARE(f.tiles.tileSet(), f.tileSet);
+        QCOMPARE(f.picker.tileSet(), f.tileSet);
+        QCOMPARE(f.menus.tileMenu().activeTileSet(), f.tileSet->id());
+        QVERIFY(f.menus.mapMenu().isEnabled());
+    }
+
+    void existingTabKeepsItsSettings()
+    {
+        Fixture f;
+        QPointer<Map> map = f.newMap("level");
+        f.documents->setActiveMap(map->id());
+        MapEditor::View* view = f.viewOf(map->id());
+        view->_mapGrid.setZoom(7);
+        f.preferences._mapEditorPage._defaultZoom.setValue(1);
+        f.tabs.setScratchEditorVisible(true);
+
+        f.documents->setActiveMap(map->id());
+        QCOMPARE(f.tabs.count(), 2);
+        QCOMPARE(f.tabs.currentWidget(), view);
+        QCOMPARE(view->_mapGrid.metrics().zoom, 7);
+    }
+
+    void pickerFeedsTheActivatedMap()
+    {
+        Fixture f;
+        QPointer<Map> map = f.newMap("level");
+        f.documents->setActiveMap(map->id());
+        f.documents->setActiveMap(map->id());
+        MapEditor::View* view = f.viewOf(map->id());
+        emit f.picker.selectedTileChanged(9);
+        QCOMPARE(view->_mapGrid.tileIndex(), 9);
+        emit f.picker.tileDoubleClicked(4);
+        QCOMPARE(f.tiles.currentNumber(), 4);
+    }
+
+    void blockChoiceReachesOnlyTheLastMap()
+    {
+        Fixture f;
+        QPointer<Map> a = f.newMap("a");
+        QPointer<Map> b = f.newMap("b");
+        QPointer<MapObjects> blocks = f.project()->createBlockList("blocks", f.tileSet->id());
+        QPointer<TileAnimation> block = blocks->createTileAnimation("block");
+        QVERIFY(block);
+
+        f.documents->setActiveMap(a->id());
+        f.documents->setActiveMap(b->id());
+        MapEditor::View* viewA = f.viewOf(a->id());
+        MapEditor::View* viewB = f.viewOf(b->id());
+        const auto modeA = viewA->_mapGrid.mode();
+        emit f.blockSelector.selectedItemChanged(block);
+        QCOMPARE(viewB->_mapGrid.mode(), Quorvane::Ui::PlaceAnim);
+        QCOMPARE(viewA->_mapGrid.mode(), modeA);
+    }
+
+    void toolBarDrivesOnlyTheCurrentMap()
+    {
+        Fixture f;
+        QPointer<Map> a = f.newMap("a");
+        QPointer<Map> b = f.newMap("b");
+        f.documents->setActiveMap(a->id());
+        f.documents->setActiveMap(b->id());
+        MapEditor::View* viewA = f.viewOf(a->id());
+        MapEditor::View* viewB = f.viewOf(b->id());
+        QCOMPARE(viewA->_toolBarConnections.size(), 0);
+        QCOMPARE(viewB->_toolBarConnections.size(), 7);
+
+        f.mapToolBar.transparency()->setValue(6);
+        QCOMPARE(b->tileTransparencyIndex, 6);
+        QCOMPARE(viewB->_mapGrid.transparencyIndex(), 6);
+        QCOMPARE(a->tileTransparencyIndex, -1);
+
+        f.tabs.setCurrentWidget(viewA);
+        QCOMPARE(viewB->_toolBarConnections.size(), 0);
+        QCOMPARE(viewA->_toolBarConnections.size(), 7);
+        f.mapToolBar.transparency()->setValue(2);
+        QCOMPARE(a->tileTransparencyIndex, 2);
+        QCOMPARE(b->tileTransparencyIndex, 6);
+
+        f.tabs.setScratchEditorVisible(true);
+        QVERIFY(!f.mapToolBar.isEnabled());
+        QCOMPARE(viewA->_toolBarConnections.size(), 0);
+    }
+
+    void shownDockSwitchesTheMapMode()
+    {
+        Fixture f;
+        QPointer<Map> map = f.newMap("level");
+        QPointer<SpriteBank> bank
+            = f.project()->createSpriteBank(Quorvane::Sprite::FourBit, "bank", f.colours->id());
+        f.documents->setActiveMap(map->id());
+        MapEditor::View* view = f.viewOf(map->id());
+        // The place-sprite tool refuses to start without a sprite to place.
+        view->_mapGrid.setCurrentSprite(bank->id(), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QAction* toggle = f.mapSprites.toggleViewAction();
+        toggle->trigger();
+        QTRY_VERIFY(f.mapSprites.isHidden());
+        view->_mapGrid.setMode(Quorvane::Ui::Draw);
+        QSignalSpy shown(&f.mapSprites, &QDockWidget::visibilityChanged);
+        toggle->trigger();
+        QTRY_VERIFY(!shown.isEmpty());
+        QTRY_COMPARE(view->_mapGrid.mode(), Quorvane::Ui::PlaceSprite);
+
+        // On another kind of tab nothing switches.
+        f.tabs.setScratchEditorVisible(true);
+        view->_mapGrid.setMode(Quorvane::Ui::Draw);
+        f.blockSelector.toggleViewAction()->trigger();
+        f.blockSelector.toggleViewAction()->trigger();
+        QTest::qWait(20);
+        QCOMPARE(view->_mapGrid.mode(), Quorvane::Ui::Draw);
+    }
+
+    void mapSpritesShowsPlaceholderWithoutBanks()
+    {
+        Fixture f;
+        QPointer<Map> map = f.newMap("level");
+        f.documents->setActiveMap(map->id());
+        QCOMPARE(f.mapSprites._stack->currentIndex(), 0);
+        f.project()->createSpriteBank(Quorvane::Sprite::FourBit, "bank", f.colours->id());
+        f.documents->setActiveMap(map->id());
+        QCOMPARE(f.mapSprites._stack->currentIndex(), 1);
+    }
+
+    void mapWithoutTileSetStillOpens()
+    {
+        Fixture f;
+        QPointer<Map> map = f.newMap("orphan");
+        map->setTileSet(nullptr);
+        f.documents->setActiveMap(map->id());
+        QVERIFY(f.viewOf(map->id()));
+        QVERIFY(!f.tiles.tileSet());
+        f.documents->setActiveMap(QUuid::createUuid());
+        QCOMPARE(f.tabs.count(), 1);
+    }
+
+    void savedMapsReopen()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("maps.quorvane");
+        Fixture f;
+        f.projects._chooseSaveFile = [path] {
+            return path;
+        };
+        QPointer<Map> a = f.newMap("a");
+        QPointer<Map> b = f.newMap("b");
+        const QUuid idA = a->id();
+        const QUuid idB = b->id();
+        f.project()->setOpenDocuments({ idB.toString(), QUuid::createUuid().toString(), idA.toString() });
+        f.projects.save();
+        f.projects.close();
+        f.projects.openProject(path);
+        QCOMPARE(f.tabs.count(), 2);
+        QCOMPARE(f.tabs.widget(0)->property(DocumentProperty::Id).toUuid(), idB);
+        QCOMPARE(f.tabs.widget(1)->property(DocumentProperty::Id).toUuid(), idA);
+        QCOMPARE(f.tabs.currentIndex(), 1);
+        QCOMPARE(f.active(), f.stackOf(idA));
+    }
+
+    void closeProjectDeletesEveryStack()
+    {
+        Fixture f;
+        QPointer<Map> map = f.newMap("level");
+        f.documents->setActiveMap(map->id());
+        QPointer<QUndoStack> stack = f.stackOf(map->id());
+        stack->push(new QUndoCommand("step"));
+        QVERIFY(f.edit().undoAction()->isEnabled());
+        f.projects.close();
+        QVERIFY(!stack);
+        QVERIFY(!f.edit().undoAction()->isEnabled());
+        QVERIFY(!f.edit().redoAction()->isEnabled());
+    }
+};
+
+QUORVANE_SHELL_TEST_MAIN(TestMapActivation)
+#include "tst_mapactivation.moc"

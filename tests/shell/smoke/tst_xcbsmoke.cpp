@@ -1,0 +1,89 @@
+// The program's window on a real window system: run by the test script under
+// Xvfb with the xcb platform (and offscreen with the other tests). It starts
+// the window as the program does, opens a saved project through the File
+// menu and quits through File > Quit.
+#include "model/project.h"
+#include "shell/applicationidentity.h"
+#include "shell/mainwindow.h"
+#include "shell/support/shelltestsupport.h"
+#include "storage/projectstore.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+class TestXcbSmoke : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString configFile(const QString& name) const
+    {
+        return QDir::home().filePath(".config/quorvane/" + name);
+    }
+
+    // A project saved to disk by the store alone.
+    static bool saveProject(const QString& path)
+    {
+        ProjectStore store;
+        Project* project = store.createProject("Smoke");
+        if (!project)
+            return false;
+        project->createTileSet("tiles",
+                               project->createPalette(CreateAction::DefaultPalette, "colours")->id());
+        store.setFilePath(path);
+        return store.save(false);
+    }
+
+private slots:
+    void openAndQuitThroughTheFileMenu()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("smoke.quorvane");
+        QVERIFY(saveProject(path));
+        QDir().mkpath(QDir::home().filePath(".config/quorvane"));
+        // No update check: the smoke run never reaches the network.
+        QVERIFY(writeBytes(
+            configFile("preferences.json"),
+            QJsonDocument(QJsonObject { { "general", QJsonObject { { "versionCheckEnabled", false } } } })
+                .toJson()));
+
+        auto* window = new MainWindow;
+        QVERIFY(QTest::qWaitForWindowExposed(window, 10000));
+        int closing = 0;
+        QObject::connect(&window->_projects, &ProjectController::projectClosing, [&closing] { ++closing; });
+
+        FileMenu& file = window->_menuBar.fileMenu();
+        file.openDialog().selectFile(path);
+        QVERIFY(QMetaObject::invokeMethod(&file.openDialog(), "accept"));
+        QVERIFY(window->_projects.project());
+        QCOMPARE(window->windowTitle(), QString("Quorvane - Smoke"));
+
+        file.quitAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        const QJsonObject state = QJsonDocument::fromJson(fileBytes(configFile("state.json"))).object();
+        QCOMPARE(state.value("recent").toArray().first().toString(), path);
+        QVERIFY(!state.value("windowGeometry").toString().isEmpty());
+        QVERIFY(QJsonDocument::fromJson(fileBytes(configFile("preferences.json"))).isObject());
+        QCOMPARE(closing, 0);
+
+        delete window;
+        QCOMPARE(closing, 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    ApplicationIdentity::apply();
+    QApplication app(argc, argv);
+    QApplication::setStyle("Fusion");
+    TestXcbSmoke test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_xcbsmoke.moc"
