@@ -3,7 +3,7 @@
 #include "model/map.h"
 #include "model/mapobjects.h"
 #include "model/palette.h"
-#include "model/support/testfiles.h"
+#include "common/testfiles.h"
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"

@@ -1,5 +1,5 @@
 #include "model/palette.h"
-#include "model/support/testfiles.h"
+#include "common/testfiles.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -18,7 +18,7 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/projectfile.h"
-#include "support/projectfactory.h"
+#include "common/projectfactory.h"
 
 namespace {
 

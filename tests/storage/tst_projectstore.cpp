@@ -11,7 +11,7 @@
 #include "model/tileset.h"
 #include "storage/projectfile.h"
 #include "storage/projectstore.h"
-#include "storage/support/projectfactory.h"
+#include "common/projectfactory.h"
 #include "storage/zipfile.h"
 
 #include <QCryptographicHash>
