@@ -58,7 +58,8 @@ endfunction()
 # tests/<subsystem>/**/tst_*.cpp: one test executable each (named after the
 # subsystem and the file, so file names stay unique within a subsystem),
 # linked to its subsystem's library and that subsystem's
-# tests/<subsystem>/support files.
+# tests/<subsystem>/support files. tests/layering checks the include layering
+# of src/ and belongs to no library.
 function(quorvane_tests)
     quorvane_test_common()
     foreach(name ${QUORVANE_SUBSYSTEMS})
@@ -71,6 +72,10 @@ function(quorvane_tests)
             target_link_libraries(${name}_${base} PRIVATE quorvane_${name} Qt6::Widgets)
         endforeach()
     endforeach()
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/layering/support/*.cpp
+        ${CMAKE_SOURCE_DIR}/tests/layering/support/*.h)
+    quorvane_test(layering_tst_layering ${CMAKE_SOURCE_DIR}/tests/layering/tst_layering.cpp ${support})
+    target_compile_definitions(layering_tst_layering PRIVATE QUORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}/src")
 endfunction()
 
 # benchmarks/<subsystem>/**/bench_*.cpp: built with the rest, never run by
