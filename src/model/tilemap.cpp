@@ -1,25 +1,22 @@
 #include "model/tilemap.h"
 
-#include <QHash>
 #include <QMimeData>
 #include <QtDebug>
 #include <QtEndian>
 
-#include <array>
 #include <climits>
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "model/palette.h"
 #include "model/tile.h"
+#include "model/tileimagecache.h"
 #include "model/tileset.h"
 
 namespace {
 
 constexpr int Cell = TileMap::CellPixels;
 constexpr int CellBytes = Cell * Cell;
-using PixelBlock = std::array<uchar, CellBytes>;
+using PixelBlock = TileImageCache::PixelBlock;
 
 // The largest stream this program writes or reads: one that a QByteArray of
 // int size can hold. Counts that promise more cells than that cannot come from
@@ -37,24 +34,6 @@ bool tooLarge(qint64 rows, qint64 columns)
 {
     return rows > 0 && columns > 0
         && rows * columns > (MaxStreamBytes - streamBytes(0)) / TileMap::CellRecordBytes;
-}
-
-bool isPlainTileImage(const QImage& image)
-{
-    return image.format() == QImage::Format_Indexed8 && image.width() == Cell && image.height() == Cell;
-}
-
-// The top-left 8x8 pixels of an answer of TileSet::tileImage; pixels it does
-// not have (a smaller or non-8-bit image) read as 0.
-void takeCellPixels(const QImage& image, uchar* out)
-{
-    std::memset(out, 0, CellBytes);
-    if (image.isNull() || image.depth() != 8)
-        return;
-    const int width = std::min(image.width(), Cell);
-    const int height = std::min(image.height(), Cell);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out + y * Cell, image.constScanLine(y), size_t(width));
 }
 
 void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
@@ -157,176 +136,13 @@ void registerTileData()
 
 } // namespace
 
-// Tile images kept across renders. A render asks the tile set once per distinct
-// (tile index, palette offset, rotate, flip, mirror); the answers for offsets
-// 0..15 stay until the tile they came from changes, which every render checks
-// once per tile index it uses (same Tile object and image, or the same 64 pixel
-// indexes), so a memoised render always equals a fresh one. Other keys (tiles
-// outside the set, offsets outside 0..15) live for one render only.
-struct TileMap::TileImageMemo
-{
-    // Palette offsets 0..15 times the eight combinations of the transforms.
-    static constexpr int Variants = 16 * 8;
-    static constexpr std::align_val_t Alignment { 64 };
-
-    // What a tile's images were made from.
-    struct Source
-    {
-        const Tile* tile = nullptr;
-        qint64 imageKey = 0;
-        bool plain = false;
-        PixelBlock pixels {};
-    };
-
-    struct Key
-    {
-        qint32 index;
-        qint32 paletteOffset;
-        int transform;
-        bool operator==(const Key& other) const
-        {
-            return index == other.index && paletteOffset == other.paletteOffset
-                && transform == other.transform;
-        }
-        friend size_t qHash(const Key& key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.index, key.paletteOffset, key.transform);
-        }
-    };
-
-    struct Release
-    {
-        void operator()(uchar* block) const { ::operator delete(block, Alignment); }
-    };
-
-    // One 64-byte block, a cache line, per (variant, tile), the tiles of one
-    // variant side by side: pages are only touched for the variants in use,
-    // and the common untransformed bank-0 cells share a few of them.
-    std::unique_ptr<uchar, Release> blocks;
-    int capacity = 0;
-    std::vector<quint64> present; // Variants bits per tile
-    std::vector<quint64> checked; // the render that last checked each tile
-    std::vector<Source> sources;
-    QHash<Key, PixelBlock> others;
-    quint64 render = 0;
-    const TileSet* tileSet = nullptr;
-    unsigned tileCount = 0;
-
-    void clear()
-    {
-        blocks.reset();
-        capacity = 0;
-        present = {};
-        checked = {};
-        sources = {};
-        others.clear();
-    }
-
-    void beginRender(const TileSet* tiles)
-    {
-        ++render;
-        others.clear();
-        tileSet = tiles;
-        const int count = tiles->tileCount();
-        tileCount = unsigned(std::max(count, 0));
-        if (count != capacity) {
-            clear();
-            if (count > 0) {
-                blocks.reset(
-                    static_cast<uchar*>(::operator new(size_t(count) * Variants * CellBytes, Alignment)));
-                present.assign((size_t(count) * Variants + 63) / 64, 0);
-                checked.assign(size_t(count), 0);
-                sources.resize(size_t(count));
-            }
-            capacity = count;
-        }
-    }
-
-    static int transformOf(const TileData& cell)
-    {
-        return (cell.rotate ? 4 : 0) | (cell.flip ? 2 : 0) | (cell.mirror ? 1 : 0);
-    }
-
-    void fetch(const TileData& cell, uchar* out) const
-    {
-        takeCellPixels(
-            tileSet->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset), out);
-    }
-
-    // The tile set reported a change of the tile: its next check compares
-    // the pixels even when the tile and its image look the same, since they
-    // may have been written through a pointer taken earlier.
-    void recheck(int index)
-    {
-        if (index >= 0 && size_t(index) < sources.size())
-            sources[size_t(index)].tile = nullptr;
-    }
-
-    // Forgets the tile's images unless it is the tile, or has the pixels, that
-    // they were made from.
-    void check(unsigned index)
-    {
-        checked[index] = render;
-        Source& source = sources[index];
-        const Tile* tile = tileSet->tile(int(index));
-        const QImage* image = tile ? tile->image() : nullptr;
-        const qint64 key = image ? image->cacheKey() : 0;
-        if (tile && source.tile == tile && source.imageKey == key)
-            return;
-        const bool plain = image && isPlainTileImage(*image);
-        PixelBlock pixels {};
-        if (plain) {
-            for (int y = 0; y < Cell; ++y)
-                std::memcpy(pixels.data() + y * Cell, image->constScanLine(y), Cell);
-        }
-        if (!(plain && source.plain && pixels == source.pixels)) {
-            for (size_t variant = 0; variant < Variants; ++variant) {
-                const size_t slot = variant * size_t(capacity) + index;
-                present[slot >> 6] &= ~(quint64(1) << (slot & 63));
-            }
-        }
-        source.tile = tile;
-        source.imageKey = key;
-        source.plain = plain;
-        source.pixels = pixels;
-    }
-
-    const uchar* pixels(const TileData& cell)
-    {
-        const int transform = transformOf(cell);
-        const unsigned index = unsigned(cell.index);
-        const unsigned offset = unsigned(cell.paletteOffset);
-        if (index < tileCount && offset < 16) {
-            if (checked[index] != render)
-                check(index);
-            const size_t slot = size_t((offset << 3) | unsigned(transform)) * size_t(capacity) + index;
-            uchar* block = blocks.get() + slot * CellBytes;
-            quint64& word = present[slot >> 6];
-            const quint64 bit = quint64(1) << (slot & 63);
-            if (!(word & bit)) {
-                fetch(cell, block);
-                word |= bit;
-            }
-            return block;
-        }
-        const Key key { cell.index, cell.paletteOffset, transform };
-        auto it = others.find(key);
-        if (it == others.end()) {
-            PixelBlock pixels;
-            fetch(cell, pixels.data());
-            it = others.insert(key, pixels);
-        }
-        return it->data();
-    }
-};
-
 TileMap::TileMap(int width, int height, QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
     , _width(std::max(width, 0))
     , _height(std::max(height, 0))
     , _cells(_height, QList<TileData>(_width))
-    , _memo(std::make_unique<TileImageMemo>())
+    , _cache(std::make_unique<TileImageCache>())
 {
     registerTileData();
 }
@@ -359,13 +175,13 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
 
 void TileMap::tileChangedHandler(int index)
 {
-    _memo->recheck(index);
+    _cache->recheck(index);
     dropImage();
 }
 
 void TileMap::forgetTileImages()
 {
-    _memo->clear();
+    _cache->clear();
 }
 
 void TileMap::setTiles(const Rows& rows)
@@ -411,8 +227,9 @@ void TileMap::drawCell(int x, int y, const TileData& data)
         return;
     PixelBlock cell {};
     if (data.visible)
-        takeCellPixels(_tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
-                       cell.data());
+        TileImageCache::copyTileImage(
+            _tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
+            cell.data());
     copyCell(_image.bits() + pixels.top() * _image.bytesPerLine() + pixels.left(), _image.bytesPerLine(),
              cell.data());
 }
@@ -634,14 +451,11 @@ QImage TileMap::render(const QRect& area)
     if (drawn.isEmpty())
         return image;
 
-    TileImageMemo& memo = *_memo;
-    memo.beginRender(tiles);
+    TileImageCache& cache = *_cache;
+    cache.beginRender(tiles);
     // The common case, a tile image already kept and checked in this render,
-    // is looked up here; everything else goes through the memo.
-    const unsigned tileCount = memo.tileCount;
-    const size_t capacity = size_t(memo.capacity);
-    const quint64 renderNumber = memo.render;
-    const uchar* blocks = memo.blocks.get();
+    // is looked up inline; everything else goes through the cache.
+    const TileImageCache::Kept kept = cache.kept();
     static const PixelBlock blank {};
     const qsizetype bytesPerLine = image.bytesPerLine();
     uchar* bits = image.bits();
@@ -654,18 +468,9 @@ QImage TileMap::render(const QRect& area)
             const TileData& cell = cells[x];
             const uchar* pixels = blank.data();
             if (cell.visible) {
-                const unsigned index = unsigned(cell.index);
-                const unsigned offset = unsigned(cell.paletteOffset);
-                pixels = nullptr;
-                if (index < tileCount && offset < 16 && memo.checked[index] == renderNumber) {
-                    const size_t slot
-                        = size_t((offset << 3) | unsigned(TileImageMemo::transformOf(cell))) * capacity
-                        + index;
-                    if ((memo.present[slot >> 6] >> (slot & 63)) & 1)
-                        pixels = blocks + slot * CellBytes;
-                }
+                pixels = kept.find(cell);
                 if (!pixels)
-                    pixels = memo.pixels(cell);
+                    pixels = cache.pixels(cell);
             }
             copyCell(line + qsizetype(x) * Cell, bytesPerLine, pixels);
         }

@@ -16,6 +16,7 @@
 #include "model/quorvane.h"
 
 class QMimeData;
+class TileImageCache;
 class TileSet;
 
 // One layer of a map: a grid of cells, each naming a tile of the tile set with a
@@ -121,8 +122,6 @@ signals:
     void tilesChanged();
 
 private:
-    struct TileImageMemo;
-
     // Draws one cell into the cached render (which must be built).
     void drawCell(int x, int y, const TileData& data);
     void tileChangedHandler(int index);
@@ -134,7 +133,7 @@ private:
     Rows _cells;
     QPointer<TileSet> _tiles;
     QImage _image;
-    std::unique_ptr<TileImageMemo> _memo;
+    std::unique_ptr<TileImageCache> _cache;
 };
 
 Q_DECLARE_METATYPE(TileMap::TileData)
