@@ -292,14 +292,16 @@ QPointer<Map> Project::cloneMap(QUuid id)
 
     TileMap* tiles = clone->tileMap();
     const TileMap::Rows& from = source->state().tiles;
-    const int height = qMin(tiles->height(), int(from.size()));
-    for (int y = 0; y < height; ++y) {
-        QList<TileMap::TileData>& row = tiles->cells()[y];
-        const int width = int(qMin(row.size(), from[y].size()));
-        for (int x = 0; x < width; ++x)
-            row[x] = from[y][x];
-    }
-    tiles->dropImage();
+    tiles->editCells([&](TileMap::Rows& cells) {
+        const int height = qMin(tiles->height(), int(from.size()));
+        for (int y = 0; y < height; ++y) {
+            QList<TileMap::TileData>& row = cells[y];
+            const int width = int(qMin(row.size(), from[y].size()));
+            for (int x = 0; x < width; ++x)
+                row[x] = from[y][x];
+        }
+        return true;
+    });
     return clone;
 }
 

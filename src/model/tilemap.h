@@ -70,7 +70,18 @@ public:
     const Rows& tiles() const { return _cells; }
     // In-place access for editors that rewrite cell fields (not the row or
     // column counts) without a signal; they call dropImage() afterwards.
+    // Prefer editCells, which cannot forget that.
     Rows& cells() { return _cells; }
+    // Rewrites cell fields in place (not the row or column counts) without a
+    // signal: the edit returns whether it changed any cell, and then the
+    // render is dropped. Returns the edit's answer.
+    template<typename Edit> bool editCells(Edit&& edit)
+    {
+        const bool changed = edit(_cells);
+        if (changed)
+            dropImage();
+        return changed;
+    }
 
     TileSet* tileSet() const;
     void setTileSet(QPointer<TileSet> tiles);
