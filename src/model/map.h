@@ -9,11 +9,10 @@
 #include <QString>
 #include <QUuid>
 
-#include <vector>
-
 #include "model/animatedblocks.h"
 #include "model/animationproperties.h"
 #include "model/tilemap.h"
+#include "model/tileswapbatch.h"
 
 class MapObjects;
 class TileAnimation;
@@ -144,10 +143,9 @@ private:
     QList<PlacedSprite> _sprites;
 
     bool _batchingSwaps = false;
-    mutable bool _swapsPending = false;
-    // Tile number before the pending swaps -> after them, and its inverse.
-    mutable std::vector<int> _swapTo;
-    mutable std::vector<int> _swapFrom;
+    // Swaps not yet applied to the layers; applyPendingSwaps, the one place
+    // where a const reader changes the layers, empties it.
+    mutable TileSwapBatch _swaps;
 };
 
 inline bool operator==(const Map::PlacedSprite& a, const Map::PlacedSprite& b)
