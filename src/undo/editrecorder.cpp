@@ -264,7 +264,8 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
         recorder->applyRestoring([&] { recorder->applySpriteBankEdit(bank, edit); });
     };
     push(bank->id(),
-         new SnapshotCommand<SpriteBankEdit>(text, before, after, std::move(apply), -1, QVariant(), -1));
+         new SnapshotCommand<SpriteBankEdit>(text, before, after, std::move(apply), MergeId::NoMerge,
+                                             QVariant(), -1));
 }
 
 EditRecorder::SpriteBankEdit EditRecorder::captureSpriteBankEdit(SpriteBank* bank,
@@ -343,7 +344,8 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit); });
     };
     push(tileSet->id(),
-         new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), -1, QVariant(), -1));
+         new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), MergeId::NoMerge, QVariant(),
+                                          -1));
 }
 
 EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) const

@@ -13,6 +13,7 @@
 #include "model/map.h"
 #include "model/spritebank.h"
 #include "model/tileanimation.h"
+#include "undo/mergeid.h"
 
 class MapObjects;
 class Palette;
@@ -37,8 +38,8 @@ public:
     // stack for its commands, or null to drop them.
     using StackProvider = std::function<QUndoStack*(const QUuid&)>;
 
-    static constexpr int BlockEditId = 1002;
-    static constexpr int SpriteAnimationEditId = 1003;
+    static constexpr int BlockEditId = MergeId::BlockFrames;
+    static constexpr int SpriteAnimationEditId = MergeId::SpriteAnimationFrames;
     static constexpr qint64 FrameEditWindow = 100;
 
     // The undo unit of a tile set structure edit: every tile, and the state of

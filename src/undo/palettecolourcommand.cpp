@@ -23,16 +23,12 @@ void PaletteColourCommand::write(const QMap<int, ushort>& words) const
 
 void PaletteColourCommand::undo()
 {
-    write(_before);
-    _applied = false;
+    _applied.undo([this] { write(_before); });
 }
 
 void PaletteColourCommand::redo()
 {
-    if (_applied)
-        return;
-    write(_after);
-    _applied = true;
+    _applied.redo([this] { write(_after); });
 }
 
 int PaletteColourCommand::id() const
