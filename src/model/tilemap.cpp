@@ -56,9 +56,9 @@ bool readFlag(const QByteArray& bytes, qint64 offset)
     return bytes.at(offset) != 0;
 }
 
-// Every field of a record that the data holds in full; the rest read as 0, as
-// a QDataStream reads past its end.
-TileMap::TileData readRecord(const QByteArray& bytes, qint64 offset)
+} // namespace
+
+TileMap::TileData TileMap::readCellRecord(const QByteArray& bytes, qint64 offset)
 {
     TileMap::TileData cell;
     cell.index = readInt32(bytes, offset);
@@ -70,7 +70,7 @@ TileMap::TileData readRecord(const QByteArray& bytes, qint64 offset)
     return cell;
 }
 
-char* writeRecord(char* out, const TileMap::TileData& cell)
+char* TileMap::writeCellRecord(char* out, const TileData& cell)
 {
     qToBigEndian<qint32>(cell.index, out);
     out[4] = cell.visible ? 1 : 0;
@@ -80,6 +80,8 @@ char* writeRecord(char* out, const TileMap::TileData& cell)
     out[11] = cell.mirror ? 1 : 0;
     return out + TileMap::CellRecordBytes;
 }
+
+namespace {
 
 // The part of the area inside the bounds; an area whose right or bottom lies
 // before its left or top holds no cell.
@@ -570,7 +572,7 @@ QByteArray TileMap::cellData(const QRect& area) const
             const QList<TileData>* row = y >= 0 && y < _cells.size() ? &_cells.at(y) : nullptr;
             for (qint64 x = area.left(); x <= area.right(); ++x) {
                 const bool inside = row && x >= 0 && x < _width && x < row->size();
-                out = writeRecord(out, inside ? row->at(x) : zero);
+                out = writeCellRecord(out, inside ? row->at(x) : zero);
             }
         }
     }
@@ -611,7 +613,8 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
             const qint64 x = position.x() + c;
             if (x >= row.size())
                 break;
-            row[qsizetype(x)] = readRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
+            row[qsizetype(x)]
+                = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
         }
     }
     dropImage();

@@ -54,6 +54,12 @@ public:
     static constexpr int CellRecordBytes = 12;
     static constexpr int StreamHeaderBytes = 8;
     static constexpr int StreamTrailerBytes = 16;
+    // One cell record of the stream at offset (index, visible, palette
+    // offset, rotate, flip, mirror; numbers big-endian): every field the
+    // bytes hold in full, the rest 0, as a QDataStream reads past its end.
+    static TileData readCellRecord(const QByteArray& bytes, qint64 offset);
+    // Writes one record; returns the byte after it.
+    static char* writeCellRecord(char* out, const TileData& cell);
     // The clipboard format of a block of cells.
     static constexpr char MimeType[] = "quorvane-map-toNextData";
 

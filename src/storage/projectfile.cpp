@@ -21,12 +21,12 @@
 
 namespace ProjectFile {
 
-namespace {
-
 QString idText(const QUuid& id)
 {
     return id.toString(QUuid::WithBraces);
 }
+
+namespace {
 
 // The id text of a palette reference: empty when the item has none.
 QString paletteRef(const QPointer<Palette>& palette)

@@ -54,6 +54,10 @@ struct LoadBudget
     qint64 frames = MaxAnimationFramesPerLoad;
 };
 
+// An id as the document and the entry names write it: with braces and
+// lower-case digits.
+QString idText(const QUuid& id);
+
 // Entry names; the id is written with braces and lower-case digits.
 QString tileSetEntryName(const QUuid& id); // "tileset/%1.png"
 QString tileMapEntryName(const QUuid& id); // "tilemap/%1"

@@ -20,11 +20,6 @@ namespace {
 // kept away from the int range's edges so that moving them cannot overflow.
 constexpr int MaxObjectCoordinate = 1 << 24;
 
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithBraces);
-}
-
 bool withinObjectRange(int value)
 {
     return value >= -MaxObjectCoordinate && value <= MaxObjectCoordinate;
@@ -103,9 +98,6 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
             return 0; // past the end reads as zero
         return qFromBigEndian<qint32>(bytes.constData() + offset);
     };
-    const auto byteAt = [&bytes](qsizetype offset) -> bool {
-        return offset < bytes.size() && bytes.at(offset) != 0;
-    };
 
     const qint32 rows = int32At(0);
     const qint32 columns = int32At(4);
@@ -125,13 +117,7 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
             for (int c = 0; c < columns; ++c, offset += TileMap::CellRecordBytes) {
                 if (offset >= bytes.size())
                     break; // the rest stays zero cells
-                TileMap::TileData& cell = row[c];
-                cell.index = int32At(offset);
-                cell.visible = byteAt(offset + 4);
-                cell.paletteOffset = int32At(offset + 5);
-                cell.rotate = byteAt(offset + 9);
-                cell.flip = byteAt(offset + 10);
-                cell.mirror = byteAt(offset + 11);
+                row[c] = TileMap::readCellRecord(bytes, offset);
             }
         }
     }

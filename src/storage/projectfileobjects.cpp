@@ -18,11 +18,6 @@ namespace {
 
 const QString MissingSpriteAnim = QStringLiteral("Project has a missing sprite anim");
 
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithBraces);
-}
-
 QJsonObject cellToJson(const AnimationFrame::Cell& cell)
 {
     return QJsonObject {
