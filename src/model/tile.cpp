@@ -14,6 +14,12 @@ Tile::~Tile()
     delete _image;
 }
 
+void Tile::setColour(int index, QRgb rgb)
+{
+    if (index >= 0 && _image->depth() <= 8 && index < (1 << _image->depth()))
+        _image->setColor(index, rgb);
+}
+
 void Tile::setImage(QImage image)
 {
     auto* replacement = new QImage(image);

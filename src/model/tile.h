@@ -21,6 +21,10 @@ public:
     QImage* image() const { return _image; }
     // Replaces the image by a copy of the given one.
     void setImage(QImage image);
+    // Sets one entry of the image's colour table as QImage::setColor does: a
+    // shorter table grows to hold the entry; an image without a colour table
+    // (deeper than 8 bits) or an index it cannot show is left alone.
+    void setColour(int index, QRgb rgb);
 
     int paletteOffset() const { return _paletteOffset; }
     void setPaletteOffset(int offset) { _paletteOffset = offset; }

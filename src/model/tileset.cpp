@@ -287,13 +287,8 @@ void TileSet::insertTile(int index)
 void TileSet::updateColour(int index, QColor colour)
 {
     const QRgb rgb = colour.rgb();
-    for (Tile* tile : std::as_const(_tiles)) {
-        QImage* image = tile->image();
-        // As QImage::setColor: a shorter table grows to hold the entry; only
-        // images without a colour table are left alone.
-        if (index >= 0 && image->depth() <= 8 && index < (1 << image->depth()))
-            image->setColor(index, rgb);
-    }
+    for (Tile* tile : std::as_const(_tiles))
+        tile->setColour(index, rgb);
     emit tileChanged(0);
 }
 

@@ -428,13 +428,8 @@ void EditRecorder::replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& cap
         if (current.at(index) == captured.at(index))
             continue;
         const QRgb rgb = current.at(index);
-        for (Tile* tile : std::as_const(tileSet->tiles())) {
-            QImage* image = tile->image();
-            // As QImage::setColor: a shorter table grows to hold the entry;
-            // only images without a colour table are left alone.
-            if (image->depth() <= 8 && index < (1 << image->depth()))
-                image->setColor(index, rgb);
-        }
+        for (Tile* tile : std::as_const(tileSet->tiles()))
+            tile->setColour(index, rgb);
     }
 }
 
