@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QMetaType>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,6 +158,48 @@ void Animation::frameEdited()
         }
     }
     emit frameChanged(-1);
+}
+
+void Animation::editEveryCell(const std::function<void(AnimationFrame::Cell&)>& edit)
+{
+    for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
+        if (!frame)
+            continue;
+        for (QList<AnimationFrame::Cell>& row : frame->cells()) {
+            for (AnimationFrame::Cell& cell : row)
+                edit(cell);
+        }
+    }
+}
+
+QImage Animation::firstFrameThumbnail(QSize size, int cellSide, bool square, const CellPicture& picture) const
+{
+    const AnimationFrame* first = frame(0);
+    if (!first || width() <= 0 || height() <= 0)
+        return emptyThumbnail(size);
+
+    const int w = width() * cellSide;
+    const int h = height() * cellSide;
+    const int side = std::max(w, h);
+    QImage canvas(square ? side : w, square ? side : h, QImage::Format_ARGB32);
+    if (canvas.isNull())
+        return emptyThumbnail(size);
+    canvas.fill(QColor(32, 32, 32));
+    const int x0 = square && w < h ? (h - w) / 2 : 0;
+    const int y0 = square && h < w ? (w - h) / 2 : 0;
+
+    QPainter painter(&canvas);
+    const AnimationFrame::Cells& cells = first->cells();
+    for (int row = 0; row < cells.size() && row < height(); ++row) {
+        const QList<AnimationFrame::Cell>& line = cells.at(row);
+        for (int column = 0; column < line.size() && column < width(); ++column) {
+            const QImage image = picture(line.at(column));
+            if (!image.isNull())
+                painter.drawImage(x0 + column * cellSide, y0 + row * cellSide, image);
+        }
+    }
+    painter.end();
+    return canvas.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
 QImage Animation::emptyThumbnail(QSize size)

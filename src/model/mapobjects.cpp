@@ -54,17 +54,11 @@ void MapObjects::swapTiles(int first, int second)
     for (const QPointer<TileAnimation>& block : std::as_const(_blocks)) {
         if (!block)
             continue;
-        for (const QPointer<AnimationFrame>& frame : block->frames()) {
-            if (!frame)
-                continue;
-            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
-                for (AnimationFrame::Cell& cell : row) {
-                    if (cell.index == first)
-                        cell.index = second;
-                    else if (cell.index == second)
-                        cell.index = first;
-                }
-            }
-        }
+        block->editEveryCell([first, second](AnimationFrame::Cell& cell) {
+            if (cell.index == first)
+                cell.index = second;
+            else if (cell.index == second)
+                cell.index = first;
+        });
     }
 }

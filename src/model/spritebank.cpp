@@ -152,18 +152,12 @@ void SpriteBank::deleteSprite(int index)
     for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
         if (!animation)
             continue;
-        for (const QPointer<AnimationFrame>& frame : animation->frames()) {
-            if (!frame)
-                continue;
-            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
-                for (AnimationFrame::Cell& cell : row) {
-                    if (cell.index > index)
-                        --cell.index;
-                    else if (cell.index == index)
-                        cell.index = 0;
-                }
-            }
-        }
+        animation->editEveryCell([index](AnimationFrame::Cell& cell) {
+            if (cell.index > index)
+                --cell.index;
+            else if (cell.index == index)
+                cell.index = 0;
+        });
     }
 
     _sheet = sheet;
