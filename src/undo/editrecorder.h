@@ -83,15 +83,16 @@ private:
     void trackPalette(Palette* palette);
     void paletteColourEdited(Palette* palette, int index, ushort before, ushort after);
 
-    void trackBlocks(MapObjects* blocks);
-    void rescanBlocks(MapObjects* blocks);
-    void trackTileAnimation(TileAnimation* block, const QUuid& ownerId);
-    void tileAnimationChanged(TileAnimation* block, const QUuid& ownerId);
+    // Blocks of block lists and animations of sprite banks are recorded
+    // alike; FrameEdits (in the source) says what differs.
+    template<typename Owner> void trackAnimations(Owner* owner);
+    template<typename Owner> void rescanAnimations(Owner* owner);
+    template<typename Item> void trackAnimation(Item* animation, const QUuid& ownerId);
+    template<typename Item> void animationChanged(Item* animation, const QUuid& ownerId);
+    template<typename Item> auto& baselines();
 
+    void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
-    void rescanSprites(SpriteBank* bank);
-    void trackSpriteAnimation(SpriteAnim* animation, const QUuid& ownerId);
-    void spriteAnimationChanged(SpriteAnim* animation, const QUuid& ownerId);
     void spriteBankStructureChanged(SpriteBank* bank, const QString& text);
     SpriteBankEdit captureSpriteBankEdit(SpriteBank* bank, const SpriteBankEdit* before = nullptr) const;
     void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit);
