@@ -375,7 +375,7 @@ void Map::restore(const State& state)
     emit restored();
 }
 
-bool Map::exportData(const QString& fileName)
+bool Map::exportData(const QString& fileName) const
 {
     if (!_tileMap)
         return false;

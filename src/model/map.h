@@ -96,7 +96,7 @@ public:
     void restore(const State& state);
 
     // The Next tile map file of the tile layer: 2 bytes a cell, no header.
-    bool exportData(const QString& fileName);
+    bool exportData(const QString& fileName) const;
 
     // Display settings shared by every view; set directly by the map editor
     // and the project reader.
