@@ -46,6 +46,13 @@ AnimationFrame* Animation::addFrame()
     return frame;
 }
 
+AnimationFrame* Animation::appendFrame()
+{
+    AnimationFrame* frame = addFrame();
+    emit contentChanged();
+    return frame;
+}
+
 void Animation::deleteFrame(int index)
 {
     if (index < 0 || index >= _frames.size())

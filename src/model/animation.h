@@ -54,6 +54,8 @@ public:
     // Appends a frame of the animation's size; emits nothing, so callers that
     // add a frame for the user or from a file emit contentChanged themselves.
     AnimationFrame* addFrame();
+    // Appends a frame of the animation's size and emits contentChanged.
+    AnimationFrame* appendFrame();
     // Removes one frame; the last one is replaced by a fresh frame. Out of
     // range does nothing.
     void deleteFrame(int index);

@@ -38,6 +38,20 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
     return true;
 }
 
+void AnimationFrame::writeCells(const Cells& cells)
+{
+    _cells = cells;
+    emit frameChanged(_id);
+}
+
+bool AnimationFrame::writeCell(int row, int column, const Cell& cell)
+{
+    if (!setCell(row, column, cell))
+        return false;
+    emit frameChanged(_id);
+    return true;
+}
+
 QSize AnimationFrame::size() const
 {
     return QSize(_cells.isEmpty() ? 0 : int(_cells.first().size()), int(_cells.size()));

@@ -375,6 +375,12 @@ void Map::restore(const State& state)
     emit restored();
 }
 
+void Map::restoreSprites(const QList<PlacedSprite>& sprites)
+{
+    _sprites = sprites;
+    emit restored();
+}
+
 bool Map::exportData(const QString& fileName) const
 {
     if (!_tileMap)

@@ -94,6 +94,9 @@ public:
 
     State state() const;
     void restore(const State& state);
+    // Replaces the placed sprites and emits restored, on which the views
+    // redraw.
+    void restoreSprites(const QList<PlacedSprite>& sprites);
 
     // The Next tile map file of the tile layer: 2 bytes a cell, no header.
     bool exportData(const QString& fileName) const;

@@ -30,6 +30,12 @@ QPointer<TileAnimation> MapObjects::createTileAnimation(QString name)
     return block;
 }
 
+void MapObjects::addAnimation(TileAnimation* block)
+{
+    _blocks.insert(block->id(), block);
+    emit animationsChanged();
+}
+
 void MapObjects::setName(QString name)
 {
     if (name == _name)

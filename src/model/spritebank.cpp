@@ -201,14 +201,19 @@ QImage SpriteBank::renderSprite(int index, int paletteOffset, bool rotate, bool 
     return NxImage::transformed(result, rotate, flip, mirror);
 }
 
+void SpriteBank::addAnimation(SpriteAnim* animation)
+{
+    _animations.insert(animation->id(), animation);
+    emit animationsChanged();
+}
+
 QPointer<SpriteAnim> SpriteBank::createAnimation()
 {
     auto* animation = new SpriteAnim(this);
     if (AnimationFrame* frame = animation->frame(0)) {
         AnimationFrame::Cell cell = frame->cell(0, 0);
         cell.index = 0;
-        frame->setCell(0, 0, cell);
-        emit frame->frameChanged(frame->id());
+        frame->writeCell(0, 0, cell);
     }
     _animations.insert(animation->id(), animation);
     emit animationsChanged();

@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -160,6 +161,13 @@ void TileSet::setPalette(QPointer<Palette> palette)
         _paletteId = _palette->id();
         connect(_palette, &Palette::colourChanged, this, &TileSet::updateColour);
     }
+}
+
+void TileSet::replaceTiles(const QList<Tile*>& tiles)
+{
+    const QList<Tile*> old = std::exchange(_tiles, tiles);
+    qDeleteAll(old);
+    emit restored();
 }
 
 void TileSet::notifyImageChanged(int index)

@@ -42,6 +42,9 @@ public:
     // picker's move; who changes the list keeps it free of null pointers and
     // owns the signals.
     QList<Tile*>& tiles() { return _tiles; }
+    // Takes the tiles (never null, parented to this set) in place of its own,
+    // which it deletes, and emits restored; for the undo of structure edits.
+    void replaceTiles(const QList<Tile*>& tiles);
     QPointer<Palette> palette() const { return _palette; }
 
     // Block lists built on this tile set, keyed by their id; entries whose

@@ -124,8 +124,7 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
         budget->cells -= cellsPerFrame;
 
         const QJsonObject object = objectFromJson(element);
-        AnimationFrame* frame = animation->addFrame();
-        emit animation->contentChanged();
+        AnimationFrame* frame = animation->appendFrame();
         if (readIds)
             frame->setId(uuidFromJson(object.value("id")));
 
@@ -141,8 +140,7 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
                                             : AnimationFrame::Cell());
             grid.append(row);
         }
-        frame->setCells(grid);
-        emit frame->frameChanged(frame->id());
+        frame->writeCells(grid);
     }
     return true;
 }
@@ -190,8 +188,7 @@ void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* bud
         block->setId(uuidFromJson(blockObject.value("id")));
         block->setName(stringFromJson(blockObject.value("name")));
         block->setTileSet(blockList->tileSet());
-        blockList->animations().insert(block->id(), block);
-        emit blockList->animationsChanged();
+        blockList->addAnimation(block);
 
         const int width = clampedSide(intFromJson(blockObject.value("width"), 0), blockList, block->name());
         const int height = clampedSide(intFromJson(blockObject.value("height"), 0), blockList, block->name());
@@ -280,8 +277,7 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
         const QJsonObject animationObject = objectFromJson(element);
         auto* animation = new SpriteAnim(bank);
         animation->setId(uuidFromJson(animationObject.value("id")));
-        bank->animations().insert(animation->id(), animation);
-        emit bank->animationsChanged();
+        bank->addAnimation(animation);
         animation->setName(stringFromJson(animationObject.value("name")));
         animation->setDelay(intFromJson(animationObject.value("delay"), 0));
 

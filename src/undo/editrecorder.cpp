@@ -272,10 +272,7 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
         const QPointer<Map> map = _project->map(it.key());
         if (!map || map->sprites() == it.value())
             continue;
-        map->sprites() = it.value();
-        // The placed sprites are changed in place; the map's views redraw on
-        // this signal.
-        emit map->restored();
+        map->restoreSprites(it.value());
     }
 }
 
@@ -351,9 +348,7 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
 
 void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
 {
-    const QList<Tile*> old = std::exchange(tileSet->tiles(), {});
-    qDeleteAll(old);
-    QList<Tile*>& tiles = tileSet->tiles();
+    QList<Tile*> tiles;
     tiles.reserve(edit.tiles.size());
     for (const TileSetEdit::TileRecord& record : edit.tiles) {
         auto* tile = new Tile(record.paletteOffset, tileSet);
@@ -362,8 +357,8 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
         tile->setValue(record.value);
         tiles.append(tile);
     }
-    replayPaletteChanges(tileSet, edit.paletteColours);
-    emit tileSet->restored();
+    replayPaletteChanges(tileSet->palette(), tiles, edit.paletteColours);
+    tileSet->replaceTiles(tiles);
 
     if (_project) {
         for (auto it = edit.maps.cbegin(); it != edit.maps.cend(); ++it) {
@@ -385,14 +380,14 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
     }
 }
 
-void EditRecorder::replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& captured)
+void EditRecorder::replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
+                                        const QList<QRgb>& captured)
 {
     // The tile set keeps its tiles' colour tables in step with its palette,
     // but the captured images still hold the colours of capture time. Setting
     // the entries whose palette colour changed since, as the tile set does on
     // each change, leaves every tile as if it had lived through them; the
     // other entries keep what the tile had, its own colours included.
-    const QPointer<Palette> palette = tileSet->palette();
     if (captured.isEmpty() || !palette)
         return;
     const QList<QRgb> current = palette->colourTable();
@@ -401,7 +396,7 @@ void EditRecorder::replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& cap
         if (current.at(index) == captured.at(index))
             continue;
         const QRgb rgb = current.at(index);
-        for (Tile* tile : std::as_const(tileSet->tiles()))
+        for (Tile* tile : tiles)
             tile->setColour(index, rgb);
     }
 }

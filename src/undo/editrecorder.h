@@ -21,6 +21,7 @@ class Project;
 class QUndoCommand;
 class QUndoStack;
 class SpriteAnim;
+class Tile;
 
 // Records the changes no editor records itself as undo commands: edits of
 // blocks and sprite animations, structure edits of sprite banks and tile sets,
@@ -101,7 +102,8 @@ private:
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
     TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
-    static void replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& captured);
+    static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
+                                     const QList<QRgb>& captured);
 
     void applyRestoring(const std::function<void()>& step);
     void refreshBaselines();
