@@ -1,18 +1,17 @@
 #include "model/tile.h"
 
+#include <utility>
+
 Tile::Tile(int paletteOffset, QObject* parent)
     : QObject(parent)
-    , _image(new QImage(8, 8, QImage::Format_Indexed8))
+    , _image(std::make_unique<QImage>(8, 8, QImage::Format_Indexed8))
     , _paletteOffset(paletteOffset)
 {
     _image->setColorTable(blankColourTable());
     _image->fill(0);
 }
 
-Tile::~Tile()
-{
-    delete _image;
-}
+Tile::~Tile() = default;
 
 void Tile::setColour(int index, QRgb rgb)
 {
@@ -22,9 +21,7 @@ void Tile::setColour(int index, QRgb rgb)
 
 void Tile::setImage(QImage image)
 {
-    auto* replacement = new QImage(image);
-    delete _image;
-    _image = replacement;
+    _image = std::make_unique<QImage>(std::move(image));
 }
 
 QList<QRgb> Tile::blankColourTable()
