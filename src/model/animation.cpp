@@ -1,4 +1,5 @@
 #include "model/animation.h"
+#include "model/modeltypes.h"
 
 #include <QColor>
 #include <QMetaType>
@@ -10,11 +11,7 @@ namespace {
 
 void registerMetaTypes()
 {
-    static const bool registered = [] {
-        qRegisterMetaType<Animation*>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 }
 
 } // namespace

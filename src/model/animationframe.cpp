@@ -1,4 +1,5 @@
 #include "model/animationframe.h"
+#include "model/modeltypes.h"
 
 #include <QMetaType>
 
@@ -8,12 +9,7 @@ AnimationFrame::AnimationFrame(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
 {
-    static const bool registered = [] {
-        qRegisterMetaType<AnimationFrame>();
-        qRegisterMetaType<AnimationFrame*>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 
     setSize(QSize(1, 1));
 }

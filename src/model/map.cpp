@@ -1,4 +1,5 @@
 #include "model/map.h"
+#include "model/modeltypes.h"
 
 #include "model/animationframe.h"
 #include "model/datafile.h"
@@ -16,16 +17,6 @@ namespace {
 // The file keeps 9 bits of the tile number.
 constexpr int FileTileLimit = 512;
 
-void registerTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<Map::PlacedSprite>("Map::PlacedSprite");
-        qRegisterMetaType<QPointer<Map>>("QPointer<Map>");
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 bool liesIn(const QRect& area, int width, int height)
 {
     return area.left() >= 0 && area.top() >= 0 && area.right() < width && area.bottom() < height;
@@ -39,7 +30,7 @@ Map::Map(const QString& name, QObject* parent)
     , _name(name)
     , _animatedBlocks(new AnimatedBlocks(this))
 {
-    registerTypes();
+    ModelTypes::registerAll();
 }
 
 Map::~Map()

@@ -1,4 +1,5 @@
 #include "model/mapobjects.h"
+#include "model/modeltypes.h"
 
 #include <QMetaType>
 
@@ -7,11 +8,7 @@ MapObjects::MapObjects(QObject* parent)
     , _id(QUuid::createUuid())
     , _name(QStringLiteral("Empty"))
 {
-    static const bool registered = [] {
-        qRegisterMetaType<QPointer<TileSet>>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 }
 
 MapObjects::~MapObjects() = default;

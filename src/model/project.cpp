@@ -1,4 +1,5 @@
 #include "model/project.h"
+#include "model/modeltypes.h"
 
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -23,15 +24,6 @@ template<typename T> bool usesPalette(const QHash<QUuid, QPointer<T>>& table, co
     return false;
 }
 
-void registerTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<CreateAction>("CreateAction");
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 } // namespace
 
 Project::Project(QObject* parent)
@@ -42,7 +34,7 @@ Project::Project(QObject* parent)
     , _playArea(0, 0, 320, 256)
     , _scratchImage(256, 192, QImage::Format_Indexed8)
 {
-    registerTypes();
+    ModelTypes::registerAll();
     _scratchImage.fill(0);
 }
 

@@ -1,4 +1,5 @@
 #include "model/spriteanim.h"
+#include "model/modeltypes.h"
 
 #include <QMetaType>
 #include <QPointer>
@@ -9,11 +10,7 @@
 SpriteAnim::SpriteAnim(QObject* parent)
     : Animation(SpriteCells, QStringLiteral("New Sprite"), parent)
 {
-    static const bool registered = [] {
-        qRegisterMetaType<QPointer<SpriteAnim>>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 
     addFrame();
     emit contentChanged();

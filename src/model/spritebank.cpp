@@ -1,4 +1,5 @@
 #include "model/spritebank.h"
+#include "model/modeltypes.h"
 
 #include <QMetaType>
 #include <QtDebug>
@@ -48,12 +49,7 @@ SpriteBank::SpriteBank(Quorvane::Sprite depth, QObject* parent)
     , _depth(depth)
     , _sheet(S, S, QImage::Format_Indexed8)
 {
-    static const bool registered = [] {
-        qRegisterMetaType<QPointer<SpriteBank>>();
-        qRegisterMetaType<QList<QPointer<SpriteBank>>>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 
     _sheet.fill(0);
     _offsets.resize(1);

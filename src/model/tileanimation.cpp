@@ -1,4 +1,5 @@
 #include "model/tileanimation.h"
+#include "model/modeltypes.h"
 
 #include <QColor>
 #include <QMetaType>
@@ -8,12 +9,7 @@
 TileAnimation::TileAnimation(QObject* parent)
     : Animation(TileCells, QStringLiteral("Blocks!"), parent)
 {
-    static const bool registered = [] {
-        qRegisterMetaType<TileAnimation*>();
-        qRegisterMetaType<QPointer<TileAnimation>>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 }
 
 TileAnimation::~TileAnimation() = default;

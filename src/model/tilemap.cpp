@@ -1,4 +1,5 @@
 #include "model/tilemap.h"
+#include "model/modeltypes.h"
 
 #include <QMimeData>
 #include <QtDebug>
@@ -130,12 +131,6 @@ void widen(uchar* target, const uchar* source, qint64 count, int factor)
         std::memset(target, source[i], size_t(factor));
 }
 
-void registerTileData()
-{
-    static const int id = qRegisterMetaType<TileMap::TileData>("TileMap::TileData");
-    Q_UNUSED(id)
-}
-
 } // namespace
 
 TileMap::TileMap(int width, int height, QObject* parent)
@@ -146,7 +141,7 @@ TileMap::TileMap(int width, int height, QObject* parent)
     , _cells(_height, QList<TileData>(_width))
     , _cache(std::make_unique<TileImageCache>())
 {
-    registerTileData();
+    ModelTypes::registerAll();
 }
 
 TileMap::~TileMap() = default;
