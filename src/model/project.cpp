@@ -208,7 +208,7 @@ QPointer<Image> Project::createImage(Quorvane::ImageMode mode, QString name, QUu
     return image;
 }
 
-QStringList Project::paletteNames()
+QStringList Project::paletteNames() const
 {
     QStringList names;
     for (const QPointer<Palette>& palette : std::as_const(_palettes)) {

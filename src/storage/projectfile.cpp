@@ -426,7 +426,7 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
     return true;
 }
 
-QByteArray projectToJson(Project* project, bool withOpenDocuments)
+QByteArray projectToJson(const Project* project, bool withOpenDocuments)
 {
     QJsonObject document;
     document.insert("formatVersion", FormatVersion);
@@ -482,7 +482,7 @@ QByteArray projectToJson(Project* project, bool withOpenDocuments)
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-Entries pack(Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
+Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
 {
     Entries entries;
     // Entries that a save must not write as they are: images that could not

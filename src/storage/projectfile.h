@@ -100,10 +100,11 @@ QImage tileStrip(const TileSet* tileSet);
 // content hash. A PNG entry that cannot be encoded is stored empty and makes
 // ok false, with the first such entry name (in key order) in failedEntry; the
 // empty strip of a tile set without tiles is a legal empty entry.
-Entries pack(Project* project, bool withOpenDocuments, bool* ok = nullptr, QString* failedEntry = nullptr);
+Entries pack(const Project* project, bool withOpenDocuments, bool* ok = nullptr,
+             QString* failedEntry = nullptr);
 
 // The document.
-QByteArray projectToJson(Project* project, bool withOpenDocuments);
+QByteArray projectToJson(const Project* project, bool withOpenDocuments);
 // Fills a fresh project from the entries; false with the message in error
 // when a step refuses.
 bool unpack(Project* project, const EntryReader& read, QString* error);
@@ -117,7 +118,7 @@ QJsonObject imageToJson(const Image* image);
 bool imageFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
 
 // Maps: the object in "maps" and the cells in "tilemap/%1".
-QJsonObject mapToJson(Map* map);
+QJsonObject mapToJson(const Map* map);
 bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
 
 // Animation frames; the cells are under "tileData" (blocks) or "anim" (sprite
@@ -128,11 +129,11 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
                     LoadBudget* budget = nullptr);
 
 // Block lists never fail to read; damaged sizes are clamped with a warning.
-QJsonObject blocksToJson(MapObjects* blockList);
+QJsonObject blocksToJson(const MapObjects* blockList);
 void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget = nullptr);
 
 // Sprite banks: the object in "sprites" and the sheet in "sprite/%1.png".
-QJsonObject spriteBankToJson(SpriteBank* bank);
+QJsonObject spriteBankToJson(const SpriteBank* bank);
 bool spriteBankFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
                         LoadBudget* budget = nullptr);
 

@@ -126,7 +126,7 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
 
 } // namespace
 
-QJsonObject mapToJson(Map* map)
+QJsonObject mapToJson(const Map* map)
 {
     QJsonArray animations;
     if (const AnimatedBlocks* placements = map->animatedBlocks()) {

@@ -145,7 +145,7 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
     return true;
 }
 
-QJsonObject blocksToJson(MapObjects* blockList)
+QJsonObject blocksToJson(const MapObjects* blockList)
 {
     QJsonArray blocks;
     for (const QPointer<TileAnimation>& block : blockList->animations()) {
@@ -215,7 +215,7 @@ void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* bud
     project->addBlocks(blockList);
 }
 
-QJsonObject spriteBankToJson(SpriteBank* bank)
+QJsonObject spriteBankToJson(const SpriteBank* bank)
 {
     QJsonArray offsets;
     for (const char byte : bank->offsets())
