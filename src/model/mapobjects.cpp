@@ -6,7 +6,7 @@
 MapObjects::MapObjects(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
-    , _name(QStringLiteral("Empty"))
+    , _name(tr("Empty"))
 {
     ModelTypes::registerAll();
 }

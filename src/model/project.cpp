@@ -29,7 +29,7 @@ template<typename T> bool usesPalette(const QHash<QUuid, QPointer<T>>& table, co
 Project::Project(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
-    , _name(QStringLiteral("untitled"))
+    , _name(tr("untitled"))
     , _screenSize(320, 256)
     , _playArea(0, 0, 320, 256)
     , _scratchImage(256, 192, QImage::Format_Indexed8)
@@ -94,7 +94,7 @@ void Project::addPalette(Palette* palette)
         return;
     _palettes.insert(palette->id(), palette);
     _lastAddedPalette = palette;
-    emit showMessage(QStringLiteral("New palette added: %1").arg(palette->name()), 2500);
+    emit showMessage(tr("New palette added: %1").arg(palette->name()), 2500);
 }
 
 void Project::addTileSet(TileSet* tileSet)
@@ -108,7 +108,7 @@ void Project::addTileSet(TileSet* tileSet)
             names.insert(item->id(), item->name());
     }
     emit tileSetsChanged(names);
-    emit showMessage(QStringLiteral("New tile set added: %1").arg(tileSet->name()), 2500);
+    emit showMessage(tr("New tile set added: %1").arg(tileSet->name()), 2500);
 }
 
 void Project::addBlocks(QPointer<MapObjects> blocks)
@@ -116,7 +116,7 @@ void Project::addBlocks(QPointer<MapObjects> blocks)
     if (!blocks)
         return;
     _blocks.insert(blocks->id(), blocks);
-    emit showMessage(QStringLiteral("New block set added: %1").arg(blocks->name()), 2500);
+    emit showMessage(tr("New block set added: %1").arg(blocks->name()), 2500);
 }
 
 QPointer<Palette> Project::createPalette(CreateAction action, QString name, QUuid source)
@@ -278,7 +278,7 @@ QPointer<Map> Project::cloneMap(QUuid id)
     const TileMap* sourceTiles = source->tileMap();
     const QSize size = sourceTiles ? sourceTiles->size() : QSize(0, 0);
     const QUuid tileSetId = source->tileSet() ? source->tileSet()->id() : QUuid();
-    const QPointer<Map> clone = createMap(source->name() + QStringLiteral(" (copy)"), tileSetId, size);
+    const QPointer<Map> clone = createMap(source->name() + tr(" (copy)"), tileSetId, size);
     if (!clone || !sourceTiles || !clone->tileMap())
         return clone;
 
@@ -302,8 +302,7 @@ QPointer<Palette> Project::clonePalette(QUuid id)
     const QPointer<Palette> source = palette(id);
     if (!source)
         return nullptr;
-    const QPointer<Palette> clone
-        = createPalette(CreateAction::BlankPalette, source->name() + QStringLiteral(" (copy)"));
+    const QPointer<Palette> clone = createPalette(CreateAction::BlankPalette, source->name() + tr(" (copy)"));
     clone->setEntries(source->entries());
     return clone;
 }
@@ -314,7 +313,7 @@ QPointer<TileSet> Project::cloneTileSet(QUuid id)
     if (!source)
         return nullptr;
     const QUuid paletteId = source->palette() ? source->palette()->id() : QUuid();
-    const QPointer<TileSet> clone = createTileSet(source->name() + QStringLiteral(" (copy)"), paletteId);
+    const QPointer<TileSet> clone = createTileSet(source->name() + tr(" (copy)"), paletteId);
 
     QList<Tile*>& tiles = clone->tiles();
     qDeleteAll(tiles);

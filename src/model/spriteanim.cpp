@@ -8,7 +8,7 @@
 #include "model/spritebank.h"
 
 SpriteAnim::SpriteAnim(QObject* parent)
-    : Animation(SpriteCells, QStringLiteral("New Sprite"), parent)
+    : Animation(SpriteCells, tr("New Sprite"), parent)
 {
     ModelTypes::registerAll();
 

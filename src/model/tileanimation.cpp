@@ -7,7 +7,7 @@
 #include <algorithm>
 
 TileAnimation::TileAnimation(QObject* parent)
-    : Animation(TileCells, QStringLiteral("Blocks!"), parent)
+    : Animation(TileCells, tr("Blocks!"), parent)
 {
     ModelTypes::registerAll();
 }

@@ -4,6 +4,7 @@
 #include "model/nximage.h"
 #include "model/tile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtDebug>
 
@@ -96,7 +97,7 @@ void TileSet::copyTile(int from, int to)
     target->setImage(source->image()->copy());
     target->setPaletteOffset(source->paletteOffset());
     emit tileChanged(to);
-    emit structureChanged(QStringLiteral("Copy Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Copy Tile"));
 }
 
 void TileSet::moveTile(int from, int to)
@@ -117,7 +118,7 @@ void TileSet::moveTile(int from, int to)
         }
     }
     _tiles[to] = moved;
-    emit structureChanged(QStringLiteral("Move Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Move Tile"));
 }
 
 bool TileSet::exportNxt(QString fileName) const
@@ -279,7 +280,7 @@ void TileSet::deleteTile(int index)
     Tile* tile = _tiles.takeAt(index);
     delete tile;
     emit tileDeleted(index);
-    emit structureChanged(QStringLiteral("Delete Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));
 }
 
 void TileSet::insertTile(int index)
@@ -289,7 +290,7 @@ void TileSet::insertTile(int index)
     emit structureAboutToChange();
     _tiles.insert(index, new Tile(1, this));
     emit tileInserted(index);
-    emit structureChanged(QStringLiteral("Insert Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Insert Tile"));
 }
 
 void TileSet::updateColour(int index, QColor colour)

@@ -1,6 +1,7 @@
 #include "storage/projectfile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -34,7 +35,11 @@ QString paletteRef(const QPointer<Palette>& palette)
     return palette ? idText(palette->id()) : QString();
 }
 
-const QString InvalidProjectFile = QStringLiteral("Invalid project file");
+// Translated when used, not at start-up, so an installed translation shows.
+QString invalidProjectFile()
+{
+    return QCoreApplication::translate("ProjectFile", "Invalid project file");
+}
 
 // Decodes a tile strip, checking the size the header announces before any
 // pixel is allocated; null when it is not 8 x (8 x count) and 8-bit indexed.
@@ -347,7 +352,7 @@ bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryRea
     // Checked before the tiles are made: the count comes from the file.
     if (count > MaxTiles) {
         qWarning("Tile set \"%s\": %d tiles cannot be loaded", qPrintable(name), count);
-        *error = QStringLiteral("Error setting tile set anim - %1").arg(name);
+        *error = QCoreApplication::translate("ProjectFile", "Error setting tile set anim - %1").arg(name);
         return false;
     }
 
@@ -374,13 +379,15 @@ bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryRea
     const bool emptyTileSet = count == 0 && bytes.isEmpty();
     if (!emptyTileSet) {
         if (bytes.isEmpty()) {
-            *error
-                = QStringLiteral("Failed to load tile set tileImage \"%1\" from project file").arg(entryName);
+            *error = QCoreApplication::translate("ProjectFile",
+                                                 "Failed to load tile set tileImage \"%1\" from project file")
+                         .arg(entryName);
             return false;
         }
         const QImage strip = count > 0 ? decodeTileStrip(bytes, count) : QImage();
         if (strip.isNull()) {
-            *error = QStringLiteral("Error setting tile set anim - %1").arg(tileSet->name());
+            *error = QCoreApplication::translate("ProjectFile", "Error setting tile set anim - %1")
+                         .arg(tileSet->name());
             return false;
         }
         const QList<QRgb> table = strip.colorTable();
@@ -415,7 +422,8 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
     const QByteArray bytes = read(imageEntryName(image->id()));
     QImage pixels;
     if (bytes.isEmpty() || !toIndexed8(QImage::fromData(bytes, "png"), &pixels)) {
-        *error = QStringLiteral("Failed to load tile image %1").arg(image->name());
+        *error
+            = QCoreApplication::translate("ProjectFile", "Failed to load tile image %1").arg(image->name());
         return false;
     }
 
@@ -540,7 +548,7 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
 {
     const QByteArray text = read(QString::fromLatin1(DocumentEntry));
     if (text.isEmpty()) {
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     // A document that does not parse is refused rather than read as an empty
@@ -551,13 +559,14 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
         if (parseError.error != QJsonParseError::NoError)
             qWarning("project.json: %s at offset %d", qPrintable(parseError.errorString()),
                      parseError.offset);
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     const QJsonObject document = json.object();
 
     if (intFromJson(document.value("formatVersion"), 1) > FormatVersion) {
-        *error = QStringLiteral("Project file is from a newer version of Quorvane");
+        *error
+            = QCoreApplication::translate("ProjectFile", "Project file is from a newer version of Quorvane");
         return false;
     }
 

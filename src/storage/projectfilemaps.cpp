@@ -3,6 +3,7 @@
 
 #include "storage/projectfile.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -192,7 +193,9 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
     for (const QJsonValue& element : arrayFromJson(object.value("sprites")))
         map->sprites().append(spriteFromJson(objectFromJson(element)));
 
-    const QString failed = QStringLiteral("Failed to load tile map anim for map %1").arg(map->name());
+    const QString failed
+        = QCoreApplication::translate("ProjectFile", "Failed to load tile map anim for map %1")
+              .arg(map->name());
     const QByteArray bytes = read(tileMapEntryName(map->id()));
     if (bytes.isEmpty()) {
         *error = failed;
@@ -215,7 +218,8 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         map->setTileSet(tileSet);
 
     project->maps().insert(map->id(), map);
-    emit project->showMessage(QStringLiteral("New map added: %1").arg(map->name()), 2500);
+    emit project->showMessage(
+        QCoreApplication::translate("ProjectFile", "New map added: %1").arg(map->name()), 2500);
     return true;
 }
 

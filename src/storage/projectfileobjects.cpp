@@ -3,6 +3,7 @@
 #include "storage/projectfile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QtDebug>
 
@@ -16,7 +17,11 @@ namespace ProjectFile {
 
 namespace {
 
-const QString MissingSpriteAnim = QStringLiteral("Project has a missing sprite anim");
+// Translated when used, not at start-up, so an installed translation shows.
+QString missingSpriteAnim()
+{
+    return QCoreApplication::translate("ProjectFile", "Project has a missing sprite anim");
+}
 
 QJsonObject cellToJson(const AnimationFrame::Cell& cell)
 {
@@ -286,7 +291,7 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
         if (!validSide(width) || !validSide(height)) {
             qWarning("Sprite animation \"%s\": size %d x %d out of range", qPrintable(animation->name()),
                      width, height);
-            *error = MissingSpriteAnim;
+            *error = missingSpriteAnim();
             return false;
         }
         animation->setSize(QSize(width, height));
@@ -295,14 +300,14 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
                             false, budget)) {
             qWarning("Sprite animation \"%s\": too many animation frames in the project",
                      qPrintable(animation->name()));
-            *error = MissingSpriteAnim;
+            *error = missingSpriteAnim();
             return false;
         }
     }
 
     QImage sheet;
     if (!decodeSheet(read(spriteEntryName(bank->id())), &sheet)) {
-        *error = MissingSpriteAnim;
+        *error = missingSpriteAnim();
         return false;
     }
 
@@ -314,7 +319,7 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
 
     project->spriteBanks().insert(bank->id(), bank);
     project->connectSpriteBank(bank);
-    emit project->showMessage(QStringLiteral("New Sprite Bank Added"), 0);
+    emit project->showMessage(QCoreApplication::translate("ProjectFile", "New Sprite Bank Added"), 0);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "undo/editrecorder.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVariant>
@@ -188,9 +189,9 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
         recorder->applyRestoring([&] { FrameEdits<Item>::restore(animation, state); });
     };
     push(ownerId,
-         new SnapshotCommand<State>(QStringLiteral("Edit Frames"), before, current, std::move(apply),
-                                    FrameEdits<Item>::Id, QVariant(animation->id().toString()),
-                                    FrameEditWindow));
+         new SnapshotCommand<State>(QCoreApplication::translate("Undo Commands", "Edit Frames"), before,
+                                    current, std::move(apply), FrameEdits<Item>::Id,
+                                    QVariant(animation->id().toString()), FrameEditWindow));
 }
 
 void EditRecorder::trackBlocks(MapObjects* blocks)

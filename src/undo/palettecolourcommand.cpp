@@ -1,9 +1,11 @@
 #include "undo/palettecolourcommand.h"
 
+#include <QCoreApplication>
+
 #include "undo/undoclock.h"
 
 PaletteColourCommand::PaletteColourCommand(Palette* palette, int index, ushort before, ushort after)
-    : QUndoCommand(QStringLiteral("Colour"))
+    : QUndoCommand(QCoreApplication::translate("Undo Commands", "Colour"))
     , _palette(palette)
     , _time(UndoClock::now())
 {
