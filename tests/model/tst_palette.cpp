@@ -1,5 +1,5 @@
-#include "model/palette.h"
 #include "common/testfiles.h"
+#include "model/palette.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "model/palette.h"
 #include "common/testfiles.h"
+#include "model/palette.h"
 #include "model/tile.h"
 #include "model/tileset.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/projectfactory.h"
 #include "model/image.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
@@ -18,7 +19,6 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/projectfile.h"
-#include "common/projectfactory.h"
 
 namespace {
 
