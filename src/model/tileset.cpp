@@ -164,10 +164,11 @@ void TileSet::setPalette(QPointer<Palette> palette)
     }
 }
 
-void TileSet::replaceTiles(const QList<Tile*>& tiles)
+void TileSet::rebuildTiles(const std::function<QList<Tile*>()>& make)
 {
-    const QList<Tile*> old = std::exchange(_tiles, tiles);
+    const QList<Tile*> old = std::exchange(_tiles, {});
     qDeleteAll(old);
+    _tiles = make();
     emit restored();
 }
 

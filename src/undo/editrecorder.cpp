@@ -349,17 +349,19 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
 
 void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
 {
-    QList<Tile*> tiles;
-    tiles.reserve(edit.tiles.size());
-    for (const TileSetEdit::TileRecord& record : edit.tiles) {
-        auto* tile = new Tile(record.paletteOffset, tileSet);
-        tile->setImage(record.image);
-        tile->setAttributes(record.attributes);
-        tile->setValue(record.value);
-        tiles.append(tile);
-    }
-    replayPaletteChanges(tileSet->palette(), tiles, edit.paletteColours);
-    tileSet->replaceTiles(tiles);
+    tileSet->rebuildTiles([&] {
+        QList<Tile*> tiles;
+        tiles.reserve(edit.tiles.size());
+        for (const TileSetEdit::TileRecord& record : edit.tiles) {
+            auto* tile = new Tile(record.paletteOffset, tileSet);
+            tile->setImage(record.image);
+            tile->setAttributes(record.attributes);
+            tile->setValue(record.value);
+            tiles.append(tile);
+        }
+        replayPaletteChanges(tileSet->palette(), tiles, edit.paletteColours);
+        return tiles;
+    });
 
     if (_project) {
         for (auto it = edit.maps.cbegin(); it != edit.maps.cend(); ++it) {
