@@ -57,9 +57,10 @@ endfunction()
 
 # tests/<subsystem>/**/tst_*.cpp: one test executable each (named after the
 # subsystem and the file, so file names stay unique within a subsystem),
-# linked to its subsystem's library and that subsystem's
-# tests/<subsystem>/support files. tests/layering checks the include layering
-# of src/ and belongs to no library.
+# linked to its subsystem's library, the libraries listed in
+# QUORVANE_TEST_LINKS_<name> and that subsystem's tests/<subsystem>/support
+# files. tests/layering checks the include layering of src/ and belongs to no
+# library.
 function(quorvane_tests)
     quorvane_test_common()
     foreach(name ${QUORVANE_SUBSYSTEMS})
@@ -69,7 +70,8 @@ function(quorvane_tests)
         foreach(test ${tests})
             get_filename_component(base ${test} NAME_WE)
             quorvane_test(${name}_${base} ${test} ${support})
-            target_link_libraries(${name}_${base} PRIVATE quorvane_${name} Qt6::Widgets)
+            target_link_libraries(${name}_${base} PRIVATE quorvane_${name} Qt6::Widgets
+                ${QUORVANE_TEST_LINKS_${name}})
         endforeach()
     endforeach()
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/layering/support/*.cpp

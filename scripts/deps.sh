@@ -1,6 +1,7 @@
-# Sourced by run and test: installs the Debian packages the build needs when
-# any of them is missing (the machine runs as root, or sudo is at hand).
-quorvane_packages="build-essential cmake pkg-config ccache qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev"
+# Sourced by run and test: installs the Debian packages the build and its tests
+# need (binutils-z80 assembles the exported tile attributes) when any of them is
+# missing (the machine runs as root, or sudo is at hand).
+quorvane_packages="build-essential cmake pkg-config ccache qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev binutils-z80"
 
 quorvane_install_deps() {
     local missing=""

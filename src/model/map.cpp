@@ -238,12 +238,15 @@ void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
         return;
     const int width = int(cells.first().size());
     const QRect layer = _objectMap->rect();
-    for (int r = 0; r < cells.size(); ++r) {
+    // Only the rows and columns that lie on the layer are visited.
+    const qint64 firstRow = std::max<qint64>(0, qint64(layer.top()) - topLeft.y());
+    const qint64 endRow = std::min<qint64>(cells.size(), qint64(layer.bottom()) + 1 - topLeft.y());
+    const qint64 firstColumn = std::max<qint64>(0, qint64(layer.left()) - topLeft.x());
+    const qint64 endColumn = std::min<qint64>(width, qint64(layer.right()) + 1 - topLeft.x());
+    for (qint64 r = firstRow; r < endRow; ++r) {
         const QList<AnimationFrame::Cell>& row = cells[r];
-        for (int c = 0; c < width && c < row.size(); ++c) {
-            const QPoint position(topLeft.x() + c, topLeft.y() + r);
-            if (!layer.contains(position))
-                continue;
+        for (qint64 c = firstColumn; c < endColumn && c < row.size(); ++c) {
+            const QPoint position(int(topLeft.x() + c), int(topLeft.y() + r));
             const AnimationFrame::Cell& cell = row[c];
             TileMap::TileData data;
             data.index = cell.index;
@@ -259,6 +262,25 @@ void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
 
 void Map::placeAnimations(const QList<QPointer<MapObjects>>& blockLists)
 {
+    placeAnimations(blocksById(blockLists));
+}
+
+Map::BlocksById Map::blocksById(const QList<QPointer<MapObjects>>& blockLists)
+{
+    BlocksById table;
+    for (const QPointer<MapObjects>& list : blockLists) {
+        if (!list)
+            continue;
+        for (const QPointer<TileAnimation>& block : list->animations()) {
+            if (block)
+                table[block->id()].append(block);
+        }
+    }
+    return table;
+}
+
+void Map::placeAnimations(const BlocksById& blocks)
+{
     applyPendingSwaps();
     // A copy: drawing never changes the list, but keep the walk independent.
     const AnimatedBlocks::Placements placements = _animatedBlocks->animations();
@@ -268,13 +290,12 @@ void Map::placeAnimations(const QList<QPointer<MapObjects>>& blockLists)
         const QRect area = placement->area();
         if (_tileMap)
             _tileMap->fillRect(area, true);
-        for (const QPointer<MapObjects>& list : blockLists) {
-            if (!list)
-                continue;
-            for (const QPointer<TileAnimation>& block : list->animations()) {
-                if (block && block->id() == placement->id())
-                    placeAnimation(block, area.topLeft());
-            }
+        const auto found = blocks.constFind(placement->id());
+        if (found == blocks.constEnd())
+            continue;
+        for (const QPointer<TileAnimation>& block : found.value()) {
+            if (block)
+                placeAnimation(block, area.topLeft());
         }
     }
 }

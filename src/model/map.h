@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -55,6 +56,16 @@ public:
         QList<PlacedSprite> sprites;
     };
 
+    // The largest map the project file stores and loads again: no side over
+    // MaxSide cells and no more than MaxCells cells in all.
+    static constexpr int MaxSide = 4096;
+    static constexpr int MaxCells = 1048576;
+    static bool fitsLimits(const QSize& size)
+    {
+        return size.width() <= MaxSide && size.height() <= MaxSide
+            && qint64(size.width()) * size.height() <= MaxCells;
+    }
+
     Map(const QString& name, QObject* parent);
     ~Map() override;
 
@@ -86,6 +97,12 @@ public:
     // Clears the tile layer under every placement and draws its block, found
     // in the given block lists, into the object layer.
     void placeAnimations(const QList<QPointer<MapObjects>>& blockLists);
+    // Every block of the lists under its id, in the order the lists and their
+    // tables give them; built once, it serves every map of a project.
+    using BlocksById = QHash<QUuid, QList<QPointer<TileAnimation>>>;
+    static BlocksById blocksById(const QList<QPointer<MapObjects>>& blockLists);
+    // As above, with the blocks looked up in a table built once.
+    void placeAnimations(const BlocksById& blocks);
     void addAnimation(const AnimationProperties::State& placement);
     // Moves placements and placed sprites by a number of cells and drops what
     // no longer lies on the map.

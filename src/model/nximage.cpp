@@ -12,26 +12,25 @@
 
 namespace {
 
-// Snapped colours have 17 levels a channel, so every Next colour of a
-// converted image has one slot in a table of 17^3 entries.
-constexpr int LevelCount = 17;
+// Snapped colours are the 9-bit colours of the Next, so every colour of a
+// converted image has one slot in a table of 8^3 entries.
+constexpr int LevelCount = 8;
 constexpr int KeyCount = LevelCount * LevelCount * LevelCount;
 
 struct ChannelTables
 {
     std::array<uchar, 256> snapped; // snapped channel value
-    std::array<uchar, 256> level; // level (0..16) of the snapped value
+    std::array<uchar, 256> level; // level (0..7) of the snapped value
     std::array<int, 256> levelOfValue; // level of a value that is on the grid, else -1
 
     ChannelTables()
     {
         levelOfValue.fill(-1);
         for (int k = 0; k < LevelCount; ++k)
-            levelOfValue[k == 16 ? 255 : 16 * k] = k;
+            levelOfValue[Palette::levelToChannel(k)] = k;
         for (int v = 0; v < 256; ++v) {
-            const int s = Palette::nearestColour(QColor(v, 0, 0)).red();
-            snapped[v] = uchar(s);
-            level[v] = uchar(levelOfValue[s]);
+            level[v] = uchar(Palette::nearestLevel(v));
+            snapped[v] = uchar(Palette::levelToChannel(level[v]));
         }
     }
 };

@@ -5,43 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int PaletteFileSize = Palette::EntryCount * 2;
 
-// The 17 levels that colours are snapped to: 16 x k for k = 0..15, then 255.
-struct SnapTable
-{
-    int channel[256]; // snapped channel value for every 8-bit input
-
-    SnapTable()
-    {
-        int levels[17];
-        for (int k = 0; k < 16; ++k)
-            levels[k] = 16 * k;
-        levels[16] = 255;
-        for (int v = 0; v < 256; ++v) {
-            const int i = v / 16;
-            const int lo = levels[i];
-            const int hi = levels[std::min(i + 1, 16)];
-            // A tie keeps the lower level.
-            channel[v] = (v - lo) <= (hi - v) ? lo : hi;
-        }
-    }
-};
-
-const SnapTable& snapTable()
-{
-    static const SnapTable table;
-    return table;
-}
-
 struct LevelTable
 {
     int channel[8];
+    uchar nearest[256]; // level whose channel value is nearest to each 8-bit value
 
     LevelTable()
     {
@@ -49,6 +22,14 @@ struct LevelTable
         // project and exported image has been drawn with.
         for (int c = 0; c < 8; ++c)
             channel[c] = int(std::ceil(float(c) / 7.0f * 255.0f));
+        // Snapping to the values a level reads as makes every colour the Next
+        // shows convert to itself; a tie keeps the lower level.
+        int level = 0;
+        for (int v = 0; v < 256; ++v) {
+            while (level < 7 && channel[level + 1] - v < v - channel[level])
+                ++level;
+            nearest[v] = uchar(level);
+        }
     }
 };
 
@@ -92,11 +73,17 @@ QColor Palette::colour(int index) const
     return c;
 }
 
+int Palette::nearestLevel(int channel)
+{
+    return levelTable().nearest[channel & 0xFF];
+}
+
 QColor Palette::nearestColour(const QColor& colour)
 {
-    const SnapTable& t = snapTable();
+    const LevelTable& t = levelTable();
     const QRgb rgb = colour.rgb();
-    return QColor(t.channel[qRed(rgb)], t.channel[qGreen(rgb)], t.channel[qBlue(rgb)]);
+    return QColor(t.channel[t.nearest[qRed(rgb)]], t.channel[t.nearest[qGreen(rgb)]],
+                  t.channel[t.nearest[qBlue(rgb)]]);
 }
 
 void Palette::setColour(int index, QColor colour)
@@ -108,12 +95,13 @@ void Palette::setColour(int index, QColor colour, bool priority)
 {
     if (index < 0 || index >= EntryCount)
         return;
-    const QColor c = nearestColour(colour);
-    const int red = c.red();
-    const int green = c.green();
-    const int blue = c.blue();
-    const int high = (red & 0xE0) | ((green >> 5) << 2) | (blue >> 6);
-    const int low = (priority ? 0x80 : 0) | ((blue >> 5) & 1);
+    const QRgb rgb = colour.rgb();
+    const int red = nearestLevel(qRed(rgb));
+    const int green = nearestLevel(qGreen(rgb));
+    const int blue = nearestLevel(qBlue(rgb));
+    const QColor c(levelToChannel(red), levelToChannel(green), levelToChannel(blue));
+    const int high = (red << 5) | (green << 2) | (blue >> 1);
+    const int low = (priority ? 0x80 : 0) | (blue & 1);
     const ushort word = ushort((high << 8) | low);
     if (word == _entries[index])
         return;

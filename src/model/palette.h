@@ -32,8 +32,12 @@ public:
     // Entry as a colour; alpha 0 at the transparency index. An index outside
     // 0..255 reads as an entry of 0.
     QColor colour(int index) const;
-    // Snaps each channel to the colour grid the Next can show; always opaque.
+    // Snaps each channel to the nearest value a level reads as (0, 37, ...
+    // 255), so every colour the Next shows comes back unchanged; always opaque.
     static QColor nearestColour(const QColor& colour);
+    // The 3-bit level whose channel value is nearest to an 8-bit channel value;
+    // a tie keeps the lower level.
+    static int nearestLevel(int channel);
     // As the slot, with the priority flag cleared.
     void setColour(int index, QColor colour);
 

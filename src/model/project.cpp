@@ -102,13 +102,27 @@ void Project::addTileSet(TileSet* tileSet)
     if (!tileSet)
         return;
     _tileSets.insert(tileSet->id(), tileSet);
+    announceTileSets();
+    emit showMessage(tr("New tile set added: %1").arg(tileSet->name()), 2500);
+}
+
+void Project::insertTileSet(TileSet* tileSet)
+{
+    if (!tileSet)
+        return;
+    _tileSets.insert(tileSet->id(), tileSet);
+    emit showMessage(tr("New tile set added: %1").arg(tileSet->name()), 2500);
+}
+
+void Project::announceTileSets()
+{
     QHash<QUuid, QString> names;
+    names.reserve(_tileSets.size());
     for (const QPointer<TileSet>& item : std::as_const(_tileSets)) {
         if (item)
             names.insert(item->id(), item->name());
     }
     emit tileSetsChanged(names);
-    emit showMessage(tr("New tile set added: %1").arg(tileSet->name()), 2500);
 }
 
 void Project::addBlocks(QPointer<MapObjects> blocks)

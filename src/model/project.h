@@ -95,6 +95,12 @@ public:
     // Store an item and give its status text.
     void addPalette(Palette* palette);
     void addTileSet(TileSet* tileSet);
+    // For the project reader: stores a tile set with its status text in
+    // constant time, leaving the list to one announceTileSets once every tile
+    // set is in.
+    void insertTileSet(TileSet* tileSet);
+    // Emits tileSetsChanged with the id and name of every live tile set.
+    void announceTileSets();
     void addBlocks(QPointer<MapObjects> blocks);
 
     // Keeps the sprites placed on the maps in step when the bank moves or

@@ -1,6 +1,7 @@
 #include "model/spritebank.h"
 #include "model/modeltypes.h"
 
+#include <QImageReader>
 #include <QMetaType>
 #include <QtDebug>
 
@@ -78,6 +79,16 @@ void SpriteBank::updateColour(int index, QColor colour, bool priority)
         _sheet.setColorTable(_palette->colourTable());
 }
 
+bool SpriteBank::roomFor(const QSize& picture) const
+{
+    const qint64 blocks = qint64(picture.width() / S) * (picture.height() / S);
+    if (spriteCount() + blocks <= MaxSprites)
+        return true;
+    qInfo("The picture holds %lld sprites; a sprite bank holds at most %d", static_cast<long long>(blocks),
+          MaxSprites);
+    return false;
+}
+
 QImage SpriteBank::blankSheet(int width, int height) const
 {
     QImage sheet(width, height, QImage::Format_Indexed8);
@@ -119,6 +130,10 @@ void SpriteBank::setImage(int index, QImage image)
 
 void SpriteBank::addSprite(bool emitSignal)
 {
+    if (spriteCount() >= MaxSprites) {
+        qInfo("A sprite bank holds at most %d sprites", MaxSprites);
+        return;
+    }
     const QImage old = asIndexed(_sheet);
     QImage sheet = blankSheet(S, old.height() + S);
     copyRows(old, 0, sheet, 0, old.height());
@@ -247,11 +262,26 @@ void SpriteBank::restore(const State& state)
 
 void SpriteBank::importImage(QString fileName)
 {
-    NxImage image(this);
-    if (!image.load(fileName) || _sheet.format() != QImage::Format_Indexed8) {
+    // The header tells how many sprites the picture holds before any pixel
+    // is decoded.
+    QImageReader reader(fileName);
+    const QSize announced = reader.size();
+    if (announced.isValid() && !roomFor(announced))
+        return;
+    QImage picture;
+    if (!reader.read(&picture) || _sheet.format() != QImage::Format_Indexed8) {
         qInfo("Failed to load image");
         return;
     }
+    if (!roomFor(picture.size()))
+        return;
+    // Only whole blocks are kept: the rest is not worth converting.
+    const QSize blocksSize(picture.width() / S * S, picture.height() / S * S);
+    if (!blocksSize.isEmpty() && blocksSize != picture.size())
+        picture = picture.copy(QRect(QPoint(0, 0), blocksSize));
+
+    NxImage image(this);
+    image.setImage(picture);
     QImage mapped = image.remap(_palette);
     if (mapped.isNull()) {
         qInfo("Could not remap colours");

@@ -24,6 +24,10 @@ class SpriteBank : public QObject
 public:
     static constexpr int SpriteSize = 16;
     static constexpr int DefaultTransparency = 227;
+    // The most sprites one bank holds: 128 times the Next's pattern memory,
+    // and a sheet (262,144 rows) that the PNG reader still takes, so every
+    // bank that saves loads again.
+    static constexpr int MaxSprites = 16384;
 
     // Value snapshot of a structural edit: the sheet and every animation.
     struct State
@@ -83,7 +87,8 @@ public:
     void restore(const State& state);
 
     // Appends every whole 16x16 block of the image file, remapped onto the
-    // bank's palette, row by row.
+    // bank's palette, row by row. A picture that would take the bank past
+    // MaxSprites is refused whole, before it is decoded.
     void importImage(QString fileName);
 
 signals:
@@ -99,6 +104,7 @@ signals:
 
 public slots:
     void setImage(int index, QImage image);
+    // Does nothing (and emits nothing) once the bank holds MaxSprites.
     void addSprite(bool emitSignal = true);
     void deleteSprite(int index);
 
@@ -106,6 +112,9 @@ private slots:
     void updateColour(int index, QColor colour, bool priority);
 
 private:
+    // True when the whole 16x16 blocks of a picture of this size fit beside
+    // the sprites the bank holds; logs why not.
+    bool roomFor(const QSize& picture) const;
     // A blank indexed sheet of the given size with the current colour table.
     QImage blankSheet(int width, int height) const;
 

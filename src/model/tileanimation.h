@@ -46,6 +46,12 @@ public:
     // frames or tile set.
     QImage thumbnail(QSize size) const override;
 
+    // Where the map animator has got to with this block, shared by every
+    // placement of it: the frame shown and the tick it was last advanced at.
+    // Run-time only; neither saved nor part of the undo state.
+    qint64 currentFrame = 0;
+    qint64 lastTick = 0;
+
 public slots:
     void setMapObjectType(MapObjectType type);
 

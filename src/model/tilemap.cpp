@@ -73,12 +73,15 @@ TileMap::TileData TileMap::readCellRecord(const QByteArray& bytes, qint64 offset
 
 char* TileMap::writeCellRecord(char* out, const TileData& cell)
 {
-    qToBigEndian<qint32>(cell.index, out);
-    out[4] = cell.visible ? 1 : 0;
-    qToBigEndian<qint32>(cell.paletteOffset, out + 5);
-    out[9] = cell.rotate ? 1 : 0;
-    out[10] = cell.flip ? 1 : 0;
-    out[11] = cell.mirror ? 1 : 0;
+    // Built whole and stored at once: the compiler keeps it in registers.
+    char record[TileMap::CellRecordBytes];
+    qToBigEndian<qint32>(cell.index, record);
+    record[4] = cell.visible ? 1 : 0;
+    qToBigEndian<qint32>(cell.paletteOffset, record + 5);
+    record[9] = cell.rotate ? 1 : 0;
+    record[10] = cell.flip ? 1 : 0;
+    record[11] = cell.mirror ? 1 : 0;
+    std::memcpy(out, record, sizeof record);
     return out + TileMap::CellRecordBytes;
 }
 
@@ -236,10 +239,52 @@ void TileMap::fillRect(const QRect& area, bool visible)
     TileData cell;
     cell.paletteOffset = _tiles ? _tiles->tilePaletteOffset(0) : 0;
     cell.visible = visible;
-    const QRect inside = clipped(area, rect());
+    fillArea(area, cell);
+}
+
+void TileMap::fillArea(const QRect& area, const TileData& data)
+{
+    const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
+    if (inside.isEmpty())
+        return;
+    // Cells written, as setCell would; rows holding none stay shared with
+    // any snapshot of them.
+    QList<QPoint> written;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            setCell(QPoint(x, y), cell);
+        const QList<TileData>& row = _cells.at(y);
+        const int end = std::min(inside.right(), int(row.size()) - 1);
+        int x = inside.left();
+        while (x <= end && row.at(x) == data)
+            ++x;
+        if (x > end)
+            continue;
+        QList<TileData>& cells = _cells[y];
+        for (; x <= end; ++x) {
+            if (cells.at(x) == data)
+                continue;
+            cells[x] = data;
+            written.append(QPoint(x, y));
+        }
+    }
+    if (written.isEmpty())
+        return;
+    if (_image.isNull()) {
+        _image = render(rect());
+        return;
+    }
+    if (!_tiles || _image.depth() != 8)
+        return;
+    PixelBlock pixels {};
+    if (data.visible)
+        TileImageCache::copyTileImage(
+            _tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset), pixels.data());
+    const qsizetype bytesPerLine = _image.bytesPerLine();
+    uchar* bits = _image.bits();
+    const QRect imageRect = _image.rect();
+    for (const QPoint& cell : written) {
+        const QRect target(cell.x() * Cell, cell.y() * Cell, Cell, Cell);
+        if (imageRect.contains(target))
+            copyCell(bits + target.top() * bytesPerLine + target.left(), bytesPerLine, pixels.data());
     }
 }
 
@@ -565,10 +610,20 @@ QByteArray TileMap::cellData(const QRect& area) const
         static const TileData zero;
         for (qint64 y = area.top(); y <= area.bottom(); ++y) {
             const QList<TileData>* row = y >= 0 && y < _cells.size() ? &_cells.at(y) : nullptr;
-            for (qint64 x = area.left(); x <= area.right(); ++x) {
-                const bool inside = row && x >= 0 && x < _width && x < row->size();
-                out = writeCellRecord(out, inside ? row->at(x) : zero);
+            // Cells of the row inside the map, written without a test each.
+            const qint64 end
+                = row ? std::min<qint64>(std::min<qint64>(_width, row->size()), qint64(area.right()) + 1) : 0;
+            const qint64 first = std::max<qint64>(area.left(), 0);
+            qint64 x = area.left();
+            for (; x < std::min<qint64>(first, qint64(area.right()) + 1); ++x)
+                out = writeCellRecord(out, zero);
+            if (row && x < end) {
+                const TileData* cells = row->constData();
+                for (; x < end; ++x)
+                    out = writeCellRecord(out, cells[x]);
             }
+            for (; x <= area.right(); ++x)
+                out = writeCellRecord(out, zero);
         }
     }
     const QByteArray id = (_tiles ? _tiles->id() : QUuid()).toRfc4122();

@@ -106,6 +106,9 @@ public:
     // Tile 0 with tile 0's palette offset and the given flag into every cell of
     // the area that lies in the map.
     void fillRect(const QRect& area, bool visible);
+    // The same cell into every cell of the area that lies in the map, with
+    // the result of setCell on each, the tile image fetched once.
+    void fillArea(const QRect& area, const TileData& data);
 
     void addRow(Quorvane::Position where);
     void addColumn(Quorvane::Position where);

@@ -216,8 +216,12 @@ void TileSet::importImage(int index, QImage image, int offset)
         return;
     Tile* tile = _tiles.at(index);
     tile->setPaletteOffset(offset);
+    // Only the top-left 8x8 pixels are kept: convert no more than those.
     NxImage converted;
-    converted.setImage(image);
+    converted.setImage(image.width() > TileSize || image.height() > TileSize
+                           ? image.copy(0, 0, std::min(image.width(), int(TileSize)),
+                                        std::min(image.height(), int(TileSize)))
+                           : image);
     const QImage remapped = converted.remap(_palette);
 
     // A tile is always 8x8: larger images are cut, smaller ones padded with 0.

@@ -18,6 +18,7 @@
 #include "model/project.h"
 #include "model/spritebank.h"
 #include "model/tile.h"
+#include "model/tilemap.h"
 #include "model/tileset.h"
 
 namespace ProjectFile {
@@ -27,18 +28,17 @@ QString idText(const QUuid& id)
     return id.toString(QUuid::WithBraces);
 }
 
+QString invalidProjectFile()
+{
+    return QCoreApplication::translate("ProjectFile", "Invalid project file");
+}
+
 namespace {
 
 // The id text of a palette reference: empty when the item has none.
 QString paletteRef(const QPointer<Palette>& palette)
 {
     return palette ? idText(palette->id()) : QString();
-}
-
-// Translated when used, not at start-up, so an installed translation shows.
-QString invalidProjectFile()
-{
-    return QCoreApplication::translate("ProjectFile", "Invalid project file");
 }
 
 // Decodes a tile strip, checking the size the header announces before any
@@ -57,6 +57,29 @@ QImage decodeTileStrip(const QByteArray& bytes, int count)
     if (strip.isNull() || strip.size() != expected || strip.format() != QImage::Format_Indexed8)
         return QImage();
     return strip;
+}
+
+// Decodes PNG bytes, taking the pixels from the load's allowance as the
+// header announces them, before any pixel is allocated. Null when the data
+// does not decode or the picture is larger than what is left.
+QImage decodePngWithin(const QByteArray& bytes, LoadBudget* budget)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize announced = reader.size();
+    if (!announced.isValid()
+        || !LoadBudget::take(budget->pixels, qint64(announced.width()) * announced.height())) {
+        if (announced.isValid())
+            qWarning("A picture of %d x %d pixels is more than one load may decode", announced.width(),
+                     announced.height());
+        return QImage();
+    }
+    const QImage image = reader.read();
+    if (image.size() != announced)
+        return QImage();
+    return image;
 }
 
 QJsonObject sizeToJson(const QSize& size)
@@ -344,8 +367,13 @@ void paletteFromJson(Project* project, const QJsonObject& object)
     project->addPalette(palette);
 }
 
-bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error)
+bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                     LoadBudget* budget)
 {
+    LoadBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
+
     const int count = intFromJson(object.value("count"), TileSet::DefaultTileCount);
     const QUuid id = uuidOrNew(object.value("id"));
     const QString name = stringFromJson(object.value("name"));
@@ -353,6 +381,18 @@ bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryRea
     if (count > MaxTiles) {
         qWarning("Tile set \"%s\": %d tiles cannot be loaded", qPrintable(name), count);
         *error = QCoreApplication::translate("ProjectFile", "Error setting tile set anim - %1").arg(name);
+        return false;
+    }
+    // A second tile set with this id would read and decode its entry again,
+    // only to be dropped from the table.
+    if (project->tileSets().contains(id)) {
+        qWarning("Tile set \"%s\": its id is already taken", qPrintable(name));
+        *error = invalidProjectFile();
+        return false;
+    }
+    if (!LoadBudget::take(budget->tiles, qMax(count, 0))) {
+        qWarning("Tile set \"%s\": more tiles than one load may hold", qPrintable(name));
+        *error = invalidProjectFile();
         return false;
     }
 
@@ -402,26 +442,40 @@ bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryRea
     }
 
     tileSet->setPalette(project->palette(uuidOrNew(object.value("palette"))));
-    project->addTileSet(tileSet);
+    // The list of tile sets is announced once, when all of them are in.
+    project->insertTileSet(tileSet);
     return true;
 }
 
-bool imageFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error)
+bool imageFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                   LoadBudget* budget)
 {
+    LoadBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
+
     int mode = intFromJson(object.value("type"), int(Quorvane::Layer2_256x192));
     if (mode < Quorvane::Layer2_256x192 || mode > Quorvane::LoRes_128x96) {
         qWarning("Image: unknown mode %d read as 256 x 192", mode);
         mode = Quorvane::Layer2_256x192;
     }
+    const QUuid id = uuidFromJson(object.value("id"));
+    // A second image with this id would decode its entry again, only to be
+    // dropped from the table.
+    if (project->images().contains(id)) {
+        qWarning("Image \"%s\": its id is already taken", qPrintable(stringFromJson(object.value("name"))));
+        *error = invalidProjectFile();
+        return false;
+    }
     auto* image = new Image(Quorvane::ImageMode(mode), project);
-    image->setId(uuidFromJson(object.value("id")));
+    image->setId(id);
     image->setName(stringFromJson(object.value("name")));
 
     // The pixel editors work on one byte a pixel: an image that cannot become
     // 8-bit indexed without loss is refused.
     const QByteArray bytes = read(imageEntryName(image->id()));
     QImage pixels;
-    if (bytes.isEmpty() || !toIndexed8(QImage::fromData(bytes, "png"), &pixels)) {
+    if (bytes.isEmpty() || !toIndexed8(decodePngWithin(bytes, budget), &pixels)) {
         *error
             = QCoreApplication::translate("ProjectFile", "Failed to load tile image %1").arg(image->name());
         return false;
@@ -522,8 +576,8 @@ Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* 
         // A map larger than loading accepts would make the saved project
         // impossible to open again: report it instead.
         if (layer
-            && (layer->width() > MaxMapSide || layer->height() > MaxMapSide
-                || qint64(layer->width()) * layer->height() > MaxMapCells))
+            && (layer->width() > Map::MaxSide || layer->height() > Map::MaxSide
+                || qint64(layer->width()) * layer->height() > Map::MaxCells))
             failed.append(name);
     }
     for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
@@ -537,6 +591,10 @@ Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* 
     insertPng(QString::fromLatin1(ScratchEntry), project->scratchImage());
 
     std::sort(failed.begin(), failed.end());
+    // A project past what one load may hold would save and never open again.
+    const QString pastBounds = entryPastLoadBounds(project);
+    if (!pastBounds.isEmpty() && !failed.contains(pastBounds))
+        failed.prepend(pastBounds);
     if (ok)
         *ok = failed.isEmpty();
     if (failedEntry)
@@ -578,29 +636,57 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
         QSize(intFromJson(screenSize.value("width"), 320), intFromJson(screenSize.value("height"), 256)));
     project->setPlayArea(playAreaFromJson(objectFromJson(document.value("play_area"))));
 
+    // Counted before anything is made: the arrays come from the file.
+    LoadBudget budget;
+    const QJsonArray palettes = arrayFromJson(document.value("palettes"));
+    const QJsonArray tileSets = arrayFromJson(document.value("tilesets"));
+    const QJsonArray maps = arrayFromJson(document.value("maps"));
+    const QJsonArray banks = arrayFromJson(document.value("sprites"));
+    const QJsonArray images = arrayFromJson(document.value("images"));
+    const QJsonArray blockLists = arrayFromJson(document.value("mapObjects"));
+    const qint64 items
+        = palettes.size() + tileSets.size() + maps.size() + banks.size() + images.size() + blockLists.size();
+    if (!LoadBudget::take(budget.items, items)) {
+        qWarning("project.json names %lld items, more than one load may make", static_cast<long long>(items));
+        *error = invalidProjectFile();
+        return false;
+    }
+
     project->setScratchPaletteId(uuidFromJson(document.value("scratchPalette")));
+    // Only the documents of items can be open: entries past the number of
+    // items are not kept.
+    const QJsonArray openElements = arrayFromJson(document.value("opendocuments"));
     QStringList openDocuments;
-    for (const QJsonValue& element : arrayFromJson(document.value("opendocuments")))
-        openDocuments.append(stringFromJson(element));
+    for (qsizetype i = 0; i < openElements.size() && i < items; ++i)
+        openDocuments.append(stringFromJson(openElements.at(i)));
     project->setOpenDocuments(openDocuments);
 
-    for (const QJsonValue& element : arrayFromJson(document.value("palettes")))
+    for (const QJsonValue& element : palettes) {
+        // Two palettes with one id: the first would stay behind, unlisted.
+        const qsizetype before = project->palettes().size();
         paletteFromJson(project, objectFromJson(element));
-    for (const QJsonValue& element : arrayFromJson(document.value("tilesets"))) {
-        if (!tileSetFromJson(project, objectFromJson(element), read, error))
+        if (project->palettes().size() == before) {
+            qWarning("Two palettes share an id");
+            *error = invalidProjectFile();
+            return false;
+        }
+    }
+    for (const QJsonValue& element : tileSets) {
+        if (!tileSetFromJson(project, objectFromJson(element), read, error, &budget))
             return false;
     }
-    for (const QJsonValue& element : arrayFromJson(document.value("maps"))) {
-        if (!mapFromJson(project, objectFromJson(element), read, error))
+    if (!tileSets.isEmpty())
+        project->announceTileSets();
+    for (const QJsonValue& element : maps) {
+        if (!mapFromJson(project, objectFromJson(element), read, error, &budget))
             return false;
     }
-    LoadBudget budget;
-    for (const QJsonValue& element : arrayFromJson(document.value("sprites"))) {
+    for (const QJsonValue& element : banks) {
         if (!spriteBankFromJson(project, objectFromJson(element), read, error, &budget))
             return false;
     }
-    for (const QJsonValue& element : arrayFromJson(document.value("images"))) {
-        if (!imageFromJson(project, objectFromJson(element), read, error))
+    for (const QJsonValue& element : images) {
+        if (!imageFromJson(project, objectFromJson(element), read, error, &budget))
             return false;
     }
 
@@ -615,7 +701,7 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
 
     const QByteArray scratchBytes = read(QString::fromLatin1(ScratchEntry));
     if (!scratchBytes.isEmpty()) {
-        const QImage decoded = QImage::fromData(scratchBytes, "png");
+        const QImage decoded = decodePngWithin(scratchBytes, &budget);
         QImage scratch;
         if (toIndexed8(decoded, &scratch))
             project->setScratchImage(scratch);
@@ -623,15 +709,31 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
             qWarning("scratch.png cannot be held as an indexed image; the default scratch image is used");
     }
 
-    for (const QJsonValue& element : arrayFromJson(document.value("mapObjects")))
-        blocksFromJson(project, objectFromJson(element), &budget);
+    // A block list that reads badly never stops a load; one that shares its
+    // id, or one of its blocks' ids, or that goes past what one load may
+    // hold, does.
+    for (const QJsonValue& element : blockLists) {
+        if (!blocksFromJson(project, objectFromJson(element), &budget)) {
+            *error = invalidProjectFile();
+            return false;
+        }
+    }
 
-    QList<QPointer<MapObjects>> blockLists;
+    QList<QPointer<MapObjects>> lists;
     for (const QPointer<MapObjects>& blockList : project->blockLists())
-        blockLists.append(blockList);
+        lists.append(blockList);
+    const Map::BlocksById blocks = Map::blocksById(lists);
+    for (const QPointer<Map>& map : project->maps()) {
+        if (map && !placementWorkWithin(map, blocks, &budget)) {
+            qWarning("Map \"%s\": its placements cover more cells than one load may draw",
+                     qPrintable(map->name()));
+            *error = invalidProjectFile();
+            return false;
+        }
+    }
     for (const QPointer<Map>& map : project->maps()) {
         if (map)
-            map->placeAnimations(blockLists);
+            map->placeAnimations(blocks);
     }
     return true;
 }

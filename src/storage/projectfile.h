@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "model/map.h"
+
 class Animation;
 class Image;
 class Map;
@@ -40,23 +42,61 @@ inline constexpr int FormatVersion = 2;
 
 // Bounds on what a damaged document may make a load allocate.
 inline constexpr int MaxTiles = 65536; // tiles of one tile set
-inline constexpr int MaxMapSide = 4096; // rows or columns of one map
-inline constexpr int MaxMapCells = 1048576; // rows x columns of one map
 inline constexpr int MaxAnimationSide = 64; // width or height of an animation, in cells
 inline constexpr qint64 MaxAnimationCellsPerLoad = 4194304; // cells of all frames of one load
 inline constexpr qint64 MaxAnimationFramesPerLoad = 262144; // frames of one load
 
-// What is left of the allowance for animation frames while one load runs;
-// shared by every block and sprite animation of that load.
+// Bounds on what one load may make in all, however many items the document
+// names: a small file must not make a load take gigabytes or minutes.
+inline constexpr qint64 MaxItemsPerLoad = 16384; // palettes, tile sets, maps, block lists, banks, images
+inline constexpr qint64 MaxTilesPerLoad = 2 * qint64(MaxTiles); // tiles of all tile sets
+inline constexpr qint64 MaxMapCellsPerLoad = 4 * qint64(Map::MaxCells); // cells of all maps
+inline constexpr qint64 MaxPixelsPerLoad = qint64(64) * 1024 * 1024; // sheets, images, scratch image
+inline constexpr qint64 MaxAnimationsPerLoad = 65536; // blocks and sprite animations
+inline constexpr qint64 MaxPlacementsPerLoad = 262144; // placed block animations of all maps
+inline constexpr qint64 MaxPlacementCellsPerLoad = 4 * MaxMapCellsPerLoad; // cells they clear and draw
+inline constexpr qint64 MaxPlacedSpritesPerLoad = 262144; // placed sprites of all maps
+
+// What is left of the allowances while one load runs; shared by every item
+// of that load.
 struct LoadBudget
 {
     qint64 cells = MaxAnimationCellsPerLoad;
     qint64 frames = MaxAnimationFramesPerLoad;
+    qint64 items = MaxItemsPerLoad;
+    qint64 tiles = MaxTilesPerLoad;
+    qint64 mapCells = MaxMapCellsPerLoad;
+    qint64 pixels = MaxPixelsPerLoad;
+    qint64 animations = MaxAnimationsPerLoad;
+    qint64 placements = MaxPlacementsPerLoad;
+    qint64 placementCells = MaxPlacementCellsPerLoad;
+    qint64 placedSprites = MaxPlacedSpritesPerLoad;
+
+    // Takes amount from one allowance; false, taking nothing, when it is
+    // more than is left.
+    static bool take(qint64& allowance, qint64 amount)
+    {
+        if (amount < 0 || amount > allowance)
+            return false;
+        allowance -= amount;
+        return true;
+    }
 };
 
 // An id as the document and the entry names write it: with braces and
 // lower-case digits.
 QString idText(const QUuid& id);
+// The error text of a project file that cannot be read.
+QString invalidProjectFile();
+
+// The cells that laying a map's placements into its layers clears and draws
+// (only what lies on the map), taken from the budget; false when they are
+// more than is left.
+bool placementWorkWithin(const Map* map, const Map::BlocksById& blocks, LoadBudget* budget);
+// The entry of the first item a load of the project would refuse for going
+// past what one load may hold ("project.json" for what only the document
+// holds), or an empty text when it all fits.
+QString entryPastLoadBounds(const Project* project);
 
 // Entry names; the id is written with braces and lower-case digits.
 QString tileSetEntryName(const QUuid& id); // "tileset/%1.png"
@@ -109,17 +149,21 @@ QByteArray projectToJson(const Project* project, bool withOpenDocuments);
 // when a step refuses.
 bool unpack(Project* project, const EntryReader& read, QString* error);
 
-// Palettes, tile sets and full-screen images.
+// Palettes, tile sets and full-screen images. A tile set read is stored
+// with Project::insertTileSet: the caller announces the list once all are in.
 QJsonObject paletteToJson(const Palette* palette);
 void paletteFromJson(Project* project, const QJsonObject& object);
 QJsonObject tileSetToJson(const TileSet* tileSet);
-bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
+bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                     LoadBudget* budget = nullptr);
 QJsonObject imageToJson(const Image* image);
-bool imageFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
+bool imageFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                   LoadBudget* budget = nullptr);
 
 // Maps: the object in "maps" and the cells in "tilemap/%1".
 QJsonObject mapToJson(const Map* map);
-bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error);
+bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                 LoadBudget* budget = nullptr);
 
 // Animation frames; the cells are under "tileData" (blocks) or "anim" (sprite
 // animations). Reading appends the frames; false when the load's budget ran
@@ -128,9 +172,11 @@ QJsonArray framesToJson(const Animation* animation, const QString& cellsKey);
 bool framesFromJson(Animation* animation, const QJsonArray& frames, const QString& cellsKey, bool readIds,
                     LoadBudget* budget = nullptr);
 
-// Block lists never fail to read; damaged sizes are clamped with a warning.
+// Damaged sizes of blocks are clamped with a warning; reading a block list
+// fails only when it or one of its blocks shares an id with one read before,
+// or when it goes past what one load may hold.
 QJsonObject blocksToJson(const MapObjects* blockList);
-void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget = nullptr);
+bool blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget = nullptr);
 
 // Sprite banks: the object in "sprites" and the sheet in "sprite/%1.png".
 QJsonObject spriteBankToJson(const SpriteBank* bank);

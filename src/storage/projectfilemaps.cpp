@@ -26,6 +26,13 @@ bool withinObjectRange(int value)
     return value >= -MaxObjectCoordinate && value <= MaxObjectCoordinate;
 }
 
+// A placement covers one block, and no block is wider or taller than an
+// animation can be.
+bool blockSide(int value)
+{
+    return value >= 0 && value <= MaxAnimationSide;
+}
+
 int clampedCoordinate(int value)
 {
     return qBound(-MaxObjectCoordinate, value, MaxObjectCoordinate);
@@ -92,7 +99,8 @@ Map::PlacedSprite spriteFromJson(const QJsonObject& object)
 
 // Reads the counts and cells of a map cell stream into a new tile layer;
 // null when the counts cannot be a map.
-TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QString& mapName)
+TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QString& mapName,
+                             LoadBudget* budget)
 {
     const auto int32At = [&bytes](qsizetype offset) -> qint32 {
         if (offset + 4 > bytes.size())
@@ -103,9 +111,13 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
     const qint32 rows = int32At(0);
     const qint32 columns = int32At(4);
     // Checked before anything is allocated: the counts come from the file.
-    if (rows < 0 || columns < 0 || rows > MaxMapSide || columns > MaxMapSide
-        || qint64(rows) * columns > MaxMapCells) {
+    if (rows < 0 || columns < 0 || rows > Map::MaxSide || columns > Map::MaxSide
+        || qint64(rows) * columns > Map::MaxCells) {
         qWarning("Map \"%s\": %d rows and %d columns cannot be loaded", qPrintable(mapName), rows, columns);
+        return nullptr;
+    }
+    if (!LoadBudget::take(budget->mapCells, qint64(rows) * columns)) {
+        qWarning("Map \"%s\": more map cells than one load may hold", qPrintable(mapName));
         return nullptr;
     }
 
@@ -158,10 +170,24 @@ QJsonObject mapToJson(const Map* map)
     };
 }
 
-bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error)
+bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
+                 LoadBudget* budget)
 {
+    LoadBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
+
+    const QUuid id = uuidOrNew(object.value("id"));
+    // A second map with this id would read its cells again, only to be
+    // dropped from the table.
+    if (project->maps().contains(id)) {
+        qWarning("Map \"%s\": its id is already taken", qPrintable(stringFromJson(object.value("name"))));
+        *error = invalidProjectFile();
+        return false;
+    }
+
     auto* map = new Map(stringFromJson(object.value("name")), project);
-    map->setId(uuidOrNew(object.value("id")));
+    map->setId(id);
     map->tileTransparencyIndex = intFromJson(object.value("tile_transparency"), -1);
     map->gridVisible = boolFromJson(object.value("grid_visible"), true);
     map->backgroundTileIndex = intFromJson(object.value("backgroundTileIndex"), -1);
@@ -176,11 +202,15 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         const int y = intFromJson(placementObject.value("y"), 0);
         const int width = intFromJson(placementObject.value("width"), 0);
         const int height = intFromJson(placementObject.value("height"), 0);
-        if (!withinObjectRange(x) || !withinObjectRange(y) || !withinObjectRange(width)
-            || !withinObjectRange(height)) {
+        if (!withinObjectRange(x) || !withinObjectRange(y) || !blockSide(width) || !blockSide(height)) {
             qWarning("Map \"%s\": placement at %d, %d of %d x %d cells left out", qPrintable(map->name()), x,
                      y, width, height);
             continue;
+        }
+        if (!LoadBudget::take(budget->placements, 1)) {
+            qWarning("Map \"%s\": more placements than one load may hold", qPrintable(map->name()));
+            *error = invalidProjectFile();
+            return false;
         }
         placement.area = QRect(x, y, width, height);
         placement.initialDelay = intFromJson(placementObject.value("initialDelay"), 0);
@@ -190,7 +220,15 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
     }
 
     map->spriteLayerVisible = boolFromJson(object.value("spriteLayerVisible"), true);
-    for (const QJsonValue& element : arrayFromJson(object.value("sprites")))
+    const QJsonArray sprites = arrayFromJson(object.value("sprites"));
+    // Every element makes a placed sprite, even one that is no object.
+    if (!LoadBudget::take(budget->placedSprites, sprites.size())) {
+        qWarning("Map \"%s\": more placed sprites than one load may hold", qPrintable(map->name()));
+        *error = invalidProjectFile();
+        return false;
+    }
+    map->sprites().reserve(sprites.size());
+    for (const QJsonValue& element : sprites)
         map->sprites().append(spriteFromJson(objectFromJson(element)));
 
     const QString failed
@@ -201,7 +239,7 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         *error = failed;
         return false;
     }
-    TileMap* tileLayer = tileLayerFromStream(bytes, project, map->name());
+    TileMap* tileLayer = tileLayerFromStream(bytes, project, map->name(), budget);
     if (!tileLayer) {
         *error = failed;
         return false;

@@ -50,7 +50,7 @@ bool validSide(int side)
 // The sheet of a bank: 16 pixels wide, a whole number of sprites high, one
 // palette index a byte. Indexed PNGs of fewer bits and grey PNGs (what a sheet
 // without colour table becomes) are widened without changing an index.
-bool decodeSheet(const QByteArray& bytes, QImage* sheet)
+bool decodeSheet(const QByteArray& bytes, QImage* sheet, LoadBudget* budget)
 {
     if (bytes.isEmpty())
         return false;
@@ -58,16 +58,20 @@ bool decodeSheet(const QByteArray& bytes, QImage* sheet)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
+    // A bank never holds more sprites than the model allows, so every bank
+    // that saves also loads again.
     const auto fits = [](const QSize& size) {
         return size.width() == SpriteBank::SpriteSize && size.height() > 0
-            && size.height() % SpriteBank::SpriteSize == 0;
+            && size.height() % SpriteBank::SpriteSize == 0
+            && size.height() / SpriteBank::SpriteSize <= SpriteBank::MaxSprites;
     };
     // The header tells the size before any pixel is allocated.
     const QSize announced = reader.size();
-    if (announced.isValid() && !fits(announced))
+    if (!announced.isValid() || !fits(announced)
+        || !LoadBudget::take(budget->pixels, qint64(announced.width()) * announced.height()))
         return false;
     const QImage image = reader.read();
-    if (image.isNull() || !fits(image.size()))
+    if (image.isNull() || image.size() != announced)
         return false;
     switch (image.format()) {
     case QImage::Format_Indexed8:
@@ -175,22 +179,43 @@ QJsonObject blocksToJson(const MapObjects* blockList)
     };
 }
 
-void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget)
+bool blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget)
 {
     LoadBudget ownBudget;
     if (!budget)
         budget = &ownBudget;
 
+    const QUuid id = uuidFromJson(object.value("id"));
+    // Two block lists with one id (also two without one): only the last
+    // would be listed and saved again.
+    if (project->blockLists().contains(id)) {
+        qWarning("Block list \"%s\": its id is already taken",
+                 qPrintable(stringFromJson(object.value("name"))));
+        return false;
+    }
+    const QJsonArray blocks = arrayFromJson(object.value("animations"));
+    if (!LoadBudget::take(budget->animations, blocks.size())) {
+        qWarning("Block list \"%s\": more blocks than one load may hold",
+                 qPrintable(stringFromJson(object.value("name"))));
+        return false;
+    }
+
     auto* blockList = new MapObjects(project);
-    blockList->setId(uuidFromJson(object.value("id")));
+    blockList->setId(id);
     blockList->setName(stringFromJson(object.value("name")));
     blockList->setTileSet(project->tileSet(uuidFromJson(object.value("tiles"))));
 
     bool budgetWarned = false;
-    for (const QJsonValue& element : arrayFromJson(object.value("animations"))) {
+    for (const QJsonValue& element : blocks) {
         const QJsonObject blockObject = objectFromJson(element);
+        const QUuid blockId = uuidFromJson(blockObject.value("id"));
+        if (blockList->animations().contains(blockId)) {
+            // Left to the project, which the refused load discards.
+            qWarning("Block list \"%s\": two blocks share an id", qPrintable(blockList->name()));
+            return false;
+        }
         auto* block = new TileAnimation(blockList);
-        block->setId(uuidFromJson(blockObject.value("id")));
+        block->setId(blockId);
         block->setName(stringFromJson(blockObject.value("name")));
         block->setTileSet(blockList->tileSet());
         blockList->addAnimation(block);
@@ -218,6 +243,7 @@ void blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* bud
     }
 
     project->addBlocks(blockList);
+    return true;
 }
 
 QJsonObject spriteBankToJson(const SpriteBank* bank)
@@ -264,8 +290,23 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
         qWarning("Sprite bank: unknown depth %d read as 8-bit", depth);
         depth = Quorvane::EightBit;
     }
+    const QUuid id = uuidOrNew(object.value("id"));
+    if (project->spriteBanks().contains(id)) {
+        qWarning("Sprite bank \"%s\": its id is already taken",
+                 qPrintable(stringFromJson(object.value("name"))));
+        *error = invalidProjectFile();
+        return false;
+    }
+    const QJsonArray animations = arrayFromJson(object.value("animations"));
+    if (!LoadBudget::take(budget->animations, animations.size())) {
+        qWarning("Sprite bank \"%s\": more animations than one load may hold",
+                 qPrintable(stringFromJson(object.value("name"))));
+        *error = invalidProjectFile();
+        return false;
+    }
+
     auto* bank = new SpriteBank(Quorvane::Sprite(depth), project);
-    bank->setId(uuidOrNew(object.value("id")));
+    bank->setId(id);
     bank->setName(stringFromJson(object.value("name")));
     bank->setTransparency(intFromJson(object.value("transparency"), -1));
 
@@ -278,10 +319,18 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
         bank->setOffsets(bytes);
     }
 
-    for (const QJsonValue& element : arrayFromJson(object.value("animations"))) {
+    for (const QJsonValue& element : animations) {
         const QJsonObject animationObject = objectFromJson(element);
+        const QUuid animationId = uuidFromJson(animationObject.value("id"));
+        // Two animations with one id (also two without one): only the last
+        // would be listed and saved again.
+        if (bank->animations().contains(animationId)) {
+            qWarning("Sprite bank \"%s\": two animations share an id", qPrintable(bank->name()));
+            *error = invalidProjectFile();
+            return false;
+        }
         auto* animation = new SpriteAnim(bank);
-        animation->setId(uuidFromJson(animationObject.value("id")));
+        animation->setId(animationId);
         bank->addAnimation(animation);
         animation->setName(stringFromJson(animationObject.value("name")));
         animation->setDelay(intFromJson(animationObject.value("delay"), 0));
@@ -306,7 +355,7 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
     }
 
     QImage sheet;
-    if (!decodeSheet(read(spriteEntryName(bank->id())), &sheet)) {
+    if (!decodeSheet(read(spriteEntryName(bank->id())), &sheet, budget)) {
         *error = missingSpriteAnim();
         return false;
     }

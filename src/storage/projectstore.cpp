@@ -156,6 +156,12 @@ bool ProjectStore::save(bool backup)
         emit saveError(tr("Could not write %1").arg(failedEntry));
         return false;
     }
+    // A document past the limit of loading would save and never open again.
+    const QString document = QString::fromLatin1(ProjectFile::DocumentEntry);
+    if (entries.value(document).size() > DocumentLimit) {
+        emit saveError(tr("Could not write %1").arg(document));
+        return false;
+    }
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (!zip.add(it.key(), it.value())) {
             emit saveError(tr("Could not write %1").arg(it.key()));

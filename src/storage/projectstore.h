@@ -26,7 +26,11 @@ class ProjectStore : public QObject
 
 public:
     // What one load may read: the document, any other entry, all entries.
-    static constexpr qint64 DocumentLimit = qint64(64) * 1024 * 1024;
+    // The parser makes tens of bytes of every element of the document, so its
+    // limit stays near what projects need: a large one writes a few MB, a
+    // tile set at its 65,536-tile bound 10.3 MB, two of them (what one load
+    // may hold) 20.6 MB.
+    static constexpr qint64 DocumentLimit = qint64(32) * 1024 * 1024;
     static constexpr qint64 EntryLimit = qint64(256) * 1024 * 1024;
     static constexpr qint64 LoadLimit = qint64(1024) * 1024 * 1024;
 

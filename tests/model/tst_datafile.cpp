@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
-#include <memory>
-
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "common/testfiles.h"
@@ -16,9 +16,10 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 
-// Every whole-file export goes through DataFile::write: a row per exporter
-// checks that the file is written whole, that an older file is replaced and
-// never truncated in place, and that a refused write creates nothing.
+// Every whole-file export goes through DataFile::write: the helper on its
+// own, and a row per exporter that checks that the file is written whole,
+// that an older file is replaced and never truncated in place, and that a
+// refused write creates nothing.
 class TestDataFile : public QObject
 {
     Q_OBJECT
@@ -27,15 +28,83 @@ public:
     using Export = std::function<bool(const QString&)>;
 
 private slots:
-    void writesWholeFiles_data();
-    void writesWholeFiles();
-    void refusedWriteCreatesNothing_data() { writesWholeFiles_data(); }
-    void refusedWriteCreatesNothing();
+    void writes_data();
+    void writes();
+    void shortWriteKeepsTheOldFile_data();
+    void shortWriteKeepsTheOldFile();
+    void exportersWriteWholeFiles_data();
+    void exportersWriteWholeFiles();
+    void refusedExportCreatesNothing_data() { exportersWriteWholeFiles_data(); }
+    void refusedExportCreatesNothing();
 };
 
 Q_DECLARE_METATYPE(TestDataFile::Export)
 
-void TestDataFile::writesWholeFiles_data()
+void TestDataFile::writes_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<int>("size");
+    QTest::newRow("new file") << false << 512;
+    QTest::newRow("replaces a longer file") << true << 100;
+    QTest::newRow("empty") << true << 0;
+    QTest::newRow("past the write buffer") << true << 100000;
+}
+
+void TestDataFile::writes()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath("data.bin");
+    if (oldFile)
+        QVERIFY(TestFiles::write(fileName, QByteArray(4000, 'o')));
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 31 + 7);
+
+    QVERIFY(DataFile::write(fileName, bytes));
+    QCOMPARE(TestFiles::read(fileName), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "data.bin" });
+}
+
+void TestDataFile::shortWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("size");
+    QTest::newRow("cut inside the buffer") << 100 << 512;
+    QTest::newRow("cut past the buffer") << 20000 << 100000;
+    QTest::newRow("nothing fits") << 0 << 10;
+}
+
+// A write that the system cuts short is a failure, and the file that was
+// there stays as it was, with no temporary file left beside it.
+void TestDataFile::shortWriteKeepsTheOldFile()
+{
+    QFETCH(int, limit);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath("data.bin");
+    const QByteArray old("the old file");
+    QVERIFY(TestFiles::write(fileName, old));
+
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = DataFile::write(fileName, QByteArray(size, 'n'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!written);
+    QCOMPARE(TestFiles::read(fileName), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "data.bin" });
+}
+
+void TestDataFile::exportersWriteWholeFiles_data()
 {
     QTest::addColumn<Export>("write");
     QTest::newRow("data file") << Export(
@@ -64,7 +133,7 @@ void TestDataFile::writesWholeFiles_data()
     });
 }
 
-void TestDataFile::writesWholeFiles()
+void TestDataFile::exportersWriteWholeFiles()
 {
     QFETCH(Export, write);
     QTemporaryDir dir;
@@ -90,7 +159,7 @@ void TestDataFile::writesWholeFiles()
              QStringList({ "data.bin", "fresh.bin", "kept.bin" }));
 }
 
-void TestDataFile::refusedWriteCreatesNothing()
+void TestDataFile::refusedExportCreatesNothing()
 {
     QFETCH(Export, write);
     QTemporaryDir dir;

@@ -304,17 +304,17 @@ void TestImageSlicer::sliceStoresOwnColoursInOrderOfAppearance()
 {
     QImage picture(20, 12, QImage::Format_RGB32);
     picture.fill(qRgb(0, 0, 0));
-    picture.setPixel(0, 0, qRgb(20, 20, 20)); // snaps to (16, 16, 16)
+    picture.setPixel(0, 0, qRgb(20, 20, 20)); // snaps to (37, 37, 37)
     picture.setPixel(8, 0, qRgb(255, 0, 0));
     picture.setPixel(9, 0, qRgb(20, 20, 20));
 
     ImageSlicer slicer(picture);
     slicer.sliceTiles();
-    QCOMPARE(slicer.colours(), QList<QRgb>({ qRgb(16, 16, 16), qRgb(0, 0, 0), qRgb(255, 0, 0) }));
+    QCOMPARE(slicer.colours(), QList<QRgb>({ qRgb(37, 37, 37), qRgb(0, 0, 0), qRgb(255, 0, 0) }));
     QCOMPARE(slicer.distinctTiles().size(), 2);
-    QCOMPARE(slicer.distinctTiles()[0].image.colorTable(), QList<QRgb>({ qRgb(16, 16, 16), qRgb(0, 0, 0) }));
+    QCOMPARE(slicer.distinctTiles()[0].image.colorTable(), QList<QRgb>({ qRgb(37, 37, 37), qRgb(0, 0, 0) }));
     QCOMPARE(slicer.distinctTiles()[1].image.colorTable(),
-             QList<QRgb>({ qRgb(255, 0, 0), qRgb(16, 16, 16), qRgb(0, 0, 0) }));
+             QList<QRgb>({ qRgb(255, 0, 0), qRgb(37, 37, 37), qRgb(0, 0, 0) }));
     QCOMPARE(slicer.distinctTiles()[1].image.pixelIndex(2, 0), 2);
     QCOMPARE(slicer.banks().size(), 16);
 }

@@ -119,11 +119,15 @@ private slots:
     void statesCompareAllFields();
     void placeAnimationDrawsFirstFrame();
     void placeAnimationsClearsAndRedraws();
+    void placeAnimationClipsToTheLayer_data();
+    void placeAnimationClipsToTheLayer();
     void exportData_data();
     void exportData();
     void exportWarnsAboutTilesPastNineBits();
     void exportFailsWithoutLayerOrFolder();
     void exportReplacesAnExistingFileWhole();
+    void sizeLimits_data();
+    void sizeLimits();
 };
 
 void TestMap::newMapHasNoLayers()
@@ -680,6 +684,43 @@ void TestMap::placeAnimationDrawsFirstFrame()
     QCOMPARE(f.map->tileMap()->tiles(), TileMap(3, 3).tiles()); // the tile layer is left alone
 }
 
+void TestMap::placeAnimationClipsToTheLayer_data()
+{
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("inside") << QPoint(0, 0);
+    QTest::newRow("above and left") << QPoint(-1, -2);
+    QTest::newRow("below and right") << QPoint(2, 3);
+    QTest::newRow("wholly left") << QPoint(-3, 0);
+    QTest::newRow("wholly below") << QPoint(0, 4);
+    QTest::newRow("far off") << QPoint(-(1 << 24), 1 << 24);
+}
+
+// Only the cells of the block that fall on the layer are drawn, wherever it
+// is placed: checked cell by cell against the layer's own rectangle.
+void TestMap::placeAnimationClipsToTheLayer()
+{
+    QFETCH(QPoint, topLeft);
+    Fixture f(3, 4);
+    TileAnimation block(nullptr);
+    block.setSize(QSize(3, 3));
+    AnimationFrame* frame = block.addFrame();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            frame->setCell(r, c, AnimationFrame::Cell { 10 + r * 3 + c, 0, false, false, false });
+
+    f.map->placeAnimation(&block, topLeft);
+    const Rows& cells = f.map->objectMap()->tiles();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const int r = y - topLeft.y();
+            const int c = x - topLeft.x();
+            const bool covered = r >= 0 && r < 3 && c >= 0 && c < 3;
+            QCOMPARE(cells[y][x].index, covered ? 10 + r * 3 + c : 0);
+            QCOMPARE(cells[y][x].visible, covered);
+        }
+    }
+}
+
 void TestMap::placeAnimationsClearsAndRedraws()
 {
     Fixture f(4, 2);
@@ -779,6 +820,28 @@ void TestMap::exportReplacesAnExistingFileWhole()
     f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
     QVERIFY(f.map->exportData(name));
     QCOMPARE(TestFiles::read(name), QByteArray::fromHex("0200"));
+}
+
+void TestMap::sizeLimits_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("widest") << QSize(4096, 256) << true;
+    QTest::newRow("highest") << QSize(256, 4096) << true;
+    QTest::newRow("most cells, square") << QSize(1024, 1024) << true;
+    QTest::newRow("smallest") << QSize(1, 1) << true;
+    QTest::newRow("a column too wide") << QSize(4097, 32) << false;
+    QTest::newRow("a row too high") << QSize(32, 4097) << false;
+    QTest::newRow("one row of cells too many") << QSize(1025, 1024) << false;
+    QTest::newRow("both sides at the limit") << QSize(4096, 4096) << false;
+    QTest::newRow("beyond int cells") << QSize(65535, 65535) << false;
+}
+
+void TestMap::sizeLimits()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, fits);
+    QCOMPARE(Map::fitsLimits(size), fits);
 }
 
 QTEST_GUILESS_MAIN(TestMap)

@@ -65,6 +65,16 @@ QImage randomImage(int width, int height, int colourCount, quint32 seed)
     return image;
 }
 
+// The 9-bit Next colour n (red level in bits 8-6, green 5-3, blue 2-0) as
+// the palette reads it.
+QRgb nextColour(int n)
+{
+    Palette palette;
+    const int blue = n & 7;
+    palette.setEntry(0, ushort(((n >> 6) << 13) | (((n >> 3) & 7) << 10) | ((blue >> 1) << 8) | (blue & 1)));
+    return palette.colour(0).rgb();
+}
+
 QImage indexedImage(int width, int height, const QList<int>& pixels)
 {
     QImage image(width, height, QImage::Format_Indexed8);
@@ -113,9 +123,9 @@ private slots:
         NxImage image;
         image.setImage(source);
         QCOMPARE(image.image().format(), QImage::Format_RGB32);
-        QCOMPARE(image.colours(), QList<QRgb>({ qRgb(0, 0, 0), qRgb(16, 16, 16), qRgb(255, 16, 16) }));
-        QCOMPARE(image.image().pixel(2, 0), qRgb(16, 16, 16));
-        QCOMPARE(image.image().pixel(0, 1), qRgb(255, 16, 16));
+        QCOMPARE(image.colours(), QList<QRgb>({ qRgb(0, 0, 0), qRgb(37, 37, 37), qRgb(255, 0, 37) }));
+        QCOMPARE(image.image().pixel(2, 0), qRgb(37, 37, 37));
+        QCOMPARE(image.image().pixel(0, 1), qRgb(255, 0, 37));
         QCOMPARE(image.image().pixel(1, 1), qRgb(0, 0, 0));
     }
 
@@ -126,7 +136,7 @@ private slots:
         source.setPixel(1, 0, qRgba(100, 150, 200, 0xFF));
         NxImage image;
         image.setImage(source);
-        QCOMPARE(image.colours(), QList<QRgb>({ qRgb(96, 144, 192) }));
+        QCOMPARE(image.colours(), QList<QRgb>({ qRgb(110, 146, 183) }));
         QCOMPARE(qAlpha(image.image().pixel(0, 0)), 255);
     }
 
@@ -199,7 +209,7 @@ private slots:
         // 300 distinct Next colours: the table keeps the first 256.
         QImage source(300, 1, QImage::Format_RGB32);
         for (int x = 0; x < 300; ++x)
-            source.setPixel(x, 0, qRgb((x % 16) * 16, ((x / 16) % 16) * 16, (x / 256) * 16));
+            source.setPixel(x, 0, nextColour(x));
         NxImage image;
         image.setImage(source);
         QCOMPARE(image.colours().size(), 300);
@@ -208,6 +218,36 @@ private slots:
         QCOMPARE(indexed.colorTable(), image.colours().mid(0, 256));
         QCOMPARE(indexed.pixelIndex(255, 0), 255);
         QCOMPARE(indexed.pixelIndex(299, 0), 0);
+    }
+
+    // A picture of all 512 colours the Next shows converts to itself: the
+    // pixels stay, the colour list is in order of appearance, and both halves
+    // remap onto a palette holding them to the indices they came from.
+    void everyNextColourConvertsToItself()
+    {
+        QImage source(32, 16, QImage::Format_RGB32);
+        for (int n = 0; n < 512; ++n)
+            source.setPixel(n % 32, n / 32, nextColour(n));
+        NxImage image;
+        image.setImage(source);
+        QCOMPARE(image.image(), source);
+        QCOMPARE(image.colours().size(), 512);
+        for (int n = 0; n < 512; ++n)
+            QCOMPARE(image.colours().at(n), nextColour(n));
+
+        for (int half = 0; half < 2; ++half) {
+            Palette palette;
+            QList<int> expected;
+            for (int i = 0; i < 256; ++i)
+                palette.setColour(i, QColor(nextColour(half * 256 + i)));
+            QImage part = source.copy(0, half * 8, 32, 8);
+            for (int i = 0; i < 256; ++i)
+                expected.append(i);
+            image.setImage(part);
+            QCOMPARE(indexesOf(image.remap(&palette)), expected);
+            QCOMPARE(indexesOf(image.toIndexed()), expected);
+            QCOMPARE(image.toIndexed().colorTable(), palette.colourTable());
+        }
     }
 
     void remapNullPalette()
@@ -224,12 +264,12 @@ private slots:
         QTest::addColumn<int>("transparencyIndex");
         QTest::addColumn<int>("expected");
         QTest::newRow("exact") << qRgb(0, 0, 0) << QList<int>({ 7, 0x0000 }) << -1 << 7;
-        // (16, 16, 0) is 697 away from both (37, 0, 0) and (0, 37, 0).
+        // (37, 37, 0) is 1369 away from both (37, 0, 0) and (0, 37, 0).
         QTest::newRow("tie lower first")
-            << qRgb(16, 16, 0) << QList<int>({ 3, 0x2000, 5, 0x0400 }) << -1 << 3;
+            << qRgb(37, 37, 0) << QList<int>({ 3, 0x2000, 5, 0x0400 }) << -1 << 3;
         QTest::newRow("tie lower second")
-            << qRgb(16, 16, 0) << QList<int>({ 3, 0x0400, 5, 0x2000 }) << -1 << 3;
-        QTest::newRow("nearer wins") << qRgb(32, 0, 0) << QList<int>({ 3, 0x0400, 5, 0x2000 }) << -1 << 5;
+            << qRgb(37, 37, 0) << QList<int>({ 3, 0x0400, 5, 0x2000 }) << -1 << 3;
+        QTest::newRow("nearer wins") << qRgb(73, 0, 0) << QList<int>({ 3, 0x0400, 5, 0x2000 }) << -1 << 5;
         // The transparent entry never matches exactly, but is at distance 0.
         QTest::newRow("transparent alone") << qRgb(255, 0, 0) << QList<int>({ 4, 0xE000 }) << 4 << 4;
         QTest::newRow("transparent then opaque twin")

@@ -95,20 +95,17 @@ private slots:
     {
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("channel");
-        QTest::addColumn<int>("storedLevel");
         const int channels[] = { 0, 37, 73, 110, 146, 183, 219, 255 };
-        for (int level = 0; level < 8; ++level) {
-            // Level 6 reads as 219, which snaps to 224 and is stored as level 7.
-            QTest::addRow("level %d", level) << level << channels[level] << (level == 6 ? 7 : level);
-        }
+        for (int level = 0; level < 8; ++level)
+            QTest::addRow("level %d", level) << level << channels[level];
     }
 
     void levels()
     {
         QFETCH(int, level);
         QFETCH(int, channel);
-        QFETCH(int, storedLevel);
         QCOMPARE(Palette::levelToChannel(level), channel);
+        QCOMPARE(Palette::nearestLevel(channel), level);
 
         // Entry to colour: each channel on its own, and all three at once.
         Palette palette;
@@ -121,9 +118,30 @@ private slots:
         QCOMPARE(palette.colour(2), QColor(0, 0, channel));
         QCOMPARE(palette.colour(3), QColor(channel, channel, channel));
 
-        // Colour to entry.
+        // Colour to entry: every level comes back as itself.
         palette.setColour(4, QColor(channel, channel, channel));
-        QCOMPARE(palette.entry(4), greyWord(storedLevel));
+        QCOMPARE(palette.entry(4), greyWord(level));
+    }
+
+    // Every 9-bit colour with either priority, read with colour and written
+    // back with setColour, gives the word it came from.
+    void everyColourRoundTrips()
+    {
+        Palette source;
+        Palette target;
+        for (int rgb = 0; rgb < 512; ++rgb) {
+            const int blue = rgb & 7;
+            const int high = ((rgb >> 6) << 5) | (((rgb >> 3) & 7) << 2) | (blue >> 1);
+            for (const bool priority : { false, true }) {
+                const ushort word = ushort((high << 8) | (priority ? 0x80 : 0) | (blue & 1));
+                source.setEntry(0, word);
+                const QColor colour = source.colour(0);
+                QCOMPARE(Palette::nearestColour(colour), colour);
+                target.setColour(0, colour, priority);
+                QCOMPARE(target.entry(0), word);
+                QCOMPARE(target.colour(0), colour);
+            }
+        }
     }
 
     void colourOfWords_data()
@@ -172,12 +190,16 @@ private slots:
     {
         QTest::addColumn<QColor>("input");
         QTest::addColumn<QColor>("expected");
-        QTest::newRow("ties keep lower") << QColor(8, 24, 248) << QColor(0, 16, 255);
-        QTest::newRow("past the ties") << QColor(9, 25, 247) << QColor(16, 32, 240);
-        QTest::newRow("ends") << QColor(0, 255, 240) << QColor(0, 255, 240);
-        QTest::newRow("top range") << QColor(251, 252, 247) << QColor(255, 255, 240);
-        QTest::newRow("on the grid") << QColor(16, 128, 224) << QColor(16, 128, 224);
-        QTest::newRow("half transparent") << QColor(100, 150, 200, 128) << QColor(96, 144, 192);
+        // 55, 128, 201 and 237 lie halfway between two levels.
+        QTest::newRow("ties keep lower") << QColor(55, 128, 237) << QColor(37, 110, 219);
+        QTest::newRow("tie at 201") << QColor(201, 0, 0) << QColor(183, 0, 0);
+        QTest::newRow("past the ties") << QColor(56, 129, 238) << QColor(73, 146, 255);
+        QTest::newRow("nearest, not a tie") << QColor(18, 19, 91) << QColor(0, 37, 73);
+        QTest::newRow("ends") << QColor(0, 255, 0) << QColor(0, 255, 0);
+        QTest::newRow("level 6 stays") << QColor(219, 219, 219) << QColor(219, 219, 219);
+        QTest::newRow("on the grid") << QColor(37, 146, 183) << QColor(37, 146, 183);
+        QTest::newRow("off the grid") << QColor(16, 128, 224) << QColor(0, 110, 219);
+        QTest::newRow("half transparent") << QColor(100, 150, 200, 128) << QColor(110, 146, 183);
         QTest::newRow("invalid") << QColor() << QColor(0, 0, 0);
     }
 
@@ -190,24 +212,25 @@ private slots:
         QCOMPARE(result.alpha(), 255);
     }
 
-    // Every channel value against the two neighbouring levels, worked out the
-    // long way round.
+    // Every channel value against all eight levels as colour reads them,
+    // worked out the long way round: the nearest, the lower on a tie.
     void nearestColourEveryValue()
     {
+        Palette palette;
         for (int v = 0; v < 256; ++v) {
             int best = 0;
             int bestDistance = 1000;
-            for (int k = 0; k <= 16; ++k) {
-                const int level = k == 16 ? 255 : 16 * k;
-                if (level < (v / 16) * 16 || level > (v / 16) * 16 + 16)
-                    continue;
-                const int d = std::abs(v - level);
+            for (int level = 0; level < 8; ++level) {
+                palette.setEntry(0, greyWord(level));
+                const int d = std::abs(v - palette.colour(0).red());
                 if (d < bestDistance) {
                     bestDistance = d;
                     best = level;
                 }
             }
-            QCOMPARE(Palette::nearestColour(QColor(v, v, v)), QColor(best, best, best));
+            palette.setEntry(0, greyWord(best));
+            QCOMPARE(Palette::nearestLevel(v), best);
+            QCOMPARE(Palette::nearestColour(QColor(v, v, v)), palette.colour(0));
         }
     }
 
@@ -222,13 +245,14 @@ private slots:
         QTest::newRow("blue") << QColor(0, 0, 255) << false << 0x0301;
         QTest::newRow("blue level 1, low bit") << QColor(0, 0, 37) << false << 0x0001;
         QTest::newRow("blue level 2") << QColor(0, 0, 73) << false << 0x0100;
-        QTest::newRow("219 grey to level 7") << QColor(219, 219, 219) << false << 0xFF01;
-        QTest::newRow("192 grey level 6") << QColor(192, 192, 192) << false << 0xDB00;
+        QTest::newRow("219 grey level 6") << QColor(219, 219, 219) << false << 0xDB00;
+        QTest::newRow("192 grey level 5") << QColor(192, 192, 192) << false << 0xB601;
+        QTest::newRow("224 grey level 6") << QColor(224, 224, 224) << false << 0xDB00;
         QTest::newRow("white priority") << QColor(255, 255, 255) << true << 0xFF81;
         QTest::newRow("black priority") << QColor(0, 0, 0) << true << 0x0080;
         // The edges of each level's range of channel values.
-        const int ranges[][3] = { { 0, 24, 0 },    { 25, 56, 1 },   { 57, 88, 2 },   { 89, 120, 3 },
-                                  { 121, 152, 4 }, { 153, 184, 5 }, { 185, 216, 6 }, { 217, 255, 7 } };
+        const int ranges[][3] = { { 0, 18, 0 },    { 19, 55, 1 },   { 56, 91, 2 },   { 92, 128, 3 },
+                                  { 129, 164, 4 }, { 165, 201, 5 }, { 202, 237, 6 }, { 238, 255, 7 } };
         for (const auto& range : ranges) {
             for (int v : { range[0], range[1] })
                 QTest::addRow("grey %d", v) << QColor(v, v, v) << false << int(greyWord(range[2]));
@@ -261,9 +285,10 @@ private slots:
         palette.setColour(3, QColor(255, 0, 0), true);
         QCOMPARE(recorder.events, QStringList({ "changed 3 255,0,0,255 1", "edited 3 e000 e080" }));
         recorder.events.clear();
-        // The signal carries the snapped colour, not the colour read back.
-        palette.setColour(4, QColor(219, 219, 219), false);
-        QCOMPARE(recorder.events, QStringList({ "changed 4 224,224,224,255 0", "edited 4 0000 ff01" }));
+        // The signal carries the snapped colour, as colour reads it back.
+        palette.setColour(4, QColor(224, 224, 224), false);
+        QCOMPARE(recorder.events, QStringList({ "changed 4 219,219,219,255 0", "edited 4 0000 db00" }));
+        QCOMPARE(palette.colour(4), QColor(219, 219, 219));
     }
 
     void setColourOutOfRange()

@@ -79,6 +79,7 @@ class TestProject : public QObject
 
 private slots:
     void newProject();
+    void insertedTileSetsAreAnnouncedOnce();
     void creationSignals_data();
     void creationSignals();
     void createPaletteFills_data();
@@ -591,6 +592,25 @@ void TestProject::destructorDeletesEverything()
     }
     for (const QPointer<QObject>& item : items)
         QVERIFY(item.isNull());
+}
+
+// The reader stores tile sets without the list, then announces it once.
+void TestProject::insertedTileSetsAreAnnouncedOnce()
+{
+    Project project;
+    SignalLog log(&project);
+    auto* a = new TileSet(1, &project);
+    a->setName(QStringLiteral("A"));
+    auto* b = new TileSet(1, &project);
+    b->setName(QStringLiteral("B"));
+    project.insertTileSet(a);
+    project.insertTileSet(b);
+    project.insertTileSet(nullptr);
+    QCOMPARE(project.tileSet(b->id()), QPointer<TileSet>(b));
+    project.announceTileSets();
+    QCOMPARE(log.lines,
+             QStringList({ "showMessage New tile set added: A 2500", "showMessage New tile set added: B 2500",
+                           "tileSetsChanged A,B" }));
 }
 
 QTEST_GUILESS_MAIN(TestProject)

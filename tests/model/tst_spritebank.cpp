@@ -4,8 +4,10 @@
 #include "model/spriteanim.h"
 #include "model/spritebank.h"
 
+#include <QBuffer>
 #include <QMetaMethod>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -89,6 +91,36 @@ QList<int> cellIndexes(const Animation* a)
     for (const auto& c : a->frame(0)->cells().at(0))
         result << c.index;
     return result;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Writes a small PNG whose header then claims another size, as a crafted
+// file does; false when it cannot be written.
+bool writePngAnnouncing(const QString& file, int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!image.save(&buffer, "png"))
+        return false;
+    // Signature (8), chunk length (4), "IHDR" (4), then width and height.
+    qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
+    qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
+    qToBigEndian<quint32>(crc32(bytes.mid(12, 17)), bytes.data() + 29);
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
 bool sameIndexes(const QImage& a, const QImage& b)
@@ -690,6 +722,59 @@ private slots:
         QCOMPARE(spriteValues(bank), (QList<int> { 0, 0x1C, 0xE0 }));
         QCOMPARE(bank.sheet().colorTable(), palette->colourTable());
         QCOMPARE(bank.offsets(), QByteArray(1, '\0'));
+    }
+
+    // A bank holds at most MaxSprites: adds and imports stop there, and a
+    // picture that would go past is refused whole, from its header.
+    void boundOfOneBank()
+    {
+        QTemporaryDir dir;
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        QImage sheet(16, 16 * (SpriteBank::MaxSprites - 2), QImage::Format_Indexed8);
+        sheet.setColorTable(palette->colourTable());
+        sheet.fill(7);
+        bank.setSheet(sheet);
+        Recorder recorder;
+        recorder.watch(&bank);
+
+        const QString three = dir.filePath("three.png");
+        const QString two = dir.filePath("two.png");
+        const QString claimed = dir.filePath("claimed.png");
+        QImage picture(48, 16, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY(picture.save(three));
+        QVERIFY(picture.copy(0, 0, 32, 16).save(two));
+        QVERIFY(writePngAnnouncing(claimed, 16, 16 * 20000));
+
+        const QByteArray tooMany
+            = QStringLiteral("The picture holds %1 sprites; a sprite bank holds at most %2")
+                  .arg(3)
+                  .arg(SpriteBank::MaxSprites)
+                  .toUtf8();
+        QTest::ignoreMessage(QtInfoMsg, tooMany.constData());
+        bank.importImage(three);
+        const QByteArray claimedMany
+            = QStringLiteral("The picture holds 20000 sprites; a sprite bank holds at most %1")
+                  .arg(SpriteBank::MaxSprites)
+                  .toUtf8();
+        QTest::ignoreMessage(QtInfoMsg, claimedMany.constData());
+        bank.importImage(claimed);
+        QVERIFY(recorder.log.isEmpty());
+        QCOMPARE(bank.sheet(), sheet);
+
+        bank.importImage(two);
+        QCOMPARE(bank.spriteCount(), SpriteBank::MaxSprites);
+        QCOMPARE(recorder.log.last(), QStringLiteral("countChanged()"));
+
+        recorder.log.clear();
+        const QByteArray full
+            = QStringLiteral("A sprite bank holds at most %1 sprites").arg(SpriteBank::MaxSprites).toUtf8();
+        QTest::ignoreMessage(QtInfoMsg, full.constData());
+        bank.addSprite();
+        QCOMPARE(bank.spriteCount(), SpriteBank::MaxSprites);
+        QVERIFY(recorder.log.isEmpty());
     }
 
     void importImageRefusals_data()

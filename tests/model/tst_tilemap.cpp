@@ -485,6 +485,55 @@ private slots:
         QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(0, 0, true), cell(0, 0, true) }));
     }
 
+    void fillArea_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<bool>("rendered");
+        QTest::addColumn<QRect>("changed");
+        QTest::newRow("inside, render built") << QRect(1, 0, 2, 2) << true << QRect(1, 0, 2, 2);
+        QTest::newRow("inside, no render yet") << QRect(1, 0, 2, 2) << false << QRect(1, 0, 2, 2);
+        QTest::newRow("past the edges") << QRect(-2, 1, 10, 10) << true << QRect(0, 1, 4, 2);
+        QTest::newRow("outside") << QRect(5, 0, 2, 2) << true << QRect();
+        QTest::newRow("inverted") << QRect(QPoint(3, 2), QPoint(1, 1)) << false << QRect();
+    }
+
+    // Filling an area gives what one setCell per cell gives, cells and render,
+    // and leaves the rows it does not write shared with a snapshot.
+    void fillArea()
+    {
+        QFETCH(QRect, area);
+        QFETCH(bool, rendered);
+        QFETCH(QRect, changed);
+        const TileData data = cell(5, 2, true, true, false, true);
+        TileMap map(4, 3);
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+        TileMap reference(4, 3);
+        reference.setTileSet(_tiles.get());
+        numberCells(reference);
+        if (rendered) {
+            map.renderArea(map.rect(), 8, -1);
+            reference.renderArea(reference.rect(), 8, -1);
+        }
+        const Rows before = map.tiles();
+        QSignalSpy signal(&map, &TileMap::tilesChanged);
+        map.fillArea(area, data);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                if (area.contains(QPoint(x, y)))
+                    reference.setCell(QPoint(x, y), data);
+        QCOMPARE(map.tiles(), reference.tiles());
+        QCOMPARE(map.image().isNull(), reference.image().isNull());
+        if (!map.image().isNull())
+            QVERIFY(samePixels(map.image(), reference.image()));
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        for (int y = 0; y < 3; ++y) {
+            const bool written = changed.isValid() && y >= changed.top() && y <= changed.bottom();
+            QCOMPARE(map.tiles().at(y).constData() == before.at(y).constData(), !written);
+        }
+        QCOMPARE(signal.count(), 0);
+    }
+
     void renumberTiles_data()
     {
         QTest::addColumn<int>("index");

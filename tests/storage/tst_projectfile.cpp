@@ -11,6 +11,7 @@
 #include "model/image.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
+#include "model/nximage.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/spritebank.h"
@@ -118,6 +119,8 @@ private slots:
     void unreadableMapSizeIsReported();
     void shortColourTableKeepsIndices_data();
     void shortColourTableKeepsIndices();
+    void exportedPngConvertsToItsIndices_data();
+    void exportedPngConvertsToItsIndices();
 };
 
 void TestProjectFile::entryNames()
@@ -690,6 +693,50 @@ void TestProjectFile::shortColourTableKeepsIndices()
     covered.scanLine(3)[5] = 1;
     covered.scanLine(15)[15] = 2;
     QCOMPARE(QImage::fromData(ProjectFile::encodePng(covered), "png").colorTable(), table);
+}
+
+void TestProjectFile::exportedPngConvertsToItsIndices_data()
+{
+    QTest::addColumn<int>("firstColour");
+    // The 512 Next colours in two palettes of 256.
+    QTest::newRow("colours 0-255") << 0;
+    QTest::newRow("colours 256-511") << 256;
+}
+
+// A picture of Next colours written as PNG the way a project stores and
+// exports it, then brought in again as an imported picture, lands on the
+// indices it was drawn with.
+void TestProjectFile::exportedPngConvertsToItsIndices()
+{
+    QFETCH(int, firstColour);
+    Project project;
+    QPointer<Palette> palette = project.createPalette(CreateAction::BlankPalette, "P");
+    for (int i = 0; i < 256; ++i) {
+        const int n = firstColour + i;
+        const int blue = n & 7;
+        palette->setEntry(
+            i, ushort(((n >> 6) << 13) | (((n >> 3) & 7) << 10) | ((blue >> 1) << 8) | (blue & 1)));
+    }
+    QPointer<Image> image = project.createImage(Quorvane::Layer2_256x192, "I", palette->id());
+    QImage pixels = image->image();
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.scanLine(y)[x] = uchar(x * 7 + y * 3);
+    }
+    image->setImage(pixels);
+
+    const ProjectFile::Entries entries = ProjectFile::pack(&project, false);
+    const QImage png = QImage::fromData(entries.value(ProjectFile::imageEntryName(image->id())), "png");
+    QVERIFY(!png.isNull());
+
+    NxImage converted;
+    converted.setImage(png);
+    const QImage remapped = converted.remap(palette);
+    QCOMPARE(remapped.size(), pixels.size());
+    for (int y = 0; y < pixels.height(); ++y)
+        QVERIFY(std::memcmp(remapped.constScanLine(y), pixels.constScanLine(y), size_t(pixels.width())) == 0);
+    for (const QRgb colour : converted.colours())
+        QVERIFY(palette->colourTable().contains(colour));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

@@ -170,7 +170,6 @@ private slots:
     void mapCells();
     void mapPlacements();
     void mapPlacedSprites();
-    void laterItemsReplaceEarlier();
 
     void blockListDefaults();
     void blockListNeverStopsTheLoad();
@@ -186,7 +185,6 @@ private slots:
     void spriteSheet_data();
     void spriteSheet();
     void spriteAnimation();
-    void laterSpriteAnimationReplacesEarlier();
     void spriteAnimationSize_data();
     void spriteAnimationSize();
 
@@ -293,6 +291,8 @@ void TestProjectFileDocument::topLevelValues()
         { "name", "Level" },
         { "screen_size", QJsonObject { { "width", 256 }, { "height", 192 } } },
         { "play_area", QJsonObject { { "x", 8 }, { "y", 16 }, { "width", 100 }, { "height", 50 } } },
+        // Three items, so three documents can be open.
+        { "palettes", jsonArray({ QJsonObject {}, QJsonObject {}, QJsonObject {} }) },
         { "opendocuments", jsonArray({ "a", 5, "b" }) } });
     QVERIFY(loaded.ok);
     QCOMPARE(loaded.project->id(), id);
@@ -956,34 +956,10 @@ void TestProjectFileDocument::mapPlacedSprites()
     QCOMPARE(written[0].toObject().value("animation").toString(), idText(QUuid()));
 }
 
-void TestProjectFileDocument::laterItemsReplaceEarlier()
-{
-    ProjectFile::Entries entries;
-    entries.insert(ProjectFile::tileMapEntryName(MapId), ProjectFactory::cellStream(1, 1));
-    entries.insert(ProjectFile::imageEntryName(ImageId),
-                   ProjectFactory::png(ProjectFactory::indexedImage(8, 8)));
-    const Loaded loaded = load(
-        QJsonObject {
-            { "maps",
-              QJsonArray { QJsonObject { { "id", idText(MapId) }, { "name", "A" } },
-                           QJsonObject { { "id", idText(MapId) }, { "name", "B" } } } },
-            { "images",
-              QJsonArray { QJsonObject { { "id", idText(ImageId) }, { "name", "A" } },
-                           QJsonObject { { "id", idText(ImageId) }, { "name", "B" } } } },
-        },
-        entries);
-    QVERIFY2(loaded.ok, qPrintable(loaded.error));
-    QCOMPARE(loaded.project->maps().size(), 1);
-    QCOMPARE(loaded.project->map(MapId)->name(), QStringLiteral("B"));
-    QCOMPARE(loaded.project->images().size(), 1);
-    QCOMPARE(loaded.project->image(ImageId)->name(), QStringLiteral("B"));
-}
-
 void TestProjectFileDocument::blockListDefaults()
 {
-    const Loaded loaded = load(QJsonObject {
-        { "mapObjects",
-          QJsonArray { QJsonObject { { "animations", jsonArray({ QJsonObject {}, 4 }) } } } } });
+    const Loaded loaded = load(
+        QJsonObject { { "mapObjects", QJsonArray { QJsonObject { { "animations", jsonArray({ 4 }) } } } } });
     QVERIFY(loaded.ok);
     QCOMPARE(loaded.project->blockLists().size(), 1);
     const QPointer<MapObjects> blockList = loaded.project->blocks(QUuid()); // the null id, not a new one
@@ -991,7 +967,7 @@ void TestProjectFileDocument::blockListDefaults()
     QCOMPARE(blockList->name(), QString());
     QVERIFY(!blockList->tileSet());
     QCOMPARE(blockList->parent(), loaded.project.get());
-    // Two blocks without id: the later one is the one listed.
+    // An element that is no object reads as a block without id.
     QCOMPARE(blockList->animations().size(), 1);
     const TileAnimation* block = blockList->animation(QUuid());
     QVERIFY(block);
@@ -1013,7 +989,7 @@ void TestProjectFileDocument::blockListNeverStopsTheLoad()
         QJsonObject {
             { "tilesets", QJsonArray { QJsonObject { { "id", idText(TileSetId) }, { "count", 1 } } } },
             { "mapObjects",
-              jsonArray({ 5, QJsonObject { { "animations", 7 } },
+              jsonArray({ 5, QJsonObject { { "id", idText(QUuid::createUuid()) }, { "animations", 7 } },
                           QJsonObject { { "id", idText(listId) },
                                         { "name", "Doors" },
                                         { "tiles", idText(TileSetId) },
@@ -1023,7 +999,7 @@ void TestProjectFileDocument::blockListNeverStopsTheLoad()
         },
         entries);
     QVERIFY2(loaded.ok, qPrintable(loaded.error));
-    QCOMPARE(loaded.project->blockLists().size(), 2); // two without id share the null id
+    QCOMPARE(loaded.project->blockLists().size(), 3); // the one without id has the null id
     const QPointer<MapObjects> doors = loaded.project->blocks(listId);
     QCOMPARE(doors->name(), QStringLiteral("Doors"));
     QCOMPARE(doors->tileSet(), loaded.project->tileSet(TileSetId));
@@ -1332,23 +1308,6 @@ void TestProjectFileDocument::spriteAnimation()
         if (object.value("name") == "Walk")
             QCOMPARE(object.value("frames")[0].toObject().value("anim")[0].toObject(), cell);
     }
-}
-
-void TestProjectFileDocument::laterSpriteAnimationReplacesEarlier()
-{
-    const QUuid animationId = QUuid::createUuid();
-    const QJsonArray animations = jsonArray({
-        QJsonObject { { "id", idText(animationId) }, { "name", "First" } },
-        QJsonObject { { "id", idText(animationId) }, { "name", "Second" } },
-    });
-    const Loaded loaded = loadBank(QJsonObject { { "animations", animations } });
-    QVERIFY2(loaded.ok, qPrintable(loaded.error));
-    const QPointer<SpriteBank> bank = loaded.project->spriteBank(BankId);
-    QCOMPARE(bank->animations().size(), 1);
-    QCOMPARE(bank->animations().value(animationId)->name(), QStringLiteral("Second"));
-    const QJsonArray written = ProjectFile::spriteBankToJson(bank).value("animations").toArray();
-    QCOMPARE(written.size(), 1);
-    QCOMPARE(written[0].toObject().value("name"), QJsonValue("Second"));
 }
 
 void TestProjectFileDocument::spriteAnimationSize_data()

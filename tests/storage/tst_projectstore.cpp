@@ -577,6 +577,8 @@ private slots:
                 << "fsize" << backup << "Could not finish writing the project file";
             QTest::addRow("image cannot be encoded, %s", mode)
                 << "encode" << backup << "Could not write scratch.png";
+            QTest::addRow("document past what loading takes, %s", mode)
+                << "document" << backup << "Could not write project.json";
         }
         QTest::addRow("backup cannot be made") << "backup" << true << "Could not write %1.bak";
     }
@@ -611,6 +613,8 @@ private slots:
         noise->setImage(pixels);
         if (failure == "encode")
             project->setScratchImage(QImage());
+        if (failure == "document")
+            project->setName(QString(ProjectStore::DocumentLimit, QChar('x')));
         store.setFilePath(file);
         Spies spies(&store);
 
@@ -717,7 +721,7 @@ private slots:
             if (kind == "crc")
                 QVERIFY(forgeEntry(file, "scratch.png", 16, 0x12345678));
             else if (kind == "hugedocument")
-                QVERIFY(forgeEntry(file, "project.json", 24, 64 * 1024 * 1024 + 1));
+                QVERIFY(forgeEntry(file, "project.json", 24, quint32(ProjectStore::DocumentLimit + 1)));
             else if (kind == "grows")
                 QVERIFY(forgeEntry(file, "project.json", 24, 100));
             else if (kind == "hugeentry")
@@ -740,6 +744,18 @@ private slots:
         store.close();
         QVERIFY(!store.project());
         QVERIFY(!placeholder);
+    }
+
+    // A document of exactly the limit still loads.
+    void documentAtItsLimitLoads()
+    {
+        QByteArray document = "{\"name\": \"Padded\"}";
+        document.append(QByteArray(ProjectStore::DocumentLimit - document.size(), ' '));
+        QVERIFY(writeArchive(path("padded.quorvane"), { { "project.json", document } }));
+        ProjectStore store;
+        store.createProject("loading...");
+        QVERIFY(store.load(path("padded.quorvane")));
+        QCOMPARE(store.project()->name(), QStringLiteral("Padded"));
     }
 
     // A missing scratch image is no error; the default stays.

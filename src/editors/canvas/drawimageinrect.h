@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+// Draws the whole image stretched into target, with no conversion flags. The
+// pixel canvas and the map grid both paint through it.
+void drawImageInRect(QPainter& painter, const QRect& target, const QImage& image);

@@ -1,0 +1,413 @@
+// Map grid: construction, binding a map, the user's current choices and the
+// geometry of cells, zoom, fit, view port and scrolling.
+#include "mapeditor/mapgrid.h"
+
+#include <QAction>
+#include <QtDebug>
+
+#include "mapeditor/maptool.h"
+#include "mapeditor/tools/drawtool.h"
+#include "mapeditor/tools/pastetool.h"
+#include "mapeditor/tools/picktool.h"
+#include "mapeditor/tools/placeanimationtool.h"
+#include "mapeditor/tools/selecttool.h"
+#include "model/animatedblocks.h"
+#include "model/tileset.h"
+
+namespace MapEditor {
+
+namespace {
+
+// The template of a sprite chosen for placing before anything is chosen.
+Map::PlacedSprite noSprite()
+{
+    Map::PlacedSprite sprite;
+    sprite.sprite = -1;
+    return sprite;
+}
+
+} // namespace
+
+MapGrid::MapGrid(QWidget* parent)
+    : QWidget(parent)
+    , _rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
+    , _sprite(noSprite())
+    , _contextMenu(new QMenu(this))
+{
+    _rubberBand->hide();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_MouseTracking);
+    setEnabled(false);
+
+    connect(_contextMenu->addAction(tr("Cut")), &QAction::triggered, this, &MapGrid::cutSelection);
+    connect(_contextMenu->addAction(tr("Copy")), &QAction::triggered, this, &MapGrid::copySelection);
+    connect(_contextMenu->addAction(tr("Copy to new map")), &QAction::triggered, this,
+            &MapGrid::copyToNewMap);
+    connect(_contextMenu->addAction(tr("Copy as Image")), &QAction::triggered, this, &MapGrid::copyAsImage);
+    connect(_contextMenu->addAction(tr("Fill")), &QAction::triggered, this, &MapGrid::fillSelection);
+
+    createTools();
+    _tool = _tools.value(Quorvane::Ui::Draw).get();
+}
+
+MapGrid::~MapGrid() = default;
+
+void MapGrid::createTools()
+{
+    addTool(std::make_shared<DrawTool>(this));
+    addTool(std::make_shared<PlaceAnimationTool>(this));
+    addTool(std::make_shared<SelectTool>(this));
+    addTool(std::make_shared<PickTool>(this));
+    addTool(std::make_shared<PasteTool>(this));
+}
+
+void MapGrid::addTool(const std::shared_ptr<MapTool>& tool)
+{
+    _tools.insert(tool->toolId(), tool);
+}
+
+void MapGrid::setMap(Map* map)
+{
+    if (_map && _map->tileSet())
+        disconnect(_map->tileSet(), nullptr, this, nullptr);
+    setEnabled(false);
+    _map = map;
+    if (!_map)
+        return;
+
+    _gridVisible = _map->gridVisible;
+    repaint();
+    if (TileSet* tiles = _map->tileSet())
+        connect(tiles, &TileSet::tileChanged, this, &MapGrid::tileMapChanged);
+    connect(_map, &Map::restored, this, &MapGrid::updateAfterResize, Qt::UniqueConnection);
+    if (TileMap* layer = _map->tileMap()) {
+        for (const QPointer<AnimationProperties>& placement : _map->animatedBlocks()->animations()) {
+            if (placement)
+                layer->fillRect(placement->area(), true);
+        }
+    }
+    setEnabled(true);
+    updateCursor();
+    repaint();
+}
+
+Map* MapGrid::map() const
+{
+    return _map.data();
+}
+
+void MapGrid::setUndoStack(QUndoStack* stack)
+{
+    _undoStack = stack;
+}
+
+void MapGrid::setBaseCellSize(int size)
+{
+    // A cell is at least one pixel, or every cell position would divide by 0.
+    _metrics.baseCellSize = std::max(1, size);
+    _metrics.cellSize = _metrics.zoom * _metrics.baseCellSize;
+    updateMapRect();
+    repaint();
+}
+
+void MapGrid::setZoom(int zoom)
+{
+    if (zoom >= GridMetrics::MinZoom && zoom <= GridMetrics::MaxZoom)
+        _metrics.zoom = zoom;
+    _metrics.cellSize = _metrics.zoom * _metrics.baseCellSize;
+    updateMapRect();
+    repaint();
+}
+
+void MapGrid::setGridColours(const QColor& colour1, const QColor& colour2)
+{
+    _gridColour1 = colour1;
+    _gridColour2 = colour2;
+}
+
+TileMap::TileData MapGrid::currentTileData(bool visible) const
+{
+    TileMap::TileData data;
+    data.index = _tileIndex;
+    data.rotate = _rotate;
+    data.flip = _flip;
+    data.mirror = _mirror;
+    const TileSet* tiles = _map ? _map->tileSet() : nullptr;
+    data.paletteOffset = tiles && _tileIndex >= 0 && _tileIndex < tiles->tileCount()
+        ? tiles->tilePaletteOffset(_tileIndex)
+        : 0;
+    data.visible = visible;
+    return data;
+}
+
+int MapGrid::spriteAt(const QPoint& position) const
+{
+    if (!_map || !_map->spriteLayerVisible)
+        return -1;
+    const QList<Map::PlacedSprite>& sprites = _map->sprites();
+    for (int i = int(sprites.size()) - 1; i >= 0; --i) {
+        if (placedSpriteRect(sprites.at(i)).contains(position))
+            return i;
+    }
+    return -1;
+}
+
+void MapGrid::setSelection(const QRect& cells)
+{
+    _selection = cells;
+    repaint();
+}
+
+void MapGrid::setSelectedSprite(int index)
+{
+    if (index == _selectedSprite)
+        return;
+    _selectedSprite = index;
+    emit selectedSpriteChanged(index);
+    update();
+}
+
+void MapGrid::setRotate(bool rotate)
+{
+    _rotate = rotate;
+    repaint();
+}
+
+void MapGrid::setFlip(bool flip)
+{
+    _flip = flip;
+    repaint();
+}
+
+void MapGrid::setMirror(bool mirror)
+{
+    _mirror = mirror;
+    repaint();
+}
+
+void MapGrid::setViewPort(bool enabled, QSize size)
+{
+    _metrics.viewPortEnabled = enabled;
+    _metrics.viewPortSize = size;
+    updateMapRect();
+    repaint();
+}
+
+void MapGrid::setCurrentTileIndex(int index)
+{
+    _tileAnimation = nullptr;
+    _tileIndex = index;
+    repaint();
+}
+
+void MapGrid::setCurrentTileAnimation(QPointer<TileAnimation> anim)
+{
+    _tileIndex = -1;
+    _tileAnimation = anim;
+    setMode(Quorvane::Ui::PlaceAnim);
+    repaint();
+}
+
+void MapGrid::setCurrentSpriteAnimation(QPointer<SpriteAnim> anim)
+{
+    _tileIndex = -1;
+    _hasSprite = !anim.isNull();
+    _sprite = noSprite();
+    if (anim) {
+        const auto* bank = qobject_cast<const SpriteBank*>(anim->parent());
+        _sprite.bank = bank ? bank->id() : QUuid();
+        _sprite.animation = anim->id();
+        setMode(Quorvane::Ui::PlaceSprite);
+    }
+    repaint();
+}
+
+void MapGrid::setCurrentSprite(QUuid bankId, int index)
+{
+    _hasSprite = index >= 0;
+    _tileIndex = -1;
+    _sprite = noSprite();
+    if (index >= 0) {
+        _sprite.sprite = index;
+        _sprite.bank = bankId;
+        setMode(Quorvane::Ui::PlaceSprite);
+    }
+    repaint();
+}
+
+void MapGrid::setGridVisible(bool visible)
+{
+    _gridVisible = visible;
+    repaint();
+}
+
+void MapGrid::zoomIn()
+{
+    _metrics.zoom = zoomedIn(_metrics.zoom);
+    _metrics.cellSize = _metrics.zoom * _metrics.baseCellSize;
+    updateMapRect();
+    repaint();
+}
+
+void MapGrid::zoomOut()
+{
+    _metrics.zoom = zoomedOut(_metrics.zoom);
+    _metrics.cellSize = _metrics.zoom * _metrics.baseCellSize;
+    updateMapRect();
+    repaint();
+}
+
+void MapGrid::fitTo(bool doEvent)
+{
+    _metrics.zoom = 1;
+    const TileMap* layer = _map ? _map->tileMap() : nullptr;
+    _metrics.cellSize = fitCellSize(_metrics, layer ? layer->size() : QSize(0, 0), size());
+    if (doEvent) {
+        updateMapRect();
+        repaint();
+    }
+}
+
+void MapGrid::fitTo()
+{
+    fitTo(true);
+}
+
+void MapGrid::scrollRight()
+{
+    scrollBy(QPoint(1, 0));
+}
+
+void MapGrid::scrollLeft()
+{
+    scrollBy(QPoint(-1, 0));
+}
+
+void MapGrid::scrollUp()
+{
+    scrollBy(QPoint(0, -1));
+}
+
+void MapGrid::scrollDown()
+{
+    scrollBy(QPoint(0, 1));
+}
+
+void MapGrid::scrollBy(const QPoint& step)
+{
+    const TileMap* layer = _map ? _map->tileMap() : nullptr;
+    if (!layer)
+        return;
+    const QPoint position = scrolledBy(_metrics, layer->size(), step);
+    if (position == _metrics.scrollPosition)
+        return;
+    const QPoint moved = position - _metrics.scrollPosition;
+    _metrics.scrollPosition = position;
+    _hoverCell = QPoint(-1, -1);
+    if (_rubberBand->isVisible())
+        _rubberBand->move(_rubberBand->pos() - moved * _metrics.cellSize);
+    repaint();
+    emit scrollPositionChanged(_metrics.scrollPosition);
+}
+
+void MapGrid::setHorizontalScrollPosition(int pos)
+{
+    _metrics.scrollPosition.setX(pos);
+    repaint();
+}
+
+void MapGrid::setVerticalScrollPosition(int pos)
+{
+    _metrics.scrollPosition.setY(pos);
+    repaint();
+}
+
+void MapGrid::setTransparencyIndex(int index)
+{
+    _transparencyIndex = index;
+    repaint();
+}
+
+void MapGrid::setBackgroundTileIndex(int index)
+{
+    _backgroundTileIndex = index;
+    repaint();
+}
+
+void MapGrid::setSnapToSize(int size)
+{
+    _metrics.snap = size;
+}
+
+void MapGrid::setSpriteBanks(QList<QPointer<SpriteBank>> banks)
+{
+    _spriteBanks = banks;
+    update();
+}
+
+void MapGrid::setSpriteTicks(qlonglong ticks)
+{
+    _spriteTicks = ticks;
+}
+
+void MapGrid::setMapVisibility(bool visible)
+{
+    if (!_map || !_map->tileMap())
+        return;
+    _map->tileMap()->visible = visible;
+    updateCursor();
+    repaint();
+}
+
+void MapGrid::setObjectVisibility(bool visible)
+{
+    if (!_map || !_map->objectMap())
+        return;
+    _map->objectMap()->visible = visible;
+    updateCursor();
+    repaint();
+}
+
+void MapGrid::setSpriteVisibility(bool visible)
+{
+    if (!_map)
+        return;
+    _map->spriteLayerVisible = visible;
+    updateCursor();
+    repaint();
+}
+
+void MapGrid::tileMapChanged()
+{
+    update();
+}
+
+void MapGrid::updateMapRect()
+{
+    if (_map && _map->tileMap())
+        calculateMapRect();
+}
+
+void MapGrid::calculateMapRect()
+{
+    const GridLayout layout = layoutGrid(_metrics, _map->tileMap()->size(), size());
+    _metrics.mapRect = layout.mapRect;
+    emit scrollDeltaChanged(layout.scrollDelta.x(), layout.scrollDelta.y());
+}
+
+void MapGrid::updateAfterResize()
+{
+    if (!_map || !_map->tileMap())
+        return;
+    _selection = _selection.intersected(_map->tileMap()->rect());
+    _hoveredSprite = -1;
+    _hoveredBlock = QRect();
+    if (_selectedSprite >= _map->sprites().size())
+        _selectedSprite = -1;
+    emit selectedSpriteChanged(_selectedSprite);
+    emit mapResized(_map->tileMap()->size());
+    updateMapRect();
+    update();
+}
+
+} // namespace MapEditor

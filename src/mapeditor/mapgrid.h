@@ -1,0 +1,235 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QRubberBand>
+#include <QSize>
+#include <QUndoStack>
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+
+#include "mapeditor/gridmetrics.h"
+#include "model/map.h"
+#include "model/quorvane.h"
+#include "model/spriteanim.h"
+#include "model/spritebank.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+
+namespace MapEditor {
+
+class CellTool;
+class DrawTool;
+class GridPainter;
+class MapTool;
+class PasteTool;
+class PickTool;
+class PlaceAnimationTool;
+class PlaceSpriteTool;
+class SelectTool;
+
+// The canvas of a map view: shows one map at a zoomed cell size, hands the
+// mouse to the current map tool and records every finished change of the
+// map as one undo step.
+//
+// Told in four files: mapgrid.cpp (binding, choices, geometry),
+// mapgridinput.cpp (modes and input), mapgridedit.cpp (edit transaction,
+// rows and columns, clipboard) and mapgridpaint.cpp (painting).
+class MapGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MapGrid(QWidget* parent = nullptr);
+    ~MapGrid() override;
+
+    void setMap(Map* map);
+    Map* map() const;
+    void setUndoStack(QUndoStack* stack);
+    QUndoStack* undoStack() const { return _undoStack; }
+
+    void setBaseCellSize(int size);
+    void setZoom(int zoom);
+    void setGridColours(const QColor& colour1, const QColor& colour2);
+    void setMode(Quorvane::Ui::ToolButton mode);
+    void updateCursor();
+
+    // The cell the painting tools write with the current brush.
+    TileMap::TileData currentTileData(bool visible) const;
+    // The topmost placed sprite covering a map pixel, or -1.
+    int spriteAt(const QPoint& position) const;
+
+    // Edit transaction: nests; the outermost endEdit records one undo step
+    // when the map changed.
+    void beginEdit();
+    void endEdit(const QString& text);
+
+    void copySelection();
+    void clearSelectedCells();
+    void cutSelection();
+    void fillSelection();
+    void copyToNewMap();
+    void updateSelectedSprite(const Map::PlacedSprite& sprite);
+
+    void updateMapRect();
+    void scrollBy(const QPoint& step);
+
+    // Read by the view, the popover and the tests.
+    const GridMetrics& metrics() const { return _metrics; }
+    Quorvane::Ui::ToolButton mode() const { return _mode; }
+    Quorvane::Ui::ToolButton previousMode() const { return _previousMode; }
+    MapTool* currentTool() const { return _tool; }
+    QRect selection() const { return _selection; }
+    void setSelection(const QRect& cells);
+    QRect pasteArea() const { return _pasteArea; }
+    QPoint hoverCell() const { return _hoverCell; }
+    int tileIndex() const { return _tileIndex; }
+    int editDepth() const { return _editDepth; }
+    int selectedSprite() const { return _selectedSprite; }
+    // The placed sprite the property popover edits; -1 for none.
+    void setSelectedSprite(int index);
+    bool gridVisible() const { return _gridVisible; }
+    int transparencyIndex() const { return _transparencyIndex; }
+    int backgroundTileIndex() const { return _backgroundTileIndex; }
+    qint64 spriteTicks() const { return _spriteTicks; }
+    QMenu* contextMenu() const { return _contextMenu; }
+    QRubberBand* rubberBand() const { return _rubberBand; }
+    // The brush transformation given to the current tile.
+    void setRotate(bool rotate);
+    void setFlip(bool flip);
+    void setMirror(bool mirror);
+
+    // Painting helpers shared with the tools and the sprite popover.
+    SpriteBank* findSpriteBank(const QUuid& id) const;
+    SpriteAnim* findSpriteAnimation(const Map::PlacedSprite& sprite) const;
+    QImage placedSpriteImage(const Map::PlacedSprite& sprite, qint64 ticks) const;
+    QRect placedSpriteRect(const Map::PlacedSprite& sprite) const;
+
+signals:
+    void scrollDeltaChanged(int h, int v);
+    void scrollPositionChanged(QPoint pos);
+    void mapResized(QSize size);
+    void tilePicked(TileMap::TileData tileData);
+    void modeChanged(Quorvane::Ui::ToolButton mode);
+    void selectedSpriteChanged(int index);
+    void spriteClicked(int index);
+    void createMapFromSelection(QUuid mapId, QSize size);
+
+public slots:
+    void setViewPort(bool enabled, QSize size);
+    void setCurrentTileIndex(int index);
+    void setCurrentTileAnimation(QPointer<TileAnimation> anim);
+    void setCurrentSpriteAnimation(QPointer<SpriteAnim> anim);
+    void setCurrentSprite(QUuid bankId, int index);
+    void setGridVisible(bool visible);
+    void zoomIn();
+    void zoomOut();
+    void fitTo(bool doEvent);
+    void fitTo();
+    void scrollRight();
+    void scrollLeft();
+    void scrollUp();
+    void scrollDown();
+    void setHorizontalScrollPosition(int pos);
+    void setVerticalScrollPosition(int pos);
+    void addRows(Quorvane::Position where, int count);
+    void addColumns(Quorvane::Position where, int count);
+    void removeRows(Quorvane::Position where, int count);
+    void removeColumns(Quorvane::Position where, int count);
+    void resizeMap(QSize size, Qt::Alignment alignment);
+    void setTransparencyIndex(int index);
+    void setBackgroundTileIndex(int index);
+    void setSnapToSize(int size);
+    void setSpriteBanks(QList<QPointer<SpriteBank>> banks);
+    void setSpriteTicks(qlonglong ticks);
+    void setMapVisibility(bool visible);
+    void setObjectVisibility(bool visible);
+    void setSpriteVisibility(bool visible);
+
+private slots:
+    void tileMapChanged();
+    void copyAsImage();
+    void mapFromSelection();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The tools and the paint context work on the grid's state directly.
+    friend class CellTool;
+    friend class DrawTool;
+    friend class GridPainter;
+    friend class PasteTool;
+    friend class PickTool;
+    friend class PlaceAnimationTool;
+    friend class PlaceSpriteTool;
+    friend class SelectTool;
+
+    void createTools();
+    void addTool(const std::shared_ptr<MapTool>& tool);
+    void calculateMapRect();
+    void updateAfterResize();
+    // Where the map's size changed: tell the view and lay the map out again.
+    void sizeChanged();
+    // Rows (vertical) or columns (horizontal) added to or removed from both
+    // layers, placed objects moved along; each returns how many.
+    int addLines(Qt::Orientation orientation, Quorvane::Position where, int count);
+    int removeLines(Qt::Orientation orientation, Quorvane::Position where, int count);
+    void pickAt(const QPoint& widget);
+    void paintBackground(QPainter& painter);
+    void paintLayers(QPainter& painter, const QRect& cells);
+    void paintSprites(QPainter& painter);
+    void paintGridLines(QPainter& painter);
+
+    QRubberBand* _rubberBand;
+    QColor _gridColour1 { 64, 64, 64 };
+    QColor _gridColour2 { 80, 80, 80 };
+    QPoint _hoverCell { -1, -1 };
+    QPoint _pressPosition { -1, -1 };
+    QRect _selection;
+    Quorvane::Ui::ToolButton _mode = Quorvane::Ui::Draw;
+    Quorvane::Ui::ToolButton _previousMode = Quorvane::Ui::Draw;
+    bool _gridVisible = false;
+    bool _rotate = false;
+    bool _flip = false;
+    bool _mirror = false;
+    int _tileIndex = 0;
+    int _transparencyIndex = -1;
+    int _backgroundTileIndex = -1;
+    GridMetrics _metrics;
+    QPointer<Map> _map;
+    Qt::MouseButtons _buttons;
+    QPointer<QUndoStack> _undoStack;
+    Map::State _before;
+    int _editDepth = 0;
+    QPointer<TileAnimation> _tileAnimation;
+    Map::PlacedSprite _sprite;
+    bool _hasSprite = false;
+    QList<QPointer<SpriteBank>> _spriteBanks;
+    qint64 _spriteTicks = 0;
+    int _hoveredSprite = -1;
+    int _selectedSprite = -1;
+    QRect _pasteArea;
+    QMenu* _contextMenu;
+    QRect _hoveredBlock;
+    QHash<Quorvane::Ui::ToolButton, std::shared_ptr<MapTool>> _tools;
+    MapTool* _tool = nullptr;
+    // The two layers' visible areas in the screen's format, kept between
+    // paints.
+    QImage _layerBuffers[2];
+};
+
+} // namespace MapEditor

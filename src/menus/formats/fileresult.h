@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+// What a menu's file command came to, so that the menu can tell the user: a
+// failed export gets the "Save Error" box, a file that cannot be read a
+// warning naming it; a command that had nothing to act on says nothing.
+class FileResult
+{
+    Q_DECLARE_TR_FUNCTIONS(FileResult)
+
+public:
+    enum Outcome {
+        Done, // the file was written or read
+        NothingToDo, // no item to act on; logged at most
+        ExportFailed, // nothing was written; an older file stays whole
+        ReadFailed // the file could not be read; nothing was created
+    };
+
+    static FileResult done() { return FileResult(Done, QString()); }
+    static FileResult nothingToDo() { return FileResult(NothingToDo, QString()); }
+    static FileResult exportFailed(const QString& fileName) { return FileResult(ExportFailed, fileName); }
+    static FileResult readFailed(const QString& fileName) { return FileResult(ReadFailed, fileName); }
+
+    Outcome outcome() const { return _outcome; }
+    bool failed() const { return _outcome == ExportFailed || _outcome == ReadFailed; }
+    QString fileName() const { return _fileName; }
+
+    // Title and text of the warning box for a failure; empty otherwise.
+    QString title() const;
+    QString text() const;
+
+private:
+    FileResult(Outcome outcome, const QString& fileName)
+        : _outcome(outcome)
+        , _fileName(fileName)
+    { }
+
+    Outcome _outcome;
+    QString _fileName;
+};

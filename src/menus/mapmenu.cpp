@@ -1,0 +1,107 @@
+#include "menus/mapmenu.h"
+
+#include "menus/formats/fileresult.h"
+#include "model/project.h"
+
+#include <QKeySequence>
+
+MapMenu::MapMenu(QWidget* parent)
+    : QMenu(tr("Map"), parent)
+    , _mapActions(this)
+    , _newMap(tr("New Map"))
+    , _export(tr("Export"))
+    , _import(tr("Import"))
+    , _mapDialog(parent)
+    , _exportDialog(parent, tr("Export Map Data"))
+    , _importDialog(parent, tr("Import Map Data"))
+{
+    _mapActions.setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    _mapActions.addAction(&_export);
+
+    _exportDialog.setNameFilter(tr("Map Data (*.map)"));
+    _exportDialog.setDefaultSuffix(QStringLiteral(".map"));
+    _exportDialog.setAcceptMode(QFileDialog::AcceptSave);
+    _importDialog.setNameFilters({ tr("Tesserani (*.nxm *.nxt *.nxp *.nxb)"),
+                                   tr("Image files (*.png *.bmp *.gif *.jpg *.jpeg *.pbm *.pgm *.ppm "
+                                      "*.xbm *.xpm)") });
+    _importDialog.setAcceptMode(QFileDialog::AcceptOpen);
+
+    _newMap.setShortcut(QKeySequence(tr("Ctrl+Alt+M")));
+
+    addAction(&_newMap);
+    addSeparator();
+    addAction(&_import);
+    addAction(&_export);
+
+    connect(&_newMap, &QAction::triggered, this, &MapMenu::displayMapDialog);
+    connect(&_import, &QAction::triggered, this, &MapMenu::showImportDialog);
+    connect(&_export, &QAction::triggered, this, &MapMenu::showExportDialog);
+    // Passed on signal to signal, and only ever directly: the size is a
+    // reference to the dialog's value, alive only while it emits.
+    connect(&_mapDialog, &MapDialog::accepted, this, &MapMenu::create, Qt::DirectConnection);
+    connect(&_exportDialog, &QDialog::accepted, this, &MapMenu::exportMap);
+    connect(&_importDialog, &QDialog::accepted, this, &MapMenu::importAccepted);
+
+    setEnabled(false);
+    setMap(QUuid());
+}
+
+MapMenu::~MapMenu() = default;
+
+void MapMenu::setProject(QPointer<Project> project)
+{
+    _project = project;
+    const bool open = !_project.isNull();
+    setEnabled(open);
+    _import.setEnabled(open);
+    setMap(QUuid());
+}
+
+void MapMenu::setMap(QUuid mapId)
+{
+    _mapId = mapId;
+    _mapActions.setEnabled(!_mapId.isNull());
+}
+
+void MapMenu::displayMapDialog()
+{
+    if (!_project)
+        return;
+    QList<QPointer<TileSet>> sets;
+    for (const QPointer<TileSet>& set : std::as_const(_project->tileSets())) {
+        if (set)
+            sets.append(set);
+    }
+    _mapDialog.show(sets);
+}
+
+void MapMenu::showExportDialog()
+{
+    if (_project)
+        _exportDialog.open();
+}
+
+void MapMenu::showImportDialog()
+{
+    if (_project)
+        _importDialog.open();
+}
+
+void MapMenu::exportMap()
+{
+    const QStringList files = _exportDialog.selectedFiles();
+    if (!_project || _mapId.isNull() || files.size() != 1)
+        return;
+    const QPointer<Map> map = _project->map(_mapId);
+    if (!map)
+        return;
+    if (!map->exportData(files.first()))
+        _warning.show(FileResult::exportFailed(files.first()));
+}
+
+void MapMenu::importAccepted()
+{
+    const QStringList files = _importDialog.selectedFiles();
+    if (!files.isEmpty())
+        emit importRequested(files.first());
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "menus/warningbox.h"
+#include "widgets/dialogs/importbinarydialog.h"
+#include "widgets/dialogs/importimagedialog.h"
+#include "widgets/dialogs/paletteselectordialog.h"
+#include "widgets/dialogs/spritedialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+class Palette;
+class Project;
+class SpriteBank;
+
+// The "Sprites" menu: asks for new sprite banks and another palette and
+// passes them on as requests, imports Next sprite files and images as
+// sprites, and exports the current sprite bank as a Next sprite file.
+class SpriteMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    explicit SpriteMenu(QWidget* parent);
+    ~SpriteMenu() override;
+
+    // The menu on exactly with a project; "Swap Palette" and "Export Data"
+    // off either way until a sprite bank becomes current.
+    void setProject(QPointer<Project> project);
+    QPointer<Project> project() const { return _project; }
+
+    // The bank that export and the appending imports work on.
+    void setCurrentSpriteBank(QPointer<SpriteBank> bank) { _currentBank = bank; }
+    QPointer<SpriteBank> currentSpriteBank() const { return _currentBank; }
+
+    QActionGroup* spriteBankActions() { return &_bankActions; }
+    QAction* newAction() { return &_new; }
+    QAction* importAction() { return &_import; }
+    QAction* swapPaletteAction() { return &_swapPalette; }
+    QAction* exportAction() { return &_export; }
+
+    QFileDialog& importFileDialog() { return _importFileDialog; }
+    QFileDialog& exportFileDialog() { return _exportFileDialog; }
+    SpriteDialog& spriteDialog() { return _spriteDialog; }
+    SpriteEditor::ImportBinaryDialog& binaryDialog() { return _binaryDialog; }
+    SpriteEditor::ImportImageDialog& imageDialog() { return _imageDialog; }
+    PaletteSelectorDialog& paletteDialog() { return _paletteDialog; }
+
+    WarningBox _warning;
+
+signals:
+    void create(SpriteDialog::CreateOptions options, QString name, QUuid paletteId);
+    void swapPalette(QUuid id);
+
+public slots:
+    void displayExportFileDialog();
+    void displayCreateDialog();
+    void displayImportDialog();
+    void displaySwapPaletteDialog();
+    void exportFileSelected();
+    void importFileSelected();
+    void removeSpriteBank(QPointer<SpriteBank> sprites);
+
+private slots:
+    void importBinaryData(SpriteEditor::ImportBinaryDialog::ImportActions flags, QUuid paletteId);
+    void importImage(SpriteEditor::ImportImageDialog::ImportActions actions, QUuid paletteId);
+
+private:
+    void buildMenu();
+    void connectDialogs();
+    QList<QPointer<Palette>> projectPalettes() const;
+    QString importFile() const;
+    void fillPalettes(QComboBox& box) const;
+    void showBinaryDialog(const QString& fileName);
+    void showImageDialog(const QString& fileName);
+
+    QPointer<Project> _project;
+    QPointer<SpriteBank> _currentBank;
+    QFileDialog _importFileDialog;
+    QActionGroup _bankActions;
+    QAction _new;
+    QAction _import;
+    QAction _swapPalette;
+    QAction _export;
+    SpriteDialog _spriteDialog;
+    SpriteEditor::ImportBinaryDialog _binaryDialog;
+    SpriteEditor::ImportImageDialog _imageDialog;
+    PaletteSelectorDialog _paletteDialog;
+    QFileDialog _exportFileDialog;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "storage/projectstore.h"
+
+#include <QByteArray>
+#include <QFileDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class Project;
+class QWidget;
+
+// The one place where a project is created, opened, saved and closed. Holds
+// the store (and through it the open project), asks about unsaved changes,
+// decides whether the project is modified and announces every step through
+// its signals.
+//
+// Decisions that belong to the owner are hooks with harmless defaults: the
+// main window sets the backup preference and the undo-stack checks; tests
+// replace the unsaved-changes prompt and the save-file chooser.
+class ProjectController : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum SaveChoice { Save = 0, Discard = 1, Cancel = 2 };
+
+    // parent: the main window, parent of the save dialog and the prompt,
+    // whose updates are off while a project loads; it may be null.
+    explicit ProjectController(QWidget* parent);
+    ~ProjectController() override;
+
+    Project* project() const;
+    // Whether the caller may go on and drop the project, asking about unsaved
+    // changes first.
+    bool maybeSave();
+    bool isModified() const;
+    // Takes the current content as the saved one and marks the undo history
+    // clean.
+    void markSaved();
+
+    QWidget* _parent;
+    ProjectStore _store;
+    QPointer<Project> _project;
+    QByteArray _savedHash;
+    QFileDialog _saveDialog;
+    std::function<bool()> _backupOnSave;
+    std::function<bool()> _isClean;
+    std::function<void()> _markClean;
+    std::function<SaveChoice(const QString& projectName)> _askSaveChanges;
+    std::function<QString()> _chooseSaveFile;
+
+signals:
+    void aboutToSave();
+    void saveFinished();
+    void projectOpened(Project* project);
+    void projectClosing();
+    void projectClosed();
+    void error(QString message);
+    // A project file was opened or first saved: it goes to the front of the
+    // File menu's recent list.
+    void addRecentProject(QString path);
+
+public slots:
+    void newProject(QString name);
+    void openProject(QString filePath);
+    void save();
+    void saveAs();
+    void close();
+    // File > Close: asks about unsaved changes, then closes.
+    void closeProject();
+
+private:
+    SaveChoice askSaveChanges(const QString& projectName);
+    QString chooseSaveFile();
+    void saveAsNew();
+};

@@ -1,0 +1,227 @@
+#include "shell/project/imagemapimport.h"
+
+#include <QImageReader>
+
+#include <array>
+
+#include "model/imageslicer.h"
+#include "model/nximage.h"
+#include "model/project.h"
+#include "model/tile.h"
+#include "model/tilemap.h"
+#include "widgets/dialogs/mapsizecheck.h"
+
+namespace {
+
+constexpr int Cell = ImageSlicer::BlockSize;
+
+QImage oriented(const QImage& tile, int transform)
+{
+    return NxImage::transformed(tile, (transform & 4) != 0, (transform & 1) != 0, (transform & 2) != 0);
+}
+
+// The tile re-indexed to a colour table of its own colours, in order of first
+// appearance. Every index of the cut tile stands for one colour of the
+// picture, so indexes can be renumbered in place of colours.
+QImage ownColours(const QImage& tile)
+{
+    const QList<QRgb> table = tile.colorTable();
+    std::array<int, 256> slotOf;
+    slotOf.fill(-1);
+    QList<QRgb> colours;
+    QImage result(tile.width(), tile.height(), QImage::Format_Indexed8);
+    for (int y = 0; y < tile.height(); ++y) {
+        const uchar* in = tile.constScanLine(y);
+        uchar* out = result.scanLine(y);
+        for (int x = 0; x < tile.width(); ++x) {
+            int& slot = slotOf[in[x]];
+            if (slot < 0) {
+                slot = int(colours.size());
+                colours.append(in[x] < table.size() ? table[in[x]] : qRgb(0, 0, 0));
+            }
+            out[x] = uchar(slot);
+        }
+    }
+    result.setColorTable(colours);
+    return result;
+}
+
+// The stored tile and orientation a cut tile shows; a tile not seen before is
+// stored, with all eight of its orientations entered in the table. Where two
+// orientations look the same, the later one's entry stands.
+ImageSlicer::TileRef tileRef(ImageSlicer& slicer, const QImage& tile)
+{
+    std::array<QString, 8> hashes;
+    hashes[0] = NxImage::imageHash(tile);
+    const auto hit = slicer.tileIds().constFind(hashes[0]);
+    if (hit != slicer.tileIds().constEnd())
+        return hit.value();
+
+    const int index = int(slicer.distinctTiles().size());
+    for (int t = 1; t < 8; ++t)
+        hashes[t] = NxImage::imageHash(oriented(tile, t));
+    for (int t = 0; t < 8; ++t)
+        slicer.tileIds().insert(hashes[t], ImageSlicer::TileRef { index, t });
+    slicer.distinctTiles().append(ImageSlicer::Tile { ownColours(tile), 0 });
+    return ImageSlicer::TileRef { index, 0 };
+}
+
+// The tile's bank-relative pixels moved into its bank, drawn with the colours
+// of the new palette.
+QImage inBank(const QImage& image, int bank, const QList<QRgb>& colours)
+{
+    QImage result(image.width(), image.height(), QImage::Format_Indexed8);
+    result.setColorTable(colours);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* in = image.constScanLine(y);
+        uchar* out = result.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            out[x] = uchar((in[x] & 0x0F) + bank * ImageSlicer::BankSize);
+    }
+    return result;
+}
+
+} // namespace
+
+ImageMapImport::ImageMapImport(Project* project, QObject* parent)
+    : QObject(parent)
+    , _project(project)
+{ }
+
+ImageMapImport::~ImageMapImport() = default;
+
+QString ImageMapImport::sizeRefusal(const QSize& cells)
+{
+    const QString limit = MapSizeCheck::error(cells);
+    if (limit.isEmpty())
+        return limit;
+    return tr("Cannot import the image as its map would be %1 x %2 tiles\n%3")
+        .arg(cells.width())
+        .arg(cells.height())
+        .arg(limit);
+}
+
+MapImportResult ImageMapImport::run(const QFileInfo& file)
+{
+    MapImportResult result;
+    QImageReader reader(file.filePath());
+    // A picture too large for a map is refused from its header, before its
+    // pixels take any memory.
+    const QSize header = reader.size();
+    if (header.isValid()) {
+        result.reason = sizeRefusal(QSize(header.width() / Cell, header.height() / Cell));
+        if (!result.reason.isEmpty())
+            return result;
+    }
+    QImage image;
+    if (!reader.read(&image)) {
+        result.reason = tr("Could not read the image file");
+        return result;
+    }
+    return run(image, file.baseName());
+}
+
+MapImportResult ImageMapImport::run(const QImage& image, const QString& name)
+{
+    MapImportResult result;
+    const QSize cells(image.width() / Cell, image.height() / Cell);
+    // A picture under one tile wide or high would give a map without columns
+    // or rows.
+    if (image.isNull() || cells.isEmpty()) {
+        result.reason = tr("Could not read the image file");
+        return result;
+    }
+    result.reason = sizeRefusal(cells);
+    if (!result.reason.isEmpty())
+        return result;
+
+    ImageSlicer slicer(image);
+    connect(&slicer, &ImageSlicer::processed, this, &ImageMapImport::processed);
+    emit started(cells.width() * cells.height());
+    slicer.reset();
+    if (!cutTiles(slicer, &result.reason))
+        return result;
+    const int distinct = int(slicer.distinctTiles().size());
+    if (distinct > MaxTiles) {
+        result.reason
+            = tr("Cannot import the image as it would need more than 512 tiles\n%1 required").arg(distinct);
+        return result;
+    }
+    if (!slicer.assignBanks()) {
+        result.reason
+            = tr("Cannot import the image as its colours do not fit in sixteen palette banks of 16");
+        return result;
+    }
+    return createItems(slicer, name);
+}
+
+bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
+{
+    NxImage next;
+    next.setImage(slicer.image());
+    const int colourCount = int(next.colours().size());
+    if (colourCount > MaxColours) {
+        *reason = tr("Cannot import the image as its colours do not fit in sixteen palette banks of 16\n"
+                     "%1 colours used")
+                      .arg(colourCount);
+        return false;
+    }
+    const QImage indexed = next.toIndexed();
+    slicer.colours() = indexed.colorTable();
+
+    const int across = slicer.tilesAcross();
+    const int down = slicer.tilesDown();
+    slicer.cells().reserve(qsizetype(across) * down);
+    int finished = 0;
+    for (int y = 0; y < down; ++y) {
+        for (int x = 0; x < across; ++x) {
+            slicer.cells().append(tileRef(slicer, indexed.copy(x * Cell, y * Cell, Cell, Cell)));
+            emit slicer.processed(finished++);
+        }
+    }
+    return true;
+}
+
+MapImportResult ImageMapImport::createItems(const ImageSlicer& slicer, const QString& name)
+{
+    MapImportResult result;
+    // The colours go in as a reader fills a palette: an import is no colour
+    // edit to undo.
+    Palette colours;
+    const QList<QRgb> table = slicer.colourTable();
+    for (int i = 0; i < Palette::EntryCount && i < table.size(); ++i)
+        colours.setColour(i, QColor::fromRgb(table[i]));
+    result.palette = _project->createPalette(CreateAction::BlankPalette, name, QUuid());
+    result.palette->setEntries(colours.entries());
+
+    result.tileSet = _project->createTileSet(name, result.palette->id());
+    const QList<QRgb> shown = result.palette->colourTable();
+    const QList<ImageSlicer::Tile>& tiles = slicer.distinctTiles();
+    for (int i = 0; i < tiles.size(); ++i) {
+        Tile* tile = result.tileSet->tile(i);
+        tile->setPaletteOffset(tiles[i].bank);
+        tile->setImage(inBank(tiles[i].image, tiles[i].bank, shown));
+        result.tileSet->notifyImageChanged(i);
+    }
+
+    const int across = slicer.tilesAcross();
+    const int down = slicer.tilesDown();
+    result.map = _project->createMap(name, result.tileSet->id(), QSize(across, down));
+    TileMap* layer = result.map->tileMap();
+    TileMap::Rows rows = layer->tiles();
+    for (int y = 0; y < down && y < rows.size(); ++y) {
+        QList<TileMap::TileData>& row = rows[y];
+        for (int x = 0; x < across && x < row.size(); ++x) {
+            const ImageSlicer::TileRef ref = slicer.cells()[y * across + x];
+            TileMap::TileData& cell = row[x];
+            cell.index = ref.index;
+            cell.rotate = (ref.transform & 4) != 0;
+            cell.flip = (ref.transform & 1) != 0;
+            cell.mirror = (ref.transform & 2) != 0;
+            cell.paletteOffset = tiles[ref.index].bank;
+            cell.visible = true;
+        }
+    }
+    layer->setTiles(rows);
+    return result;
+}

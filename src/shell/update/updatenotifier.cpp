@@ -1,0 +1,103 @@
+#include "shell/update/updatenotifier.h"
+
+#include "menus/helpmenu.h"
+#include "shell/applicationidentity.h"
+#include "shell/update/updatedialog.h"
+#include "widgets/dialogs/about.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+
+// Like QMessageBox's static boxes, but an error text from the network is
+// never read as markup.
+void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+UpdateNotifier::UpdateNotifier(QWidget* window, UpdateController* controller, UpdateDialog* dialog)
+    : QObject(window)
+    , _window(window)
+    , _controller(controller)
+    , _dialog(dialog)
+{ }
+
+UpdateNotifier::~UpdateNotifier() = default;
+
+void UpdateNotifier::setStatusLabel(QLabel* label)
+{
+    _status = label;
+    // Shows a version from the server.
+    if (_status)
+        _status->setTextFormat(Qt::PlainText);
+}
+
+void UpdateNotifier::attachAbout(About* about)
+{
+    if (!about)
+        return;
+    setStatusLabel(about->findChild<QLabel*>("updateStatus"));
+    if (_controller)
+        connect(about, &About::checkForUpdates, _controller,
+                [controller = _controller] { controller->check(UpdateController::AboutDialog); });
+}
+
+void UpdateNotifier::attachHelpMenu(HelpMenu* menu)
+{
+    if (!menu)
+        return;
+    if (_controller)
+        connect(menu, &HelpMenu::checkForUpdates, _controller,
+                [controller = _controller] { controller->check(UpdateController::HelpMenu); });
+    attachAbout(&menu->aboutDialog());
+}
+
+void UpdateNotifier::connectAnswers()
+{
+    if (!_controller || !_dialog)
+        return;
+    connect(_dialog, &UpdateDialog::skipVersion, _controller, &UpdateController::skipVersion);
+    connect(_controller, &UpdateController::updateAvailable, this, &UpdateNotifier::updateAvailable);
+    connect(_controller, &UpdateController::upToDate, this, &UpdateNotifier::upToDate);
+    connect(_controller, &UpdateController::checkFailed, this, &UpdateNotifier::checkFailed);
+}
+
+void UpdateNotifier::setStatus(const QString& text)
+{
+    if (!_status)
+        return;
+    _status->setTextFormat(Qt::PlainText);
+    _status->setText(text);
+}
+
+void UpdateNotifier::updateAvailable(const Update::Release& release, UpdateController::Origin origin)
+{
+    setStatus(tr("Update available: %1").arg(release.version));
+    // Showing the About dialog checks on its own; its label is the answer.
+    if (origin == UpdateController::AboutDialog || !_dialog)
+        return;
+    const QUrl feed = _controller ? _controller->checker().url() : QUrl();
+    _dialog->showRelease(release, feed);
+}
+
+void UpdateNotifier::upToDate(UpdateController::Origin origin)
+{
+    setStatus(tr("You’re up to date"));
+    if (origin == UpdateController::HelpMenu)
+        showBox(QMessageBox::Information, _window, tr("Check for Updates"),
+                tr("Quorvane %1 is up to date.").arg(ApplicationIdentity::Version));
+}
+
+void UpdateNotifier::checkFailed(const QString& error, UpdateController::Origin origin)
+{
+    setStatus(tr("Could not reach the update server"));
+    if (origin == UpdateController::HelpMenu)
+        showBox(QMessageBox::Warning, _window, tr("Check for Updates"),
+                tr("Could not reach the update server.\n%1").arg(error));
+}

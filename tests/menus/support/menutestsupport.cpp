@@ -1,0 +1,136 @@
+#include "menus/support/menutestsupport.h"
+
+#include "menus/warningbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace MenuTest {
+
+namespace {
+
+QStringList* loggedWarnings = nullptr;
+
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (loggedWarnings && type == QtWarningMsg)
+        loggedWarnings->append(message);
+}
+
+} // namespace
+
+WarningLog::WarningLog()
+{
+    static QStringList collected;
+    collected.clear();
+    loggedWarnings = &collected;
+    _previous = qInstallMessageHandler(collectWarning);
+}
+
+WarningLog::~WarningLog()
+{
+    qInstallMessageHandler(_previous);
+    loggedWarnings = nullptr;
+}
+
+QStringList WarningLog::messages() const
+{
+    return loggedWarnings ? *loggedWarnings : QStringList();
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray fileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+bool writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void withFileSizeLimit(qint64 limit, const std::function<void()>& work)
+{
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &small);
+    work();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDirectory(folder);
+    dialog.selectFile(name);
+    static_cast<QDialog&>(dialog).accept();
+}
+
+void clickButton(QWidget& dialog, const QString& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == text && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no button %1").arg(text)));
+}
+
+QString shownError(QWidget& dialog)
+{
+    // The error line is the one label drawn in the error colour.
+    const QColor red(0xcc, 0x33, 0x33);
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->palette().color(QPalette::WindowText) == red)
+            return label->text();
+    }
+    return QString();
+}
+
+QStringList entryTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            texts << QStringLiteral("-");
+        else if (action->menu())
+            texts << action->menu()->title();
+        else
+            texts << action->text();
+    }
+    return texts;
+}
+
+Warnings::Warnings(WarningBox& box)
+{
+    box._hook = [this](const QString& title, const QString& text) {
+        shown.append({ title, text });
+    };
+}
+
+} // namespace MenuTest
