@@ -277,7 +277,8 @@ void TileMap::fillArea(const QRect& area, const TileData& data)
     PixelBlock pixels {};
     if (data.visible)
         TileImageCache::copyTileImage(
-            _tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset), pixels.data());
+            _tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
+            pixels.data());
     const qsizetype bytesPerLine = _image.bytesPerLine();
     uchar* bits = _image.bits();
     const QRect imageRect = _image.rect();
