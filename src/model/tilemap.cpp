@@ -43,33 +43,7 @@ void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
         std::memcpy(target + row * bytesPerLine, pixels + row * Cell, Cell);
 }
 
-qint32 readInt32(const QByteArray& bytes, qint64 offset)
-{
-    if (offset < 0 || offset + 4 > bytes.size())
-        return 0;
-    return qFromBigEndian<qint32>(bytes.constData() + offset);
-}
-
-bool readFlag(const QByteArray& bytes, qint64 offset)
-{
-    if (offset < 0 || offset >= bytes.size())
-        return false;
-    return bytes.at(offset) != 0;
-}
-
 } // namespace
-
-TileMap::TileData TileMap::readCellRecord(const QByteArray& bytes, qint64 offset)
-{
-    TileMap::TileData cell;
-    cell.index = readInt32(bytes, offset);
-    cell.visible = readFlag(bytes, offset + 4);
-    cell.paletteOffset = readInt32(bytes, offset + 5);
-    cell.rotate = readFlag(bytes, offset + 9);
-    cell.flip = readFlag(bytes, offset + 10);
-    cell.mirror = readFlag(bytes, offset + 11);
-    return cell;
-}
 
 char* TileMap::writeCellRecord(char* out, const TileData& cell)
 {
@@ -639,8 +613,8 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
     const QByteArray bytes = data->data(QString::fromLatin1(MimeType));
     if (bytes.isEmpty())
         return;
-    const qint64 rows = readInt32(bytes, 0);
-    const qint64 columns = readInt32(bytes, 4);
+    const qint64 rows = recordInt32(bytes, 0);
+    const qint64 columns = recordInt32(bytes, 4);
     if (rows < 1 || columns < 1) {
         dropImage();
         return;

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QUuid>
+#include <QtEndian>
 
 #include <memory>
 
@@ -57,7 +58,18 @@ public:
     // One cell record of the stream at offset (index, visible, palette
     // offset, rotate, flip, mirror; numbers big-endian): every field the
     // bytes hold in full, the rest 0, as a QDataStream reads past its end.
-    static TileData readCellRecord(const QByteArray& bytes, qint64 offset);
+    // Inline: loading a map reads a record per cell.
+    static TileData readCellRecord(const QByteArray& bytes, qint64 offset)
+    {
+        TileData cell;
+        cell.index = recordInt32(bytes, offset);
+        cell.visible = recordFlag(bytes, offset + 4);
+        cell.paletteOffset = recordInt32(bytes, offset + 5);
+        cell.rotate = recordFlag(bytes, offset + 9);
+        cell.flip = recordFlag(bytes, offset + 10);
+        cell.mirror = recordFlag(bytes, offset + 11);
+        return cell;
+    }
     // Writes one record; returns the byte after it.
     static char* writeCellRecord(char* out, const TileData& cell);
     // The clipboard format of a block of cells.
@@ -142,6 +154,17 @@ signals:
     void tilesChanged();
 
 private:
+    static qint32 recordInt32(const QByteArray& bytes, qint64 offset)
+    {
+        if (offset < 0 || offset + 4 > bytes.size())
+            return 0;
+        return qFromBigEndian<qint32>(bytes.constData() + offset);
+    }
+    static bool recordFlag(const QByteArray& bytes, qint64 offset)
+    {
+        return offset >= 0 && offset < bytes.size() && bytes.at(offset) != 0;
+    }
+
     // Draws one cell into the cached render (which must be built).
     void drawCell(int x, int y, const TileData& data);
     void tileChangedHandler(int index);
