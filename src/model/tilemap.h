@@ -62,13 +62,18 @@ public:
     static TileData readCellRecord(const QByteArray& bytes, qint64 offset)
     {
         TileData cell;
+        readCellRecord(bytes, offset, cell);
+        return cell;
+    }
+    // The same into a cell in place, every field written.
+    static void readCellRecord(const QByteArray& bytes, qint64 offset, TileData& cell)
+    {
         cell.index = recordInt32(bytes, offset);
         cell.visible = recordFlag(bytes, offset + 4);
         cell.paletteOffset = recordInt32(bytes, offset + 5);
         cell.rotate = recordFlag(bytes, offset + 9);
         cell.flip = recordFlag(bytes, offset + 10);
         cell.mirror = recordFlag(bytes, offset + 11);
-        return cell;
     }
     // Writes one record; returns the byte after it.
     static char* writeCellRecord(char* out, const TileData& cell);

@@ -130,7 +130,7 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
             for (int c = 0; c < columns; ++c, offset += TileMap::CellRecordBytes) {
                 if (offset >= bytes.size())
                     break; // the rest stays zero cells
-                row[c] = TileMap::readCellRecord(bytes, offset);
+                TileMap::readCellRecord(bytes, offset, row[c]);
             }
         }
     }
