@@ -27,39 +27,73 @@ function(quorvane_subsystem name dir)
     set(QUORVANE_SUBSYSTEMS ${QUORVANE_SUBSYSTEMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# tests/<subsystem>/**/tst_*.cpp: one Qt Test executable each (named after the
-# subsystem and the file, so file names stay unique within a subsystem), linked
-# to its subsystem's library, the libraries listed in QUORVANE_TEST_LINKS_<name>
-# and that subsystem's tests/<subsystem>/support files, run offscreen with the
-# Fusion style by CTest.
+# tests/common: helpers every test may use (project builders, file helpers),
+# built once and linked into every test executable.
+function(quorvane_test_common)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/tests/common/*.cpp ${CMAKE_SOURCE_DIR}/tests/common/*.h)
+    set(links Qt6::Test Qt6::Gui)
+    foreach(link quorvane_model quorvane_storage)
+        if(TARGET ${link})
+            list(APPEND links ${link})
+        endif()
+    endforeach()
+    add_library(quorvane_testcommon STATIC ${sources})
+    target_include_directories(quorvane_testcommon PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(quorvane_testcommon PUBLIC ${links})
+endfunction()
+
+# One Qt Test executable from a test file and its support files, run offscreen
+# with the Fusion style by CTest.
+function(quorvane_test target test)
+    add_executable(${target} ${test} ${ARGN})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE quorvane_testcommon Qt6::Test)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_STYLE_OVERRIDE=Fusion"
+        TIMEOUT 300)
+endfunction()
+
+# tests/<subsystem>/**/tst_*.cpp: one test executable each (named after the
+# subsystem and the file, so file names stay unique within a subsystem),
+# linked to its subsystem's library, the libraries listed in
+# QUORVANE_TEST_LINKS_<name> and that subsystem's tests/<subsystem>/support
+# files. tests/layering checks the include layering of src/ and belongs to no
+# library.
 function(quorvane_tests)
+    quorvane_test_common()
     foreach(name ${QUORVANE_SUBSYSTEMS})
         file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/tst_*.cpp)
         file(GLOB support CONFIGURE_DEPENDS
             ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.h)
         foreach(test ${tests})
             get_filename_component(base ${test} NAME_WE)
-            set(target ${name}_${base})
-            add_executable(${target} ${test} ${support})
-            target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-            target_link_libraries(${target} PRIVATE quorvane_${name} Qt6::Test Qt6::Widgets
+            quorvane_test(${name}_${base} ${test} ${support})
+            target_link_libraries(${name}_${base} PRIVATE quorvane_${name} Qt6::Widgets
                 ${QUORVANE_TEST_LINKS_${name}})
-            add_test(NAME ${target} COMMAND ${target})
-            set_tests_properties(${target} PROPERTIES
-                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_STYLE_OVERRIDE=Fusion"
-                TIMEOUT 300)
         endforeach()
     endforeach()
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/layering/support/*.cpp
+        ${CMAKE_SOURCE_DIR}/tests/layering/support/*.h)
+    quorvane_test(layering_tst_layering ${CMAKE_SOURCE_DIR}/tests/layering/tst_layering.cpp ${support})
+    target_compile_definitions(layering_tst_layering PRIVATE QUORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}/src")
 endfunction()
 
-# benchmarks/<subsystem>/**/bench_*.cpp: built with the rest, never run by CTest.
+# benchmarks/<subsystem>/**/bench_*.cpp: built with the rest, never run by
+# CTest; each links benchmarks/common, the timing and report helpers.
 function(quorvane_benchmarks)
+    file(GLOB_RECURSE common CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/benchmarks/common/*.cpp ${CMAKE_SOURCE_DIR}/benchmarks/common/*.h)
+    add_library(quorvane_benchcommon STATIC ${common})
+    target_include_directories(quorvane_benchcommon PUBLIC ${CMAKE_SOURCE_DIR}/benchmarks)
+    target_link_libraries(quorvane_benchcommon PUBLIC Qt6::Core)
     foreach(name ${QUORVANE_SUBSYSTEMS})
         file(GLOB_RECURSE benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${name}/bench_*.cpp)
         foreach(bench ${benches})
             get_filename_component(base ${bench} NAME_WE)
             add_executable(${name}_${base} ${bench})
-            target_link_libraries(${name}_${base} PRIVATE quorvane_${name})
+            target_link_libraries(${name}_${base} PRIVATE quorvane_${name} quorvane_benchcommon)
         endforeach()
     endforeach()
 endfunction()

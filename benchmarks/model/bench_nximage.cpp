@@ -4,6 +4,7 @@
 // pass over the same pixels that reads each pixel, looks it up in a 512-entry
 // table keyed by its 9-bit colour and writes one byte.
 
+#include "common/benchtimer.h"
 #include "model/nximage.h"
 #include "model/palette.h"
 
@@ -41,14 +42,7 @@ QImage picture(int width, int height, int colourCount)
 
 double bestMs(const std::function<void()>& work)
 {
-    double best = 1e30;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    return BenchTimer::bestMs(Runs, work);
 }
 
 volatile int sink;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/benchtimer.h"
 #include "model/palette.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -23,24 +24,6 @@ namespace {
 
 constexpr int MapSize = 256;
 constexpr int Runs = 7;
-
-// Best time of a few runs, in milliseconds.
-double best(const std::function<void()>& work, int runs = Runs)
-{
-    double result = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        result = std::min(result, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return result;
-}
-
-void report(const char* name, double ours, double floor)
-{
-    std::printf("%-46s %9.3f ms   floor %9.3f ms   ratio %6.2f\n", name, ours, floor, ours / floor);
-}
 
 // The floor of a render: a new image, then 64 bytes a cell copied from tile
 // pixels rendered beforehand.
@@ -157,10 +140,11 @@ int main(int argc, char** argv)
             cold = std::min(cold, double(timer.nsecsElapsed()) / 1e6);
         }
         map.render(map.rect());
-        const double ours = best([&] { sink = sink + map.render(map.rect()).constBits()[1]; });
-        const double floor
-            = best([&] { sink = sink + floorRender(MapSize, MapSize, 8, sources).constBits()[1]; });
-        report(c.name, ours, floor);
+        const double ours
+            = BenchTimer::bestMs(Runs, [&] { sink = sink + map.render(map.rect()).constBits()[1]; });
+        const double floor = BenchTimer::bestMs(
+            Runs, [&] { sink = sink + floorRender(MapSize, MapSize, 8, sources).constBits()[1]; });
+        BenchTimer::report(c.name, ours, floor);
         std::printf("%-46s %9.3f ms   (no kept tile images: right after setTileSet)\n", "", cold);
         if (first.size() != QSize(MapSize * 8, MapSize * 8)) {
             std::printf("unexpected render size\n");
@@ -182,10 +166,11 @@ int main(int argc, char** argv)
             sources.push_back(scaled.back().constBits());
         }
     }
-    const double ours = best([&] { sink = sink + map.renderArea(view, cellSize, 0).constBits()[1]; }, 21);
-    const double floor = best(
-        [&] { sink = sink + floorRender(view.width(), view.height(), cellSize, sources).constBits()[1]; },
-        21);
-    report("view-port 40x24 cells at 32 px a cell", ours, floor);
+    const double ours
+        = BenchTimer::bestMs(21, [&] { sink = sink + map.renderArea(view, cellSize, 0).constBits()[1]; });
+    const double floor = BenchTimer::bestMs(21, [&] {
+        sink = sink + floorRender(view.width(), view.height(), cellSize, sources).constBits()[1];
+    });
+    BenchTimer::report("view-port 40x24 cells at 32 px a cell", ours, floor);
     return 0;
 }

@@ -6,6 +6,7 @@
 //         same PNGs;
 //   hash: producing the same entries and SHA-1 over them.
 
+#include "common/benchtimer.h"
 #include "model/animationframe.h"
 #include "model/image.h"
 #include "model/map.h"
@@ -41,18 +42,6 @@ namespace {
 
 using namespace BenchProject;
 
-
-double bestOf(int runs, const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = qMin(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
 
 QByteArray deflateRaw(const QByteArray& bytes)
 {
@@ -112,12 +101,12 @@ int main(int argc, char** argv)
         qint64 rawBytes = 0;
         for (const QByteArray& bytes : entries)
             rawBytes += bytes.size();
-        const double save = bestOf(runs, [&] {
+        const double save = BenchTimer::bestMs(runs, [&] {
             if (!store.save(false))
                 std::fprintf(stderr, "save failed\n");
         });
         const QString floorFile = dir.filePath(QStringLiteral("%1.floor").arg(scale.name));
-        const double saveFloor = bestOf(runs, [&] {
+        const double saveFloor = BenchTimer::bestMs(runs, [&] {
             QFile out(floorFile);
             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
             for (auto it = entries.cbegin(); it != entries.cend(); ++it)
@@ -149,7 +138,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "load failed\n");
             load = qMin(load, double(timer.nsecsElapsed()) / 1e6);
         }
-        const double loadFloor = bestOf(runs, [&] {
+        const double loadFloor = BenchTimer::bestMs(runs, [&] {
             int i = 0;
             for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++i) {
                 const QByteArray bytes = inflateRaw(compressed.at(i).first, compressed.at(i).second);
@@ -166,9 +155,9 @@ int main(int argc, char** argv)
 
         // Content hash.
         QByteArray ourHash;
-        const double hash = bestOf(runs, [&] { ourHash = store.contentHash(); });
+        const double hash = BenchTimer::bestMs(runs, [&] { ourHash = store.contentHash(); });
         QByteArray floorHash;
-        const double hashFloor = bestOf(runs, [&] {
+        const double hashFloor = BenchTimer::bestMs(runs, [&] {
             const ProjectFile::Entries hashed = ProjectFile::pack(project, false);
             QCryptographicHash sha1(QCryptographicHash::Sha1);
             for (auto it = hashed.cbegin(); it != hashed.cend(); ++it) {

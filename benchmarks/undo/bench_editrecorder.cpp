@@ -86,7 +86,7 @@ qint64 captureBytes(const TileSetProject& p)
 qint64 memcpyFloor(qint64 bytes)
 {
     std::vector<char> source(size_t(bytes), 1);
-    std::vector<char> target(static_cast<size_t>(bytes), 0);
+    std::vector<char> target(size_t(bytes), 0);
     std::memcpy(target.data(), source.data(), size_t(bytes)); // fault the pages in first
     qint64 best = std::numeric_limits<qint64>::max();
     for (int run = 0; run < Runs; ++run) {

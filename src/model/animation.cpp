@@ -1,17 +1,17 @@
 #include "model/animation.h"
+#include "model/modeltypes.h"
 
 #include <QColor>
 #include <QMetaType>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
 void registerMetaTypes()
 {
-    static const bool registered = [] {
-        qRegisterMetaType<Animation*>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 }
 
 } // namespace
@@ -40,6 +40,13 @@ AnimationFrame* Animation::addFrame()
     frame->setSize(_size);
     _frames.append(frame);
     connect(frame, &AnimationFrame::frameChanged, this, &Animation::frameEdited);
+    return frame;
+}
+
+AnimationFrame* Animation::appendFrame()
+{
+    AnimationFrame* frame = addFrame();
+    emit contentChanged();
     return frame;
 }
 
@@ -155,6 +162,51 @@ void Animation::frameEdited()
         }
     }
     emit frameChanged(-1);
+}
+
+void Animation::editEveryCell(const std::function<void(AnimationFrame::Cell&)>& edit)
+{
+    for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
+        if (!frame)
+            continue;
+        for (QList<AnimationFrame::Cell>& row : frame->cells()) {
+            for (AnimationFrame::Cell& cell : row)
+                edit(cell);
+        }
+    }
+}
+
+QImage Animation::firstFrameThumbnail(QSize size, int cellSide, bool square, const CellPicture& picture) const
+{
+    const AnimationFrame* first = frame(0);
+    if (!first || width() <= 0 || height() <= 0)
+        return emptyThumbnail(size);
+
+    const int w = width() * cellSide;
+    const int h = height() * cellSide;
+    const int side = std::max(w, h);
+    QImage canvas(square ? side : w, square ? side : h, QImage::Format_ARGB32);
+    if (canvas.isNull())
+        return emptyThumbnail(size);
+    canvas.fill(QColor(32, 32, 32));
+    const int x0 = square && w < h ? (h - w) / 2 : 0;
+    const int y0 = square && h < w ? (w - h) / 2 : 0;
+
+    QPainter painter(&canvas);
+    const AnimationFrame::Cells& cells = first->cells();
+    for (int row = 0; row < cells.size() && row < height(); ++row) {
+        const QList<AnimationFrame::Cell>& line = cells.at(row);
+        for (int column = 0; column < line.size() && column < width(); ++column) {
+            const QImage image = picture(line.at(column));
+            // QPainter cannot draw an indexed image without colours (a sprite
+            // bank whose palette is missing): such a cell keeps the fill.
+            const bool drawable = !image.isNull() && (image.format() != QImage::Format_Indexed8 || image.colorCount() > 0);
+            if (drawable)
+                painter.drawImage(x0 + column * cellSide, y0 + row * cellSide, image);
+        }
+    }
+    painter.end();
+    return canvas.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
 QImage Animation::emptyThumbnail(QSize size)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 #include "model/animationframe.h"
 
 // Base of sprite animations and blocks: an ordered list of frames that all
@@ -52,6 +54,8 @@ public:
     // Appends a frame of the animation's size; emits nothing, so callers that
     // add a frame for the user or from a file emit contentChanged themselves.
     AnimationFrame* addFrame();
+    // Appends a frame of the animation's size and emits contentChanged.
+    AnimationFrame* appendFrame();
     // Removes one frame; the last one is replaced by a fresh frame. Out of
     // range does nothing.
     void deleteFrame(int index);
@@ -67,6 +71,10 @@ public:
 
     // The picture the animation lists show: the first frame, scaled into size.
     virtual QImage thumbnail(QSize size) const = 0;
+
+    // Rewrites every cell of every frame in place, without a signal; whoever
+    // calls it emits what the change needs.
+    void editEveryCell(const std::function<void(AnimationFrame::Cell&)>& edit);
 
 signals:
     void nameChanged(QString name);
@@ -90,6 +98,13 @@ protected:
 
     // Colour the thumbnails use for anything they cannot draw.
     static QImage emptyThumbnail(QSize size);
+
+    // The picture of one cell; a null image leaves the cell background.
+    using CellPicture = std::function<QImage(const AnimationFrame::Cell&)>;
+    // The first frame drawn cell by cell at cellSide pixels a cell, centred
+    // on a square canvas when square is set, scaled into size keeping its
+    // aspect; the empty thumbnail when there is no first frame or no size.
+    QImage firstFrameThumbnail(QSize size, int cellSide, bool square, const CellPicture& picture) const;
 
 private:
     QList<QPointer<AnimationFrame>> _frames;

@@ -1,4 +1,5 @@
 #include "model/animationframe.h"
+#include "model/modeltypes.h"
 
 #include <QMetaType>
 
@@ -8,12 +9,7 @@ AnimationFrame::AnimationFrame(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
 {
-    static const bool registered = [] {
-        qRegisterMetaType<AnimationFrame>();
-        qRegisterMetaType<AnimationFrame*>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 
     setSize(QSize(1, 1));
 }
@@ -35,6 +31,20 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
     if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
         return false;
     _cells[row][column] = cell;
+    return true;
+}
+
+void AnimationFrame::writeCells(const Cells& cells)
+{
+    _cells = cells;
+    emit frameChanged(_id);
+}
+
+bool AnimationFrame::writeCell(int row, int column, const Cell& cell)
+{
+    if (!setCell(row, column, cell))
+        return false;
+    emit frameChanged(_id);
     return true;
 }
 

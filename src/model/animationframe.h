@@ -49,6 +49,10 @@ public:
     // Writes one cell in place, no signal; false (and nothing written) outside
     // the grid.
     bool setCell(int row, int column, const Cell& cell);
+    // The writers for code outside the frame: each writes and emits
+    // frameChanged, so the animation and its views hear of it.
+    void writeCells(const Cells& cells);
+    bool writeCell(int row, int column, const Cell& cell);
 
     // Rows and columns: height = rows, width = cells of the first row.
     QSize size() const;

@@ -1,10 +1,12 @@
 #include "model/map.h"
+#include "model/modeltypes.h"
 
 #include "model/animationframe.h"
 #include "model/datafile.h"
 #include "model/mapobjects.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
+#include "model/tileswapbatch.h"
 
 #include <QtDebug>
 
@@ -12,22 +14,8 @@
 
 namespace {
 
-// Tile numbers of swaps gathered into one permutation; larger numbers (only
-// a damaged signal could bring them) are applied at once instead.
-constexpr int MaxBatchedTile = 1 << 16;
-
 // The file keeps 9 bits of the tile number.
 constexpr int FileTileLimit = 512;
-
-void registerTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<Map::PlacedSprite>("Map::PlacedSprite");
-        qRegisterMetaType<QPointer<Map>>("QPointer<Map>");
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
 
 bool liesIn(const QRect& area, int width, int height)
 {
@@ -42,7 +30,7 @@ Map::Map(const QString& name, QObject* parent)
     , _name(name)
     , _animatedBlocks(new AnimatedBlocks(this))
 {
-    registerTypes();
+    ModelTypes::registerAll();
 }
 
 Map::~Map()
@@ -202,7 +190,7 @@ void Map::tileSwapped(int first, int second)
     // again directly, it would swap a second time.
     if (!_batchingSwaps)
         detachLayerSwaps();
-    if (first < 0 || second < 0 || first >= MaxBatchedTile || second >= MaxBatchedTile) {
+    if (!TileSwapBatch::fits(first, second)) {
         applyPendingSwaps();
         for (TileMap* layer : layers()) {
             if (layer->tileSet() == _tileSet.data())
@@ -211,24 +199,7 @@ void Map::tileSwapped(int first, int second)
         return;
     }
 
-    const size_t needed = size_t(std::max(first, second)) + 1;
-    if (_swapTo.size() < needed) {
-        const int from = int(_swapTo.size());
-        _swapTo.resize(needed);
-        _swapFrom.resize(needed);
-        for (int i = from; i < int(needed); ++i) {
-            _swapTo[size_t(i)] = i;
-            _swapFrom[size_t(i)] = i;
-        }
-    }
-    // Cells that now show first come to show second and the other way round.
-    const int originalOfFirst = _swapFrom[size_t(first)];
-    const int originalOfSecond = _swapFrom[size_t(second)];
-    _swapTo[size_t(originalOfFirst)] = second;
-    _swapTo[size_t(originalOfSecond)] = first;
-    _swapFrom[size_t(first)] = originalOfSecond;
-    _swapFrom[size_t(second)] = originalOfFirst;
-    _swapsPending = true;
+    _swaps.swap(first, second);
 
     if (!_batchingSwaps)
         applyPendingSwaps();
@@ -236,47 +207,17 @@ void Map::tileSwapped(int first, int second)
 
 void Map::applyPendingSwaps() const
 {
-    if (!_swapsPending)
+    if (_swaps.isEmpty())
         return;
-    _swapsPending = false;
-    const std::vector<int> to = std::move(_swapTo);
-    _swapTo.clear();
-    _swapFrom.clear();
-
-    const int limit = int(to.size());
+    const std::vector<int> to = _swaps.take();
     // Both layers are renumbered before either announces it, so a listener
     // never sees one layer ahead of the other.
     QList<QPointer<TileMap>> changedLayers;
     for (TileMap* layer : layers()) {
         if (layer->tileSet() != _tileSet.data())
             continue;
-        bool changed = false;
-        const TileMap::Rows& rows = layer->tiles();
-        for (int y = 0; y < rows.size(); ++y) {
-            const QList<TileMap::TileData>& row = rows[y];
-            int x = 0;
-            for (; x < row.size(); ++x) {
-                const int index = row[x].index;
-                if (index >= 0 && index < limit && to[size_t(index)] != index)
-                    break;
-            }
-            if (x == row.size())
-                continue;
-            // Only rows that change are detached from snapshots sharing them.
-            QList<TileMap::TileData>& cells = layer->cells()[y];
-            TileMap::TileData* cell = cells.data();
-            const int* table = to.data();
-            for (const qsizetype end = cells.size(); x < end; ++x) {
-                const int index = cell[x].index;
-                if (index >= 0 && index < limit)
-                    cell[x].index = table[index];
-            }
-            changed = true;
-        }
-        if (changed) {
-            layer->dropImage();
+        if (layer->editCells([&](TileMap::Rows& rows) { return TileSwapBatch::renumber(rows, to); }))
             changedLayers.append(layer);
-        }
     }
     for (const QPointer<TileMap>& layer : changedLayers) {
         if (layer)
@@ -446,7 +387,13 @@ void Map::restore(const State& state)
     emit restored();
 }
 
-bool Map::exportData(const QString& fileName)
+void Map::restoreSprites(const QList<PlacedSprite>& sprites)
+{
+    _sprites = sprites;
+    emit restored();
+}
+
+bool Map::exportData(const QString& fileName) const
 {
     if (!_tileMap)
         return false;

@@ -10,11 +10,10 @@
 #include <QString>
 #include <QUuid>
 
-#include <vector>
-
 #include "model/animatedblocks.h"
 #include "model/animationproperties.h"
 #include "model/tilemap.h"
+#include "model/tileswapbatch.h"
 
 class MapObjects;
 class TileAnimation;
@@ -112,9 +111,12 @@ public:
 
     State state() const;
     void restore(const State& state);
+    // Replaces the placed sprites and emits restored, on which the views
+    // redraw.
+    void restoreSprites(const QList<PlacedSprite>& sprites);
 
     // The Next tile map file of the tile layer: 2 bytes a cell, no header.
-    bool exportData(const QString& fileName);
+    bool exportData(const QString& fileName) const;
 
     // Display settings shared by every view; set directly by the map editor
     // and the project reader.
@@ -161,10 +163,9 @@ private:
     QList<PlacedSprite> _sprites;
 
     bool _batchingSwaps = false;
-    mutable bool _swapsPending = false;
-    // Tile number before the pending swaps -> after them, and its inverse.
-    mutable std::vector<int> _swapTo;
-    mutable std::vector<int> _swapFrom;
+    // Swaps not yet applied to the layers; applyPendingSwaps, the one place
+    // where a const reader changes the layers, empties it.
+    mutable TileSwapBatch _swaps;
 };
 
 inline bool operator==(const Map::PlacedSprite& a, const Map::PlacedSprite& b)

@@ -1,17 +1,14 @@
 #include "model/mapobjects.h"
+#include "model/modeltypes.h"
 
 #include <QMetaType>
 
 MapObjects::MapObjects(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
-    , _name(QStringLiteral("Empty"))
+    , _name(tr("Empty"))
 {
-    static const bool registered = [] {
-        qRegisterMetaType<QPointer<TileSet>>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 }
 
 MapObjects::~MapObjects() = default;
@@ -28,6 +25,12 @@ QPointer<TileAnimation> MapObjects::createTileAnimation(QString name)
     _blocks.insert(block->id(), block);
     emit animationsChanged();
     return block;
+}
+
+void MapObjects::addAnimation(TileAnimation* block)
+{
+    _blocks.insert(block->id(), block);
+    emit animationsChanged();
 }
 
 void MapObjects::setName(QString name)
@@ -54,17 +57,11 @@ void MapObjects::swapTiles(int first, int second)
     for (const QPointer<TileAnimation>& block : std::as_const(_blocks)) {
         if (!block)
             continue;
-        for (const QPointer<AnimationFrame>& frame : block->frames()) {
-            if (!frame)
-                continue;
-            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
-                for (AnimationFrame::Cell& cell : row) {
-                    if (cell.index == first)
-                        cell.index = second;
-                    else if (cell.index == second)
-                        cell.index = first;
-                }
-            }
-        }
+        block->editEveryCell([first, second](AnimationFrame::Cell& cell) {
+            if (cell.index == first)
+                cell.index = second;
+            else if (cell.index == second)
+                cell.index = first;
+        });
     }
 }

@@ -28,13 +28,15 @@ public:
     QString name() const { return _name; }
     QPointer<TileSet> tileSet() const { return _tileSet; }
 
-    // The blocks by id (no order). The block editor and the project reader
-    // put blocks in and take them out directly and then emit
-    // animationsChanged themselves.
+    // The blocks by id (no order). Code that puts blocks in or takes them out
+    // directly emits animationsChanged itself; addAnimation does both.
     const Blocks& animations() const { return _blocks; }
     Blocks& animations() { return _blocks; }
     // The block with the id, or null when it is not listed or gone.
     TileAnimation* animation(const QUuid& id) const;
+    // Lists a block made elsewhere (the project reader) under its id and
+    // emits animationsChanged.
+    void addAnimation(TileAnimation* block);
 
 signals:
     void nameChanged(QString name);

@@ -169,7 +169,7 @@ void Palette::setName(QString name)
     emit nameChanged(_name);
 }
 
-bool Palette::exportData(QString fileName)
+bool Palette::exportData(QString fileName) const
 {
     QByteArray data;
     data.reserve(PaletteFileSize + 1);

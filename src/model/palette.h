@@ -68,7 +68,7 @@ signals:
 public slots:
     void setName(QString name);
     void setColour(int index, QColor colour, bool priority);
-    bool exportData(QString fileName);
+    bool exportData(QString fileName) const;
     bool importData(QString fileName);
 
 private:

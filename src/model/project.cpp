@@ -1,4 +1,5 @@
 #include "model/project.h"
+#include "model/modeltypes.h"
 
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -23,26 +24,17 @@ template<typename T> bool usesPalette(const QHash<QUuid, QPointer<T>>& table, co
     return false;
 }
 
-void registerTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<CreateAction>("CreateAction");
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 } // namespace
 
 Project::Project(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
-    , _name(QStringLiteral("untitled"))
+    , _name(tr("untitled"))
     , _screenSize(320, 256)
     , _playArea(0, 0, 320, 256)
     , _scratchImage(256, 192, QImage::Format_Indexed8)
 {
-    registerTypes();
+    ModelTypes::registerAll();
     _scratchImage.fill(0);
 }
 
@@ -102,7 +94,7 @@ void Project::addPalette(Palette* palette)
         return;
     _palettes.insert(palette->id(), palette);
     _lastAddedPalette = palette;
-    emit showMessage(QStringLiteral("New palette added: %1").arg(palette->name()), 2500);
+    emit showMessage(tr("New palette added: %1").arg(palette->name()), 2500);
 }
 
 void Project::addTileSet(TileSet* tileSet)
@@ -111,7 +103,7 @@ void Project::addTileSet(TileSet* tileSet)
         return;
     _tileSets.insert(tileSet->id(), tileSet);
     announceTileSets();
-    emit showMessage(QStringLiteral("New tile set added: %1").arg(tileSet->name()), 2500);
+    emit showMessage(tr("New tile set added: %1").arg(tileSet->name()), 2500);
 }
 
 void Project::insertTileSet(TileSet* tileSet)
@@ -119,7 +111,7 @@ void Project::insertTileSet(TileSet* tileSet)
     if (!tileSet)
         return;
     _tileSets.insert(tileSet->id(), tileSet);
-    emit showMessage(QStringLiteral("New tile set added: %1").arg(tileSet->name()), 2500);
+    emit showMessage(tr("New tile set added: %1").arg(tileSet->name()), 2500);
 }
 
 void Project::announceTileSets()
@@ -138,7 +130,7 @@ void Project::addBlocks(QPointer<MapObjects> blocks)
     if (!blocks)
         return;
     _blocks.insert(blocks->id(), blocks);
-    emit showMessage(QStringLiteral("New block set added: %1").arg(blocks->name()), 2500);
+    emit showMessage(tr("New block set added: %1").arg(blocks->name()), 2500);
 }
 
 QPointer<Palette> Project::createPalette(CreateAction action, QString name, QUuid source)
@@ -230,7 +222,7 @@ QPointer<Image> Project::createImage(Quorvane::ImageMode mode, QString name, QUu
     return image;
 }
 
-QStringList Project::paletteNames()
+QStringList Project::paletteNames() const
 {
     QStringList names;
     for (const QPointer<Palette>& palette : std::as_const(_palettes)) {
@@ -300,20 +292,22 @@ QPointer<Map> Project::cloneMap(QUuid id)
     const TileMap* sourceTiles = source->tileMap();
     const QSize size = sourceTiles ? sourceTiles->size() : QSize(0, 0);
     const QUuid tileSetId = source->tileSet() ? source->tileSet()->id() : QUuid();
-    const QPointer<Map> clone = createMap(source->name() + QStringLiteral(" (copy)"), tileSetId, size);
+    const QPointer<Map> clone = createMap(source->name() + tr(" (copy)"), tileSetId, size);
     if (!clone || !sourceTiles || !clone->tileMap())
         return clone;
 
     TileMap* tiles = clone->tileMap();
     const TileMap::Rows& from = source->state().tiles;
-    const int height = qMin(tiles->height(), int(from.size()));
-    for (int y = 0; y < height; ++y) {
-        QList<TileMap::TileData>& row = tiles->cells()[y];
-        const int width = int(qMin(row.size(), from[y].size()));
-        for (int x = 0; x < width; ++x)
-            row[x] = from[y][x];
-    }
-    tiles->dropImage();
+    tiles->editCells([&](TileMap::Rows& cells) {
+        const int height = qMin(tiles->height(), int(from.size()));
+        for (int y = 0; y < height; ++y) {
+            QList<TileMap::TileData>& row = cells[y];
+            const int width = int(qMin(row.size(), from[y].size()));
+            for (int x = 0; x < width; ++x)
+                row[x] = from[y][x];
+        }
+        return true;
+    });
     return clone;
 }
 
@@ -322,8 +316,7 @@ QPointer<Palette> Project::clonePalette(QUuid id)
     const QPointer<Palette> source = palette(id);
     if (!source)
         return nullptr;
-    const QPointer<Palette> clone
-        = createPalette(CreateAction::BlankPalette, source->name() + QStringLiteral(" (copy)"));
+    const QPointer<Palette> clone = createPalette(CreateAction::BlankPalette, source->name() + tr(" (copy)"));
     clone->setEntries(source->entries());
     return clone;
 }
@@ -334,7 +327,7 @@ QPointer<TileSet> Project::cloneTileSet(QUuid id)
     if (!source)
         return nullptr;
     const QUuid paletteId = source->palette() ? source->palette()->id() : QUuid();
-    const QPointer<TileSet> clone = createTileSet(source->name() + QStringLiteral(" (copy)"), paletteId);
+    const QPointer<TileSet> clone = createTileSet(source->name() + tr(" (copy)"), paletteId);
 
     QList<Tile*>& tiles = clone->tiles();
     qDeleteAll(tiles);

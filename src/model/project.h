@@ -130,7 +130,7 @@ public slots:
     QPointer<SpriteBank> createSpriteBank(Quorvane::Sprite depth, QString name, QUuid palette);
     bool deleteSpriteBank(QUuid id);
     QPointer<Image> createImage(Quorvane::ImageMode mode, QString name, QUuid paletteId);
-    QStringList paletteNames();
+    QStringList paletteNames() const;
     QPointer<Map> cloneMap(QUuid id);
     QPointer<Palette> clonePalette(QUuid id);
     QPointer<TileSet> cloneTileSet(QUuid id);

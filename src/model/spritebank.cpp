@@ -1,4 +1,5 @@
 #include "model/spritebank.h"
+#include "model/modeltypes.h"
 
 #include <QImageReader>
 #include <QMetaType>
@@ -49,12 +50,7 @@ SpriteBank::SpriteBank(Quorvane::Sprite depth, QObject* parent)
     , _depth(depth)
     , _sheet(S, S, QImage::Format_Indexed8)
 {
-    static const bool registered = [] {
-        qRegisterMetaType<QPointer<SpriteBank>>();
-        qRegisterMetaType<QList<QPointer<SpriteBank>>>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    ModelTypes::registerAll();
 
     _sheet.fill(0);
     _offsets.resize(1);
@@ -167,18 +163,12 @@ void SpriteBank::deleteSprite(int index)
     for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
         if (!animation)
             continue;
-        for (const QPointer<AnimationFrame>& frame : animation->frames()) {
-            if (!frame)
-                continue;
-            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
-                for (AnimationFrame::Cell& cell : row) {
-                    if (cell.index > index)
-                        --cell.index;
-                    else if (cell.index == index)
-                        cell.index = 0;
-                }
-            }
-        }
+        animation->editEveryCell([index](AnimationFrame::Cell& cell) {
+            if (cell.index > index)
+                --cell.index;
+            else if (cell.index == index)
+                cell.index = 0;
+        });
     }
 
     _sheet = sheet;
@@ -222,14 +212,19 @@ QImage SpriteBank::renderSprite(int index, int paletteOffset, bool rotate, bool 
     return NxImage::transformed(result, rotate, flip, mirror);
 }
 
+void SpriteBank::addAnimation(SpriteAnim* animation)
+{
+    _animations.insert(animation->id(), animation);
+    emit animationsChanged();
+}
+
 QPointer<SpriteAnim> SpriteBank::createAnimation()
 {
     auto* animation = new SpriteAnim(this);
     if (AnimationFrame* frame = animation->frame(0)) {
         AnimationFrame::Cell cell = frame->cell(0, 0);
         cell.index = 0;
-        frame->setCell(0, 0, cell);
-        emit frame->frameChanged(frame->id());
+        frame->writeCell(0, 0, cell);
     }
     _animations.insert(animation->id(), animation);
     emit animationsChanged();

@@ -79,6 +79,9 @@ public:
 
     // A new animation whose only cell shows sprite 0.
     QPointer<SpriteAnim> createAnimation();
+    // Lists an animation made elsewhere (the project reader) under its id and
+    // emits animationsChanged.
+    void addAnimation(SpriteAnim* animation);
 
     State state() const;
     void restore(const State& state);

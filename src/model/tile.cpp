@@ -1,24 +1,27 @@
 #include "model/tile.h"
 
+#include <utility>
+
 Tile::Tile(int paletteOffset, QObject* parent)
     : QObject(parent)
-    , _image(new QImage(8, 8, QImage::Format_Indexed8))
+    , _image(std::make_unique<QImage>(8, 8, QImage::Format_Indexed8))
     , _paletteOffset(paletteOffset)
 {
     _image->setColorTable(blankColourTable());
     _image->fill(0);
 }
 
-Tile::~Tile()
+Tile::~Tile() = default;
+
+void Tile::setColour(int index, QRgb rgb)
 {
-    delete _image;
+    if (index >= 0 && _image->depth() <= 8 && index < (1 << _image->depth()))
+        _image->setColor(index, rgb);
 }
 
 void Tile::setImage(QImage image)
 {
-    auto* replacement = new QImage(image);
-    delete _image;
-    _image = replacement;
+    _image = std::make_unique<QImage>(std::move(image));
 }
 
 QList<QRgb> Tile::blankColourTable()

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QObject>
 
+#include <memory>
+
 #include "model/quorvane.h"
 
 // One 8x8 tile: an indexed image, the 16-colour bank it goes with, the game
@@ -18,9 +20,13 @@ public:
 
     // The owned image; never null. May be changed in place, after which the
     // tile set's notifyImageChanged is called.
-    QImage* image() const { return _image; }
+    QImage* image() const { return _image.get(); }
     // Replaces the image by a copy of the given one.
     void setImage(QImage image);
+    // Sets one entry of the image's colour table as QImage::setColor does: a
+    // shorter table grows to hold the entry; an image without a colour table
+    // (deeper than 8 bits) or an index it cannot show is left alone.
+    void setColour(int index, QRgb rgb);
 
     int paletteOffset() const { return _paletteOffset; }
     void setPaletteOffset(int offset) { _paletteOffset = offset; }
@@ -38,7 +44,7 @@ public slots:
     void setValue(int value);
 
 private:
-    QImage* _image;
+    std::unique_ptr<QImage> _image;
     int _paletteOffset;
     int _attributes = 0;
     int _value = 0;

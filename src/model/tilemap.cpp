@@ -1,25 +1,23 @@
 #include "model/tilemap.h"
+#include "model/modeltypes.h"
 
-#include <QHash>
 #include <QMimeData>
 #include <QtDebug>
 #include <QtEndian>
 
-#include <array>
 #include <climits>
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "model/palette.h"
 #include "model/tile.h"
+#include "model/tileimagecache.h"
 #include "model/tileset.h"
 
 namespace {
 
 constexpr int Cell = TileMap::CellPixels;
 constexpr int CellBytes = Cell * Cell;
-using PixelBlock = std::array<uchar, CellBytes>;
+using PixelBlock = TileImageCache::PixelBlock;
 
 // The largest stream this program writes or reads: one that a QByteArray of
 // int size can hold. Counts that promise more cells than that cannot come from
@@ -39,59 +37,15 @@ bool tooLarge(qint64 rows, qint64 columns)
         && rows * columns > (MaxStreamBytes - streamBytes(0)) / TileMap::CellRecordBytes;
 }
 
-bool isPlainTileImage(const QImage& image)
-{
-    return image.format() == QImage::Format_Indexed8 && image.width() == Cell && image.height() == Cell;
-}
-
-// The top-left 8x8 pixels of an answer of TileSet::tileImage; pixels it does
-// not have (a smaller or non-8-bit image) read as 0.
-void takeCellPixels(const QImage& image, uchar* out)
-{
-    std::memset(out, 0, CellBytes);
-    if (image.isNull() || image.depth() != 8)
-        return;
-    const int width = std::min(image.width(), Cell);
-    const int height = std::min(image.height(), Cell);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out + y * Cell, image.constScanLine(y), size_t(width));
-}
-
 void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
 {
     for (int row = 0; row < Cell; ++row)
         std::memcpy(target + row * bytesPerLine, pixels + row * Cell, Cell);
 }
 
-qint32 readInt32(const QByteArray& bytes, qint64 offset)
-{
-    if (offset < 0 || offset + 4 > bytes.size())
-        return 0;
-    return qFromBigEndian<qint32>(bytes.constData() + offset);
-}
+} // namespace
 
-bool readFlag(const QByteArray& bytes, qint64 offset)
-{
-    if (offset < 0 || offset >= bytes.size())
-        return false;
-    return bytes.at(offset) != 0;
-}
-
-// Every field of a record that the data holds in full; the rest read as 0, as
-// a QDataStream reads past its end.
-TileMap::TileData readRecord(const QByteArray& bytes, qint64 offset)
-{
-    TileMap::TileData cell;
-    cell.index = readInt32(bytes, offset);
-    cell.visible = readFlag(bytes, offset + 4);
-    cell.paletteOffset = readInt32(bytes, offset + 5);
-    cell.rotate = readFlag(bytes, offset + 9);
-    cell.flip = readFlag(bytes, offset + 10);
-    cell.mirror = readFlag(bytes, offset + 11);
-    return cell;
-}
-
-char* writeRecord(char* out, const TileMap::TileData& cell)
+char* TileMap::writeCellRecord(char* out, const TileData& cell)
 {
     // Built whole and stored at once: the compiler keeps it in registers.
     char record[TileMap::CellRecordBytes];
@@ -104,6 +58,8 @@ char* writeRecord(char* out, const TileMap::TileData& cell)
     std::memcpy(out, record, sizeof record);
     return out + TileMap::CellRecordBytes;
 }
+
+namespace {
 
 // The part of the area inside the bounds; an area whose right or bottom lies
 // before its left or top holds no cell.
@@ -152,176 +108,7 @@ void widen(uchar* target, const uchar* source, qint64 count, int factor)
         std::memset(target, source[i], size_t(factor));
 }
 
-void registerTileData()
-{
-    static const int id = qRegisterMetaType<TileMap::TileData>("TileMap::TileData");
-    Q_UNUSED(id)
-}
-
 } // namespace
-
-// Tile images kept across renders. A render asks the tile set once per distinct
-// (tile index, palette offset, rotate, flip, mirror); the answers for offsets
-// 0..15 stay until the tile they came from changes, which every render checks
-// once per tile index it uses (same Tile object and image, or the same 64 pixel
-// indexes), so a memoised render always equals a fresh one. Other keys (tiles
-// outside the set, offsets outside 0..15) live for one render only.
-struct TileMap::TileImageMemo
-{
-    // Palette offsets 0..15 times the eight combinations of the transforms.
-    static constexpr int Variants = 16 * 8;
-    static constexpr std::align_val_t Alignment { 64 };
-
-    // What a tile's images were made from.
-    struct Source
-    {
-        const Tile* tile = nullptr;
-        qint64 imageKey = 0;
-        bool plain = false;
-        PixelBlock pixels {};
-    };
-
-    struct Key
-    {
-        qint32 index;
-        qint32 paletteOffset;
-        int transform;
-        bool operator==(const Key& other) const
-        {
-            return index == other.index && paletteOffset == other.paletteOffset
-                && transform == other.transform;
-        }
-        friend size_t qHash(const Key& key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.index, key.paletteOffset, key.transform);
-        }
-    };
-
-    struct Release
-    {
-        void operator()(uchar* block) const { ::operator delete(block, Alignment); }
-    };
-
-    // One 64-byte block, a cache line, per (variant, tile), the tiles of one
-    // variant side by side: pages are only touched for the variants in use,
-    // and the common untransformed bank-0 cells share a few of them.
-    std::unique_ptr<uchar, Release> blocks;
-    int capacity = 0;
-    std::vector<quint64> present; // Variants bits per tile
-    std::vector<quint64> checked; // the render that last checked each tile
-    std::vector<Source> sources;
-    QHash<Key, PixelBlock> others;
-    quint64 render = 0;
-    const TileSet* tileSet = nullptr;
-    unsigned tileCount = 0;
-
-    void clear()
-    {
-        blocks.reset();
-        capacity = 0;
-        present = {};
-        checked = {};
-        sources = {};
-        others.clear();
-    }
-
-    void beginRender(const TileSet* tiles)
-    {
-        ++render;
-        others.clear();
-        tileSet = tiles;
-        const int count = tiles->tileCount();
-        tileCount = unsigned(std::max(count, 0));
-        if (count != capacity) {
-            clear();
-            if (count > 0) {
-                blocks.reset(
-                    static_cast<uchar*>(::operator new(size_t(count) * Variants * CellBytes, Alignment)));
-                present.assign((size_t(count) * Variants + 63) / 64, 0);
-                checked.assign(size_t(count), 0);
-                sources.resize(size_t(count));
-            }
-            capacity = count;
-        }
-    }
-
-    static int transformOf(const TileData& cell)
-    {
-        return (cell.rotate ? 4 : 0) | (cell.flip ? 2 : 0) | (cell.mirror ? 1 : 0);
-    }
-
-    void fetch(const TileData& cell, uchar* out) const
-    {
-        takeCellPixels(
-            tileSet->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset), out);
-    }
-
-    // The tile set reported a change of the tile: its next check compares
-    // the pixels even when the tile and its image look the same, since they
-    // may have been written through a pointer taken earlier.
-    void recheck(int index)
-    {
-        if (index >= 0 && size_t(index) < sources.size())
-            sources[size_t(index)].tile = nullptr;
-    }
-
-    // Forgets the tile's images unless it is the tile, or has the pixels, that
-    // they were made from.
-    void check(unsigned index)
-    {
-        checked[index] = render;
-        Source& source = sources[index];
-        const Tile* tile = tileSet->tile(int(index));
-        const QImage* image = tile ? tile->image() : nullptr;
-        const qint64 key = image ? image->cacheKey() : 0;
-        if (tile && source.tile == tile && source.imageKey == key)
-            return;
-        const bool plain = image && isPlainTileImage(*image);
-        PixelBlock pixels {};
-        if (plain) {
-            for (int y = 0; y < Cell; ++y)
-                std::memcpy(pixels.data() + y * Cell, image->constScanLine(y), Cell);
-        }
-        if (!(plain && source.plain && pixels == source.pixels)) {
-            for (size_t variant = 0; variant < Variants; ++variant) {
-                const size_t slot = variant * size_t(capacity) + index;
-                present[slot >> 6] &= ~(quint64(1) << (slot & 63));
-            }
-        }
-        source.tile = tile;
-        source.imageKey = key;
-        source.plain = plain;
-        source.pixels = pixels;
-    }
-
-    const uchar* pixels(const TileData& cell)
-    {
-        const int transform = transformOf(cell);
-        const unsigned index = unsigned(cell.index);
-        const unsigned offset = unsigned(cell.paletteOffset);
-        if (index < tileCount && offset < 16) {
-            if (checked[index] != render)
-                check(index);
-            const size_t slot = size_t((offset << 3) | unsigned(transform)) * size_t(capacity) + index;
-            uchar* block = blocks.get() + slot * CellBytes;
-            quint64& word = present[slot >> 6];
-            const quint64 bit = quint64(1) << (slot & 63);
-            if (!(word & bit)) {
-                fetch(cell, block);
-                word |= bit;
-            }
-            return block;
-        }
-        const Key key { cell.index, cell.paletteOffset, transform };
-        auto it = others.find(key);
-        if (it == others.end()) {
-            PixelBlock pixels;
-            fetch(cell, pixels.data());
-            it = others.insert(key, pixels);
-        }
-        return it->data();
-    }
-};
 
 TileMap::TileMap(int width, int height, QObject* parent)
     : QObject(parent)
@@ -329,9 +116,9 @@ TileMap::TileMap(int width, int height, QObject* parent)
     , _width(std::max(width, 0))
     , _height(std::max(height, 0))
     , _cells(_height, QList<TileData>(_width))
-    , _memo(std::make_unique<TileImageMemo>())
+    , _cache(std::make_unique<TileImageCache>())
 {
-    registerTileData();
+    ModelTypes::registerAll();
 }
 
 TileMap::~TileMap() = default;
@@ -362,13 +149,13 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
 
 void TileMap::tileChangedHandler(int index)
 {
-    _memo->recheck(index);
+    _cache->recheck(index);
     dropImage();
 }
 
 void TileMap::forgetTileImages()
 {
-    _memo->clear();
+    _cache->clear();
 }
 
 void TileMap::setTiles(const Rows& rows)
@@ -418,8 +205,8 @@ void TileMap::drawCell(int x, int y, const TileData& data)
         // Through the kept tile images, which check the tile they came from
         // first: a cell written one at a time (the map animator writes
         // thousands a tick) then costs no image of its own.
-        _memo->beginRender(_tiles.data());
-        cell = _memo->pixels(data);
+        _cache->beginRender(_tiles.data());
+        cell = _cache->pixels(data);
     }
     copyCell(_image.bits() + pixels.top() * _image.bytesPerLine() + pixels.left(), _image.bytesPerLine(),
              cell);
@@ -467,8 +254,9 @@ void TileMap::fillArea(const QRect& area, const TileData& data)
         return;
     PixelBlock pixels {};
     if (data.visible)
-        takeCellPixels(_tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
-                       pixels.data());
+        TileImageCache::copyTileImage(
+            _tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
+            pixels.data());
     const qsizetype bytesPerLine = _image.bytesPerLine();
     uchar* bits = _image.bits();
     const QRect imageRect = _image.rect();
@@ -684,14 +472,11 @@ QImage TileMap::render(const QRect& area)
     if (drawn.isEmpty())
         return image;
 
-    TileImageMemo& memo = *_memo;
-    memo.beginRender(tiles);
+    TileImageCache& cache = *_cache;
+    cache.beginRender(tiles);
     // The common case, a tile image already kept and checked in this render,
-    // is looked up here; everything else goes through the memo.
-    const unsigned tileCount = memo.tileCount;
-    const size_t capacity = size_t(memo.capacity);
-    const quint64 renderNumber = memo.render;
-    const uchar* blocks = memo.blocks.get();
+    // is looked up inline; everything else goes through the cache.
+    const TileImageCache::Kept kept = cache.kept();
     static const PixelBlock blank {};
     const qsizetype bytesPerLine = image.bytesPerLine();
     uchar* bits = image.bits();
@@ -704,18 +489,9 @@ QImage TileMap::render(const QRect& area)
             const TileData& cell = cells[x];
             const uchar* pixels = blank.data();
             if (cell.visible) {
-                const unsigned index = unsigned(cell.index);
-                const unsigned offset = unsigned(cell.paletteOffset);
-                pixels = nullptr;
-                if (index < tileCount && offset < 16 && memo.checked[index] == renderNumber) {
-                    const size_t slot
-                        = size_t((offset << 3) | unsigned(TileImageMemo::transformOf(cell))) * capacity
-                        + index;
-                    if ((memo.present[slot >> 6] >> (slot & 63)) & 1)
-                        pixels = blocks + slot * CellBytes;
-                }
+                pixels = kept.find(cell);
                 if (!pixels)
-                    pixels = memo.pixels(cell);
+                    pixels = cache.pixels(cell);
             }
             copyCell(line + qsizetype(x) * Cell, bytesPerLine, pixels);
         }
@@ -819,14 +595,14 @@ QByteArray TileMap::cellData(const QRect& area) const
             const qint64 first = std::max<qint64>(area.left(), 0);
             qint64 x = area.left();
             for (; x < std::min<qint64>(first, qint64(area.right()) + 1); ++x)
-                out = writeRecord(out, zero);
+                out = writeCellRecord(out, zero);
             if (row && x < end) {
                 const TileData* cells = row->constData();
                 for (; x < end; ++x)
-                    out = writeRecord(out, cells[x]);
+                    out = writeCellRecord(out, cells[x]);
             }
             for (; x <= area.right(); ++x)
-                out = writeRecord(out, zero);
+                out = writeCellRecord(out, zero);
         }
     }
     const QByteArray id = (_tiles ? _tiles->id() : QUuid()).toRfc4122();
@@ -841,8 +617,8 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
     const QByteArray bytes = data->data(QString::fromLatin1(MimeType));
     if (bytes.isEmpty())
         return;
-    const qint64 rows = readInt32(bytes, 0);
-    const qint64 columns = readInt32(bytes, 4);
+    const qint64 rows = recordInt32(bytes, 0);
+    const qint64 columns = recordInt32(bytes, 4);
     if (rows < 1 || columns < 1) {
         dropImage();
         return;
@@ -866,7 +642,8 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
             const qint64 x = position.x() + c;
             if (x >= row.size())
                 break;
-            row[qsizetype(x)] = readRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
+            row[qsizetype(x)]
+                = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
         }
     }
     dropImage();

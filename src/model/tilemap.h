@@ -10,12 +10,14 @@
 #include <QRect>
 #include <QSize>
 #include <QUuid>
+#include <QtEndian>
 
 #include <memory>
 
 #include "model/quorvane.h"
 
 class QMimeData;
+class TileImageCache;
 class TileSet;
 
 // One layer of a map: a grid of cells, each naming a tile of the tile set with a
@@ -53,6 +55,28 @@ public:
     static constexpr int CellRecordBytes = 12;
     static constexpr int StreamHeaderBytes = 8;
     static constexpr int StreamTrailerBytes = 16;
+    // One cell record of the stream at offset (index, visible, palette
+    // offset, rotate, flip, mirror; numbers big-endian): every field the
+    // bytes hold in full, the rest 0, as a QDataStream reads past its end.
+    // Inline: loading a map reads a record per cell.
+    static TileData readCellRecord(const QByteArray& bytes, qint64 offset)
+    {
+        TileData cell;
+        readCellRecord(bytes, offset, cell);
+        return cell;
+    }
+    // The same into a cell in place, every field written.
+    static void readCellRecord(const QByteArray& bytes, qint64 offset, TileData& cell)
+    {
+        cell.index = recordInt32(bytes, offset);
+        cell.visible = recordFlag(bytes, offset + 4);
+        cell.paletteOffset = recordInt32(bytes, offset + 5);
+        cell.rotate = recordFlag(bytes, offset + 9);
+        cell.flip = recordFlag(bytes, offset + 10);
+        cell.mirror = recordFlag(bytes, offset + 11);
+    }
+    // Writes one record; returns the byte after it.
+    static char* writeCellRecord(char* out, const TileData& cell);
     // The clipboard format of a block of cells.
     static constexpr char MimeType[] = "quorvane-map-toNextData";
 
@@ -69,7 +93,18 @@ public:
     const Rows& tiles() const { return _cells; }
     // In-place access for editors that rewrite cell fields (not the row or
     // column counts) without a signal; they call dropImage() afterwards.
+    // Prefer editCells, which cannot forget that.
     Rows& cells() { return _cells; }
+    // Rewrites cell fields in place (not the row or column counts) without a
+    // signal: the edit returns whether it changed any cell, and then the
+    // render is dropped. Returns the edit's answer.
+    template<typename Edit> bool editCells(Edit&& edit)
+    {
+        const bool changed = edit(_cells);
+        if (changed)
+            dropImage();
+        return changed;
+    }
 
     TileSet* tileSet() const;
     void setTileSet(QPointer<TileSet> tiles);
@@ -124,7 +159,16 @@ signals:
     void tilesChanged();
 
 private:
-    struct TileImageMemo;
+    static qint32 recordInt32(const QByteArray& bytes, qint64 offset)
+    {
+        if (offset < 0 || offset + 4 > bytes.size())
+            return 0;
+        return qFromBigEndian<qint32>(bytes.constData() + offset);
+    }
+    static bool recordFlag(const QByteArray& bytes, qint64 offset)
+    {
+        return offset >= 0 && offset < bytes.size() && bytes.at(offset) != 0;
+    }
 
     // Draws one cell into the cached render (which must be built).
     void drawCell(int x, int y, const TileData& data);
@@ -137,7 +181,7 @@ private:
     Rows _cells;
     QPointer<TileSet> _tiles;
     QImage _image;
-    std::unique_ptr<TileImageMemo> _memo;
+    std::unique_ptr<TileImageCache> _cache;
 };
 
 Q_DECLARE_METATYPE(TileMap::TileData)

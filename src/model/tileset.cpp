@@ -4,10 +4,12 @@
 #include "model/nximage.h"
 #include "model/tile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -95,7 +97,7 @@ void TileSet::copyTile(int from, int to)
     target->setImage(source->image()->copy());
     target->setPaletteOffset(source->paletteOffset());
     emit tileChanged(to);
-    emit structureChanged(QStringLiteral("Copy Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Copy Tile"));
 }
 
 void TileSet::moveTile(int from, int to)
@@ -116,7 +118,7 @@ void TileSet::moveTile(int from, int to)
         }
     }
     _tiles[to] = moved;
-    emit structureChanged(QStringLiteral("Move Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Move Tile"));
 }
 
 bool TileSet::exportNxt(QString fileName) const
@@ -160,6 +162,14 @@ void TileSet::setPalette(QPointer<Palette> palette)
         _paletteId = _palette->id();
         connect(_palette, &Palette::colourChanged, this, &TileSet::updateColour);
     }
+}
+
+void TileSet::rebuildTiles(const std::function<QList<Tile*>()>& make)
+{
+    const QList<Tile*> old = std::exchange(_tiles, {});
+    qDeleteAll(old);
+    _tiles = make();
+    emit restored();
 }
 
 void TileSet::notifyImageChanged(int index)
@@ -275,7 +285,7 @@ void TileSet::deleteTile(int index)
     Tile* tile = _tiles.takeAt(index);
     delete tile;
     emit tileDeleted(index);
-    emit structureChanged(QStringLiteral("Delete Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));
 }
 
 void TileSet::insertTile(int index)
@@ -285,19 +295,14 @@ void TileSet::insertTile(int index)
     emit structureAboutToChange();
     _tiles.insert(index, new Tile(1, this));
     emit tileInserted(index);
-    emit structureChanged(QStringLiteral("Insert Tile"));
+    emit structureChanged(QCoreApplication::translate("Undo Commands", "Insert Tile"));
 }
 
 void TileSet::updateColour(int index, QColor colour)
 {
     const QRgb rgb = colour.rgb();
-    for (Tile* tile : std::as_const(_tiles)) {
-        QImage* image = tile->image();
-        // As QImage::setColor: a shorter table grows to hold the entry; only
-        // images without a colour table are left alone.
-        if (index >= 0 && image->depth() <= 8 && index < (1 << image->depth()))
-            image->setColor(index, rgb);
-    }
+    for (Tile* tile : std::as_const(_tiles))
+        tile->setColour(index, rgb);
     emit tileChanged(0);
 }
 

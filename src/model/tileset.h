@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 #include "model/palette.h"
 
 class MapObjects;
@@ -42,6 +44,10 @@ public:
     // picker's move; who changes the list keeps it free of null pointers and
     // owns the signals.
     QList<Tile*>& tiles() { return _tiles; }
+    // Deletes its tiles, takes the ones make returns (never null, parented to
+    // this set) and emits restored; for the undo of structure edits. The old
+    // tiles go first, so their memory serves the new ones.
+    void rebuildTiles(const std::function<QList<Tile*>()>& make);
     QPointer<Palette> palette() const { return _palette; }
 
     // Block lists built on this tile set, keyed by their id; entries whose

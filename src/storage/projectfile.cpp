@@ -1,6 +1,7 @@
 #include "storage/projectfile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -22,20 +23,23 @@
 
 namespace ProjectFile {
 
-namespace {
-
 QString idText(const QUuid& id)
 {
     return id.toString(QUuid::WithBraces);
 }
+
+QString invalidProjectFile()
+{
+    return QCoreApplication::translate("ProjectFile", "Invalid project file");
+}
+
+namespace {
 
 // The id text of a palette reference: empty when the item has none.
 QString paletteRef(const QPointer<Palette>& palette)
 {
     return palette ? idText(palette->id()) : QString();
 }
-
-const QString InvalidProjectFile = QStringLiteral("Invalid project file");
 
 // Decodes a tile strip, checking the size the header announces before any
 // pixel is allocated; null when it is not 8 x (8 x count) and 8-bit indexed.
@@ -376,19 +380,19 @@ bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryRea
     // Checked before the tiles are made: the count comes from the file.
     if (count > MaxTiles) {
         qWarning("Tile set \"%s\": %d tiles cannot be loaded", qPrintable(name), count);
-        *error = QStringLiteral("Error setting tile set anim - %1").arg(name);
+        *error = QCoreApplication::translate("ProjectFile", "Error setting tile set anim - %1").arg(name);
         return false;
     }
     // A second tile set with this id would read and decode its entry again,
     // only to be dropped from the table.
     if (project->tileSets().contains(id)) {
         qWarning("Tile set \"%s\": its id is already taken", qPrintable(name));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     if (!LoadBudget::take(budget->tiles, qMax(count, 0))) {
         qWarning("Tile set \"%s\": more tiles than one load may hold", qPrintable(name));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
 
@@ -415,13 +419,15 @@ bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryRea
     const bool emptyTileSet = count == 0 && bytes.isEmpty();
     if (!emptyTileSet) {
         if (bytes.isEmpty()) {
-            *error
-                = QStringLiteral("Failed to load tile set tileImage \"%1\" from project file").arg(entryName);
+            *error = QCoreApplication::translate("ProjectFile",
+                                                 "Failed to load tile set tileImage \"%1\" from project file")
+                         .arg(entryName);
             return false;
         }
         const QImage strip = count > 0 ? decodeTileStrip(bytes, count) : QImage();
         if (strip.isNull()) {
-            *error = QStringLiteral("Error setting tile set anim - %1").arg(tileSet->name());
+            *error = QCoreApplication::translate("ProjectFile", "Error setting tile set anim - %1")
+                         .arg(tileSet->name());
             return false;
         }
         const QList<QRgb> table = strip.colorTable();
@@ -458,7 +464,7 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
     // dropped from the table.
     if (project->images().contains(id)) {
         qWarning("Image \"%s\": its id is already taken", qPrintable(stringFromJson(object.value("name"))));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     auto* image = new Image(Quorvane::ImageMode(mode), project);
@@ -470,7 +476,8 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
     const QByteArray bytes = read(imageEntryName(image->id()));
     QImage pixels;
     if (bytes.isEmpty() || !toIndexed8(decodePngWithin(bytes, budget), &pixels)) {
-        *error = QStringLiteral("Failed to load tile image %1").arg(image->name());
+        *error
+            = QCoreApplication::translate("ProjectFile", "Failed to load tile image %1").arg(image->name());
         return false;
     }
 
@@ -481,7 +488,7 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
     return true;
 }
 
-QByteArray projectToJson(Project* project, bool withOpenDocuments)
+QByteArray projectToJson(const Project* project, bool withOpenDocuments)
 {
     QJsonObject document;
     document.insert("formatVersion", FormatVersion);
@@ -537,7 +544,7 @@ QByteArray projectToJson(Project* project, bool withOpenDocuments)
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-Entries pack(Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
+Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
 {
     Entries entries;
     // Entries that a save must not write as they are: images that could not
@@ -599,7 +606,7 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
 {
     const QByteArray text = read(QString::fromLatin1(DocumentEntry));
     if (text.isEmpty()) {
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     // A document that does not parse is refused rather than read as an empty
@@ -610,13 +617,14 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
         if (parseError.error != QJsonParseError::NoError)
             qWarning("project.json: %s at offset %d", qPrintable(parseError.errorString()),
                      parseError.offset);
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     const QJsonObject document = json.object();
 
     if (intFromJson(document.value("formatVersion"), 1) > FormatVersion) {
-        *error = QStringLiteral("Project file is from a newer version of Quorvane");
+        *error
+            = QCoreApplication::translate("ProjectFile", "Project file is from a newer version of Quorvane");
         return false;
     }
 
@@ -640,7 +648,7 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
         = palettes.size() + tileSets.size() + maps.size() + banks.size() + images.size() + blockLists.size();
     if (!LoadBudget::take(budget.items, items)) {
         qWarning("project.json names %lld items, more than one load may make", static_cast<long long>(items));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
 
@@ -659,7 +667,7 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
         paletteFromJson(project, objectFromJson(element));
         if (project->palettes().size() == before) {
             qWarning("Two palettes share an id");
-            *error = InvalidProjectFile;
+            *error = invalidProjectFile();
             return false;
         }
     }
@@ -706,7 +714,7 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
     // hold, does.
     for (const QJsonValue& element : blockLists) {
         if (!blocksFromJson(project, objectFromJson(element), &budget)) {
-            *error = InvalidProjectFile;
+            *error = invalidProjectFile();
             return false;
         }
     }
@@ -719,7 +727,7 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
         if (map && !placementWorkWithin(map, blocks, &budget)) {
             qWarning("Map \"%s\": its placements cover more cells than one load may draw",
                      qPrintable(map->name()));
-            *error = InvalidProjectFile;
+            *error = invalidProjectFile();
             return false;
         }
     }

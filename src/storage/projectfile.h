@@ -83,6 +83,12 @@ struct LoadBudget
     }
 };
 
+// An id as the document and the entry names write it: with braces and
+// lower-case digits.
+QString idText(const QUuid& id);
+// The error text of a project file that cannot be read.
+QString invalidProjectFile();
+
 // The cells that laying a map's placements into its layers clears and draws
 // (only what lies on the map), taken from the budget; false when they are
 // more than is left.
@@ -90,7 +96,7 @@ bool placementWorkWithin(const Map* map, const Map::BlocksById& blocks, LoadBudg
 // The entry of the first item a load of the project would refuse for going
 // past what one load may hold ("project.json" for what only the document
 // holds), or an empty text when it all fits.
-QString entryPastLoadBounds(Project* project);
+QString entryPastLoadBounds(const Project* project);
 
 // Entry names; the id is written with braces and lower-case digits.
 QString tileSetEntryName(const QUuid& id); // "tileset/%1.png"
@@ -134,10 +140,11 @@ QImage tileStrip(const TileSet* tileSet);
 // content hash. A PNG entry that cannot be encoded is stored empty and makes
 // ok false, with the first such entry name (in key order) in failedEntry; the
 // empty strip of a tile set without tiles is a legal empty entry.
-Entries pack(Project* project, bool withOpenDocuments, bool* ok = nullptr, QString* failedEntry = nullptr);
+Entries pack(const Project* project, bool withOpenDocuments, bool* ok = nullptr,
+             QString* failedEntry = nullptr);
 
 // The document.
-QByteArray projectToJson(Project* project, bool withOpenDocuments);
+QByteArray projectToJson(const Project* project, bool withOpenDocuments);
 // Fills a fresh project from the entries; false with the message in error
 // when a step refuses.
 bool unpack(Project* project, const EntryReader& read, QString* error);
@@ -154,7 +161,7 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
                    LoadBudget* budget = nullptr);
 
 // Maps: the object in "maps" and the cells in "tilemap/%1".
-QJsonObject mapToJson(Map* map);
+QJsonObject mapToJson(const Map* map);
 bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
                  LoadBudget* budget = nullptr);
 
@@ -168,11 +175,11 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
 // Damaged sizes of blocks are clamped with a warning; reading a block list
 // fails only when it or one of its blocks shares an id with one read before,
 // or when it goes past what one load may hold.
-QJsonObject blocksToJson(MapObjects* blockList);
+QJsonObject blocksToJson(const MapObjects* blockList);
 bool blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* budget = nullptr);
 
 // Sprite banks: the object in "sprites" and the sheet in "sprite/%1.png".
-QJsonObject spriteBankToJson(SpriteBank* bank);
+QJsonObject spriteBankToJson(const SpriteBank* bank);
 bool spriteBankFromJson(Project* project, const QJsonObject& object, const EntryReader& read, QString* error,
                         LoadBudget* budget = nullptr);
 

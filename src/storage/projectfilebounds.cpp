@@ -94,7 +94,7 @@ bool placementWorkWithin(const Map* map, const Map::BlocksById& blocks, LoadBudg
     return true;
 }
 
-QString entryPastLoadBounds(Project* project)
+QString entryPastLoadBounds(const Project* project)
 {
     // Counted in the order a load reads the items.
     LoadBudget budget;

@@ -3,6 +3,7 @@
 
 #include "storage/projectfile.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -19,13 +20,6 @@ namespace {
 // pixels) a side; values far beyond that only come from damaged files and are
 // kept away from the int range's edges so that moving them cannot overflow.
 constexpr int MaxObjectCoordinate = 1 << 24;
-
-const QString InvalidProjectFile = QStringLiteral("Invalid project file");
-
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithBraces);
-}
 
 bool withinObjectRange(int value)
 {
@@ -113,9 +107,6 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
             return 0; // past the end reads as zero
         return qFromBigEndian<qint32>(bytes.constData() + offset);
     };
-    const auto byteAt = [&bytes](qsizetype offset) -> bool {
-        return offset < bytes.size() && bytes.at(offset) != 0;
-    };
 
     const qint32 rows = int32At(0);
     const qint32 columns = int32At(4);
@@ -139,13 +130,7 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
             for (int c = 0; c < columns; ++c, offset += TileMap::CellRecordBytes) {
                 if (offset >= bytes.size())
                     break; // the rest stays zero cells
-                TileMap::TileData& cell = row[c];
-                cell.index = int32At(offset);
-                cell.visible = byteAt(offset + 4);
-                cell.paletteOffset = int32At(offset + 5);
-                cell.rotate = byteAt(offset + 9);
-                cell.flip = byteAt(offset + 10);
-                cell.mirror = byteAt(offset + 11);
+                TileMap::readCellRecord(bytes, offset, row[c]);
             }
         }
     }
@@ -154,7 +139,7 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
 
 } // namespace
 
-QJsonObject mapToJson(Map* map)
+QJsonObject mapToJson(const Map* map)
 {
     QJsonArray animations;
     if (const AnimatedBlocks* placements = map->animatedBlocks()) {
@@ -197,7 +182,7 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
     // dropped from the table.
     if (project->maps().contains(id)) {
         qWarning("Map \"%s\": its id is already taken", qPrintable(stringFromJson(object.value("name"))));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
 
@@ -224,7 +209,7 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         }
         if (!LoadBudget::take(budget->placements, 1)) {
             qWarning("Map \"%s\": more placements than one load may hold", qPrintable(map->name()));
-            *error = InvalidProjectFile;
+            *error = invalidProjectFile();
             return false;
         }
         placement.area = QRect(x, y, width, height);
@@ -239,14 +224,16 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
     // Every element makes a placed sprite, even one that is no object.
     if (!LoadBudget::take(budget->placedSprites, sprites.size())) {
         qWarning("Map \"%s\": more placed sprites than one load may hold", qPrintable(map->name()));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     map->sprites().reserve(sprites.size());
     for (const QJsonValue& element : sprites)
         map->sprites().append(spriteFromJson(objectFromJson(element)));
 
-    const QString failed = QStringLiteral("Failed to load tile map anim for map %1").arg(map->name());
+    const QString failed
+        = QCoreApplication::translate("ProjectFile", "Failed to load tile map anim for map %1")
+              .arg(map->name());
     const QByteArray bytes = read(tileMapEntryName(map->id()));
     if (bytes.isEmpty()) {
         *error = failed;
@@ -269,7 +256,8 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         map->setTileSet(tileSet);
 
     project->maps().insert(map->id(), map);
-    emit project->showMessage(QStringLiteral("New map added: %1").arg(map->name()), 2500);
+    emit project->showMessage(
+        QCoreApplication::translate("ProjectFile", "New map added: %1").arg(map->name()), 2500);
     return true;
 }
 

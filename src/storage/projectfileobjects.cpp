@@ -3,6 +3,7 @@
 #include "storage/projectfile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QtDebug>
 
@@ -16,12 +17,10 @@ namespace ProjectFile {
 
 namespace {
 
-const QString MissingSpriteAnim = QStringLiteral("Project has a missing sprite anim");
-const QString InvalidProjectFile = QStringLiteral("Invalid project file");
-
-QString idText(const QUuid& id)
+// Translated when used, not at start-up, so an installed translation shows.
+QString missingSpriteAnim()
 {
-    return id.toString(QUuid::WithBraces);
+    return QCoreApplication::translate("ProjectFile", "Project has a missing sprite anim");
 }
 
 QJsonObject cellToJson(const AnimationFrame::Cell& cell)
@@ -134,8 +133,7 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
         budget->cells -= cellsPerFrame;
 
         const QJsonObject object = objectFromJson(element);
-        AnimationFrame* frame = animation->addFrame();
-        emit animation->contentChanged();
+        AnimationFrame* frame = animation->appendFrame();
         if (readIds)
             frame->setId(uuidFromJson(object.value("id")));
 
@@ -151,13 +149,12 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
                                             : AnimationFrame::Cell());
             grid.append(row);
         }
-        frame->setCells(grid);
-        emit frame->frameChanged(frame->id());
+        frame->writeCells(grid);
     }
     return true;
 }
 
-QJsonObject blocksToJson(MapObjects* blockList)
+QJsonObject blocksToJson(const MapObjects* blockList)
 {
     QJsonArray blocks;
     for (const QPointer<TileAnimation>& block : blockList->animations()) {
@@ -221,8 +218,7 @@ bool blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* bud
         block->setId(blockId);
         block->setName(stringFromJson(blockObject.value("name")));
         block->setTileSet(blockList->tileSet());
-        blockList->animations().insert(block->id(), block);
-        emit blockList->animationsChanged();
+        blockList->addAnimation(block);
 
         const int width = clampedSide(intFromJson(blockObject.value("width"), 0), blockList, block->name());
         const int height = clampedSide(intFromJson(blockObject.value("height"), 0), blockList, block->name());
@@ -250,7 +246,7 @@ bool blocksFromJson(Project* project, const QJsonObject& object, LoadBudget* bud
     return true;
 }
 
-QJsonObject spriteBankToJson(SpriteBank* bank)
+QJsonObject spriteBankToJson(const SpriteBank* bank)
 {
     QJsonArray offsets;
     for (const char byte : bank->offsets())
@@ -298,14 +294,14 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
     if (project->spriteBanks().contains(id)) {
         qWarning("Sprite bank \"%s\": its id is already taken",
                  qPrintable(stringFromJson(object.value("name"))));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
     const QJsonArray animations = arrayFromJson(object.value("animations"));
     if (!LoadBudget::take(budget->animations, animations.size())) {
         qWarning("Sprite bank \"%s\": more animations than one load may hold",
                  qPrintable(stringFromJson(object.value("name"))));
-        *error = InvalidProjectFile;
+        *error = invalidProjectFile();
         return false;
     }
 
@@ -330,13 +326,12 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
         // would be listed and saved again.
         if (bank->animations().contains(animationId)) {
             qWarning("Sprite bank \"%s\": two animations share an id", qPrintable(bank->name()));
-            *error = InvalidProjectFile;
+            *error = invalidProjectFile();
             return false;
         }
         auto* animation = new SpriteAnim(bank);
         animation->setId(animationId);
-        bank->animations().insert(animation->id(), animation);
-        emit bank->animationsChanged();
+        bank->addAnimation(animation);
         animation->setName(stringFromJson(animationObject.value("name")));
         animation->setDelay(intFromJson(animationObject.value("delay"), 0));
 
@@ -345,7 +340,7 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
         if (!validSide(width) || !validSide(height)) {
             qWarning("Sprite animation \"%s\": size %d x %d out of range", qPrintable(animation->name()),
                      width, height);
-            *error = MissingSpriteAnim;
+            *error = missingSpriteAnim();
             return false;
         }
         animation->setSize(QSize(width, height));
@@ -354,14 +349,14 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
                             false, budget)) {
             qWarning("Sprite animation \"%s\": too many animation frames in the project",
                      qPrintable(animation->name()));
-            *error = MissingSpriteAnim;
+            *error = missingSpriteAnim();
             return false;
         }
     }
 
     QImage sheet;
     if (!decodeSheet(read(spriteEntryName(bank->id())), &sheet, budget)) {
-        *error = MissingSpriteAnim;
+        *error = missingSpriteAnim();
         return false;
     }
 
@@ -373,7 +368,7 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
 
     project->spriteBanks().insert(bank->id(), bank);
     project->connectSpriteBank(bank);
-    emit project->showMessage(QStringLiteral("New Sprite Bank Added"), 0);
+    emit project->showMessage(QCoreApplication::translate("ProjectFile", "New Sprite Bank Added"), 0);
     return true;
 }
 

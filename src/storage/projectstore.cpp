@@ -222,41 +222,43 @@ QString ProjectStore::exportFilePath(const QString& dir, const QString& name, co
     return QDir(dir).filePath(base + suffix);
 }
 
+void ProjectStore::exportItem(bool found, const std::function<bool()>& write, const ExportTexts& texts)
+{
+    if (!found)
+        emit saveError(texts.invalidId);
+    else if (write())
+        emit showMessage(texts.exported, ExportTimeout);
+    else
+        emit saveError(texts.failed);
+}
+
 void ProjectStore::exportMap(QString dir, QUuid id)
 {
-    Map* map = _project ? _project->map(id).data() : nullptr;
-    if (!map) {
-        emit saveError(tr("Invalid map id"));
-        return;
-    }
-    if (map->exportData(exportFilePath(dir, map->name(), QStringLiteral("_tilemap.bin"))))
-        emit showMessage(tr("Map exported"), ExportTimeout);
-    else
-        emit saveError(tr("Exporting the map failed"));
+    const Map* map = _project ? _project->map(id).data() : nullptr;
+    exportItem(
+        map,
+        [&] { return map->exportData(exportFilePath(dir, map->name(), QStringLiteral("_tilemap.bin"))); },
+        { tr("Invalid map id"), tr("Map exported"), tr("Exporting the map failed") });
 }
 
 void ProjectStore::exportTiles(QString dir, QUuid id)
 {
-    TileSet* tileSet = _project ? _project->tileSet(id).data() : nullptr;
-    if (!tileSet) {
-        emit saveError(tr("Invalid tile set id"));
-        return;
-    }
-    if (tileSet->exportNxt(exportFilePath(dir, tileSet->name(), QStringLiteral("_tiles.nxt"))))
-        emit showMessage(tr("Tile set exported"), ExportTimeout);
-    else
-        emit saveError(tr("Exporting the tile set failed"));
+    const TileSet* tileSet = _project ? _project->tileSet(id).data() : nullptr;
+    exportItem(tileSet,
+               [&] {
+                   return tileSet->exportNxt(
+                       exportFilePath(dir, tileSet->name(), QStringLiteral("_tiles.nxt")));
+               },
+               { tr("Invalid tile set id"), tr("Tile set exported"), tr("Exporting the tile set failed") });
 }
 
 void ProjectStore::exportPalette(QString dir, QUuid id)
 {
-    Palette* palette = _project ? _project->palette(id).data() : nullptr;
-    if (!palette) {
-        emit saveError(tr("Invalid palette id"));
-        return;
-    }
-    if (palette->exportData(exportFilePath(dir, palette->name(), QStringLiteral("_palette.bin"))))
-        emit showMessage(tr("Palette exported"), ExportTimeout);
-    else
-        emit saveError(tr("Exporting the palette failed"));
+    const Palette* palette = _project ? _project->palette(id).data() : nullptr;
+    exportItem(palette,
+               [&] {
+                   return palette->exportData(
+                       exportFilePath(dir, palette->name(), QStringLiteral("_palette.bin")));
+               },
+               { tr("Invalid palette id"), tr("Palette exported"), tr("Exporting the palette failed") });
 }

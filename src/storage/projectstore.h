@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 class Project;
 
 // Owns the open project and the path of its project file: creates, loads,
@@ -61,6 +63,17 @@ public slots:
     void exportPalette(QString dir, QUuid id);
 
 private:
+    // The three texts of one kind of export.
+    struct ExportTexts
+    {
+        QString invalidId;
+        QString exported;
+        QString failed;
+    };
+    // Reports one export: the refusal of an item that was not found, else
+    // the message or the error for what write returns.
+    void exportItem(bool found, const std::function<bool()>& write, const ExportTexts& texts);
+
     QString _filePath;
     QPointer<Project> _project;
 };

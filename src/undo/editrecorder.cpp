@@ -1,10 +1,12 @@
 #include "undo/editrecorder.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVariant>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "model/mapobjects.h"
@@ -89,99 +91,119 @@ void EditRecorder::paletteColourEdited(Palette* palette, int index, ushort befor
     push(palette->id(), new PaletteColourCommand(palette, index, before, after));
 }
 
-// Blocks ---------------------------------------------------------------------
+// Blocks and sprite animations ------------------------------------------------
 
-void EditRecorder::trackBlocks(MapObjects* blocks)
+// What differs between recording a block and a sprite animation.
+template<typename Item> struct FrameEdits;
+
+template<> struct FrameEdits<TileAnimation>
 {
-    const QUuid ownerId = blocks->id();
-    for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-        if (block)
-            trackTileAnimation(block, ownerId);
-    }
-    // New blocks are tracked once the editor that added them has finished:
-    // the rescan runs on the next pass of the event loop, and is dropped with
-    // the list (its timer context) or skipped once the recorder is gone.
-    connect(blocks, &MapObjects::animationsChanged, this,
-            [recorder = QPointer<EditRecorder>(this), blocks = QPointer<MapObjects>(blocks)] {
-                if (!blocks)
+    using State = TileAnimation::State;
+    static constexpr int Id = EditRecorder::BlockEditId;
+    static State capture(const TileAnimation* block) { return block->tileState(); }
+    static void restore(TileAnimation* block, const State& state) { block->restoreTileState(state); }
+};
+
+template<> struct FrameEdits<SpriteAnim>
+{
+    using State = Animation::State;
+    static constexpr int Id = EditRecorder::SpriteAnimationEditId;
+    static State capture(const SpriteAnim* animation) { return animation->state(); }
+    static void restore(SpriteAnim* animation, const State& state) { animation->restore(state); }
+};
+
+template<> auto& EditRecorder::baselines<TileAnimation>()
+{
+    return _tileBaselines;
+}
+
+template<> auto& EditRecorder::baselines<SpriteAnim>()
+{
+    return _spriteBaselines;
+}
+
+template<typename Owner> void EditRecorder::trackAnimations(Owner* owner)
+{
+    rescanAnimations(owner);
+    // New animations are tracked once the editor that added them has
+    // finished: the rescan runs on the next pass of the event loop, and is
+    // dropped with the owner (its timer context) or skipped once the recorder
+    // is gone.
+    connect(owner, &Owner::animationsChanged, this,
+            [recorder = QPointer<EditRecorder>(this), owner = QPointer<Owner>(owner)] {
+                if (!owner)
                     return;
-                QTimer::singleShot(0, blocks, [recorder, blocks] {
-                    if (recorder && blocks)
-                        recorder->rescanBlocks(blocks);
+                QTimer::singleShot(0, owner, [recorder, owner] {
+                    if (recorder && owner)
+                        recorder->rescanAnimations(owner.data());
                 });
             });
 }
 
-void EditRecorder::rescanBlocks(MapObjects* blocks)
+template<typename Owner> void EditRecorder::rescanAnimations(Owner* owner)
 {
-    const QUuid ownerId = blocks->id();
-    for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-        if (block && !_tileBaselines.contains(block))
-            trackTileAnimation(block, ownerId);
+    const QUuid ownerId = owner->id();
+    for (const auto& animation : std::as_const(owner->animations())) {
+        if (animation && !baselines<std::remove_pointer_t<decltype(animation.data())>>().contains(animation))
+            trackAnimation(animation.data(), ownerId);
     }
 }
 
-void EditRecorder::trackTileAnimation(TileAnimation* block, const QUuid& ownerId)
+template<typename Item> void EditRecorder::trackAnimation(Item* animation, const QUuid& ownerId)
 {
-    _tileBaselines.insert(block, block->tileState());
+    baselines<Item>().insert(animation, FrameEdits<Item>::capture(animation));
 
-    const auto changed = [this, block = QPointer<TileAnimation>(block), ownerId] {
-        if (block)
-            tileAnimationChanged(block, ownerId);
+    const auto changed = [this, animation = QPointer<Item>(animation), ownerId] {
+        if (animation)
+            animationChanged(animation.data(), ownerId);
     };
-    connect(block, &Animation::frameChanged, this, changed);
-    connect(block, &Animation::sizeChanged, this, changed);
-    connect(block, &Animation::delayChanged, this, changed);
-    connect(block, &Animation::contentChanged, this, changed);
+    connect(animation, &Animation::frameChanged, this, changed);
+    connect(animation, &Animation::sizeChanged, this, changed);
+    connect(animation, &Animation::delayChanged, this, changed);
+    connect(animation, &Animation::contentChanged, this, changed);
     // The pointer only names the entry to drop; the object is no longer
     // usable when destroyed is emitted.
-    connect(block, &QObject::destroyed, this, [this, block] { _tileBaselines.remove(block); });
+    connect(animation, &QObject::destroyed, this, [this, animation] { baselines<Item>().remove(animation); });
 }
 
-void EditRecorder::tileAnimationChanged(TileAnimation* block, const QUuid& ownerId)
+template<typename Item> void EditRecorder::animationChanged(Item* animation, const QUuid& ownerId)
 {
+    using State = typename FrameEdits<Item>::State;
     if (_restoring)
         return;
-    const auto baseline = _tileBaselines.find(block);
-    if (baseline == _tileBaselines.end())
+    auto& kept = baselines<Item>();
+    const auto baseline = kept.find(animation);
+    if (baseline == kept.end())
         return;
-    TileAnimation::State current = block->tileState();
+    State current = FrameEdits<Item>::capture(animation);
     if (current == baseline.value())
         return;
     // The baseline moves on before the command is built, so it holds even
     // when the provider then gives no stack.
-    TileAnimation::State before = std::exchange(baseline.value(), current);
+    State before = std::exchange(baseline.value(), current);
 
     auto apply = [recorder = QPointer<EditRecorder>(this),
-                  block = QPointer<TileAnimation>(block)](const TileAnimation::State& state) {
-        if (!recorder || !block)
+                  animation = QPointer<Item>(animation)](const State& state) {
+        if (!recorder || !animation)
             return;
-        recorder->applyRestoring([&] { block->restoreTileState(state); });
+        recorder->applyRestoring([&] { FrameEdits<Item>::restore(animation, state); });
     };
     push(ownerId,
-         new SnapshotCommand<TileAnimation::State>(QStringLiteral("Edit Frames"), before, current,
-                                                   std::move(apply), BlockEditId,
-                                                   QVariant(block->id().toString()), FrameEditWindow));
+         new SnapshotCommand<State>(QCoreApplication::translate("Undo Commands", "Edit Frames"), before,
+                                    current, std::move(apply), FrameEdits<Item>::Id,
+                                    QVariant(animation->id().toString()), FrameEditWindow));
+}
+
+void EditRecorder::trackBlocks(MapObjects* blocks)
+{
+    trackAnimations(blocks);
 }
 
 // Sprite banks ---------------------------------------------------------------
 
 void EditRecorder::trackSprites(SpriteBank* bank)
 {
-    const QUuid ownerId = bank->id();
-    for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
-        if (animation)
-            trackSpriteAnimation(animation, ownerId);
-    }
-    connect(bank, &SpriteBank::animationsChanged, this,
-            [recorder = QPointer<EditRecorder>(this), bank = QPointer<SpriteBank>(bank)] {
-                if (!bank)
-                    return;
-                QTimer::singleShot(0, bank, [recorder, bank] {
-                    if (recorder && bank)
-                        recorder->rescanSprites(bank);
-                });
-            });
+    trackAnimations(bank);
     connect(bank, &SpriteBank::structureAboutToChange, this, [this, bank = QPointer<SpriteBank>(bank)] {
         if (_restoring || !bank)
             return;
@@ -193,54 +215,6 @@ void EditRecorder::trackSprites(SpriteBank* bank)
                     spriteBankStructureChanged(bank, text);
             });
     connect(bank, &QObject::destroyed, this, [this, bank] { _pendingSpriteBanks.remove(bank); });
-}
-
-void EditRecorder::rescanSprites(SpriteBank* bank)
-{
-    const QUuid ownerId = bank->id();
-    for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
-        if (animation && !_spriteBaselines.contains(animation))
-            trackSpriteAnimation(animation, ownerId);
-    }
-}
-
-void EditRecorder::trackSpriteAnimation(SpriteAnim* animation, const QUuid& ownerId)
-{
-    _spriteBaselines.insert(animation, animation->state());
-
-    const auto changed = [this, animation = QPointer<SpriteAnim>(animation), ownerId] {
-        if (animation)
-            spriteAnimationChanged(animation, ownerId);
-    };
-    connect(animation, &Animation::frameChanged, this, changed);
-    connect(animation, &Animation::sizeChanged, this, changed);
-    connect(animation, &Animation::delayChanged, this, changed);
-    connect(animation, &Animation::contentChanged, this, changed);
-    connect(animation, &QObject::destroyed, this, [this, animation] { _spriteBaselines.remove(animation); });
-}
-
-void EditRecorder::spriteAnimationChanged(SpriteAnim* animation, const QUuid& ownerId)
-{
-    if (_restoring)
-        return;
-    const auto baseline = _spriteBaselines.find(animation);
-    if (baseline == _spriteBaselines.end())
-        return;
-    Animation::State current = animation->state();
-    if (current == baseline.value())
-        return;
-    Animation::State before = std::exchange(baseline.value(), current);
-
-    auto apply = [recorder = QPointer<EditRecorder>(this),
-                  animation = QPointer<SpriteAnim>(animation)](const Animation::State& state) {
-        if (!recorder || !animation)
-            return;
-        recorder->applyRestoring([&] { animation->restore(state); });
-    };
-    push(ownerId,
-         new SnapshotCommand<Animation::State>(QStringLiteral("Edit Frames"), before, current,
-                                               std::move(apply), SpriteAnimationEditId,
-                                               QVariant(animation->id().toString()), FrameEditWindow));
 }
 
 void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& text)
@@ -264,7 +238,8 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
         recorder->applyRestoring([&] { recorder->applySpriteBankEdit(bank, edit); });
     };
     push(bank->id(),
-         new SnapshotCommand<SpriteBankEdit>(text, before, after, std::move(apply), -1, QVariant(), -1));
+         new SnapshotCommand<SpriteBankEdit>(text, before, after, std::move(apply), MergeId::NoMerge,
+                                             QVariant(), -1));
 }
 
 EditRecorder::SpriteBankEdit EditRecorder::captureSpriteBankEdit(SpriteBank* bank,
@@ -298,10 +273,7 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
         const QPointer<Map> map = _project->map(it.key());
         if (!map || map->sprites() == it.value())
             continue;
-        map->sprites() = it.value();
-        // The placed sprites are changed in place; the map's views redraw on
-        // this signal.
-        emit map->restored();
+        map->restoreSprites(it.value());
     }
 }
 
@@ -343,7 +315,8 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit); });
     };
     push(tileSet->id(),
-         new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), -1, QVariant(), -1));
+         new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), MergeId::NoMerge, QVariant(),
+                                          -1));
 }
 
 EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) const
@@ -376,19 +349,19 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
 
 void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
 {
-    const QList<Tile*> old = std::exchange(tileSet->tiles(), {});
-    qDeleteAll(old);
-    QList<Tile*>& tiles = tileSet->tiles();
-    tiles.reserve(edit.tiles.size());
-    for (const TileSetEdit::TileRecord& record : edit.tiles) {
-        auto* tile = new Tile(record.paletteOffset, tileSet);
-        tile->setImage(record.image);
-        tile->setAttributes(record.attributes);
-        tile->setValue(record.value);
-        tiles.append(tile);
-    }
-    replayPaletteChanges(tileSet, edit.paletteColours);
-    emit tileSet->restored();
+    tileSet->rebuildTiles([&] {
+        QList<Tile*> tiles;
+        tiles.reserve(edit.tiles.size());
+        for (const TileSetEdit::TileRecord& record : edit.tiles) {
+            auto* tile = new Tile(record.paletteOffset, tileSet);
+            tile->setImage(record.image);
+            tile->setAttributes(record.attributes);
+            tile->setValue(record.value);
+            tiles.append(tile);
+        }
+        replayPaletteChanges(tileSet->palette(), tiles, edit.paletteColours);
+        return tiles;
+    });
 
     if (_project) {
         for (auto it = edit.maps.cbegin(); it != edit.maps.cend(); ++it) {
@@ -410,14 +383,14 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
     }
 }
 
-void EditRecorder::replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& captured)
+void EditRecorder::replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
+                                        const QList<QRgb>& captured)
 {
     // The tile set keeps its tiles' colour tables in step with its palette,
     // but the captured images still hold the colours of capture time. Setting
     // the entries whose palette colour changed since, as the tile set does on
     // each change, leaves every tile as if it had lived through them; the
     // other entries keep what the tile had, its own colours included.
-    const QPointer<Palette> palette = tileSet->palette();
     if (captured.isEmpty() || !palette)
         return;
     const QList<QRgb> current = palette->colourTable();
@@ -426,13 +399,8 @@ void EditRecorder::replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& cap
         if (current.at(index) == captured.at(index))
             continue;
         const QRgb rgb = current.at(index);
-        for (Tile* tile : std::as_const(tileSet->tiles())) {
-            QImage* image = tile->image();
-            // As QImage::setColor: a shorter table grows to hold the entry;
-            // only images without a colour table are left alone.
-            if (image->depth() <= 8 && index < (1 << image->depth()))
-                image->setColor(index, rgb);
-        }
+        for (Tile* tile : tiles)
+            tile->setColour(index, rgb);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "model/map.h"
 #include "model/spritebank.h"
 #include "model/tileanimation.h"
+#include "undo/mergeid.h"
 
 class MapObjects;
 class Palette;
@@ -20,6 +21,7 @@ class Project;
 class QUndoCommand;
 class QUndoStack;
 class SpriteAnim;
+class Tile;
 
 // Records the changes no editor records itself as undo commands: edits of
 // blocks and sprite animations, structure edits of sprite banks and tile sets,
@@ -37,8 +39,8 @@ public:
     // stack for its commands, or null to drop them.
     using StackProvider = std::function<QUndoStack*(const QUuid&)>;
 
-    static constexpr int BlockEditId = 1002;
-    static constexpr int SpriteAnimationEditId = 1003;
+    static constexpr int BlockEditId = MergeId::BlockFrames;
+    static constexpr int SpriteAnimationEditId = MergeId::SpriteAnimationFrames;
     static constexpr qint64 FrameEditWindow = 100;
 
     // The undo unit of a tile set structure edit: every tile, and the state of
@@ -82,15 +84,16 @@ private:
     void trackPalette(Palette* palette);
     void paletteColourEdited(Palette* palette, int index, ushort before, ushort after);
 
-    void trackBlocks(MapObjects* blocks);
-    void rescanBlocks(MapObjects* blocks);
-    void trackTileAnimation(TileAnimation* block, const QUuid& ownerId);
-    void tileAnimationChanged(TileAnimation* block, const QUuid& ownerId);
+    // Blocks of block lists and animations of sprite banks are recorded
+    // alike; FrameEdits (in the source) says what differs.
+    template<typename Owner> void trackAnimations(Owner* owner);
+    template<typename Owner> void rescanAnimations(Owner* owner);
+    template<typename Item> void trackAnimation(Item* animation, const QUuid& ownerId);
+    template<typename Item> void animationChanged(Item* animation, const QUuid& ownerId);
+    template<typename Item> auto& baselines();
 
+    void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
-    void rescanSprites(SpriteBank* bank);
-    void trackSpriteAnimation(SpriteAnim* animation, const QUuid& ownerId);
-    void spriteAnimationChanged(SpriteAnim* animation, const QUuid& ownerId);
     void spriteBankStructureChanged(SpriteBank* bank, const QString& text);
     SpriteBankEdit captureSpriteBankEdit(SpriteBank* bank, const SpriteBankEdit* before = nullptr) const;
     void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit);
@@ -99,7 +102,8 @@ private:
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
     TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
-    static void replayPaletteChanges(TileSet* tileSet, const QList<QRgb>& captured);
+    static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
+                                     const QList<QRgb>& captured);
 
     void applyRestoring(const std::function<void()>& step);
     void refreshBaselines();

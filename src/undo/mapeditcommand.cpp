@@ -12,16 +12,16 @@ MapEditCommand::~MapEditCommand() = default;
 
 void MapEditCommand::undo()
 {
-    if (_map)
-        _map->restore(_before);
-    _applied = false;
+    _applied.undo([this] {
+        if (_map)
+            _map->restore(_before);
+    });
 }
 
 void MapEditCommand::redo()
 {
-    if (_applied)
-        return;
-    if (_map)
-        _map->restore(_after);
-    _applied = true;
+    _applied.redo([this] {
+        if (_map)
+            _map->restore(_after);
+    });
 }

@@ -5,6 +5,7 @@
 #include <QUndoCommand>
 
 #include "model/map.h"
+#include "undo/appliedchange.h"
 
 // One finished map edit, built by the map editor when its outermost edit
 // transaction closes. Pushed after the edit, so its first redo does nothing;
@@ -26,5 +27,5 @@ private:
     QPointer<Map> _map;
     Map::State _before;
     Map::State _after;
-    bool _applied = true;
+    AppliedChange _applied;
 };

@@ -1,9 +1,11 @@
 #include "undo/palettecolourcommand.h"
 
+#include <QCoreApplication>
+
 #include "undo/undoclock.h"
 
 PaletteColourCommand::PaletteColourCommand(Palette* palette, int index, ushort before, ushort after)
-    : QUndoCommand(QStringLiteral("Colour"))
+    : QUndoCommand(QCoreApplication::translate("Undo Commands", "Colour"))
     , _palette(palette)
     , _time(UndoClock::now())
 {
@@ -23,16 +25,12 @@ void PaletteColourCommand::write(const QMap<int, ushort>& words) const
 
 void PaletteColourCommand::undo()
 {
-    write(_before);
-    _applied = false;
+    _applied.undo([this] { write(_before); });
 }
 
 void PaletteColourCommand::redo()
 {
-    if (_applied)
-        return;
-    write(_after);
-    _applied = true;
+    _applied.redo([this] { write(_after); });
 }
 
 int PaletteColourCommand::id() const

@@ -5,6 +5,8 @@
 #include <QUndoCommand>
 
 #include "model/palette.h"
+#include "undo/appliedchange.h"
+#include "undo/mergeid.h"
 
 // Edits of palette entries as one undo step "Colour". Pushed after the edit,
 // so its first redo does nothing. A series of edits of one palette, each at
@@ -13,7 +15,7 @@
 class PaletteColourCommand : public QUndoCommand
 {
 public:
-    static constexpr int Id = 1001;
+    static constexpr int Id = MergeId::PaletteColour;
     static constexpr qint64 MergeWindow = 400;
 
     PaletteColourCommand(Palette* palette, int index, ushort before, ushort after);
@@ -38,5 +40,5 @@ private:
     QMap<int, ushort> _before;
     QMap<int, ushort> _after;
     qint64 _time;
-    bool _applied = true;
+    AppliedChange _applied;
 };

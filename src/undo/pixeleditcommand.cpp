@@ -16,18 +16,18 @@ PixelEditCommand::~PixelEditCommand() = default;
 
 void PixelEditCommand::undo()
 {
-    if (_apply)
-        _apply(_before);
-    _applied = false;
+    _applied.undo([this] {
+        if (_apply)
+            _apply(_before);
+    });
 }
 
 void PixelEditCommand::redo()
 {
-    if (_applied)
-        return;
-    if (_apply)
-        _apply(_after);
-    _applied = true;
+    _applied.redo([this] {
+        if (_apply)
+            _apply(_after);
+    });
 }
 
 int PixelEditCommand::id() const

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+#include "undo/appliedchange.h"
+#include "undo/mergeid.h"
+
 // One finished pixel edit of an image, tile or sprite sheet. Pushed after the
 // edit has been made, so its first redo does nothing. Edits of one kind other
 // than NoMerge on the same image (equal keys) merge however far apart.
@@ -15,8 +18,8 @@ class PixelEditCommand : public QUndoCommand
 {
 public:
     enum Kind : int {
-        NoMerge = -1, // drawing tools, erase, fill, paste, rotate, flip, mirror
-        Scroll = 1 // the wrap-around moves
+        NoMerge = MergeId::NoMerge, // drawing tools, erase, fill, paste, rotate, flip, mirror
+        Scroll = MergeId::PixelScroll // the wrap-around moves
     };
 
     using Apply = std::function<void(const QImage&)>;
@@ -41,7 +44,7 @@ private:
     Apply _apply;
     QVariant _key;
     Kind _kind;
-    bool _applied = true;
+    AppliedChange _applied;
 };
 
 Q_DECLARE_METATYPE(PixelEditCommand::Kind)

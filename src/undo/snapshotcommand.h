@@ -7,13 +7,14 @@
 #include <functional>
 #include <utility>
 
+#include "undo/appliedchange.h"
 #include "undo/undoclock.h"
 
 // An undo step that holds a value snapshot of something before and after a
 // change and a function that puts a snapshot back into the model. It is
 // pushed after the change has been made, so its first redo does nothing.
 //
-// Commands with the same id (not -1) and equal keys merge when the newer one
+// Commands with the same id (not MergeId::NoMerge) and equal keys merge when the newer one
 // comes at most `window` milliseconds after the newest change already held
 // (a negative window means no limit); the merged step keeps the earliest
 // before-state and the newest after-state.
@@ -38,18 +39,11 @@ public:
 
     void undo() override
     {
-        if (_apply)
-            _apply(_before);
-        _applied = false;
+        _applied.undo([this] { apply(_before); });
     }
-
     void redo() override
     {
-        if (_applied)
-            return;
-        if (_apply)
-            _apply(_after);
-        _applied = true;
+        _applied.redo([this] { apply(_after); });
     }
 
     int id() const override { return _id; }
@@ -71,9 +65,15 @@ public:
     const QVariant& key() const { return _key; }
     qint64 window() const { return _window; }
     qint64 time() const { return _time; }
-    bool applied() const { return _applied; }
+    bool applied() const { return _applied.applied(); }
 
 private:
+    void apply(const T& state) const
+    {
+        if (_apply)
+            _apply(state);
+    }
+
     T _before;
     T _after;
     Apply _apply;
@@ -81,5 +81,5 @@ private:
     QVariant _key;
     qint64 _window;
     qint64 _time;
-    bool _applied = true;
+    AppliedChange _applied;
 };

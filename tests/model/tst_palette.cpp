@@ -1,5 +1,5 @@
+#include "common/testfiles.h"
 #include "model/palette.h"
-#include "model/support/testfiles.h"
 
 #include <QFile>
 #include <QSignalSpy>

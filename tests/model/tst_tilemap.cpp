@@ -407,11 +407,12 @@ private slots:
         QVERIFY(!map.image().isNull());
         QVERIFY(samePixels(map.image(), referenceRender(map, *_tiles)));
 
-        const qint64 key = map.image().cacheKey();
+        const uchar* const pixels = map.image().constBits();
         QVERIFY(map.setCell(QPoint(2, 0), cell(5, 1, true, true, true, false)));
         QVERIFY(!map.setCell(QPoint(2, 0), cell(5, 1, true, true, true, false)));
-        // The render is kept and redrawn in place, not rebuilt.
-        QCOMPARE(map.image().cacheKey() >> 32, key >> 32);
+        // The render is kept and redrawn in place, not rebuilt: a rebuild
+        // would make the new image while the old one still holds its pixels.
+        QCOMPARE(map.image().constBits(), pixels);
         QVERIFY(samePixels(map.image(), referenceRender(map, *_tiles)));
         const QImage shown = map.renderArea(map.rect(), 8, -1);
         QVERIFY(samePixels(shown, referenceRender(map, *_tiles)));

@@ -316,9 +316,8 @@ private slots:
             if (parts.at(0) == "swapped")
                 numbers.swapItemsAt(parts.at(1).toInt(), parts.at(2).toInt());
         }
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 7; ++i)
             QCOMPARE(tiles.tile(i), before.at(numbers.at(i)));
-        }
     }
 
     void copyTile()

@@ -1,5 +1,5 @@
+#include "common/testfiles.h"
 #include "model/palette.h"
-#include "model/support/testfiles.h"
 #include "model/tile.h"
 #include "model/tileset.h"
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "common/projectfactory.h"
 #include "model/animatedblocks.h"
 #include "model/image.h"
 #include "model/map.h"
@@ -21,7 +22,6 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/projectfile.h"
-#include "support/projectfactory.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/projectfactory.h"
 #include "model/image.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
@@ -19,7 +20,6 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/projectfile.h"
-#include "support/projectfactory.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "common/projectfactory.h"
 #include "model/animationframe.h"
 #include "model/image.h"
 #include "model/map.h"
@@ -11,7 +12,6 @@
 #include "model/tileset.h"
 #include "storage/projectfile.h"
 #include "storage/projectstore.h"
-#include "storage/support/projectfactory.h"
 #include "storage/zipfile.h"
 
 #include <QCryptographicHash>
@@ -35,86 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Sample
-{
-    QUuid palette;
-    QUuid tileSet;
-    QUuid map;
-    QUuid bank;
-    QUuid image;
-    QUuid blocks;
-};
-
-// A small project with one item of every kind and content that differs from
-// the defaults everywhere, so that a lost value shows in a round trip.
-Sample fillProject(Project* project, quint32 seed = 1)
-{
-    QRandomGenerator random(seed);
-    Sample sample;
-    project->setPlayArea(QRect(8, 16, 100, 50));
-    Palette* palette = project->createPalette(CreateAction::DefaultPalette, "Main").data();
-    palette->setTransparencyIndex(227);
-    palette->setEntry(5, 0x1281);
-    sample.palette = palette->id();
-    project->setScratchPaletteId(palette->id());
-
-    TileSet* tiles = project->createTileSet("Tiles", palette->id(), 16).data();
-    for (int i = 0; i < tiles->tileCount(); ++i) {
-        Tile* tile = tiles->tile(i);
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x)
-                tile->image()->scanLine(y)[x] = uchar(random.bounded(16));
-        }
-        tile->setPaletteOffset(i % 16);
-        tile->setAttributes(i * 7 % 256);
-        tile->setValue(i * 3);
-    }
-    sample.tileSet = tiles->id();
-
-    Map* map = project->createMap("Level 1", tiles->id(), QSize(12, 9)).data();
-    for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 12; ++x) {
-            TileMap::TileData cell;
-            cell.index = int(random.bounded(16));
-            cell.paletteOffset = int(random.bounded(16));
-            cell.rotate = random.bounded(2);
-            cell.flip = random.bounded(2);
-            cell.mirror = random.bounded(2);
-            cell.visible = true;
-            map->tileMap()->setCell(QPoint(x, y), cell);
-        }
-    }
-    sample.map = map->id();
-
-    SpriteBank* bank = project->createSpriteBank(Quorvane::EightBit, "Hero", palette->id()).data();
-    bank->addSprite(false);
-    bank->addSprite(false);
-    QImage& sheet = bank->sheet();
-    for (int y = 0; y < sheet.height(); ++y) {
-        for (int x = 0; x < sheet.width(); ++x)
-            sheet.scanLine(y)[x] = uchar(random.bounded(256));
-    }
-    sample.bank = bank->id();
-
-    Image* image = project->createImage(Quorvane::Layer2_256x192, "Title", palette->id()).data();
-    QImage pixels = image->image();
-    for (int y = 0; y < pixels.height(); y += 3) {
-        for (int x = 0; x < pixels.width(); x += 2)
-            pixels.scanLine(y)[x] = uchar(random.bounded(256));
-    }
-    image->setImage(pixels);
-    sample.image = image->id();
-
-    MapObjects* blocks = project->createBlockList("Doors", tiles->id()).data();
-    if (TileAnimation* door = blocks->createTileAnimation("Door").data())
-        door->addFrame();
-    sample.blocks = blocks->id();
-
-    project->scratchImage().scanLine(4)[3] = 9;
-    project->setOpenDocuments({ map->id().toString(QUuid::WithBraces) });
-    return sample;
-}
 
 // Arrays of objects with ids follow the hash order of the tables, which two
 // projects with the same content need not share; sort them for comparing.
@@ -276,7 +196,7 @@ private:
     QByteArray savedProject(const QString& file, quint32 seed)
     {
         ProjectStore store;
-        fillProject(store.createProject(QStringLiteral("Project %1").arg(seed)), seed);
+        ProjectFactory::fillSample(store.createProject(QStringLiteral("Project %1").arg(seed)), seed);
         store.setFilePath(file);
         if (!store.save(false))
             return {};
@@ -321,7 +241,7 @@ private slots:
     {
         ProjectStore store;
         Project* project = store.createProject("Level 1");
-        fillProject(project);
+        ProjectFactory::fillSample(project);
         const ProjectFile::Entries before = comparable(project);
         const QByteArray hash = store.contentHash();
         store.setFilePath(path("round.quorvane"));
@@ -418,7 +338,7 @@ private slots:
         const QByteArray previous = savedProject(target, 11);
         QVERIFY(QFile::link(target, path("link.quorvane")));
         ProjectStore store;
-        fillProject(store.createProject("Linked"), 12);
+        ProjectFactory::fillSample(store.createProject("Linked"), 12);
         store.setFilePath(path("link.quorvane"));
         QVERIFY(store.save(true));
         QVERIFY(QFileInfo(path("link.quorvane")).isSymLink());
@@ -457,7 +377,7 @@ private slots:
         QVERIFY(QFile::link(path(target), path("link.quorvane")));
         const QStringList before = folder(_dir.path());
         ProjectStore store;
-        fillProject(store.createProject("Linked"));
+        ProjectFactory::fillSample(store.createProject("Linked"));
         store.setFilePath(path("link.quorvane"));
         Spies spies(&store);
         QCOMPARE(store.save(true), saved);
@@ -491,7 +411,7 @@ private slots:
         QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(file + ".bak").constData())
                 == 0);
         ProjectStore store;
-        fillProject(store.createProject("Shared"), 14);
+        ProjectFactory::fillSample(store.createProject("Shared"), 14);
         store.setFilePath(file);
         QVERIFY(store.save(true));
         QCOMPARE(fileBytes(file + ".bak"), previous);
@@ -503,7 +423,7 @@ private slots:
     void signalOrder()
     {
         ProjectStore store;
-        fillProject(store.createProject("Order"));
+        ProjectFactory::fillSample(store.createProject("Order"));
         store.setFilePath(path("o.quorvane"));
         QStringList events;
         const auto record = [&](ProjectStore* s) {
@@ -556,7 +476,7 @@ private slots:
         QVERIFY(store.save(false));
         QCOMPARE(archiveNames(path("empty.quorvane")), (QStringList { "project.json", "scratch.png" }));
 
-        const Sample sample = fillProject(project);
+        const ProjectFactory::Sample sample = ProjectFactory::fillSample(project);
         store.setFilePath(path("full.quorvane"));
         QVERIFY(store.save(false));
         const auto id = [](const QUuid& uuid) {
@@ -606,7 +526,7 @@ private slots:
         QCOMPARE(QFile::exists(file), fileExists);
 
         ProjectStore store;
-        fillProject(store.createProject("Current"), 4);
+        ProjectFactory::fillSample(store.createProject("Current"), 4);
         const ProjectFile::Entries current = comparable(store.project());
         store.setFilePath(file);
         Spies spies(&store);
@@ -681,7 +601,7 @@ private slots:
 
         ProjectStore store;
         Project* project = store.createProject("Current");
-        const Sample sample = fillProject(project, 7);
+        const ProjectFactory::Sample sample = ProjectFactory::fillSample(project, 7);
         // Enough incompressible pixels that the archive passes the size limit.
         Image* noise = project->createImage(Quorvane::Layer2_640x256, "Noise", sample.palette).data();
         QImage pixels = noise->image();
@@ -741,7 +661,7 @@ private slots:
         const QByteArray oldBackup = savedProject(path("folder.bak"), 9);
         const QStringList before = folder(_dir.path());
         ProjectStore store;
-        fillProject(store.createProject("Nowhere"));
+        ProjectFactory::fillSample(store.createProject("Nowhere"));
         store.setFilePath(target.isEmpty() ? QString() : path(target));
         Spies spies(&store);
         QVERIFY(!store.save(true));
@@ -842,7 +762,7 @@ private slots:
     void loadWithoutScratchImage()
     {
         ProjectStore store;
-        fillProject(store.createProject("NoScratch"));
+        ProjectFactory::fillSample(store.createProject("NoScratch"));
         ProjectFile::Entries entries = ProjectFile::pack(store.project(), true);
         entries.remove("scratch.png");
         QVERIFY(writeArchive(path("n.quorvane"), entries));
@@ -882,7 +802,7 @@ private slots:
         ProjectStore store;
         QCOMPARE(store.contentHash(), QByteArray());
         Project* project = store.createProject("Hash");
-        const Sample sample = fillProject(project);
+        const ProjectFactory::Sample sample = ProjectFactory::fillSample(project);
         const QByteArray before = store.contentHash();
         QCOMPARE(before.size(), 20);
         QCOMPARE(store.contentHash(), before);
@@ -937,7 +857,7 @@ private slots:
     void contentHashDefinition()
     {
         ProjectStore store;
-        fillProject(store.createProject("Definition"));
+        ProjectFactory::fillSample(store.createProject("Definition"));
         const ProjectFile::Entries entries = ProjectFile::pack(store.project(), false);
         QVERIFY(!QJsonDocument::fromJson(entries.value("project.json")).object().contains("opendocuments"));
         QByteArray all;
@@ -989,7 +909,7 @@ private slots:
         QVERIFY(QDir().mkpath(path("out/inner")));
         ProjectStore store;
         Project* project = store.createProject("Exports");
-        const Sample sample = fillProject(project);
+        const ProjectFactory::Sample sample = ProjectFactory::fillSample(project);
         const QString dir = path("out/inner");
         Spies spies(&store);
         QByteArray expected;
@@ -1047,9 +967,9 @@ private slots:
         QFETCH(bool, validId);
         QFETCH(QString, message);
         ProjectStore store;
-        Sample sample;
+        ProjectFactory::Sample sample;
         if (withProject)
-            sample = fillProject(store.createProject("Refused"));
+            sample = ProjectFactory::fillSample(store.createProject("Refused"));
         const QString dir = validId ? path("missing") : _dir.path();
         Spies spies(&store);
         if (kind == "map")

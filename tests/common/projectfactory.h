@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <QUuid>
 
 #include "storage/projectfile.h"
 
@@ -24,6 +25,22 @@ public:
     // animations, images of several modes and a drawn scratch image. The same
     // seed gives the same content (ids aside).
     static Project* create(Size size = Small, quint32 seed = 1);
+
+    // The ids of the items fillSample makes.
+    struct Sample
+    {
+        QUuid palette;
+        QUuid tileSet;
+        QUuid map;
+        QUuid bank;
+        QUuid image;
+        QUuid blocks;
+    };
+    // Fills a project (as a project store makes it) with one item of every
+    // kind and content that differs from the defaults everywhere, so that a
+    // lost value shows in a round trip. The same seed gives the same content
+    // (ids aside).
+    static Sample fillSample(Project* project, quint32 seed = 1);
 
     // An entry reader over a map of entries.
     static ProjectFile::EntryReader reader(const ProjectFile::Entries& entries);

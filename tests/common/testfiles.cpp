@@ -1,4 +1,4 @@
-#include "model/support/testfiles.h"
+#include "common/testfiles.h"
 
 #include <QFile>
 

@@ -1,7 +1,8 @@
-#include "projectfactory.h"
+#include "common/projectfactory.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include "model/animationframe.h"
@@ -273,4 +274,72 @@ QByteArray ProjectFactory::cellStream(qint32 rows, qint32 columns, qsizetype cut
     if (cutTo >= 0)
         bytes.truncate(cutTo);
     return bytes;
+}
+
+ProjectFactory::Sample ProjectFactory::fillSample(Project* project, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    Sample sample;
+    project->setPlayArea(QRect(8, 16, 100, 50));
+    Palette* palette = project->createPalette(CreateAction::DefaultPalette, "Main").data();
+    palette->setTransparencyIndex(227);
+    palette->setEntry(5, 0x1281);
+    sample.palette = palette->id();
+    project->setScratchPaletteId(palette->id());
+
+    TileSet* tiles = project->createTileSet("Tiles", palette->id(), 16).data();
+    for (int i = 0; i < tiles->tileCount(); ++i) {
+        Tile* tile = tiles->tile(i);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                tile->image()->scanLine(y)[x] = uchar(random.bounded(16));
+        }
+        tile->setPaletteOffset(i % 16);
+        tile->setAttributes(i * 7 % 256);
+        tile->setValue(i * 3);
+    }
+    sample.tileSet = tiles->id();
+
+    Map* map = project->createMap("Level 1", tiles->id(), QSize(12, 9)).data();
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            TileMap::TileData cell;
+            cell.index = int(random.bounded(16));
+            cell.paletteOffset = int(random.bounded(16));
+            cell.rotate = random.bounded(2);
+            cell.flip = random.bounded(2);
+            cell.mirror = random.bounded(2);
+            cell.visible = true;
+            map->tileMap()->setCell(QPoint(x, y), cell);
+        }
+    }
+    sample.map = map->id();
+
+    SpriteBank* bank = project->createSpriteBank(Quorvane::EightBit, "Hero", palette->id()).data();
+    bank->addSprite(false);
+    bank->addSprite(false);
+    QImage& sheet = bank->sheet();
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x)
+            sheet.scanLine(y)[x] = uchar(random.bounded(256));
+    }
+    sample.bank = bank->id();
+
+    Image* image = project->createImage(Quorvane::Layer2_256x192, "Title", palette->id()).data();
+    QImage pixels = image->image();
+    for (int y = 0; y < pixels.height(); y += 3) {
+        for (int x = 0; x < pixels.width(); x += 2)
+            pixels.scanLine(y)[x] = uchar(random.bounded(256));
+    }
+    image->setImage(pixels);
+    sample.image = image->id();
+
+    MapObjects* blocks = project->createBlockList("Doors", tiles->id()).data();
+    if (TileAnimation* door = blocks->createTileAnimation("Door").data())
+        door->addFrame();
+    sample.blocks = blocks->id();
+
+    project->scratchImage().scanLine(4)[3] = 9;
+    project->setOpenDocuments({ map->id().toString(QUuid::WithBraces) });
+    return sample;
 }

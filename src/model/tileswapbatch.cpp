@@ -1,0 +1,76 @@
+#include "model/tileswapbatch.h"
+
+#include <algorithm>
+#include <utility>
+
+bool TileSwapBatch::fits(int first, int second)
+{
+    return first >= 0 && second >= 0 && first < MaxTile && second < MaxTile;
+}
+
+void TileSwapBatch::swap(int first, int second)
+{
+    const size_t needed = size_t(std::max(first, second)) + 1;
+    if (_to.size() < needed) {
+        const int from = int(_to.size());
+        _to.resize(needed);
+        _from.resize(needed);
+        for (int i = from; i < int(needed); ++i) {
+            _to[size_t(i)] = i;
+            _from[size_t(i)] = i;
+        }
+    }
+    const int originalOfFirst = _from[size_t(first)];
+    const int originalOfSecond = _from[size_t(second)];
+    _to[size_t(originalOfFirst)] = second;
+    _to[size_t(originalOfSecond)] = first;
+    _from[size_t(first)] = originalOfSecond;
+    _from[size_t(second)] = originalOfFirst;
+    _pending = true;
+}
+
+int TileSwapBatch::after(int tile) const
+{
+    return tile >= 0 && size_t(tile) < _to.size() ? _to[size_t(tile)] : tile;
+}
+
+int TileSwapBatch::before(int tile) const
+{
+    return tile >= 0 && size_t(tile) < _from.size() ? _from[size_t(tile)] : tile;
+}
+
+std::vector<int> TileSwapBatch::take()
+{
+    std::vector<int> to = std::move(_to);
+    _to.clear();
+    _from.clear();
+    _pending = false;
+    return to;
+}
+
+bool TileSwapBatch::renumber(TileMap::Rows& rows, const std::vector<int>& to)
+{
+    const int limit = int(to.size());
+    const int* table = to.data();
+    bool changed = false;
+    for (qsizetype y = 0; y < rows.size(); ++y) {
+        const QList<TileMap::TileData>& row = std::as_const(rows)[y];
+        qsizetype x = 0;
+        for (; x < row.size(); ++x) {
+            const int index = row[x].index;
+            if (index >= 0 && index < limit && table[index] != index)
+                break;
+        }
+        if (x == row.size())
+            continue;
+        // Only rows that change are detached from snapshots sharing them.
+        TileMap::TileData* cell = rows[y].data();
+        for (const qsizetype end = rows[y].size(); x < end; ++x) {
+            const int index = cell[x].index;
+            if (index >= 0 && index < limit)
+                cell[x].index = table[index];
+        }
+        changed = true;
+    }
+    return changed;
+}
