@@ -44,6 +44,9 @@ void MainWindow::projectClosing()
 
 void MainWindow::projectClosed()
 {
+    // The closed project's name must not linger in the title, nor in the
+    // status bar text that falls back to it.
+    setWindowTitle(QString::fromLatin1(ApplicationIdentity::Name));
     _tabs.setEnabled(true);
     _menuBar.setProject(nullptr);
     _tilePicker.setTileSet(nullptr);

@@ -113,6 +113,9 @@ void SpriteWindow::showBank(SpriteBank* bank)
 {
     connect(bank, &SpriteBank::restored, this, &SpriteWindow::refresh);
     connect(bank, &SpriteBank::imageChanged, this, &SpriteWindow::spriteWritten);
+    // A bank deleted under the window (its project closed) must not leave its
+    // name and pixels on show with nothing behind them.
+    connect(bank, &QObject::destroyed, this, [this] { setSprites(nullptr); });
     setWindowTitle(bank->name());
     _spriteNumber._value = 1;
     _spriteNumber.updateEdit();

@@ -73,9 +73,10 @@ MapEditor::View* DocumentController::buildMapView(Map* map)
 {
     auto* view = new MapEditor::View(_views.tabView);
     view->_map = map;
-    view->updateSizeLabel();
     MapEditor::MapGrid& grid = view->_mapGrid;
     grid.setMap(map);
+    // The size text is read from the grid's map, so only once it has one.
+    view->updateSizeLabel();
     view->_animator.setMap(map);
     grid.setCurrentTileIndex(0);
     if (TileMap* tiles = map->tileMap()) {

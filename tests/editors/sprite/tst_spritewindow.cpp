@@ -156,6 +156,7 @@ private slots:
     void applyPaths();
     void providerYieldingNull();
     void setSpritesConnectsOnce();
+    void deletedBankLeavesThePlaceholder();
     void pasteIntoShownSpriteReachesCanvas();
     void pasteIntoOtherSpriteLeavesCanvas();
     void setSpritePalette();
@@ -523,6 +524,24 @@ void TestSpriteWindow::providerYieldingNull()
     f.stroke(QPoint(3, 2));
     QCOMPARE(f.bank->sprite(0).pixelIndex(3, 2), 1);
     QCOMPARE(f.stack()->count(), 0);
+}
+
+void TestSpriteWindow::deletedBankLeavesThePlaceholder()
+{
+    Fixture f(3);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QCOMPARE(f.window->_stack->currentIndex(), 1);
+    f.bank.reset();
+    QVERIFY(!f.window->sprites());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Sprite Editor"));
+    QCOMPARE(f.window->_stack->currentIndex(), 0);
+
+    // Another bank shown afterwards works as before.
+    auto next = makeBank(2, f.palette.get());
+    f.window->setSprites(next.get());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Sprites: Heroes"));
+    QCOMPARE(f.window->_stack->currentIndex(), 1);
+    QCOMPARE(f.window->spriteNumber()._maximum, 2);
 }
 
 void TestSpriteWindow::setSpritesConnectsOnce()

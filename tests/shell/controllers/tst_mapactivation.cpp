@@ -235,6 +235,29 @@ private slots:
         QCOMPARE(f.active(), f.stackOf(idA));
     }
 
+    void reopenedMapShowsItsSize()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("size.quorvane");
+        Fixture f;
+        f.projects._chooseSaveFile = [path] {
+            return path;
+        };
+        QPointer<Map> map = f.newMap("a");
+        const QUuid id = map->id();
+        f.documents->setActiveMap(id);
+        QCOMPARE(f.mapToolBar.sizeLabel()->text(), QString("40x32 (2560 bytes)"));
+        f.project()->setOpenDocuments({ id.toString() });
+        f.projects.save();
+        f.projects.close();
+
+        f.projects.openProject(path);
+        MapEditor::View* view = f.viewOf(id);
+        QVERIFY(view);
+        QCOMPARE(view->_sizeText, QString("40x32 (2560 bytes)"));
+        QCOMPARE(f.mapToolBar.sizeLabel()->text(), QString("40x32 (2560 bytes)"));
+    }
+
     void closeProjectDeletesEveryStack()
     {
         Fixture f;

@@ -279,6 +279,32 @@ private slots:
         QVERIFY(named);
     }
 
+    void closingAProjectForgetsItsName()
+    {
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window._projects._askSaveChanges = [](const QString&) {
+            return ProjectController::Discard;
+        };
+        emit window._menuBar.fileMenu().newProject("Game");
+        emit window._menuBar.spriteMenu().create(SpriteDialog::CreateNewPalette | SpriteDialog::EightBit,
+                                                 "Hero", QUuid());
+        QCOMPARE(window._spriteWindow.windowTitle(), QString("Sprites: Hero"));
+        QCOMPARE(window.windowTitle(), QString("Quorvane - Game"));
+
+        window._menuBar.fileMenu().closeAction()->trigger();
+        QVERIFY(!window._projects.project());
+        QCOMPARE(window.windowTitle(), QString("Quorvane"));
+        window.statusBar()->clearMessage();
+        QCOMPARE(window.statusBar()->currentMessage(), QString("Quorvane"));
+        // The sprite dock no longer shows the closed project's bank.
+        QVERIFY(!window._spriteWindow.sprites());
+        QCOMPARE(window._spriteWindow.windowTitle(), QString("Sprite Editor"));
+
+        emit window._menuBar.fileMenu().newProject("Other");
+        QCOMPARE(window.windowTitle(), QString("Quorvane - Other"));
+    }
+
     void endToEndScenario()
     {
         QTemporaryDir folder;
