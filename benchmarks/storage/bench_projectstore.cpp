@@ -42,7 +42,6 @@ namespace {
 
 using namespace BenchProject;
 
-
 QByteArray deflateRaw(const QByteArray& bytes)
 {
     z_stream stream {};

@@ -200,7 +200,8 @@ QImage Animation::firstFrameThumbnail(QSize size, int cellSide, bool square, con
             const QImage image = picture(line.at(column));
             // QPainter cannot draw an indexed image without colours (a sprite
             // bank whose palette is missing): such a cell keeps the fill.
-            const bool drawable = !image.isNull() && (image.format() != QImage::Format_Indexed8 || image.colorCount() > 0);
+            const bool drawable
+                = !image.isNull() && (image.format() != QImage::Format_Indexed8 || image.colorCount() > 0);
             if (drawable)
                 painter.drawImage(x0 + column * cellSide, y0 + row * cellSide, image);
         }

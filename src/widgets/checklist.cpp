@@ -9,8 +9,8 @@ namespace {
 constexpr int DataRole = Qt::UserRole + 1;
 }
 
-void CheckList::QCheckListStyledItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
-                                                    QModelIndex const& index) const
+void CheckList::QCheckListStyledItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index) const
 {
     QStyleOptionViewItem itemOption(option);
     itemOption.showDecorationSelected = false;
@@ -60,7 +60,7 @@ CheckList::~CheckList()
     }
 }
 
-QStandardItem* CheckList::addCheckableItem(QString const& label, QVariant const& data)
+QStandardItem* CheckList::addCheckableItem(const QString& label, const QVariant& data)
 {
     auto* item = new QStandardItem(label);
     item->setData(int(Qt::Unchecked), Qt::CheckStateRole);
@@ -73,14 +73,14 @@ QStandardItem* CheckList::addCheckableItem(QString const& label, QVariant const&
 
 int CheckList::overallCheckState() const
 {
-    int const rows = _model->rowCount();
+    const int rows = _model->rowCount();
     if (rows == 0) {
         return 3;
     }
     int checked = 0;
     int unchecked = 0;
     for (int row = 0; row < rows; ++row) {
-        int const state = _model->item(row)->data(Qt::CheckStateRole).toInt();
+        const int state = _model->item(row)->data(Qt::CheckStateRole).toInt();
         if (state == Qt::Checked) {
             ++checked;
         } else if (state == Qt::Unchecked) {
@@ -123,19 +123,19 @@ void CheckList::updateDisplayText()
     lineEdit()->setText(text);
 }
 
-void CheckList::setNoneCheckedText(QString const& text)
+void CheckList::setNoneCheckedText(const QString& text)
 {
     _noneCheckedText = text;
     updateDisplayText();
 }
 
-void CheckList::setAllCheckedText(QString const& text)
+void CheckList::setAllCheckedText(const QString& text)
 {
     _allCheckedText = text;
     updateDisplayText();
 }
 
-void CheckList::setUndeterminedText(QString const& text)
+void CheckList::setUndeterminedText(const QString& text)
 {
     _undeterminedText = text;
     updateDisplayText();
@@ -156,12 +156,12 @@ void CheckList::modelDataChanged()
     emit checkStateChanged(overallCheckState());
 }
 
-void CheckList::itemPressed(QModelIndex const& index)
+void CheckList::itemPressed(const QModelIndex& index)
 {
     QStandardItem* item = _model->itemFromIndex(index);
     if (!item) {
         return;
     }
-    int const state = item->data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    const int state = item->data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     item->setData(state, Qt::CheckStateRole);
 }

@@ -20,21 +20,21 @@ public:
     {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
-        void paint(QPainter* painter, QStyleOptionViewItem const& option,
-                   QModelIndex const& index) const override;
+        void paint(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override;
     };
 
     CheckList();
     ~CheckList() override;
 
     // Appends an unchecked item carrying data in role Qt::UserRole + 1.
-    QStandardItem* addCheckableItem(QString const& label, QVariant const& data);
+    QStandardItem* addCheckableItem(const QString& label, const QVariant& data);
     // 0 none checked, 1 some, 2 all, 3 undetermined (no items or a partial item).
     int overallCheckState() const;
     void updateDisplayText();
-    void setNoneCheckedText(QString const& text);
-    void setAllCheckedText(QString const& text);
-    void setUndeterminedText(QString const& text);
+    void setNoneCheckedText(const QString& text);
+    void setAllCheckedText(const QString& text);
+    void setUndeterminedText(const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,7 +43,7 @@ signals:
 
 private slots:
     void modelDataChanged();
-    void itemPressed(QModelIndex const& index);
+    void itemPressed(const QModelIndex& index);
 
 private:
     QPointer<QStandardItemModel> _model;

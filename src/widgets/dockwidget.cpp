@@ -42,7 +42,7 @@ DockWidget::DockWidget(QWidget* parent)
 
 DockWidget::~DockWidget() = default;
 
-void DockWidget::setPlaceholderText(QString const& text)
+void DockWidget::setPlaceholderText(const QString& text)
 {
     _placeholder->setText(text);
 }

@@ -16,7 +16,7 @@ public:
     explicit DockWidget(QWidget* parent);
     ~DockWidget() override;
 
-    void setPlaceholderText(QString const& text);
+    void setPlaceholderText(const QString& text);
     void setContentWidget(QWidget* widget);
     void showPlaceholder();
     void showContent();

@@ -33,12 +33,12 @@ QSize FlowLayout::minimumSize() const
         }
         size = size.expandedTo(item->minimumSize());
     }
-    QMargins const m = contentsMargins();
+    const QMargins m = contentsMargins();
     size += QSize(m.left() + m.right(), m.top() + m.bottom());
     return size;
 }
 
-void FlowLayout::setGeometry(QRect const& rect)
+void FlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     doLayout(rect, true);
@@ -77,8 +77,8 @@ int FlowLayout::heightForWidth(int width) const
 
 QSize FlowLayout::sizeHint() const
 {
-    QMargins const m = contentsMargins();
-    int const s = spacing();
+    const QMargins m = contentsMargins();
+    const int s = spacing();
     int width = m.left() + m.right();
     int counted = 0;
     for (QLayoutItem* item : _itemList) {
@@ -97,14 +97,14 @@ QSize FlowLayout::sizeHint() const
     return QSize(width, heightForWidth(width));
 }
 
-int FlowLayout::doLayout(QRect const& rect, bool place) const
+int FlowLayout::doLayout(const QRect& rect, bool place) const
 {
-    QMargins const m = contentsMargins();
-    int const left = rect.x() + m.left();
-    int const right = rect.right() - m.right();
-    int const available = right - left + 1;
-    int const top = rect.y() + m.top();
-    int const s = std::max(spacing(), 0);
+    const QMargins m = contentsMargins();
+    const int left = rect.x() + m.left();
+    const int right = rect.right() - m.right();
+    const int available = right - left + 1;
+    const int top = rect.y() + m.top();
+    const int s = std::max(spacing(), 0);
 
     QList<QList<QLayoutItem*>> rows;
     int rowWidth = 0;
@@ -112,7 +112,7 @@ int FlowLayout::doLayout(QRect const& rect, bool place) const
         if (item->isEmpty()) {
             continue;
         }
-        int const w = item->sizeHint().width();
+        const int w = item->sizeHint().width();
         if (rows.isEmpty()) {
             rows.append(QList<QLayoutItem*>());
             rowWidth = w;
@@ -128,19 +128,19 @@ int FlowLayout::doLayout(QRect const& rect, bool place) const
     }
 
     int y = top;
-    for (QList<QLayoutItem*> const& row : rows) {
+    for (const QList<QLayoutItem*>& row : rows) {
         int width = 0;
         int height = 0;
         for (int i = 0; i < row.size(); ++i) {
-            QSize const hint = row.at(i)->sizeHint();
+            const QSize hint = row.at(i)->sizeHint();
             width += hint.width() + (i > 0 ? s : 0);
             height = std::max(height, hint.height());
         }
-        int const free = available - width;
+        const int free = available - width;
         int x = free > 1 ? left + free / 2 : left;
         if (place) {
             for (QLayoutItem* item : row) {
-                QSize const hint = item->sizeHint();
+                const QSize hint = item->sizeHint();
                 item->setGeometry(QRect(QPoint(x, y), hint));
                 x += hint.width() + s;
             }

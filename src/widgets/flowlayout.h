@@ -15,7 +15,7 @@ public:
     void addItem(QLayoutItem* item) override;
     Qt::Orientations expandingDirections() const override;
     QSize minimumSize() const override;
-    void setGeometry(QRect const& rect) override;
+    void setGeometry(const QRect& rect) override;
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
     int count() const override;
@@ -26,7 +26,7 @@ public:
 private:
     // Breaks the items into rows for rect and returns the height they need;
     // only moves the items when place is true.
-    int doLayout(QRect const& rect, bool place) const;
+    int doLayout(const QRect& rect, bool place) const;
 
     QList<QLayoutItem*> _itemList;
     int _maxPerRow;

@@ -78,10 +78,10 @@ void NumberRange::previousButton()
 
 void NumberRange::updateEdit()
 {
-    QString const text = _edit->text();
+    const QString text = _edit->text();
     if (!text.isEmpty()) {
         bool ok = false;
-        int const number = text.toInt(&ok, 10);
+        const int number = text.toInt(&ok, 10);
         // The entry is always cleared: the value is shown by the placeholder.
         _edit->clear();
         // Not a number, beyond the int range, or 0: the entry is dropped.

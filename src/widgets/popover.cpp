@@ -32,8 +32,8 @@ void Popover::placeAt(QPoint anchor, Quorvane::Ui::DialogPosition position)
         setContentsMargins(0, 0, ArrowMargin, 0);
     }
     resize(sizeHint());
-    int const w = width();
-    int const h = height();
+    const int w = width();
+    const int h = height();
     if (position == Quorvane::Ui::LeftOf) {
         move(anchor.x(), anchor.y() - h / 2);
     } else {
@@ -43,9 +43,9 @@ void Popover::placeAt(QPoint anchor, Quorvane::Ui::DialogPosition position)
 
 void Popover::paintEvent(QPaintEvent* /*event*/)
 {
-    int const w = width();
-    int const h = height();
-    int const mid = h / 2;
+    const int w = width();
+    const int h = height();
+    const int mid = h / 2;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

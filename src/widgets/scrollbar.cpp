@@ -14,7 +14,7 @@ ScrollBar::ScrollBar(Qt::Orientation orientation)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
 
-    auto makeButton = [this](char const* text) {
+    auto makeButton = [this](const char* text) {
         auto* button = new QPushButton(QString::fromLatin1(text), this);
         button->setFixedSize(15, 15);
         return button;

@@ -1,6 +1,6 @@
 #include "widgets/sectionheader.h"
 
-SectionHeader::SectionHeader(QString const& text, QWidget* parent)
+SectionHeader::SectionHeader(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
     QMargins margins = contentsMargins();

@@ -8,6 +8,6 @@ class SectionHeader : public QLabel
     Q_OBJECT
 
 public:
-    explicit SectionHeader(QString const& text, QWidget* parent = nullptr);
+    explicit SectionHeader(const QString& text, QWidget* parent = nullptr);
     ~SectionHeader() override;
 };

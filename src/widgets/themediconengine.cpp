@@ -8,16 +8,16 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
-QIcon ThemedIconEngine::icon(QString const& resourcePath)
+QIcon ThemedIconEngine::icon(const QString& resourcePath)
 {
     return QIcon(new ThemedIconEngine(resourcePath));
 }
 
-ThemedIconEngine::ThemedIconEngine(QString const& resourcePath)
+ThemedIconEngine::ThemedIconEngine(const QString& resourcePath)
     : ThemedIconEngine(resourcePath, QByteArray())
 { }
 
-ThemedIconEngine::ThemedIconEngine(QString const& resourcePath, QByteArray const& svg)
+ThemedIconEngine::ThemedIconEngine(const QString& resourcePath, const QByteArray& svg)
     : _resourcePath(resourcePath)
     , _svg(svg)
 { }
@@ -26,7 +26,7 @@ ThemedIconEngine::~ThemedIconEngine() = default;
 
 QColor ThemedIconEngine::colour(QIcon::Mode mode)
 {
-    QPalette const palette = QGuiApplication::palette();
+    const QPalette palette = QGuiApplication::palette();
     switch (mode) {
     case QIcon::Disabled:
         return palette.color(QPalette::Disabled, QPalette::ButtonText);
@@ -50,7 +50,7 @@ void ThemedIconEngine::load()
     }
 }
 
-void ThemedIconEngine::paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State)
+void ThemedIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State)
 {
     load();
     if (_svg.isEmpty()) {
@@ -63,12 +63,12 @@ void ThemedIconEngine::paint(QPainter* painter, QRect const& rect, QIcon::Mode m
     renderer.render(painter, QRectF(rect));
 }
 
-QSize ThemedIconEngine::actualSize(QSize const& size, QIcon::Mode, QIcon::State)
+QSize ThemedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State)
 {
     return size;
 }
 
-QPixmap ThemedIconEngine::pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state)
+QPixmap ThemedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
     return scaledPixmap(size, mode, state, 1.0);
 }
@@ -89,13 +89,13 @@ bool ThemedIconEngine::isNull()
     return _svg.isEmpty();
 }
 
-QPixmap ThemedIconEngine::scaledPixmap(QSize const& size, QIcon::Mode mode, QIcon::State state, qreal scale)
+QPixmap ThemedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
 {
-    QSize const pixelSize(qRound(size.width() * scale), qRound(size.height() * scale));
+    const QSize pixelSize(qRound(size.width() * scale), qRound(size.height() * scale));
     if (pixelSize.isEmpty()) {
         return QPixmap();
     }
-    QString const cacheKey = QStringLiteral("themed:%1:%2x%3:%4")
+    const QString cacheKey = QStringLiteral("themed:%1:%2x%3:%4")
                                  .arg(_resourcePath)
                                  .arg(pixelSize.width())
                                  .arg(pixelSize.height())

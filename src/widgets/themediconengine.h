@@ -13,21 +13,21 @@ class ThemedIconEngine : public QIconEngine
 {
 public:
     // The one way to make such an icon; nothing is read from the resource yet.
-    static QIcon icon(QString const& resourcePath);
+    static QIcon icon(const QString& resourcePath);
 
-    explicit ThemedIconEngine(QString const& resourcePath);
+    explicit ThemedIconEngine(const QString& resourcePath);
     ~ThemedIconEngine() override;
 
-    void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override;
-    QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override;
-    QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override;
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     QString key() const override;
     QIconEngine* clone() const override;
     bool isNull() override;
-    QPixmap scaledPixmap(QSize const& size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
 
 private:
-    ThemedIconEngine(QString const& resourcePath, QByteArray const& svg);
+    ThemedIconEngine(const QString& resourcePath, const QByteArray& svg);
 
     // The colour an icon is drawn in for mode, read from the application
     // palette now; the state never matters.

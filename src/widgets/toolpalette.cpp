@@ -18,8 +18,8 @@ ToolPalette::ToolPalette(int maxPerRow, QWidget* parent)
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(1);
 
-    auto tool = [this](ToolButton button, QString const& text, QString const& icon, bool checkable,
-                       QKeySequence const& shortcut) {
+    auto tool = [this](ToolButton button, const QString& text, const QString& icon, bool checkable,
+                       const QKeySequence& shortcut) {
         _tools.insert(button, ToolInfo { text, ThemedIconEngine::icon(icon), checkable, shortcut });
     };
     using namespace Quorvane::Ui;
@@ -64,7 +64,7 @@ ToolPalette::~ToolPalette() = default;
 
 void ToolPalette::addButton(ToolButton button)
 {
-    auto const tool = _tools.constFind(button);
+    const auto tool = _tools.constFind(button);
     if (tool == _tools.constEnd() || _actions.contains(button)) {
         return;
     }
@@ -101,9 +101,9 @@ void ToolPalette::addButton(ToolButton button)
     _layout->addWidget(toolButton);
 }
 
-void ToolPalette::addButtons(QList<ToolButton> const& buttons)
+void ToolPalette::addButtons(const QList<ToolButton>& buttons)
 {
-    for (ToolButton const button : buttons) {
+    for (const ToolButton button : buttons) {
         addButton(button);
     }
     if (QAction* grid = action(Quorvane::Ui::Grid)) {

@@ -37,7 +37,7 @@ public:
     ~ToolPalette() override;
 
     void addButton(Quorvane::Ui::ToolButton button);
-    void addButtons(QList<Quorvane::Ui::ToolButton> const& buttons);
+    void addButtons(const QList<Quorvane::Ui::ToolButton>& buttons);
     QAction* action(Quorvane::Ui::ToolButton button) const;
     void setCheckable(Quorvane::Ui::ToolButton button);
     void setChecked(Quorvane::Ui::ToolButton button, bool checked);

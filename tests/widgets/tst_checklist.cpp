@@ -19,7 +19,7 @@ QList<QStandardItem*> fillSides(CheckList& list)
              list.addCheckableItem("Bottom", 8), list.addCheckableItem("Left", 2) };
 }
 
-QPoint checkIndicatorCentre(QAbstractItemView* view, QModelIndex const& index)
+QPoint checkIndicatorCentre(QAbstractItemView* view, const QModelIndex& index)
 {
     QStyleOptionViewItem option;
     option.initFrom(view);
@@ -121,7 +121,7 @@ void TestCheckList::ownerChangesEmitOverallState()
     items[3]->setCheckState(Qt::PartiallyChecked);
     items[3]->setCheckState(Qt::Unchecked);
     QList<int> emitted;
-    for (QList<QVariant> const& arguments : spy) {
+    for (const QList<QVariant>& arguments : spy) {
         emitted.append(arguments.at(0).toInt());
     }
     QCOMPARE(emitted, (QList<int> { 1, 1, 1, 2, 3, 1 }));
@@ -156,7 +156,7 @@ void TestCheckList::pressingItemsInPopupToggles()
     QAbstractItemView* view = list.view();
     QTRY_VERIFY(view->isVisible());
 
-    QPoint const bottom = view->visualRect(list.model()->index(2, 0)).center();
+    const QPoint bottom = view->visualRect(list.model()->index(2, 0)).center();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, bottom);
     QCOMPARE(items[2]->checkState(), Qt::Checked);
     QCOMPARE(spy.count(), 1);
@@ -168,7 +168,7 @@ void TestCheckList::pressingItemsInPopupToggles()
     QVERIFY(view->isVisible());
     QCOMPARE(items[2]->checkState(), Qt::Checked);
 
-    QPoint const top = view->visualRect(list.model()->index(0, 0)).center();
+    const QPoint top = view->visualRect(list.model()->index(0, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, top);
     QCOMPARE(list.lineEdit()->text(), QString("Top, Bottom"));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, bottom);
@@ -196,8 +196,8 @@ void TestCheckList::clickOnCheckBoxTogglesOnce()
     QAbstractItemView* view = list.view();
     QTRY_VERIFY(view->isVisible());
 
-    QModelIndex const index = list.model()->index(1, 0);
-    QPoint const box = checkIndicatorCentre(view, index);
+    const QModelIndex index = list.model()->index(1, 0);
+    const QPoint box = checkIndicatorCentre(view, index);
     QVERIFY(view->visualRect(index).contains(box));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box);
     QCOMPARE(items[1]->checkState(), Qt::Checked);
@@ -252,7 +252,7 @@ void TestCheckList::wheelAndKeysKeepTheSummary()
 
     // Moving the combo box's current item checks nothing, so the text field
     // keeps summing up the checks instead of showing the item's label.
-    QPoint const inside = list.rect().center();
+    const QPoint inside = list.rect().center();
     QWheelEvent wheel(inside, list.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&list, &wheel);

@@ -105,7 +105,7 @@ void TestDockWidget::rightClickOnlyEmitsSignal()
 
     QSignalSpy spy(dock, &QWidget::customContextMenuRequested);
     QCOMPARE(dock->contextMenuPolicy(), Qt::CustomContextMenu);
-    QPoint const point = dock->_placeholder->rect().center();
+    const QPoint point = dock->_placeholder->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, point, dock->_placeholder->mapToGlobal(point));
     QApplication::sendEvent(dock->_placeholder, &event);
     QCOMPARE(spy.count(), 1);

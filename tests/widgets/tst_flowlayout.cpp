@@ -25,7 +25,7 @@ public:
     QSize minimumSize() const override { return _minimum; }
     QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
     Qt::Orientations expandingDirections() const override { return {}; }
-    void setGeometry(QRect const& rect) override
+    void setGeometry(const QRect& rect) override
     {
         _geometry = rect;
         ++_placed;
@@ -41,10 +41,10 @@ public:
     int _placed = 0;
 };
 
-QList<FixedItem*> fill(FlowLayout& layout, QList<QSize> const& sizes)
+QList<FixedItem*> fill(FlowLayout& layout, const QList<QSize>& sizes)
 {
     QList<FixedItem*> items;
-    for (QSize const& size : sizes) {
+    for (const QSize& size : sizes) {
         auto* item = new FixedItem(size);
         layout.addItem(item);
         items.append(item);
@@ -156,7 +156,7 @@ void TestFlowLayout::placementHonoursRectOriginAndMargins()
     QList<FixedItem*> items = fill(layout, squares(3));
 
     // Band: 10 + 3 .. 10 + 95 - 1 - 7, i.e. 13..97, 85 wide: two per row, free 12.
-    QRect const rect(10, 20, 95, 300);
+    const QRect rect(10, 20, 95, 300);
     layout.setGeometry(rect);
     QCOMPARE(items[0]->_geometry.topLeft(), QPoint(19, 25));
     QCOMPARE(items[1]->_geometry.topLeft(), QPoint(56, 25));

@@ -7,7 +7,7 @@
 
 namespace {
 
-QPushButton* button(NumberRange& range, QString const& text)
+QPushButton* button(NumberRange& range, const QString& text)
 {
     for (QPushButton* candidate : range.findChildren<QPushButton*>()) {
         if (candidate->text() == text) {
@@ -17,10 +17,10 @@ QPushButton* button(NumberRange& range, QString const& text)
     return nullptr;
 }
 
-QString const First = QString::fromUtf8("\u21e4");
-QString const Previous = QString::fromUtf8("\u2190");
-QString const Next = QString::fromUtf8("\u2192");
-QString const Last = QString::fromUtf8("\u21e5");
+const QString First = QString::fromUtf8("\u21e4");
+const QString Previous = QString::fromUtf8("\u2190");
+const QString Next = QString::fromUtf8("\u2192");
+const QString Last = QString::fromUtf8("\u21e5");
 
 } // namespace
 

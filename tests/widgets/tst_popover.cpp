@@ -96,8 +96,8 @@ void TestPopover::placement_data()
     QTest::addColumn<QPoint>("offset"); // the window's top left relative to the anchor
     QTest::addColumn<QMargins>("margins");
 
-    QMargins const arrowLeft(10, 0, 0, 0);
-    QMargins const arrowRight(0, 0, 10, 0);
+    const QMargins arrowLeft(10, 0, 0, 0);
+    const QMargins arrowRight(0, 0, 10, 0);
     QTest::newRow("LeftOf opens to the right")
         << Quorvane::Ui::LeftOf << QSize(200, 120) << QPoint(0, -60) << arrowLeft;
     QTest::newRow("TopCentre opens to the left")
@@ -119,7 +119,7 @@ void TestPopover::placement()
     QFETCH(QMargins, margins);
 
     // Anchored in the middle of the screen, away from every edge.
-    QPoint const anchor = available().center();
+    const QPoint anchor = available().center();
     SizedPopover popover(hint);
     // A previous placement on the other side must not leak into this one.
     popover.placeAt(anchor,
@@ -150,7 +150,7 @@ void TestPopover::placementIgnoresScreenEdges()
     QFETCH(Quorvane::Ui::DialogPosition, position);
     QFETCH(int, edge);
 
-    QRect const screen = available();
+    const QRect screen = available();
     QPoint anchor = screen.center();
     if (edge == 0) {
         anchor.setX(screen.left());
@@ -166,7 +166,7 @@ void TestPopover::placementIgnoresScreenEdges()
     // beside the anchor even where that runs past the edge.
     SizedPopover popover(QSize(200, 120));
     popover.placeAt(anchor, position);
-    int const x = position == Quorvane::Ui::LeftOf ? anchor.x() : anchor.x() - 200;
+    const int x = position == Quorvane::Ui::LeftOf ? anchor.x() : anchor.x() - 200;
     QCOMPARE(popover.geometry(), QRect(x, anchor.y() - 60, 200, 120));
     QVERIFY(!screen.contains(popover.geometry()));
 
@@ -183,7 +183,7 @@ void TestPopover::placementIgnoresScreenEdges()
 void TestPopover::firstPlacementGivesContentItsFullSize()
 {
     ContentPopover popover;
-    QPoint const anchor = available().center();
+    const QPoint anchor = available().center();
 
     popover.placeAt(anchor, Quorvane::Ui::LeftOf);
     QCOMPARE(popover.size(), QSize(200, 120));
@@ -228,12 +228,12 @@ void TestPopover::painting()
 
     SizedPopover popover(QSize(200, 120));
     popover.placeAt(available().center(), position);
-    QImage const image = render(popover);
-    for (QPoint const& point : painted) {
+    const QImage image = render(popover);
+    for (const QPoint& point : painted) {
         QVERIFY2(qAlpha(image.pixel(point)) == 255,
                  qPrintable(QString("(%1, %2) not painted").arg(point.x()).arg(point.y())));
     }
-    for (QPoint const& point : clear) {
+    for (const QPoint& point : clear) {
         QVERIFY2(qAlpha(image.pixel(point)) == 0,
                  qPrintable(QString("(%1, %2) painted").arg(point.x()).arg(point.y())));
     }
@@ -245,7 +245,7 @@ void TestPopover::oddHeightCentresArrowOnTruncatedHalf()
 {
     SizedPopover popover(QSize(200, 121));
     popover.placeAt(available().center(), Quorvane::Ui::LeftOf);
-    QImage const image = render(popover);
+    const QImage image = render(popover);
     // The tip sits on the line y = 60, so the arrow covers rows 57..62 next
     // to it and mirrors row 59 - k onto row 60 + k.
     QCOMPARE(qAlpha(image.pixel(1, 56)), 0);

@@ -33,19 +33,19 @@ QStringList const svgNames = {
 
 struct PngResource
 {
-    char const* name;
+    const char* name;
     QSize size;
 };
-PngResource const pngNames[] = {
+const PngResource pngNames[] = {
     { "Application", QSize(256, 256) },
     { "Logo", QSize(384, 112) },
     { "FillCursor", QSize(32, 32) },
     { "PickerCursor", QSize(32, 32) },
 };
 
-char const* const licence = "Licences/Lucide";
+const char* const licence = "Licences/Lucide";
 
-QByteArray readAll(QString const& path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -55,9 +55,9 @@ QByteArray readAll(QString const& path)
 }
 
 // A drawn (opaque enough, dark) pixel of a cursor's black outline.
-bool inked(QImage const& image, int x, int y)
+bool inked(const QImage& image, int x, int y)
 {
-    QRgb const pixel = image.pixel(x, y);
+    const QRgb pixel = image.pixel(x, y);
     return qAlpha(pixel) >= 128 && qGray(pixel) < 96;
 }
 
@@ -83,25 +83,25 @@ private slots:
 void TestResources::treeHoldsExactlyTheResources()
 {
     QSet<QString> expected;
-    for (QString const& name : svgNames) {
+    for (const QString& name : svgNames) {
         expected.insert(name);
     }
-    for (PngResource const& png : pngNames) {
+    for (const PngResource& png : pngNames) {
         expected.insert(QString::fromLatin1(png.name));
     }
     expected.insert(QString::fromLatin1(licence));
     QCOMPARE(expected.size(), 68);
     QCOMPARE(svgNames.size(), 63);
 
-    QSet<QString> const ourFolders
+    const QSet<QString> ourFolders
         = { QStringLiteral("Arrow"), QStringLiteral("Media"), QStringLiteral("Licences") };
     QSet<QString> found;
     QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        QString const name = it.next().mid(2);
+        const QString name = it.next().mid(2);
         // Qt's libraries keep resources of their own in folders of their own
         // ("qt-project.org", "qpdf"); everything else is ours.
-        QString const folder = name.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+        const QString folder = name.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
         if (name.contains(QLatin1Char('/')) && !ourFolders.contains(folder)) {
             continue;
         }
@@ -113,7 +113,7 @@ void TestResources::treeHoldsExactlyTheResources()
 void TestResources::svgIcons_data()
 {
     QTest::addColumn<QString>("name");
-    for (QString const& name : svgNames) {
+    for (const QString& name : svgNames) {
         QTest::newRow(qPrintable(name)) << name;
     }
 }
@@ -122,8 +122,8 @@ void TestResources::svgIcons()
 {
     QFETCH(QString, name);
 
-    QByteArray const withSlash = readAll(QStringLiteral(":/") + name);
-    QByteArray const withoutSlash = readAll(QStringLiteral(":") + name);
+    const QByteArray withSlash = readAll(QStringLiteral(":/") + name);
+    const QByteArray withoutSlash = readAll(QStringLiteral(":") + name);
     QVERIFY(!withSlash.isEmpty());
     QCOMPARE(withoutSlash, withSlash);
 
@@ -135,10 +135,10 @@ void TestResources::svgIcons()
     QVERIFY(withSlash.contains("currentColor"));
 
     // Both spellings make a usable themed icon that draws something.
-    for (QString const& path : { QStringLiteral(":/") + name, QStringLiteral(":") + name }) {
-        QIcon const icon = ThemedIconEngine::icon(path);
+    for (const QString& path : { QStringLiteral(":/") + name, QStringLiteral(":") + name }) {
+        const QIcon icon = ThemedIconEngine::icon(path);
         QVERIFY(!icon.isNull());
-        QImage const image = icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
         int drawn = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -154,11 +154,11 @@ void TestResources::iconsAreDistinct()
     // No two names share a picture; in particular the look-alikes of the
     // different editors stay apart.
     QHash<QByteArray, QString> seen;
-    for (QString const& name : svgNames) {
-        QByteArray const content = readAll(QStringLiteral(":/") + name);
+    for (const QString& name : svgNames) {
+        const QByteArray content = readAll(QStringLiteral(":/") + name);
         // The file's class attribute names its origin; compare the drawing only.
         QByteArray drawing = content.mid(content.indexOf('>', content.indexOf("<svg")));
-        QByteArray const hash = QCryptographicHash::hash(drawing, QCryptographicHash::Sha1);
+        const QByteArray hash = QCryptographicHash::hash(drawing, QCryptographicHash::Sha1);
         QVERIFY2(!seen.contains(hash), qPrintable(name + " draws the same as " + seen.value(hash)));
         seen.insert(hash, name);
     }
@@ -170,8 +170,8 @@ void TestResources::filledRectangleIsFilled()
 {
     // The filled rectangle is the rectangle's own outline with its inside
     // painted; the plain one is hollow.
-    QImage const filled = ThemedIconEngine::icon(":/RectangleFill").pixmap(QSize(48, 48)).toImage();
-    QImage const hollow = ThemedIconEngine::icon(":/Rectangle").pixmap(QSize(48, 48)).toImage();
+    const QImage filled = ThemedIconEngine::icon(":/RectangleFill").pixmap(QSize(48, 48)).toImage();
+    const QImage hollow = ThemedIconEngine::icon(":/Rectangle").pixmap(QSize(48, 48)).toImage();
     QCOMPARE(qAlpha(filled.pixel(24, 24)), 255);
     QCOMPARE(qAlpha(hollow.pixel(24, 24)), 0);
     // The outlines coincide.
@@ -184,7 +184,7 @@ void TestResources::pngImages_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    for (PngResource const& png : pngNames) {
+    for (const PngResource& png : pngNames) {
         QTest::newRow(png.name) << QString::fromLatin1(png.name) << png.size;
     }
 }
@@ -194,18 +194,18 @@ void TestResources::pngImages()
     QFETCH(QString, name);
     QFETCH(QSize, size);
 
-    QByteArray const withSlash = readAll(QStringLiteral(":/") + name);
+    const QByteArray withSlash = readAll(QStringLiteral(":/") + name);
     QVERIFY(withSlash.startsWith("\x89PNG\r\n\x1a\n"));
     QCOMPARE(readAll(QStringLiteral(":") + name), withSlash);
 
-    for (QString const& path : { QStringLiteral(":/") + name, QStringLiteral(":") + name }) {
-        QImage const image(path);
+    for (const QString& path : { QStringLiteral(":/") + name, QStringLiteral(":") + name }) {
+        const QImage image(path);
         QVERIFY2(!image.isNull(), qPrintable(path));
         QCOMPARE(image.size(), size);
         QVERIFY(image.hasAlphaChannel());
     }
     // The application icon is also shown at 64 x 64.
-    QPixmap const pixmap = QIcon(QStringLiteral(":Application")).pixmap(QSize(64, 64));
+    const QPixmap pixmap = QIcon(QStringLiteral(":Application")).pixmap(QSize(64, 64));
     QCOMPARE(pixmap.size(), QSize(64, 64));
 }
 
@@ -228,7 +228,7 @@ void TestResources::cursorHotSpots()
     QFETCH(QPoint, hotSpot);
     QFETCH(QPointF, direction);
 
-    QImage const image = QImage(name).convertToFormat(QImage::Format_ARGB32);
+    const QImage image = QImage(name).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(32, 32));
 
     // The outline passes through the hot spot...
@@ -239,7 +239,7 @@ void TestResources::cursorHotSpots()
             if (!inked(image, x, y)) {
                 continue;
             }
-            QPointF const offset(x - hotSpot.x(), y - hotSpot.y());
+            const QPointF offset(x - hotSpot.x(), y - hotSpot.y());
             nearest = std::min(nearest, std::hypot(offset.x(), offset.y()));
             farthest = std::max(farthest, QPointF::dotProduct(offset, direction));
         }
@@ -254,7 +254,7 @@ void TestResources::cursorHotSpots()
 
 void TestResources::licenceText()
 {
-    QByteArray const text = readAll(QStringLiteral(":/Licences/Lucide"));
+    const QByteArray text = readAll(QStringLiteral(":/Licences/Lucide"));
     QCOMPARE(readAll(QStringLiteral(":Licences/Lucide")), text);
     QVERIFY(text.startsWith("ISC License"));
     QVERIFY(text.contains("Lucide Icons and Contributors"));

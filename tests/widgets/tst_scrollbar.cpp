@@ -41,7 +41,7 @@ void TestScrollBar::partsInOrder()
     QCOMPARE(layout->contentsMargins(), QMargins(2, 2, 2, 2));
     QCOMPARE(layout->spacing(), 1);
     QCOMPARE(layout->count(), 5);
-    QStringList const texts { "+", "-", QString(), "-", "+" };
+    const QStringList texts { "+", "-", QString(), "-", "+" };
     for (int i = 0; i < 5; ++i) {
         if (i == 2) {
             QCOMPARE(layout->itemAt(i)->widget(), bar._scrollBar.data());
@@ -62,8 +62,8 @@ void TestScrollBar::partsInOrder()
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     int previous = -1;
     for (int i = 0; i < 5; ++i) {
-        QRect const geometry = layout->itemAt(i)->widget()->geometry();
-        int const position = orientation == Qt::Vertical ? geometry.top() : geometry.left();
+        const QRect geometry = layout->itemAt(i)->widget()->geometry();
+        const int position = orientation == Qt::Vertical ? geometry.top() : geometry.left();
         QVERIFY2(position > previous, qPrintable(QString("part %1").arg(i)));
         previous = position;
     }
@@ -78,7 +78,7 @@ void TestScrollBar::buttonsEmit_data()
     QTest::addColumn<int>("where");
 
     for (Qt::Orientation orientation : { Qt::Horizontal, Qt::Vertical }) {
-        char const* name = orientation == Qt::Vertical ? "vertical" : "horizontal";
+        const char* name = orientation == Qt::Vertical ? "vertical" : "horizontal";
         QTest::addRow("%s add begin", name) << orientation << 0 << true << int(Quorvane::Begin);
         QTest::addRow("%s remove begin", name) << orientation << 1 << false << int(Quorvane::Begin);
         QTest::addRow("%s remove end", name) << orientation << 3 << false << int(Quorvane::End);

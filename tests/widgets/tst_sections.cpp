@@ -16,7 +16,7 @@ public:
     QSize sizeHint() const override { return QSize(120, 80); }
 };
 
-bool contentShown(Expandable const& section, QWidget const* content)
+bool contentShown(const Expandable& section, const QWidget* content)
 {
     return content->isVisibleTo(&section);
 }
@@ -150,7 +150,7 @@ void TestSections::replacingContentKeepsOldWidget()
     QVERIFY(contentShown(section, second));
 
     // The old widget no longer follows the header.
-    bool const firstShown = contentShown(section, first);
+    const bool firstShown = contentShown(section, first);
     section.collapse();
     QVERIFY(!contentShown(section, second));
     QCOMPARE(contentShown(section, first), firstShown);
@@ -166,7 +166,7 @@ void TestSections::sizeFollowsExpansion()
     Expandable section;
     auto* content = new Block(&section);
     section.setContent(content);
-    int const header = section._headerButton.sizeHint().height();
+    const int header = section._headerButton.sizeHint().height();
 
     QCOMPARE(section.sizeHint().height(), header);
     section.expand();

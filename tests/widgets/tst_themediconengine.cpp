@@ -16,11 +16,11 @@ namespace {
 
 // Distinct colours for every role and group an icon may be drawn in, so a
 // wrong choice shows.
-QColor const normalText(0x10, 0x20, 0x30);
-QColor const highlightedText(0xc0, 0xf0, 0x10);
-QColor const disabledText(0x80, 0x40, 0xa0);
-QColor const inactiveText(0x11, 0x99, 0x22);
-QColor const activeHighlightedTextAlternative(0x01, 0x02, 0x03);
+const QColor normalText(0x10, 0x20, 0x30);
+const QColor highlightedText(0xc0, 0xf0, 0x10);
+const QColor disabledText(0x80, 0x40, 0xa0);
+const QColor inactiveText(0x11, 0x99, 0x22);
+const QColor activeHighlightedTextAlternative(0x01, 0x02, 0x03);
 
 QPalette testPalette()
 {
@@ -38,19 +38,19 @@ QPalette testPalette()
 
 // A square filled with the text colour, so the centre pixel is the colour
 // exactly.
-QByteArray const filledSquare = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+const QByteArray filledSquare = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
                                 "viewBox=\"0 0 24 24\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" "
                                 "fill=\"currentColor\"/></svg>";
 
-bool writeFile(QString const& path, QByteArray const& content)
+bool writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-bool fullyTransparent(QImage const& image)
+bool fullyTransparent(const QImage& image)
 {
-    QImage const argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         for (int x = 0; x < argb.width(); ++x) {
             if (qAlpha(argb.pixel(x, y)) != 0) {
@@ -61,7 +61,7 @@ bool fullyTransparent(QImage const& image)
     return true;
 }
 
-QString cacheKey(QString const& path, QSize pixels, QColor const& colour)
+QString cacheKey(const QString& path, QSize pixels, const QColor& colour)
 {
     return QStringLiteral("themed:%1:%2x%3:%4")
         .arg(path)
@@ -119,18 +119,18 @@ void TestThemedIconEngine::factoryReadsOnFirstUse()
 {
     // The file appears only after the icon was made: a reading factory would
     // have kept nothing.
-    QString const path = _dir.filePath(QStringLiteral("late.svg"));
-    QIcon const icon = ThemedIconEngine::icon(path);
+    const QString path = _dir.filePath(QStringLiteral("late.svg"));
+    const QIcon icon = ThemedIconEngine::icon(path);
     QVERIFY(writeFile(path, filledSquare));
     QVERIFY(!icon.isNull());
 
     // Once read, the text is kept: the file is no longer needed.
     QVERIFY(QFile::remove(path));
-    QImage const image = icon.pixmap(QSize(24, 24)).toImage();
+    const QImage image = icon.pixmap(QSize(24, 24)).toImage();
     QCOMPARE(image.pixelColor(12, 12), normalText);
 
     // A failed read is tried again on the next use.
-    QString const retry = _dir.filePath(QStringLiteral("retry.svg"));
+    const QString retry = _dir.filePath(QStringLiteral("retry.svg"));
     ThemedIconEngine engine(retry);
     QVERIFY(engine.isNull());
     QVERIFY(writeFile(retry, filledSquare));
@@ -139,13 +139,13 @@ void TestThemedIconEngine::factoryReadsOnFirstUse()
 
 void TestThemedIconEngine::missingResourceStaysNull()
 {
-    QIcon const icon = ThemedIconEngine::icon(QStringLiteral(":/NoSuchIcon"));
+    const QIcon icon = ThemedIconEngine::icon(QStringLiteral(":/NoSuchIcon"));
     QVERIFY(icon.isNull());
     QVERIFY(icon.isNull());
 
     ThemedIconEngine engine(QStringLiteral(":/NoSuchIcon"));
     QVERIFY(engine.isNull());
-    QPixmap const pixmap = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
+    const QPixmap pixmap = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
     QCOMPARE(pixmap.size(), QSize(24, 24));
     QVERIFY(fullyTransparent(pixmap.toImage()));
     // The empty picture is cached like any other.
@@ -173,12 +173,12 @@ void TestThemedIconEngine::colourPerModeAndState_data()
 
     struct Case
     {
-        char const* name;
+        const char* name;
         QIcon::Mode mode;
         QIcon::State state;
         QColor colour;
     };
-    Case const cases[] = {
+    const Case cases[] = {
         { "normal off", QIcon::Normal, QIcon::Off, normalText },
         { "normal on", QIcon::Normal, QIcon::On, normalText },
         { "active off", QIcon::Active, QIcon::Off, normalText },
@@ -188,7 +188,7 @@ void TestThemedIconEngine::colourPerModeAndState_data()
         { "disabled off", QIcon::Disabled, QIcon::Off, disabledText },
         { "disabled on", QIcon::Disabled, QIcon::On, disabledText },
     };
-    for (Case const& c : cases) {
+    for (const Case& c : cases) {
         // A filled shape and the centre of a stroked line of the real resources.
         QTest::addRow("RectangleFill %s", c.name)
             << QStringLiteral(":/RectangleFill") << 24 << QPoint(12, 12) << c.mode << c.state << c.colour;
@@ -206,8 +206,8 @@ void TestThemedIconEngine::colourPerModeAndState()
     QFETCH(QIcon::State, state);
     QFETCH(QColor, expected);
 
-    QIcon const icon = ThemedIconEngine::icon(resource);
-    QImage const image = icon.pixmap(QSize(size, size), mode, state).toImage();
+    const QIcon icon = ThemedIconEngine::icon(resource);
+    const QImage image = icon.pixmap(QSize(size, size), mode, state).toImage();
     QCOMPARE(image.size(), QSize(size, size));
     QCOMPARE(image.pixelColor(probe), expected);
     // Outside the drawing the pixmap stays transparent.
@@ -217,14 +217,14 @@ void TestThemedIconEngine::colourPerModeAndState()
 void TestThemedIconEngine::paletteChangeGivesNewColour()
 {
     ThemedIconEngine engine(QStringLiteral(":/RectangleFill"));
-    QPixmap const before = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
+    const QPixmap before = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
     QCOMPARE(before.toImage().pixelColor(12, 12), normalText);
 
     QPalette palette = testPalette();
-    QColor const other(0xee, 0x55, 0x00);
+    const QColor other(0xee, 0x55, 0x00);
     palette.setColor(QPalette::Active, QPalette::ButtonText, other);
     QApplication::setPalette(palette);
-    QPixmap const after = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
+    const QPixmap after = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
     QCOMPARE(after.toImage().pixelColor(12, 12), other);
     // Both renderings live side by side under their own keys.
     QPixmap cached;
@@ -237,28 +237,28 @@ void TestThemedIconEngine::paletteChangeGivesNewColour()
 
 void TestThemedIconEngine::ownColoursAreKept()
 {
-    QString const path = _dir.filePath(QStringLiteral("red.svg"));
+    const QString path = _dir.filePath(QStringLiteral("red.svg"));
     QVERIFY(writeFile(
         path,
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
         "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#ff0000\"/></svg>"));
     ThemedIconEngine engine(path);
     for (QIcon::Mode const mode : { QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled }) {
-        QImage const image = engine.pixmap(QSize(24, 24), mode, QIcon::Off).toImage();
+        const QImage image = engine.pixmap(QSize(24, 24), mode, QIcon::Off).toImage();
         QCOMPARE(image.pixelColor(12, 12), QColor(Qt::red));
     }
 }
 
 void TestThemedIconEngine::cacheKeyAndScale()
 {
-    QString const path = QStringLiteral(":/Paint");
+    const QString path = QStringLiteral(":/Paint");
     ThemedIconEngine engine(path);
 
-    QPixmap const plain = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
+    const QPixmap plain = engine.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off);
     QCOMPARE(plain.size(), QSize(24, 24));
     QCOMPARE(plain.devicePixelRatio(), 1.0);
 
-    QPixmap const doubled = engine.scaledPixmap(QSize(24, 24), QIcon::Normal, QIcon::Off, 2.0);
+    const QPixmap doubled = engine.scaledPixmap(QSize(24, 24), QIcon::Normal, QIcon::Off, 2.0);
     QCOMPARE(doubled.size(), QSize(48, 48));
     QCOMPARE(doubled.devicePixelRatio(), 2.0);
     QCOMPARE(doubled.deviceIndependentSize(), QSizeF(24, 24));
@@ -276,7 +276,7 @@ void TestThemedIconEngine::cacheKeyAndScale()
     QCOMPARE(engine.pixmap(QSize(24, 24), QIcon::Active, QIcon::On).cacheKey(), plain.cacheKey());
     ThemedIconEngine other(path);
     QCOMPARE(other.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off).cacheKey(), plain.cacheKey());
-    QPixmap const disabled = engine.pixmap(QSize(24, 24), QIcon::Disabled, QIcon::Off);
+    const QPixmap disabled = engine.pixmap(QSize(24, 24), QIcon::Disabled, QIcon::Off);
     QVERIFY(disabled.cacheKey() != plain.cacheKey());
     QVERIFY(QPixmapCache::find(cacheKey(path, QSize(24, 24), disabledText), &cached));
 }
@@ -285,13 +285,13 @@ void TestThemedIconEngine::cachedPixmapIsReturnedUnchanged()
 {
     // Whatever the cache holds under the key is what the engine hands out,
     // without drawing anything.
-    QString const path = QStringLiteral(":/Grid");
+    const QString path = QStringLiteral(":/Grid");
     QPixmap planted(20, 20);
     planted.fill(Qt::magenta);
     QVERIFY(QPixmapCache::insert(cacheKey(path, QSize(20, 20), normalText), planted));
 
     ThemedIconEngine engine(path);
-    QPixmap const pixmap = engine.pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off);
+    const QPixmap pixmap = engine.pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off);
     QCOMPARE(pixmap.cacheKey(), planted.cacheKey());
     QCOMPARE(pixmap.toImage().pixelColor(10, 10), QColor(Qt::magenta));
 }
@@ -302,8 +302,8 @@ void TestThemedIconEngine::sharedKeyKeepsRequestedScale()
     // each caller still gets the ratio it asked for, so neither is drawn at
     // the wrong size.
     ThemedIconEngine engine(QStringLiteral(":/Copy"));
-    QPixmap const doubled = engine.scaledPixmap(QSize(24, 24), QIcon::Normal, QIcon::Off, 2.0);
-    QPixmap const large = engine.pixmap(QSize(48, 48), QIcon::Normal, QIcon::Off);
+    const QPixmap doubled = engine.scaledPixmap(QSize(24, 24), QIcon::Normal, QIcon::Off, 2.0);
+    const QPixmap large = engine.pixmap(QSize(48, 48), QIcon::Normal, QIcon::Off);
     QCOMPARE(large.size(), QSize(48, 48));
     QCOMPARE(large.devicePixelRatio(), 1.0);
     QCOMPARE(engine.scaledPixmap(QSize(24, 24), QIcon::Normal, QIcon::Off, 2.0).devicePixelRatio(), 2.0);
@@ -331,7 +331,7 @@ void TestThemedIconEngine::pixelSizeRounding()
     QFETCH(QSize, pixels);
 
     ThemedIconEngine engine(QStringLiteral(":/Circle"));
-    QPixmap const pixmap = engine.scaledPixmap(size, QIcon::Normal, QIcon::Off, scale);
+    const QPixmap pixmap = engine.scaledPixmap(size, QIcon::Normal, QIcon::Off, scale);
     QCOMPARE(pixmap.size(), pixels);
     QCOMPARE(pixmap.devicePixelRatio(), scale);
     QPixmap cached;
@@ -401,9 +401,9 @@ void TestThemedIconEngine::keyAndClone()
     QCOMPARE(engine.key(), QStringLiteral("ThemedIconEngine"));
 
     // A clone made before the first read reads by itself.
-    QString const path = _dir.filePath(QStringLiteral("clone.svg"));
+    const QString path = _dir.filePath(QStringLiteral("clone.svg"));
     ThemedIconEngine early(path);
-    std::unique_ptr<QIconEngine> const earlyClone(early.clone());
+    const std::unique_ptr<QIconEngine> earlyClone(early.clone());
     QVERIFY(earlyClone->isNull());
     QVERIFY(writeFile(path, filledSquare));
     QVERIFY(!earlyClone->isNull());
@@ -413,9 +413,9 @@ void TestThemedIconEngine::keyAndClone()
     ThemedIconEngine loaded(path);
     QVERIFY(!loaded.isNull());
     QVERIFY(QFile::remove(path));
-    std::unique_ptr<QIconEngine> const lateClone(loaded.clone());
+    const std::unique_ptr<QIconEngine> lateClone(loaded.clone());
     QVERIFY(!lateClone->isNull());
-    QImage const image = lateClone->pixmap(QSize(10, 10), QIcon::Selected, QIcon::Off).toImage();
+    const QImage image = lateClone->pixmap(QSize(10, 10), QIcon::Selected, QIcon::Off).toImage();
     QCOMPARE(image.pixelColor(5, 5), highlightedText);
     // The clone made before the file went away had read it itself.
     QVERIFY(!earlyClone->isNull());
@@ -423,7 +423,7 @@ void TestThemedIconEngine::keyAndClone()
 
 void TestThemedIconEngine::paintStretchesToRect()
 {
-    QString const path = _dir.filePath(QStringLiteral("square.svg"));
+    const QString path = _dir.filePath(QStringLiteral("square.svg"));
     QVERIFY(writeFile(path, filledSquare));
     ThemedIconEngine engine(path);
 

@@ -16,12 +16,12 @@ using namespace Quorvane::Ui;
 
 namespace {
 
-QList<ToolButton> const everyTool
+const QList<ToolButton> everyTool
     = { Draw,   Line,    Rectangle, RectangleFill, Circle, Select,   Paste,    Fill,      Pick, Resize, Grid,
         ZoomIn, ZoomOut, RotateCW,  RotateCCW,     MoveUp, MoveDown, MoveLeft, MoveRight, Cut,  Copy,   Crop,
         Erase,  Flip,    Mirror,    PaintPalette,  Open,   Save };
 
-QList<ToolButton> const noEntry = { CircleFill, _end_toggles, AnimPlay,    AnimStop,      ExpandToFit,
+const QList<ToolButton> noEntry = { CircleFill, _end_toggles, AnimPlay,    AnimStop,      ExpandToFit,
                                     PlaceAnim,  PlaceSprite,  ShrinkToFit, ToggleViewport };
 
 QToolButton* buttonFor(ToolPalette& palette, ToolButton value)
@@ -35,13 +35,13 @@ QToolButton* buttonFor(ToolPalette& palette, ToolButton value)
     return nullptr;
 }
 
-QImage render(QIcon const& icon)
+QImage render(const QIcon& icon)
 {
     return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // The signal's arguments as a pair, for comparing.
-QPair<ToolButton, bool> arguments(QList<QVariant> const& signal)
+QPair<ToolButton, bool> arguments(const QList<QVariant>& signal)
 {
     return { signal.at(0).value<ToolButton>(), signal.at(1).toBool() };
 }
@@ -56,7 +56,7 @@ struct Editor
     ToolPalette* palette = nullptr;
     QLineEdit* outside = new QLineEdit(&window);
 
-    explicit Editor(QList<ToolButton> const& buttons)
+    explicit Editor(const QList<ToolButton>& buttons)
     {
         auto* editorLayout = new QVBoxLayout(editor);
         palette = new ToolPalette(2, editor);
@@ -122,8 +122,8 @@ void TestToolPalette::toolTable_data()
     QTest::addColumn<bool>("group");
     QTest::addColumn<QString>("toolTip");
 
-    auto row = [](ToolButton value, char const* text, char const* icon, QKeySequence shortcut, bool checkable,
-                  bool group, char const* toolTip) {
+    auto row = [](ToolButton value, const char* text, const char* icon, QKeySequence shortcut, bool checkable,
+                  bool group, const char* toolTip) {
         QTest::newRow(text) << value << QString::fromUtf8(text) << QString::fromUtf8(icon) << shortcut
                             << checkable << group << QString::fromUtf8(toolTip);
     };
@@ -197,7 +197,7 @@ void TestToolPalette::toolTable()
         QVERIFY(action->actionGroup()->isExclusive());
     }
     // The icon draws the named resource.
-    QImage const expected = render(ThemedIconEngine::icon(icon));
+    const QImage expected = render(ThemedIconEngine::icon(icon));
     QVERIFY(!ThemedIconEngine::icon(icon).isNull());
     QCOMPARE(render(action->icon()), expected);
 
@@ -236,7 +236,7 @@ void TestToolPalette::buttonGeometry()
 void TestToolPalette::toolsWithoutEntryAddNothing_data()
 {
     QTest::addColumn<ToolButton>("value");
-    for (ToolButton const value : noEntry) {
+    for (const ToolButton value : noEntry) {
         QTest::newRow(QMetaEnum::fromType<ToolButton>().valueToKey(value)) << value;
     }
 }
@@ -295,7 +295,7 @@ void TestToolPalette::gridIsCheckedAfterAddButtons()
     QVERIFY(!single.action(Grid)->isChecked());
     ToolPalette without;
     without.addButtons({ Draw, Erase, ZoomIn });
-    for (ToolButton const value : { Draw, Erase, ZoomIn }) {
+    for (const ToolButton value : { Draw, Erase, ZoomIn }) {
         QVERIFY(!without.action(value)->isChecked());
     }
 }
@@ -407,7 +407,7 @@ void TestToolPalette::clicks()
     palette.show();
     QSignalSpy spy(&palette, &ToolPalette::actionActivated);
 
-    QList<QPair<ToolButton, bool>> const expected = {
+    const QList<QPair<ToolButton, bool>> expected = {
         { Draw, true }, // a tool is chosen
         { Draw, true }, // clicking it again keeps it chosen
         { Select, true }, // another tool takes over
@@ -417,7 +417,7 @@ void TestToolPalette::clicks()
         { ZoomIn, false }, // one-shot
         { Erase, true }, // a toggle outside the group
     };
-    for (auto const& step : expected) {
+    for (const auto& step : expected) {
         QTest::mouseClick(buttonFor(palette, step.first), Qt::LeftButton);
     }
     QCOMPARE(spy.count(), expected.size());

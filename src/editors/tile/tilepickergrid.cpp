@@ -61,7 +61,7 @@ void TilePickerGrid::addMenuAction(const QString& text, void (TilePickerGrid::*s
     connect(_menu.addAction(text), &QAction::triggered, this, slot);
 }
 
-void TilePickerGrid::setTileSet(QPointer<TileSet> const& tileSet)
+void TilePickerGrid::setTileSet(const QPointer<TileSet>& tileSet)
 {
     if (tileSet == _tileSet)
         return;

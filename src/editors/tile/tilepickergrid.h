@@ -27,7 +27,7 @@ public:
     explicit TilePickerGrid(QWidget* parent = nullptr);
     ~TilePickerGrid() override;
 
-    void setTileSet(QPointer<TileSet> const& tileSet);
+    void setTileSet(const QPointer<TileSet>& tileSet);
     QPointer<TileSet> tileSet() const { return _tileSet; }
     void setZoom(int zoom);
     int zoom() const { return _zoom; }

@@ -23,7 +23,7 @@ TilePickerTool::TilePickerTool(QWidget* parent)
 // The grid, declared after the scroll area, leaves it before it goes.
 TilePickerTool::~TilePickerTool() = default;
 
-void TilePickerTool::setTileSet(QPointer<TileSet> const& tileSet)
+void TilePickerTool::setTileSet(const QPointer<TileSet>& tileSet)
 {
     if (_tileSet)
         disconnect(_tileSet, &TileSet::tileChanged, this, nullptr);

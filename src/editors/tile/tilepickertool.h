@@ -17,7 +17,7 @@ public:
     explicit TilePickerTool(QWidget* parent = nullptr);
     ~TilePickerTool() override;
 
-    void setTileSet(QPointer<TileSet> const& tileSet);
+    void setTileSet(const QPointer<TileSet>& tileSet);
     QPointer<TileSet> tileSet() const { return _tileSet; }
     void setSelectedTile(int index);
     TilePickerGrid& grid() { return _grid; }

@@ -34,12 +34,12 @@ public:
     ~TileWindow() override;
 
     // Assigned once by the shell; yields null while no project is open.
-    std::function<QUndoStack*(QUuid const&)> undoStackProvider;
+    std::function<QUndoStack*(const QUuid&)> undoStackProvider;
 
-    void setTileSet(QPointer<TileSet> const& tileSet);
-    void setPalette(QPointer<Palette> const& palette);
+    void setTileSet(const QPointer<TileSet>& tileSet);
+    void setPalette(const QPointer<Palette>& palette);
     void updateTile(int number);
-    void pushEdit(QString const& text, QImage const& before, QImage const& after,
+    void pushEdit(const QString& text, const QImage& before, const QImage& after,
                   PixelEditCommand::Kind kind);
 
     QPointer<TileSet> tileSet() const { return _tileSet; }

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-void TileWindow::setTileSet(QPointer<TileSet> const& tileSet)
+void TileWindow::setTileSet(const QPointer<TileSet>& tileSet)
 {
     if (_tileSet)
         disconnect(_tileSet, nullptr, this, nullptr);
@@ -44,7 +44,7 @@ void TileWindow::connectTileSet()
     connect(_tileSet, &TileSet::tileChanged, this, &TileWindow::tileChangedElsewhere);
 }
 
-void TileWindow::setPalette(QPointer<Palette> const& palette)
+void TileWindow::setPalette(const QPointer<Palette>& palette)
 {
     _palette = palette;
     _canvas->setPalette(_palette);
@@ -163,7 +163,7 @@ bool TileWindow::eventFilter(QObject* watched, QEvent* event)
     return DockWidget::eventFilter(watched, event);
 }
 
-void TileWindow::pushEdit(QString const& text, QImage const& before, QImage const& after,
+void TileWindow::pushEdit(const QString& text, const QImage& before, const QImage& after,
                           PixelEditCommand::Kind kind)
 {
     const int index = currentIndex();

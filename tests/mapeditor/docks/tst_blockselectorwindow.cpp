@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "mapeditor/docks/blockselectorwindow.h"
+#include "mapeditor/support/mapfixture.h"
 #include "model/mapobjects.h"
 #include "model/tileset.h"
-#include "mapeditor/support/mapfixture.h"
 
 using MapTest::Fixture;
 

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "mapeditor/docks/mapspriteswindow.h"
+#include "mapeditor/support/mapfixture.h"
 #include "model/palette.h"
 #include "model/spriteanim.h"
 #include "model/spritebank.h"
-#include "mapeditor/support/mapfixture.h"
 
 using MapTest::Fixture;
 

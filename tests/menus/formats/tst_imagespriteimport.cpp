@@ -291,7 +291,7 @@ void TestImageSpriteImport::smallImage()
 void TestImageSpriteImport::moreThan256Colours()
 {
     QList<QRgb> first;
-    for (int r : {0, 1, 5, 7})
+    for (int r : { 0, 1, 5, 7 })
         for (int g = 0; g < 8; ++g)
             for (int b = 0; b < 8; ++b)
                 first << qRgb(level(r), level(g), level(b));
@@ -301,7 +301,7 @@ void TestImageSpriteImport::moreThan256Colours()
     // as to level 5, so many of these have two nearest colours.
     QList<QRgb> later;
     for (int i = 0; i < 60; ++i) {
-        const int red = std::array<int, 4>{2, 3, 4, 6}[i % 4];
+        const int red = std::array<int, 4> { 2, 3, 4, 6 }[i % 4];
         later << qRgb(level(red), level(i / 4), level(i / 32));
     }
 
