@@ -81,7 +81,7 @@ using Painter = std::function<int(int x, int y)>;
 // A small repeatable hash, so the generated noise is the same on every run.
 int noise(int x, int y, int seed)
 {
-    unsigned value = unsigned(x * 73856093) ^ unsigned(y * 19349663) ^ unsigned(seed * 83492791);
+    unsigned value = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(seed) * 83492791u;
     value ^= value >> 13;
     value *= 0x5bd1e995u;
     return int((value ^ (value >> 15)) & 0xFFu);
