@@ -10,75 +10,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace MenuTest {
-
-namespace {
-
-QStringList* loggedWarnings = nullptr;
-
-void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (loggedWarnings && type == QtWarningMsg)
-        loggedWarnings->append(message);
-}
-
-} // namespace
-
-WarningLog::WarningLog()
-{
-    static QStringList collected;
-    collected.clear();
-    loggedWarnings = &collected;
-    _previous = qInstallMessageHandler(collectWarning);
-}
-
-WarningLog::~WarningLog()
-{
-    qInstallMessageHandler(_previous);
-    loggedWarnings = nullptr;
-}
-
-QStringList WarningLog::messages() const
-{
-    return loggedWarnings ? *loggedWarnings : QStringList();
-}
 
 QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray fileBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray bytes = file.readAll();
-    if (bytes.isNull())
-        bytes = QByteArray("");
-    return bytes;
-}
-
-bool writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-void withFileSizeLimit(qint64 limit, const std::function<void()>& work)
-{
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = rlim_t(limit);
-    setrlimit(RLIMIT_FSIZE, &small);
-    work();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 }
 
 void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name)

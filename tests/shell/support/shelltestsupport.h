@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/testfiles.h"
+#include "common/warninglog.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
@@ -25,26 +28,4 @@
         return QTest::qExec(&test, argc, argv);                                                              \
     }
 
-// Collects the text of every warning logged while it lives; the previous
-// message handler comes back when it goes.
-class WarningLog
-{
-public:
-    WarningLog();
-    ~WarningLog();
-    WarningLog(const WarningLog&) = delete;
-    WarningLog& operator=(const WarningLog&) = delete;
-
-    QStringList messages() const;
-
-private:
-    QtMessageHandler _previous;
-};
-
-// The whole content of a file; a null array when it cannot be read.
-QByteArray fileBytes(const QString& fileName);
-// Writes bytes to a file in one go; false when that fails.
-bool writeBytes(const QString& fileName, const QByteArray& bytes);
-// Runs work with the size of any file this process writes limited to limit
-// bytes (writes beyond it fail instead of raising a signal).
-void withFileSizeLimit(qint64 limit, const std::function<void()>& work);
+// Warnings, file contents and size limits come from the shared test helpers.
