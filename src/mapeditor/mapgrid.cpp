@@ -14,6 +14,7 @@
 #include "mapeditor/tools/selecttool.h"
 #include "model/animatedblocks.h"
 #include "model/tileset.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -22,6 +22,7 @@
 #include "model/spritebank.h"
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include "mapeditor/maptool.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -3,6 +3,7 @@
 #include <QCursor>
 
 #include "model/quorvane.h"
+#include "widgets/quorvaneui.h"
 
 class QMouseEvent;
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QToolButton>
 
+#include "widgets/quorvaneui.h"
 #include "widgets/themediconengine.h"
 
 namespace MapEditor {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "model/quorvane.h"
+#include "widgets/quorvaneui.h"
 
 class QAction;
 class QToolButton;

@@ -9,6 +9,7 @@
 #include "mapeditor/mapgrid.h"
 #include "mapeditor/spritegeometry.h"
 #include "mapeditor/spritepropertiespopover.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include "model/quorvane.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

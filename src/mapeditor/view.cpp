@@ -17,6 +17,7 @@
 #include "mapeditor/toolbar.h"
 #include "mapeditor/viewbuilder.h"
 #include "model/map.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

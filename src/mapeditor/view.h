@@ -21,6 +21,7 @@
 #include "widgets/scrollbar.h"
 
 #include "model/map.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -14,6 +14,7 @@
 #include "model/map.h"
 #include "model/tileset.h"
 #include "widgets/dialogs/exportmapdialog.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

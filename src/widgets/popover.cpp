@@ -1,4 +1,5 @@
 #include "widgets/popover.h"
+#include "widgets/quorvaneui.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,7 @@
 #include "widgets/toolpalette.h"
 
 #include "widgets/flowlayout.h"
+#include "widgets/quorvaneui.h"
 #include "widgets/themediconengine.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/quorvane.h"
+#include "widgets/quorvaneui.h"
 
 #include <QActionGroup>
 #include <QHash>

@@ -503,3 +503,4 @@ void TestMapGrid::blockRunTimeState()
 
 QTEST_MAIN(TestMapGrid)
 #include "tst_mapgrid.moc"
+#include "widgets/quorvaneui.h"

@@ -662,3 +662,4 @@ void TestMapGridEdit::undoRedo()
 
 QTEST_MAIN(TestMapGridEdit)
 #include "tst_mapgridedit.moc"
+#include "widgets/quorvaneui.h"

@@ -329,3 +329,4 @@ void TestMapGridInput::selectedSpriteClearedByModes()
 
 QTEST_MAIN(TestMapGridInput)
 #include "tst_mapgridinput.moc"
+#include "widgets/quorvaneui.h"

@@ -413,3 +413,4 @@ void TestMapToolPalette::shortcutsOnlyInsideTheParent()
 
 QTEST_MAIN(TestMapToolPalette)
 #include "tst_maptoolpalette.moc"
+#include "widgets/quorvaneui.h"

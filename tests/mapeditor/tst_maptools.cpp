@@ -592,3 +592,4 @@ void TestMapTools::toolCursors()
 
 QTEST_MAIN(TestMapTools)
 #include "tst_maptools.moc"
+#include "widgets/quorvaneui.h"

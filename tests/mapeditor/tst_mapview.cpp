@@ -1053,3 +1053,4 @@ void TestMapView::exportFlow()
 
 QTEST_MAIN(TestMapView)
 #include "tst_mapview.moc"
+#include "widgets/quorvaneui.h"

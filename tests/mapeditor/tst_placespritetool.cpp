@@ -502,3 +502,4 @@ void TestPlaceSpriteTool::preview()
 
 QTEST_MAIN(TestPlaceSpriteTool)
 #include "tst_placespritetool.moc"
+#include "widgets/quorvaneui.h"

@@ -676,3 +676,4 @@ void TestSpriteProperties::pressesWithThePlaceSpriteTool()
 
 QTEST_MAIN(TestSpriteProperties)
 #include "tst_spriteproperties.moc"
+#include "widgets/quorvaneui.h"

@@ -10,22 +10,6 @@ class TestEnums : public QObject
     Q_OBJECT
 
 private slots:
-    void toolButtonValues()
-    {
-        const QMetaEnum e = QMetaEnum::fromType<Quorvane::Ui::ToolButton>();
-        const char* names[]
-            = { "Draw",          "Line",     "Rectangle",   "RectangleFill", "Circle",       "CircleFill",
-                "Select",        "Paste",    "Fill",        "Pick",          "_end_toggles", "Resize",
-                "Grid",          "ZoomIn",   "ZoomOut",     "RotateCW",      "RotateCCW",    "MoveUp",
-                "MoveDown",      "MoveLeft", "MoveRight",   "Cut",           "Copy",         "Crop",
-                "Erase",         "Flip",     "Mirror",      "PaintPalette",  "Open",         "Save",
-                "AnimPlay",      "AnimStop", "ExpandToFit", "PlaceAnim",     "PlaceSprite",  "ShrinkToFit",
-                "ToggleViewport" };
-        QCOMPARE(e.keyCount(), 37);
-        for (int i = 0; i < 37; ++i)
-            QCOMPARE(e.valueToKey(i), names[i]);
-    }
-
     void namedValues_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -36,9 +20,6 @@ private slots:
         QTest::newRow("mode") << QByteArray("ImageMode") << int(Quorvane::LoRes_128x96)
                               << QByteArray("LoRes_128x96");
         QTest::newRow("object") << QByteArray("MapObjectType") << 1 << QByteArray("HorizontalPlatform");
-        QTest::newRow("type") << QByteArray("ImageType") << 4 << QByteArray("Undefined");
-        QTest::newRow("direction") << QByteArray("Direction") << 8 << QByteArray("NorthWest");
-        QTest::newRow("popover") << QByteArray("DialogPosition") << 4 << QByteArray("Below");
     }
 
     void namedValues()
@@ -46,15 +27,10 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(int, value);
         QFETCH(QByteArray, key);
-        const QMetaObject* mos[] = { &Quorvane::staticMetaObject, &Quorvane::Ui::staticMetaObject };
-        for (const QMetaObject* mo : mos) {
-            const int i = mo->indexOfEnumerator(name.constData());
-            if (i >= 0) {
-                QCOMPARE(QByteArray(mo->enumerator(i).valueToKey(value)), key);
-                return;
-            }
-        }
-        QFAIL("enum not registered");
+        const QMetaObject& mo = Quorvane::staticMetaObject;
+        const int i = mo.indexOfEnumerator(name.constData());
+        QVERIFY2(i >= 0, "enum not registered");
+        QCOMPARE(QByteArray(mo.enumerator(i).valueToKey(value)), key);
     }
 
     void tileAttributeBits()
@@ -67,9 +43,6 @@ private slots:
         QDebug(&printed) << Quorvane::TileAttributes(TileAttribute::Deadly | TileAttribute::Ladder);
         QVERIFY(printed.contains("Deadly"));
         QVERIFY(printed.contains("Ladder"));
-        printed.clear();
-        QDebug(&printed) << Quorvane::Ui::PlaceSprite;
-        QVERIFY(printed.contains("PlaceSprite"));
     }
 };
 

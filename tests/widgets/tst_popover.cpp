@@ -261,3 +261,4 @@ void TestPopover::oddHeightCentresArrowOnTruncatedHalf()
 
 QTEST_MAIN(TestPopover)
 #include "tst_popover.moc"
+#include "widgets/quorvaneui.h"

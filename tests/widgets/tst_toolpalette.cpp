@@ -570,3 +570,4 @@ void TestToolPalette::paletteWithoutParent()
 
 QTEST_MAIN(TestToolPalette)
 #include "tst_toolpalette.moc"
+#include "widgets/quorvaneui.h"

@@ -3,6 +3,7 @@
 #include "editors/block/animationeditorwidget.h"
 
 #include "model/tile.h"
+#include "widgets/quorvaneui.h"
 
 namespace BlockEditor {
 

@@ -1,4 +1,5 @@
 #include "editors/block/animationeditorwidget.h"
+#include "widgets/quorvaneui.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

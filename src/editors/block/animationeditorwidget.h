@@ -11,6 +11,7 @@
 #include "model/quorvane.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
+#include "widgets/quorvaneui.h"
 #include "widgets/toolpalette.h"
 
 namespace BlockEditor {

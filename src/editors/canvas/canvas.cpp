@@ -10,6 +10,7 @@
 #include "editors/canvas/tools/pickcanvastool.h"
 #include "editors/canvas/tools/rectanglecanvastool.h"
 #include "editors/canvas/tools/selectcanvastool.h"
+#include "widgets/quorvaneui.h"
 
 #include <QResizeEvent>
 

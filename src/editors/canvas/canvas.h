@@ -20,6 +20,7 @@
 #include "model/palette.h"
 #include "model/quorvane.h"
 #include "undo/pixeleditcommand.h"
+#include "widgets/quorvaneui.h"
 
 class CanvasTool;
 

@@ -2,6 +2,7 @@
 
 #include "editors/canvas/canvas.h"
 #include "editors/canvas/payloads.h"
+#include "widgets/quorvaneui.h"
 
 #include <QAction>
 #include <QBuffer>

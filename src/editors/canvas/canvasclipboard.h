@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include "model/quorvane.h"
+#include "widgets/quorvaneui.h"
 
 class Canvas;
 

@@ -6,6 +6,7 @@
 #include "editors/canvas/imageops.h"
 #include "editors/canvas/tools/canvastool.h"
 #include "editors/canvas/tools/pixelgeometry.h"
+#include "widgets/quorvaneui.h"
 
 #include <QCoreApplication>
 #include <QDebug>

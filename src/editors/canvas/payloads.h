@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/quorvaneui.h"
 
 #include <QByteArray>
 #include <QImage>

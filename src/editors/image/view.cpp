@@ -1,6 +1,7 @@
 #include "editors/image/view.h"
 
 #include "editors/image/imagefile.h"
+#include "widgets/quorvaneui.h"
 
 #include <QDir>
 #include <QKeyEvent>

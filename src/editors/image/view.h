@@ -15,6 +15,7 @@
 #include "model/quorvane.h"
 #include "undo/pixeleditcommand.h"
 #include "widgets/colour/colourpalette.h"
+#include "widgets/quorvaneui.h"
 #include "widgets/toolpalette.h"
 
 namespace ImageEditor {

@@ -1,6 +1,7 @@
 #include "editors/image/viewbuilder.h"
 
 #include "editors/image/view.h"
+#include "widgets/quorvaneui.h"
 
 #include <QGridLayout>
 #include <QToolButton>

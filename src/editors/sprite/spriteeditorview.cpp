@@ -7,6 +7,7 @@
 #include "model/nximage.h"
 #include "model/palette.h"
 #include "model/spriteanim.h"
+#include "widgets/quorvaneui.h"
 
 namespace SpriteEditor {
 

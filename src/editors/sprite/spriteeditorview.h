@@ -12,6 +12,7 @@
 #include "editors/sprite/toolbar.h"
 #include "model/quorvane.h"
 #include "model/spritebank.h"
+#include "widgets/quorvaneui.h"
 #include "widgets/toolpalette.h"
 
 namespace SpriteEditor {

@@ -3,6 +3,7 @@
 
 #include "editors/canvas/canvasclipboard.h"
 #include "editors/sprite/spritepicture.h"
+#include "widgets/quorvaneui.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

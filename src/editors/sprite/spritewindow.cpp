@@ -1,4 +1,5 @@
 #include "editors/sprite/spritewindow.h"
+#include "widgets/quorvaneui.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

@@ -2,6 +2,7 @@
 #include "editors/tile/tilewindow.h"
 
 #include "widgets/expandable.h"
+#include "widgets/quorvaneui.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -3,6 +3,7 @@
 #include "editors/tile/tilewindow.h"
 
 #include "model/tile.h"
+#include "widgets/quorvaneui.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapeditor/tools/celltool.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

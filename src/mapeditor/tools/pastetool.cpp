@@ -9,6 +9,7 @@
 #include "mapeditor/gridpainter.h"
 #include "mapeditor/mapgrid.h"
 #include "model/tileset.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -4,6 +4,7 @@
 
 #include "mapeditor/cellblock.h"
 #include "mapeditor/maptool.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "mapeditor/mapgrid.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapeditor/maptool.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

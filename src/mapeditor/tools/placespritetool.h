@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include "mapeditor/maptool.h"
+#include "widgets/quorvaneui.h"
 
 namespace MapEditor {
 

@@ -15,6 +15,7 @@
 #include "shell/documents/documenttype.h"
 #include "shell/project/projectwindow.h"
 #include "undo/editrecorder.h"
+#include "widgets/quorvaneui.h"
 
 #include <QApplication>
 #include <QVariant>

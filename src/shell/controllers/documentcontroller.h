@@ -5,6 +5,7 @@
 #include "shell/documents/documentviews.h"
 #include "undo/editrecorder.h"
 #include "undo/undostackprovider.h"
+#include "widgets/quorvaneui.h"
 
 #include <QImage>
 #include <QList>

@@ -19,6 +19,7 @@
 #include "shell/documents/documenttabview.h"
 #include "shell/settings/preferencesdialog.h"
 #include "storage/projectstore.h"
+#include "widgets/quorvaneui.h"
 
 namespace {
 

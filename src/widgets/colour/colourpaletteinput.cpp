@@ -8,6 +8,7 @@
 
 #include "widgets/colour/colourpalettelayout.h"
 #include "widgets/colour/paletteentries.h"
+#include "widgets/quorvaneui.h"
 
 namespace {
 // Room the popover needs beside the click; nearer the screen's right edge it

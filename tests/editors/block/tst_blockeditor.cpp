@@ -717,3 +717,4 @@ void TestBlockEditor::blockDeletedDirectlyWhilePlaying()
 
 QTEST_MAIN(TestBlockEditor)
 #include "tst_blockeditor.moc"
+#include "widgets/quorvaneui.h"

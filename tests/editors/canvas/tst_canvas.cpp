@@ -568,3 +568,4 @@ void TestCanvas::setImageKeepsInkPaletteAndEmits()
 
 QTEST_MAIN(TestCanvas)
 #include "tst_canvas.moc"
+#include "widgets/quorvaneui.h"

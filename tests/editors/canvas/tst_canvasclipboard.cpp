@@ -448,3 +448,4 @@ void TestCanvasClipboard::pasteModeLogsOtherPalettesAndKeepsTheCursor()
 
 QTEST_MAIN(TestCanvasClipboard)
 #include "tst_canvasclipboard.moc"
+#include "widgets/quorvaneui.h"

@@ -309,3 +309,4 @@ void TestCanvasEdits::nullImageRefusesEveryWrite()
 
 QTEST_MAIN(TestCanvasEdits)
 #include "tst_canvasedits.moc"
+#include "widgets/quorvaneui.h"

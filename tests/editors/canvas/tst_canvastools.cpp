@@ -416,3 +416,4 @@ void TestCanvasTools::clickAfterScrollActsUnderThePointer()
 
 QTEST_MAIN(TestCanvasTools)
 #include "tst_canvastools.moc"
+#include "widgets/quorvaneui.h"

@@ -560,3 +560,4 @@ void TestImageEditorView::importReplacesImageAndPalette()
 
 QTEST_MAIN(TestImageEditorView)
 #include "tst_imageeditorview.moc"
+#include "widgets/quorvaneui.h"

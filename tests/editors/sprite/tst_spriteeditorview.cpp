@@ -536,3 +536,4 @@ void TestSpriteEditorView::bankDeletedWhileOpen()
 
 QTEST_MAIN(TestSpriteEditorView)
 #include "tst_spriteeditorview.moc"
+#include "widgets/quorvaneui.h"

@@ -490,3 +490,4 @@ void TestSpriteList::hoverOnlyWhileUnderMouse()
 
 QTEST_MAIN(TestSpriteList)
 #include "tst_spritelist.moc"
+#include "widgets/quorvaneui.h"

@@ -672,3 +672,4 @@ void TestSpriteWindow::arrowKeysScrollTheZoomedSprite()
 
 QTEST_MAIN(TestSpriteWindow)
 #include "tst_spritewindow.moc"
+#include "widgets/quorvaneui.h"

@@ -847,3 +847,4 @@ void TestTileWindow::arrowKeysScrollTheZoomedTile()
 
 QTEST_MAIN(TestTileWindow)
 #include "tst_tilewindow.moc"
+#include "widgets/quorvaneui.h"

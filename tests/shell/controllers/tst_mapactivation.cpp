@@ -275,3 +275,4 @@ private slots:
 
 QUORVANE_SHELL_TEST_MAIN(TestMapActivation)
 #include "tst_mapactivation.moc"
+#include "widgets/quorvaneui.h"
