@@ -7,6 +7,7 @@
 #include "storage/projectstore.h"
 
 #include "../common/benchproject.h"
+#include "quiethome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,17 +49,6 @@ bool writeLargeProject(const QString& path)
     project->setOpenDocuments(open);
     store.setFilePath(path);
     return store.save(false);
-}
-
-void writeQuietPreferences()
-{
-    const QString folder = QDir::home().filePath(".config/quorvane");
-    QDir().mkpath(folder);
-    QFile file(QDir(folder).filePath("preferences.json"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(
-            QJsonDocument(QJsonObject { { "general", QJsonObject { { "versionCheckEnabled", false } } } })
-                .toJson());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // no state file and the update check switched off) against the floor of an
 // empty QMainWindow shown on the same platform.
 
+#include "quiethome.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -30,17 +31,6 @@ double bestOf(const std::function<void()>& work)
         best = qMin(best, timer.nsecsElapsed() / 1e6);
     }
     return best;
-}
-
-void writeQuietPreferences()
-{
-    const QString folder = QDir::home().filePath(".config/quorvane");
-    QDir().mkpath(folder);
-    QFile file(QDir(folder).filePath("preferences.json"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(
-            QJsonDocument(QJsonObject { { "general", QJsonObject { { "versionCheckEnabled", false } } } })
-                .toJson());
 }
 
 } // namespace
