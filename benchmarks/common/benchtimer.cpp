@@ -1,28 +1,100 @@
 #include "common/benchtimer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <malloc.h>
 
 namespace BenchTimer {
 
 double bestMs(int runs, const std::function<void()>& work)
 {
     double best = std::numeric_limits<double>::max();
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
+    for (int run = 0; run < runs; ++run)
+        best = std::min(best, onceMs(work));
     return best;
+}
+
+double onceMs(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void report(const char* name, double ours, double floor, int width)
 {
     std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f\n", width, name, ours, floor, ours / floor);
+    std::fflush(stdout);
+}
+
+void report(const QString& name, double ours, double floor, int width)
+{
+    report(name.toLocal8Bit().constData(), ours, floor, width);
+}
+
+namespace {
+
+[[noreturn]] void usageExit(const char* program, const char* usage, const char* bad)
+{
+    std::fprintf(stderr, "%s: not a size: %s\nusage: %s %s\n", program, bad, program, usage);
+    std::exit(2);
+}
+
+} // namespace
+
+QList<QSize> sizes(int argc, char** argv, const QList<QSize>& defaults, const char* usage)
+{
+    QList<QSize> result;
+    for (int i = 1; i < argc; ++i) {
+        const QString text = QString::fromLocal8Bit(argv[i]);
+        const QStringList parts = text.split(QLatin1Char('x'));
+        bool okWidth = false;
+        bool okHeight = true;
+        const int width = parts.value(0).toInt(&okWidth);
+        const int height = parts.size() == 2 ? parts.at(1).toInt(&okHeight) : width;
+        if (parts.size() > 2 || !okWidth || !okHeight || width <= 0 || height <= 0)
+            usageExit(argv[0], usage, argv[i]);
+        result.append(QSize(width, height));
+    }
+    return result.isEmpty() ? defaults : result;
+}
+
+QList<int> counts(int argc, char** argv, const QList<int>& defaults, const char* usage)
+{
+    QList<int> result;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = false;
+        const int count = QString::fromLocal8Bit(argv[i]).toInt(&ok);
+        if (!ok || count <= 0)
+            usageExit(argv[0], usage, argv[i]);
+        result.append(count);
+    }
+    return result.isEmpty() ? defaults : result;
+}
+
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    while (!status.atEnd()) {
+        const QByteArray line = status.readLine();
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+qint64 allocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
 }
 
 } // namespace BenchTimer

@@ -1,14 +1,38 @@
 #pragma once
 
+#include <QList>
+#include <QSize>
+#include <QString>
+
 #include <functional>
 
-// Timing and reporting shared by the benchmarks.
+// Timing, sizes and reporting shared by the benchmarks.
+//
+// Every benchmark takes the sizes it measures as arguments ("256", "640x256",
+// or "256 512 1024" for several), runs its defaults when given none, and
+// prints one line per case and size: our time, the floor and their ratio.
 namespace BenchTimer {
 
 // The shortest of `runs` runs of the work, in milliseconds.
 double bestMs(int runs, const std::function<void()>& work);
+// One run of the work, in milliseconds.
+double onceMs(const std::function<void()>& work);
 
 // One line "name  ours ms  floor ms  ratio", the name padded to `width`.
 void report(const char* name, double ours, double floor, int width = 46);
+void report(const QString& name, double ours, double floor, int width = 46);
+
+// The sizes given on the command line: every argument "N" (an N x N size) or
+// "WxH"; the defaults when there are none. A malformed or non-positive
+// argument prints the usage line and ends the process with status 2.
+QList<QSize> sizes(int argc, char** argv, const QList<QSize>& defaults, const char* usage = "[N | WxH ...]");
+// The same for plain counts: every argument "N".
+QList<int> counts(int argc, char** argv, const QList<int>& defaults, const char* usage = "[N ...]");
+
+// What the process holds: the peak resident set so far and the bytes the
+// allocator has handed out and not taken back, for memory figures beside the
+// times.
+qint64 peakResidentBytes();
+qint64 allocatedBytes();
 
 } // namespace BenchTimer
