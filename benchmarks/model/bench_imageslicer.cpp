@@ -1,34 +1,50 @@
-// Cutting a picture into distinct 8x8 tiles with the image slicer, against the
-// floor of hashing each of the eight orientations of every block once.
+// Cutting a picture into distinct 8x8 tiles with ImageSlicer::sliceTiles, at
+// 0 %, 50 % and 95 % repeated blocks, against the least work for the same
+// answer: one pass over the indexed picture with each block's 64 raw pixel
+// indexes as an exact key in a flat open-addressing table, one look-up per
+// block (a block missing as it stands matches no stored block in any
+// orientation, as every orientation of a stored block is in the table), and
+// for a new block its own-colour pixels plus its eight orientations, turned
+// and mirrored on the raw bytes, entered with the lowest code kept. The
+// picture's conversion to Next colours (NxImage::setImage and toIndexed, which
+// sliceTiles does first) is inside both timings: the floor converts the same
+// way, and the conversion alone is printed beside, so the slicing's own share
+// can be read off. Both give the same distinct tiles in the same order (pixels
+// and own colour tables) and the same cell references, which is checked.
 
+#include "common/benchtimer.h"
 #include "model/imageslicer.h"
 #include "model/nximage.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int Runs = 3;
+constexpr double Goal = 3.0;
 
-// A picture of whole 8x8 blocks over 16 Next colours: the given share of the
+// A picture of whole 8x8 blocks over 16 colours: the given share of the
 // blocks repeats an earlier block, in any of its orientations; the others are
 // random and so distinct.
-QImage makePicture(int width, int height, int duplicatePercent)
+QImage makePicture(const QSize& size, int duplicatePercent)
 {
     QList<QRgb> colours;
     for (int i = 0; i < 16; ++i)
         colours << qRgb(i * 16, 240 - i * 16, (i % 4) * 64);
     QRandomGenerator random(7);
-    QImage picture(width, height, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colours[0]);
     QList<QImage> uniques;
-    for (int by = 0; by < height / 8; ++by) {
-        for (int bx = 0; bx < width / 8; ++bx) {
+    for (int by = 0; by < size.height() / 8; ++by) {
+        for (int bx = 0; bx < size.width() / 8; ++bx) {
             QImage block(8, 8, QImage::Format_RGB32);
             if (!uniques.isEmpty() && int(random.bounded(100)) < duplicatePercent) {
                 const int t = int(random.bounded(8));
@@ -48,57 +64,293 @@ QImage makePicture(int width, int height, int duplicatePercent)
     return picture;
 }
 
-// Hashing every orientation of every block of the indexed picture once.
-qint64 floorPass(const QImage& indexed, int* hashes)
+// A block's 64 pixel indexes, one row of eight to a word, pixel x in bits
+// 8x to 8x + 7.
+using Block = std::array<quint64, 8>;
+
+// The floor's answer: distinct blocks in their own colours (the colours of
+// block i are colours[colourEnd[i - 1] .. colourEnd[i])), and what every cell
+// shows.
+struct Cut
 {
-    QElapsedTimer timer;
-    timer.start();
-    *hashes = 0;
-    for (int by = 0; by < indexed.height() / 8; ++by) {
-        for (int bx = 0; bx < indexed.width() / 8; ++bx) {
-            const QImage block = indexed.copy(bx * 8, by * 8, 8, 8);
-            for (int t = 0; t < 8; ++t) {
-                const QString hash = NxImage::imageHash(NxImage::transformed(block, t & 4, t & 1, t & 2));
-                *hashes += hash.isEmpty() ? 0 : 1;
-            }
-        }
-    }
-    return timer.nsecsElapsed();
+    std::vector<Block> pixels;
+    std::vector<QRgb> colours;
+    std::vector<int> colourEnd;
+    std::vector<std::pair<int, int>> cells; // stored block, transform code
+};
+
+quint64 mix(const Block& block)
+{
+    quint64 h = 0;
+    for (quint64 w : block)
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull + (h >> 29);
+    return h ^ (h >> 31);
 }
 
-void measure(int width, int height, int duplicatePercent)
+bool equal(const Block& a, const Block& b)
 {
-    const QImage picture = makePicture(width, height, duplicatePercent);
+    quint64 diff = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff |= a[i] ^ b[i];
+    return diff == 0;
+}
 
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 bestAssign = std::numeric_limits<qint64>::max();
-    int distinct = 0;
-    bool fitted = false;
-    for (int run = 0; run < Runs; ++run) {
-        ImageSlicer slicer(picture);
-        QElapsedTimer timer;
-        timer.start();
-        slicer.sliceTiles();
-        best = std::min(best, timer.nsecsElapsed());
-        distinct = int(slicer.distinctTiles().size());
-        timer.restart();
-        fitted = slicer.assignBanks();
-        bestAssign = std::min(bestAssign, timer.nsecsElapsed());
+// Swaps, between rows i and i + gap of each pair, the bytes that mirror
+// across the diagonal: the three steps transpose 4x4, 2x2 and 1x1 blocks.
+void swapAcross(Block& block, size_t gap, quint64 mask)
+{
+    const int shift = int(gap * 8);
+    for (size_t i = 0; i < 8; ++i) {
+        if (i & gap)
+            continue;
+        const quint64 t = ((block[i] >> shift) ^ block[i + gap]) & mask;
+        block[i] ^= t << shift;
+        block[i + gap] ^= t;
+    }
+}
+
+Block mirror(const Block& in);
+
+// A quarter turn clockwise: the transpose mirrored left-right.
+Block turn(const Block& in)
+{
+    Block out = in;
+    swapAcross(out, 4, 0x00000000FFFFFFFFull);
+    swapAcross(out, 2, 0x0000FFFF0000FFFFull);
+    swapAcross(out, 1, 0x00FF00FF00FF00FFull);
+    return mirror(out);
+}
+
+// Left-right on every row; top-bottom on the row order.
+Block mirror(const Block& in)
+{
+    Block out;
+    for (size_t y = 0; y < 8; ++y)
+        out[y] = qbswap(in[y]);
+    return out;
+}
+
+Block flip(const Block& in)
+{
+    return Block { in[7], in[6], in[5], in[4], in[3], in[2], in[1], in[0] };
+}
+
+// Transform code t: bit 2 a quarter turn clockwise first, then bit 1
+// left-right and bit 0 top-bottom.
+std::array<Block, 8> orientationsOf(const Block& block)
+{
+    std::array<Block, 8> all;
+    all[0] = block;
+    all[4] = turn(block);
+    for (size_t base : { size_t(0), size_t(4) }) {
+        all[base + 1] = flip(all[base]);
+        all[base + 2] = mirror(all[base]);
+        all[base + 3] = flip(all[base + 2]);
+    }
+    return all;
+}
+
+// One exact key per distinct block in a flat open-addressing table that
+// doubles at half full; each slot keeps the key's hash beside its entry, so
+// that a probe reads a stored block only when the hashes agree.
+class KeyTable
+{
+public:
+    KeyTable() { _slots.assign(1024, Slot {}); }
+
+    // The index of the stored block equal to the key, or -1.
+    int find(const Block& key, quint64 hash) const
+    {
+        const quint32 tag = quint32(hash >> 32);
+        for (size_t s = size_t(hash) & (_slots.size() - 1);; s = (s + 1) & (_slots.size() - 1)) {
+            const Slot& at = _slots[s];
+            if (at.entry < 0)
+                return -1;
+            if (at.tag == tag && equal(_blocks[size_t(at.entry)], key))
+                return at.entry;
+        }
+    }
+    // Stores a block that find() did not find, as the next index.
+    void add(const Block& key, quint64 hash)
+    {
+        if ((_blocks.size() + 1) * 2 > _slots.size())
+            grow();
+        place(hash, int(_blocks.size()));
+        _blocks.push_back(key);
+        _hashes.push_back(hash);
+    }
+    const Block& block(int index) const { return _blocks[size_t(index)]; }
+
+private:
+    struct Slot
+    {
+        quint32 tag = 0;
+        int entry = -1;
+    };
+
+    void place(quint64 hash, int entry)
+    {
+        size_t s = size_t(hash) & (_slots.size() - 1);
+        while (_slots[s].entry >= 0)
+            s = (s + 1) & (_slots.size() - 1);
+        _slots[s] = Slot { quint32(hash >> 32), entry };
+    }
+    void grow()
+    {
+        _slots.assign(_slots.size() * 2, Slot {});
+        for (size_t i = 0; i < _hashes.size(); ++i)
+            place(_hashes[i], int(i));
     }
 
+    std::vector<Slot> _slots;
+    std::vector<Block> _blocks;
+    std::vector<quint64> _hashes;
+};
+
+void ownColours(const Block& block, const QList<QRgb>& table, Cut* cut)
+{
+    std::array<uchar, 256> slotOf;
+    slotOf.fill(0xFF);
+    const size_t first = cut->colours.size();
+    Block own {};
+    for (size_t y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const int pixel = int((block[y] >> (8 * x)) & 0xFF);
+            const int index = pixel < table.size() ? pixel : 0;
+            if (slotOf[size_t(index)] == 0xFF) {
+                const QRgb colour = table.value(index, qRgb(0, 0, 0));
+                const auto begin = cut->colours.begin() + qsizetype(first);
+                const auto at = std::find(begin, cut->colours.end(), colour);
+                slotOf[size_t(index)] = uchar(at - begin);
+                if (at == cut->colours.end())
+                    cut->colours.push_back(colour);
+            }
+            own[y] |= quint64(slotOf[size_t(index)]) << (8 * x);
+        }
+    }
+    cut->pixels.push_back(own);
+    cut->colourEnd.push_back(int(cut->colours.size()));
+}
+
+// The lowest transform code that shows the stored block as the block.
+int lowestCode(const Block& stored, const Block& block)
+{
+    const std::array<Block, 8> shown = orientationsOf(stored);
+    int t = 0;
+    while (t < 7 && !equal(shown[size_t(t)], block))
+        ++t;
+    return t;
+}
+
+Cut floorCut(const QImage& picture)
+{
     NxImage next;
     next.setImage(picture);
     const QImage indexed = next.toIndexed();
-    qint64 floor = std::numeric_limits<qint64>::max();
-    int hashes = 0;
-    for (int run = 0; run < Runs; ++run)
-        floor = std::min(floor, floorPass(indexed, &hashes));
+    const QList<QRgb> table = indexed.colorTable();
+    const int across = indexed.width() / 8;
+    const int down = indexed.height() / 8;
+    Cut cut;
+    cut.cells.reserve(size_t(across) * size_t(down));
+    KeyTable keys;
+    for (int by = 0; by < down; ++by) {
+        for (int bx = 0; bx < across; ++bx) {
+            Block block;
+            for (int y = 0; y < 8; ++y)
+                block[size_t(y)] = qFromLittleEndian<quint64>(indexed.constScanLine(by * 8 + y) + bx * 8);
+            // The block's orientations in code order, turned only when the
+            // four unturned ones are all new; the first one stored wins.
+            int found = -1;
+            Block base = block;
+            for (int t = 0; t < 8 && found < 0; ++t) {
+                if (t == 4)
+                    base = turn(block);
+                Block oriented = (t & 2) ? mirror(base) : base;
+                if (t & 1)
+                    oriented = flip(oriented);
+                found = keys.find(oriented, mix(oriented));
+            }
+            if (found >= 0) {
+                cut.cells.emplace_back(found, lowestCode(keys.block(found), block));
+                continue;
+            }
+            const int index = int(cut.pixels.size());
+            keys.add(block, mix(block));
+            ownColours(block, table, &cut);
+            cut.cells.emplace_back(index, 0);
+        }
+    }
+    return cut;
+}
 
-    std::printf("%4dx%-4d %3d%% duplicates: %6d distinct of %6d tiles | slice %9.2f ms | floor %9.2f ms "
-                "(%d hashes) | ratio %5.2f | assignBanks %7.2f ms%s\n",
-                width, height, duplicatePercent, distinct, (width / 8) * (height / 8), double(best) / 1e6,
-                double(floor) / 1e6, hashes, double(best) / double(floor), double(bestAssign) / 1e6,
-                fitted ? "" : " (palette full)");
+bool sameCut(const ImageSlicer& slicer, const Cut& cut)
+{
+    const QList<ImageSlicer::Tile>& tiles = slicer.distinctTiles();
+    if (size_t(tiles.size()) != cut.pixels.size() || size_t(slicer.cells().size()) != cut.cells.size())
+        return false;
+    for (size_t i = 0; i < cut.pixels.size(); ++i) {
+        const QImage& image = tiles[qsizetype(i)].image;
+        const int first = i == 0 ? 0 : cut.colourEnd[i - 1];
+        const QList<QRgb> colours(cut.colours.begin() + first, cut.colours.begin() + cut.colourEnd[i]);
+        if (image.format() != QImage::Format_Indexed8 || image.size() != QSize(8, 8)
+            || image.colorTable() != colours)
+            return false;
+        for (int y = 0; y < 8; ++y)
+            if (qFromLittleEndian<quint64>(image.constScanLine(y)) != cut.pixels[i][size_t(y)])
+                return false;
+    }
+    for (size_t c = 0; c < cut.cells.size(); ++c) {
+        const ImageSlicer::TileRef ref = slicer.cells()[qsizetype(c)];
+        if (ref.index != cut.cells[c].first || ref.transform != cut.cells[c].second)
+            return false;
+    }
+    return true;
+}
+
+// BenchTimer::report ends its line, and the goal belongs beside the ratio.
+void report(const QString& name, double ours, double floor)
+{
+    std::printf("%-34s ours %9.3f ms   floor %9.3f ms   ratio %5.2f   (goal: within %.0fx, %s)\n",
+                qPrintable(name), ours, floor, ours / floor, Goal, ours <= Goal * floor ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
+bool measure(const QSize& size, int duplicatePercent)
+{
+    const QImage picture = makePicture(size, duplicatePercent);
+
+    // Every run starts from a fresh slicer made outside the timing, so that
+    // no run pays for freeing the last one's tiles.
+    std::unique_ptr<ImageSlicer> slicer;
+    double ours = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        slicer = std::make_unique<ImageSlicer>(picture);
+        ours = std::min(ours, BenchTimer::onceMs([&] { slicer->sliceTiles(); }));
+    }
+    Cut cut;
+    double floor = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        cut = Cut();
+        floor = std::min(floor, BenchTimer::onceMs([&] { cut = floorCut(picture); }));
+    }
+    const double conversion = BenchTimer::bestMs(Runs, [&] {
+        NxImage next;
+        next.setImage(picture);
+        next.toIndexed();
+    });
+
+    const QString name = QStringLiteral("slice %1x%2 %3% repeats")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(duplicatePercent);
+    report(name, ours, floor);
+    std::printf("    %d distinct of %d blocks; conversion alone %.3f ms\n", int(cut.pixels.size()),
+                int(cut.cells.size()), conversion);
+    if (!sameCut(*slicer, cut)) {
+        std::printf("    MISMATCH: the slicer's tiles or cells differ from the floor's\n");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -106,10 +358,11 @@ void measure(int width, int height, int duplicatePercent)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("Image slicer, best of %d runs; the floor hashes each orientation of each 8x8 block once\n",
-                Runs);
-    for (const QSize& size : { QSize(320, 256), QSize(2048, 2048) })
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(320, 256), QSize(2048, 2048) });
+    std::printf("Image slicer, best of %d runs; floor: raw 64-byte keys, one look-up a block\n", Runs);
+    bool same = true;
+    for (const QSize& size : sizes)
         for (int duplicates : { 0, 50, 95 })
-            measure(size.width(), size.height(), duplicates);
-    return 0;
+            same = measure(size, duplicates) && same;
+    return same ? 0 : 1;
 }

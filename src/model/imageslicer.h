@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+
 // Working store of the importers that turn a picture into Next data: the
 // distinct blocks of the picture (each kept once, whatever its orientation),
 // which stored block every block position shows, and sixteen banks of sixteen
@@ -43,6 +45,25 @@ public:
         int transform = 0;
     };
 
+    // The 64 pixel indexes of an 8x8 block of an indexed picture, a row to a
+    // word with pixel x in bits 8x to 8x + 7: the exact key of the lookup
+    // table (two different blocks never share one, as two hashes might).
+    struct BlockKey
+    {
+        std::array<quint64, BlockSize> rows {};
+
+        uchar pixel(int x, int y) const { return uchar(rows[size_t(y)] >> (8 * x)); }
+
+        friend bool operator==(const BlockKey& a, const BlockKey& b)
+        {
+            quint64 difference = 0;
+            for (size_t row = 0; row < BlockSize; ++row)
+                difference |= a.rows[row] ^ b.rows[row];
+            return difference == 0;
+        }
+        friend bool operator!=(const BlockKey& a, const BlockKey& b) { return !(a == b); }
+    };
+
     explicit ImageSlicer(QImage image);
     ~ImageSlicer() override;
 
@@ -68,9 +89,16 @@ public:
     // assignBanks().
     void sliceTiles();
 
+    // The key of the block whose top-left pixel is (x, y) in an indexed
+    // picture; the block must lie inside the picture.
+    static BlockKey blockKey(const QImage& indexed, int x, int y);
+    // The keys of the block in its eight orientations, by transform code
+    // (as NxImage::transformed turns, mirrors and flips the block).
+    static std::array<BlockKey, 8> orientations(const BlockKey& key);
+
     // Field access for the importers, which fill the store themselves.
-    QHash<QString, TileRef>& tileIds() { return _tileIds; }
-    const QHash<QString, TileRef>& tileIds() const { return _tileIds; }
+    QHash<BlockKey, TileRef>& tileIds() { return _tileIds; }
+    const QHash<BlockKey, TileRef>& tileIds() const { return _tileIds; }
     const QImage& image() const { return _image; }
     int tilesAcross() const { return _tilesAcross; }
     void setTilesAcross(int across) { _tilesAcross = across; }
@@ -89,7 +117,7 @@ signals:
     void processed(int progress);
 
 private:
-    QHash<QString, TileRef> _tileIds;
+    QHash<BlockKey, TileRef> _tileIds;
     QImage _image;
     int _tilesAcross = 0;
     int _tilesDown = 0;
@@ -98,3 +126,5 @@ private:
     QList<TileRef> _cells;
     QList<QRgb> _colours;
 };
+
+size_t qHash(const ImageSlicer::BlockKey& key, size_t seed = 0) noexcept;

@@ -78,7 +78,7 @@ void TestImageSlicer::resetGivesSixteenBlackBanks()
     slicer.colours() = { qRgb(1, 2, 3) };
     slicer.distinctTiles().append(tileOf({ qRgb(1, 2, 3) }));
     slicer.cells().append(ImageSlicer::TileRef { 0, 3 });
-    slicer.tileIds().insert("x", ImageSlicer::TileRef {});
+    slicer.tileIds().insert(ImageSlicer::BlockKey {}, ImageSlicer::TileRef {});
     slicer.reset();
 
     QCOMPARE(slicer.banks().size(), 16);

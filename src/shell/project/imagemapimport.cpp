@@ -15,29 +15,23 @@ namespace {
 
 constexpr int Cell = ImageSlicer::BlockSize;
 
-QImage oriented(const QImage& tile, int transform)
-{
-    return NxImage::transformed(tile, (transform & 4) != 0, (transform & 1) != 0, (transform & 2) != 0);
-}
-
 // The tile re-indexed to a colour table of its own colours, in order of first
 // appearance. Every index of the cut tile stands for one colour of the
 // picture, so indexes can be renumbered in place of colours.
-QImage ownColours(const QImage& tile)
+QImage ownColours(const ImageSlicer::BlockKey& key, const QList<QRgb>& table)
 {
-    const QList<QRgb> table = tile.colorTable();
     std::array<int, 256> slotOf;
     slotOf.fill(-1);
     QList<QRgb> colours;
-    QImage result(tile.width(), tile.height(), QImage::Format_Indexed8);
-    for (int y = 0; y < tile.height(); ++y) {
-        const uchar* in = tile.constScanLine(y);
+    QImage result(Cell, Cell, QImage::Format_Indexed8);
+    for (int y = 0; y < Cell; ++y) {
         uchar* out = result.scanLine(y);
-        for (int x = 0; x < tile.width(); ++x) {
-            int& slot = slotOf[in[x]];
+        for (int x = 0; x < Cell; ++x) {
+            const uchar pixel = key.pixel(x, y);
+            int& slot = slotOf[pixel];
             if (slot < 0) {
                 slot = int(colours.size());
-                colours.append(in[x] < table.size() ? table[in[x]] : qRgb(0, 0, 0));
+                colours.append(pixel < table.size() ? table[pixel] : qRgb(0, 0, 0));
             }
             out[x] = uchar(slot);
         }
@@ -49,20 +43,17 @@ QImage ownColours(const QImage& tile)
 // The stored tile and orientation a cut tile shows; a tile not seen before is
 // stored, with all eight of its orientations entered in the table. Where two
 // orientations look the same, the later one's entry stands.
-ImageSlicer::TileRef tileRef(ImageSlicer& slicer, const QImage& tile)
+ImageSlicer::TileRef tileRef(ImageSlicer& slicer, const ImageSlicer::BlockKey& key, const QList<QRgb>& table)
 {
-    std::array<QString, 8> hashes;
-    hashes[0] = NxImage::imageHash(tile);
-    const auto hit = slicer.tileIds().constFind(hashes[0]);
+    const auto hit = slicer.tileIds().constFind(key);
     if (hit != slicer.tileIds().constEnd())
         return hit.value();
 
     const int index = int(slicer.distinctTiles().size());
-    for (int t = 1; t < 8; ++t)
-        hashes[t] = NxImage::imageHash(oriented(tile, t));
+    const std::array<ImageSlicer::BlockKey, 8> keys = ImageSlicer::orientations(key);
     for (int t = 0; t < 8; ++t)
-        slicer.tileIds().insert(hashes[t], ImageSlicer::TileRef { index, t });
-    slicer.distinctTiles().append(ImageSlicer::Tile { ownColours(tile), 0 });
+        slicer.tileIds().insert(keys[size_t(t)], ImageSlicer::TileRef { index, t });
+    slicer.distinctTiles().append(ImageSlicer::Tile { ownColours(key, table), 0 });
     return ImageSlicer::TileRef { index, 0 };
 }
 
@@ -168,6 +159,7 @@ bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
     }
     const QImage indexed = next.toIndexed();
     slicer.colours() = indexed.colorTable();
+    const QList<QRgb>& table = slicer.colours();
 
     const int across = slicer.tilesAcross();
     const int down = slicer.tilesDown();
@@ -175,7 +167,7 @@ bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
     int finished = 0;
     for (int y = 0; y < down; ++y) {
         for (int x = 0; x < across; ++x) {
-            slicer.cells().append(tileRef(slicer, indexed.copy(x * Cell, y * Cell, Cell, Cell)));
+            slicer.cells().append(tileRef(slicer, ImageSlicer::blockKey(indexed, x * Cell, y * Cell), table));
             emit slicer.processed(finished++);
         }
     }
