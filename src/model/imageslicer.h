@@ -92,8 +92,10 @@ public:
     // The key of the block whose top-left pixel is (x, y) in an indexed
     // picture; the block must lie inside the picture.
     static BlockKey blockKey(const QImage& indexed, int x, int y);
-    // The keys of the block in its eight orientations, by transform code
-    // (as NxImage::transformed turns, mirrors and flips the block).
+    // The key of the block in the orientation a transform code gives (as
+    // NxImage::transformed turns, mirrors and flips the block), and in all
+    // eight, by code.
+    static BlockKey oriented(const BlockKey& key, int transform);
     static std::array<BlockKey, 8> orientations(const BlockKey& key);
 
     // Field access for the importers, which fill the store themselves.

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "model/blockstore.h"
 #include "model/imageslicer.h"
 #include "model/nximage.h"
 #include "model/project.h"
@@ -40,19 +41,17 @@ QImage ownColours(const ImageSlicer::BlockKey& key, const QList<QRgb>& table)
     return result;
 }
 
-// The stored tile and orientation a cut tile shows; a tile not seen before is
-// stored, with all eight of its orientations entered in the table. Where two
-// orientations look the same, the later one's entry stands.
-ImageSlicer::TileRef tileRef(ImageSlicer& slicer, const ImageSlicer::BlockKey& key, const QList<QRgb>& table)
+// The stored tile and orientation a cut tile shows, where two orientations
+// of the stored tile look the same the later one; a tile not seen before is
+// stored, shown as it stands.
+ImageSlicer::TileRef tileRef(ImageSlicer& slicer, BlockStore& stored, const ImageSlicer::BlockKey& key,
+                             const QList<QRgb>& table)
 {
-    const auto hit = slicer.tileIds().constFind(key);
-    if (hit != slicer.tileIds().constEnd())
-        return hit.value();
-
-    const int index = int(slicer.distinctTiles().size());
-    const std::array<ImageSlicer::BlockKey, 8> keys = ImageSlicer::orientations(key);
-    for (int t = 0; t < 8; ++t)
-        slicer.tileIds().insert(keys[size_t(t)], ImageSlicer::TileRef { index, t });
+    const int found = stored.find(key);
+    if (found >= 0)
+        return ImageSlicer::TileRef { found, stored.code(found, key, BlockStore::Keep::Highest) };
+    const int index = stored.size();
+    stored.add(key);
     slicer.distinctTiles().append(ImageSlicer::Tile { ownColours(key, table), 0 });
     return ImageSlicer::TileRef { index, 0 };
 }
@@ -164,13 +163,18 @@ bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
     const int across = slicer.tilesAcross();
     const int down = slicer.tilesDown();
     slicer.cells().reserve(qsizetype(across) * down);
+    BlockStore stored;
     int finished = 0;
     for (int y = 0; y < down; ++y) {
         for (int x = 0; x < across; ++x) {
-            slicer.cells().append(tileRef(slicer, ImageSlicer::blockKey(indexed, x * Cell, y * Cell), table));
+            const ImageSlicer::BlockKey key = ImageSlicer::blockKey(indexed, x * Cell, y * Cell);
+            slicer.cells().append(tileRef(slicer, stored, key, table));
             emit slicer.processed(finished++);
         }
     }
+    // Every orientation of every tile, the later entry standing where two
+    // orientations look the same.
+    stored.enterOrientations(slicer.tileIds(), BlockStore::Keep::Highest);
     return true;
 }
 
