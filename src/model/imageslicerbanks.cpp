@@ -198,14 +198,17 @@ private:
 // colour table reads as its colour 0.
 QImage reindexed(const QImage& tile, const std::array<uchar, 256>& slotOf)
 {
-    QImage image(tile.width(), tile.height(), QImage::Format_Indexed8);
+    const int width = tile.width();
+    const int height = tile.height();
+    QImage image(width, height, QImage::Format_Indexed8);
+    if (image.isNull())
+        return image;
     const int tableSize = int(tile.colorCount());
-    for (int y = 0; y < tile.height(); ++y) {
-        const uchar* in = tile.constScanLine(y);
-        uchar* out = image.scanLine(y);
-        for (int x = 0; x < tile.width(); ++x)
+    const uchar* in = tile.constBits();
+    uchar* out = image.bits();
+    for (int y = 0; y < height; ++y, in += tile.bytesPerLine(), out += image.bytesPerLine())
+        for (int x = 0; x < width; ++x)
             out[x] = in[x] < tableSize ? slotOf[in[x]] : slotOf[0];
-    }
     return image;
 }
 
