@@ -1,39 +1,54 @@
-// Importing a picture as a map (cutting, banks, and the palette, tile set and
-// map made from them) against the floor of the slicer's own work on the same
-// picture: sliceTiles and assignBanks.
+// Importing a picture as a map with ImageMapImport::run (cutting, banks, and
+// the palette, tile set and map made from them, or the refusal of a picture
+// needing more than 512 tiles), against the least work for the same answer:
+// the same conversion to Next colours (NxImage, inside both timings), one
+// pass over the indexed picture with each block's 64 raw pixel indexes as an
+// exact key in a flat table of one entry per distinct block (a block is found
+// by looking up its orientations, turned and mirrored on the raw bytes), the
+// banks fitted in one pass over the tiles' colour sets, and the items made
+// through the model from those arrays. Both give the same refusal, or the
+// same palette, tiles (images and banks) and cells, which is checked.
+//
+// Pictures: 512 distinct blocks then their repeats in any orientation (the
+// import's usual case), and 0 %, 50 % and 95 % repeated blocks over 16
+// colours, as the slicer benchmark cuts them. The whole command as the user
+// meets it (the file read, the progress box stepped once a cell) is printed
+// beside for the first picture.
 
-#include "model/imageslicer.h"
+#include "common/benchtimer.h"
 #include "model/nximage.h"
 #include "model/project.h"
+#include "model/tile.h"
+#include "model/tilemap.h"
 #include "shell/project/imagemapimport.h"
-#include "shell/project/mapimport.h"
 #include "shell/project/mapimportprogress.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <functional>
-#include <limits>
+#include <vector>
 
 namespace {
 
 constexpr int Runs = 5;
+constexpr double Goal = 3.0;
 constexpr int DistinctTiles = 512;
 
-// A picture of the given size in cells: the first 512 cells are random tiles
-// over four colours (distinct in every orientation), every later cell one of
-// them in a random orientation.
-QImage makePicture(int across, int down)
+// The first 512 cells random tiles over four colours (distinct in every
+// orientation), every later cell one of them in a random orientation.
+QImage makeUsualPicture(const QSize& size)
 {
     const QList<QRgb> colours { qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 146, 255), qRgb(255, 255, 255) };
     QRandomGenerator random(3);
     QList<QImage> uniques;
-    QImage picture(across * 8, down * 8, QImage::Format_RGB32);
-    for (int cell = 0; cell < across * down; ++cell) {
+    const int across = size.width() / 8;
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colours[0]);
+    for (int cell = 0; cell < across * (size.height() / 8); ++cell) {
         QImage tile(8, 8, QImage::Format_RGB32);
         if (cell < DistinctTiles) {
             for (int y = 0; y < 8; ++y)
@@ -52,54 +67,336 @@ QImage makePicture(int across, int down)
     return picture;
 }
 
-qint64 best(const std::function<void()>& work)
+// Random blocks over 16 colours, the given share repeating an earlier one in
+// any orientation.
+QImage makeRepeatPicture(const QSize& size, int repeatPercent)
 {
-    qint64 result = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        result = std::min(result, timer.nsecsElapsed());
+    QList<QRgb> colours;
+    for (int i = 0; i < 16; ++i)
+        colours << qRgb(i * 16, 240 - i * 16, (i % 4) * 64);
+    QRandomGenerator random(7);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colours[0]);
+    QList<QImage> uniques;
+    for (int by = 0; by < size.height() / 8; ++by) {
+        for (int bx = 0; bx < size.width() / 8; ++bx) {
+            QImage block(8, 8, QImage::Format_RGB32);
+            if (!uniques.isEmpty() && int(random.bounded(100)) < repeatPercent) {
+                const int t = int(random.bounded(8));
+                block = NxImage::transformed(uniques[int(random.bounded(int(uniques.size())))], t & 4, t & 1,
+                                             t & 2);
+            } else {
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        block.setPixel(x, y, colours[int(random.bounded(16))]);
+                uniques << block;
+            }
+            for (int y = 0; y < 8; ++y)
+                std::copy_n(reinterpret_cast<const QRgb*>(block.constScanLine(y)), 8,
+                            reinterpret_cast<QRgb*>(picture.scanLine(by * 8 + y)) + bx * 8);
+        }
     }
-    return result;
+    return picture;
 }
 
-void measure(int across, int down, const QString& folder)
-{
-    const QImage picture = makePicture(across, down);
-    int made = 0;
-    const qint64 ours = best([&] {
-        Project project;
-        const MapImportResult result = ImageMapImport(&project).run(picture, QStringLiteral("bench"));
-        made
-            = result.succeeded() ? int(result.map->tileMap()->width() * result.map->tileMap()->height()) : -1;
-    });
-    int distinct = 0;
-    const qint64 floor = best([&] {
-        ImageSlicer slicer(picture);
-        slicer.sliceTiles();
-        slicer.assignBanks();
-        distinct = int(slicer.distinctTiles().size());
-    });
+// A block's pixel indexes, a row to a word, pixel x in bits 8x to 8x + 7.
+using Block = std::array<quint64, 8>;
 
-    // The whole command as the user meets it: the file read, the progress box
-    // stepped once a cell, the items made.
+quint64 mix(const Block& block)
+{
+    quint64 h = 0x2545F4914F6CDD1Dull;
+    for (quint64 w : block)
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull + (h >> 27);
+    return h ^ (h >> 33);
+}
+
+Block mirror(const Block& in)
+{
+    Block out;
+    for (size_t y = 0; y < 8; ++y)
+        out[y] = qbswap(in[y]);
+    return out;
+}
+
+Block flip(const Block& in)
+{
+    return Block { in[7], in[6], in[5], in[4], in[3], in[2], in[1], in[0] };
+}
+
+// A quarter turn clockwise: row y of the result is column y read bottom-up.
+Block turn(const Block& in)
+{
+    Block out {};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            out[size_t(y)] |= ((in[size_t(7 - x)] >> (8 * y)) & 0xFF) << (8 * x);
+    return out;
+}
+
+// By transform code: bit 2 turns first, then bit 1 mirrors, bit 0 flips.
+std::array<Block, 8> orientationsOf(const Block& block)
+{
+    std::array<Block, 8> all;
+    for (size_t base : { size_t(0), size_t(4) }) {
+        all[base] = base == 0 ? block : turn(block);
+        all[base + 1] = flip(all[base]);
+        all[base + 2] = mirror(all[base]);
+        all[base + 3] = flip(all[base + 2]);
+    }
+    return all;
+}
+
+// One exact key per distinct block, open addressing over hashes.
+class Blocks
+{
+public:
+    Blocks()
+        : _slots(1024, -1)
+    { }
+
+    int find(const Block& key) const
+    {
+        for (size_t s = size_t(mix(key)) & (_slots.size() - 1);; s = (s + 1) & (_slots.size() - 1)) {
+            if (_slots[s] < 0 || _blocks[size_t(_slots[s])] == key)
+                return _slots[s];
+        }
+    }
+    void add(const Block& key)
+    {
+        if ((_blocks.size() + 1) * 2 > _slots.size()) {
+            _slots.assign(_slots.size() * 2, -1);
+            for (size_t i = 0; i < _blocks.size(); ++i)
+                place(_blocks[i], int(i));
+        }
+        place(key, int(_blocks.size()));
+        _blocks.push_back(key);
+    }
+    const Block& at(int index) const { return _blocks[size_t(index)]; }
+    int size() const { return int(_blocks.size()); }
+
+private:
+    void place(const Block& key, int index)
+    {
+        size_t s = size_t(mix(key)) & (_slots.size() - 1);
+        while (_slots[s] >= 0)
+            s = (s + 1) & (_slots.size() - 1);
+        _slots[s] = index;
+    }
+    std::vector<int> _slots;
+    std::vector<Block> _blocks;
+};
+
+struct Cell
+{
+    int index;
+    int transform;
+};
+
+// The floor's import: the refusal, or the items made in the project.
+QString floorImport(const QImage& picture, Project* project)
+{
+    NxImage next;
+    next.setImage(picture);
+    if (next.colours().size() > 256)
+        return QStringLiteral("too many colours");
+    const QImage indexed = next.toIndexed();
+    const QList<QRgb> table = indexed.colorTable();
+    const int across = indexed.width() / 8;
+    const int down = indexed.height() / 8;
+
+    Blocks blocks;
+    std::vector<Cell> cells;
+    cells.reserve(size_t(across) * size_t(down));
+    for (int by = 0; by < down; ++by) {
+        for (int bx = 0; bx < across; ++bx) {
+            Block block;
+            for (int y = 0; y < 8; ++y)
+                block[size_t(y)] = qFromLittleEndian<quint64>(indexed.constScanLine(by * 8 + y) + bx * 8);
+            const std::array<Block, 8> seen = orientationsOf(block);
+            int found = -1;
+            for (size_t t = 0; t < 8 && found < 0; ++t)
+                found = blocks.find(seen[t]);
+            if (found < 0) {
+                cells.push_back(Cell { blocks.size(), 0 });
+                blocks.add(block);
+                continue;
+            }
+            // Where two orientations of the stored block look the same, the
+            // later code stands.
+            const std::array<Block, 8> shown = orientationsOf(blocks.at(found));
+            int code = 7;
+            while (shown[size_t(code)] != block)
+                --code;
+            cells.push_back(Cell { found, code });
+        }
+    }
+    if (blocks.size() > DistinctTiles)
+        return QStringLiteral("Cannot import the image as it would need more than 512 tiles\n%1 required")
+            .arg(blocks.size());
+
+    // Banks: each a prefix of used slots; a tile goes to the first bank that
+    // holds its colours or has room for the rest.
+    std::array<std::array<QRgb, 16>, 16> bankColours;
+    for (auto& bank : bankColours)
+        bank.fill(qRgba(0, 0, 0, 255));
+    std::array<int, 16> used {};
+    std::vector<int> tileBank(size_t(blocks.size()));
+    std::vector<std::array<uchar, 64>> tilePixels(size_t(blocks.size()));
+    for (int i = 0; i < blocks.size(); ++i) {
+        // The tile's own colours in order of first appearance.
+        std::array<int, 256> ownSlot;
+        ownSlot.fill(-1);
+        QRgb own[64];
+        int ownCount = 0;
+        std::array<uchar, 64> pixels;
+        for (int p = 0; p < 64; ++p) {
+            const int index = int((blocks.at(i)[size_t(p / 8)] >> (8 * (p % 8))) & 0xFF);
+            if (ownSlot[size_t(index)] < 0) {
+                ownSlot[size_t(index)] = ownCount;
+                own[ownCount++] = table[index];
+            }
+            pixels[size_t(p)] = uchar(ownSlot[size_t(index)]);
+        }
+        int chosen = 0;
+        std::array<int, 64> slotOf {};
+        for (; chosen < 16; ++chosen) {
+            int matches = 0;
+            for (int c = 0; c < ownCount; ++c)
+                for (int s = 0; s < used[size_t(chosen)]; ++s)
+                    matches += bankColours[size_t(chosen)][size_t(s)] == own[c] ? 1 : 0;
+            if (matches == ownCount || ownCount - matches <= 16 - used[size_t(chosen)])
+                break;
+        }
+        if (chosen == 16)
+            return QStringLiteral(
+                "Cannot import the image as its colours do not fit in sixteen palette banks of 16");
+        auto& bank = bankColours[size_t(chosen)];
+        for (int c = 0; c < ownCount; ++c) {
+            int s = 0;
+            while (s < used[size_t(chosen)] && bank[size_t(s)] != own[c])
+                ++s;
+            if (s == used[size_t(chosen)])
+                bank[size_t(used[size_t(chosen)]++)] = own[c];
+            slotOf[size_t(c)] = s;
+        }
+        for (int p = 0; p < 64; ++p)
+            tilePixels[size_t(i)][size_t(p)] = uchar(slotOf[pixels[size_t(p)]] + chosen * 16);
+        tileBank[size_t(i)] = chosen;
+    }
+
+    // The items, as the model makes them.
+    Palette colours;
+    for (int b = 0; b < 16; ++b)
+        for (int s = 0; s < 16; ++s)
+            colours.setColour(b * 16 + s, QColor::fromRgb(bankColours[size_t(b)][size_t(s)]));
+    const QString name = QStringLiteral("bench");
+    Palette* palette = project->createPalette(CreateAction::BlankPalette, name, QUuid());
+    palette->setEntries(colours.entries());
+    TileSet* tileSet = project->createTileSet(name, palette->id());
+    const QList<QRgb> shown = palette->colourTable();
+    for (int i = 0; i < blocks.size(); ++i) {
+        QImage image(8, 8, QImage::Format_Indexed8);
+        image.setColorTable(shown);
+        for (int y = 0; y < 8; ++y)
+            std::copy_n(tilePixels[size_t(i)].begin() + y * 8, 8, image.scanLine(y));
+        Tile* tile = tileSet->tile(i);
+        tile->setPaletteOffset(tileBank[size_t(i)]);
+        tile->setImage(image);
+        tileSet->notifyImageChanged(i);
+    }
+    Map* map = project->createMap(name, tileSet->id(), QSize(across, down));
+    TileMap::Rows rows = map->tileMap()->tiles();
+    for (int y = 0; y < down; ++y) {
+        for (int x = 0; x < across; ++x) {
+            const Cell& cell = cells[size_t(y * across + x)];
+            TileMap::TileData& data = rows[y][x];
+            data.index = cell.index;
+            data.rotate = (cell.transform & 4) != 0;
+            data.flip = (cell.transform & 1) != 0;
+            data.mirror = (cell.transform & 2) != 0;
+            data.paletteOffset = tileBank[size_t(cell.index)];
+            data.visible = true;
+        }
+    }
+    map->tileMap()->setTiles(rows);
+    return QString();
+}
+
+// The project's one item of a kind, or null.
+template<typename T> const T* onlyItem(const QHash<QUuid, QPointer<T>>& items)
+{
+    return items.size() == 1 ? items.cbegin().value().data() : nullptr;
+}
+
+bool sameImport(const MapImportResult& ours, const QString& refusal, const Project& floorProject)
+{
+    if (ours.reason != refusal)
+        return false;
+    if (!refusal.isEmpty())
+        return true;
+    const Palette* palette = onlyItem(floorProject.palettes());
+    const TileSet* tileSet = onlyItem(floorProject.tileSets());
+    const Map* map = onlyItem(floorProject.maps());
+    if (!ours.succeeded() || palette == nullptr || tileSet == nullptr || map == nullptr
+        || ours.palette->entries() != palette->entries() || ours.tileSet->tileCount() != tileSet->tileCount()
+        || ours.map->tileMap()->tiles() != map->tileMap()->tiles())
+        return false;
+    for (int i = 0; i < tileSet->tileCount(); ++i) {
+        const Tile* a = ours.tileSet->tile(i);
+        const Tile* b = tileSet->tile(i);
+        if (a->paletteOffset() != b->paletteOffset() || (a->image() == nullptr) != (b->image() == nullptr)
+            || (a->image() != nullptr && *a->image() != *b->image()))
+            return false;
+    }
+    return true;
+}
+
+// BenchTimer::report ends its line, and the goal belongs beside the ratio.
+void report(const QString& name, double ours, double floor)
+{
+    std::printf("%-40s ours %9.3f ms   floor %9.3f ms   ratio %5.2f   (goal: within %.0fx, %s)\n",
+                qPrintable(name), ours, floor, ours / floor, Goal, ours <= Goal * floor ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
+bool measure(const QSize& size, const QImage& picture, const QString& label)
+{
+    MapImportResult result;
+    std::unique_ptr<Project> ourProject;
+    const double ours = BenchTimer::bestMs(Runs, [&] {
+        ourProject = std::make_unique<Project>();
+        result = ImageMapImport(ourProject.get()).run(picture, QStringLiteral("bench"));
+    });
+    QString refusal;
+    std::unique_ptr<Project> floorProject;
+    const double floor = BenchTimer::bestMs(Runs, [&] {
+        floorProject = std::make_unique<Project>();
+        refusal = floorImport(picture, floorProject.get());
+    });
+    report(QStringLiteral("import %1x%2 %3").arg(size.width()).arg(size.height()).arg(label), ours, floor);
+    std::printf("    %s\n",
+                result.succeeded() ? "imported"
+                                   : qPrintable(QString(result.reason).replace(QLatin1Char('\n'), ' ')));
+    if (!sameImport(result, refusal, *floorProject)) {
+        std::printf("    MISMATCH: the import differs from the floor's\n");
+        return false;
+    }
+    return true;
+}
+
+// The whole command as the user meets it, for information: no floor.
+void measureFromFile(const QImage& picture, const QString& folder)
+{
     const QString path = folder + QStringLiteral("/bench.png");
     picture.save(path);
-    const qint64 decode = best([&] { QImage(path).isNull(); });
-    const qint64 withBox = best([&] {
+    const double decode = BenchTimer::bestMs(Runs, [&] { QImage(path).isNull(); });
+    const double withBox = BenchTimer::bestMs(Runs, [&] {
         Project project;
         MapImportProgress::run(
             &project, path, [](const QString& reason) { std::printf("refused: %s\n", qPrintable(reason)); });
     });
-
-    const double cells = double(across) * down;
-    std::printf("%4dx%-4d px, %6.0f cells, %3d distinct, map of %d cells | ours %8.2f ms (%6.0f ns a cell) | "
-                "floor %8.2f ms | ratio %4.2f | from the file with the progress box %8.2f ms "
-                "(decode alone %7.2f ms)\n",
-                across * 8, down * 8, cells, distinct, made, double(ours) / 1e6, double(ours) / cells,
-                double(floor) / 1e6, double(ours) / double(floor), double(withBox) / 1e6,
-                double(decode) / 1e6);
+    std::printf("    from the file with the progress box %.3f ms (decoding alone %.3f ms)\n", withBox,
+                decode);
 }
 
 } // namespace
@@ -109,16 +406,26 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QList<QSize> sizes
+        = BenchTimer::sizes(argc, argv, { QSize(512, 512), QSize(1024, 1024), QSize(2048, 2048) });
     QTemporaryDir folder;
     // One untimed import first, so that no first-use cost of Qt lands in a
     // measurement.
     {
         Project project;
-        ImageMapImport(&project).run(makePicture(64, 8), QStringLiteral("warm-up"));
+        ImageMapImport(&project).run(makeUsualPicture(QSize(64, 8)), QStringLiteral("warm-up"));
     }
     std::printf(
-        "Picture to map import, best of %d runs; the floor is ImageSlicer::sliceTiles + assignBanks\n", Runs);
-    for (int side : { 64, 128, 256 })
-        measure(side, side, folder.path());
-    return 0;
+        "Picture to map import, best of %d runs; floor: raw-key cut, one-pass banks, items from arrays\n",
+        Runs);
+    bool same = true;
+    for (const QSize& size : sizes) {
+        const QImage usual = makeUsualPicture(size);
+        same = measure(size, usual, QStringLiteral("512 tiles")) && same;
+        measureFromFile(usual, folder.path());
+        for (int repeats : { 0, 50, 95 })
+            same = measure(size, makeRepeatPicture(size, repeats), QStringLiteral("%1% repeats").arg(repeats))
+                && same;
+    }
+    return same ? 0 : 1;
 }

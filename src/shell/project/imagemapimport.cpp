@@ -44,16 +44,13 @@ QImage ownColours(const ImageSlicer::BlockKey& key, const QList<QRgb>& table)
 // The stored tile and orientation a cut tile shows, where two orientations
 // of the stored tile look the same the later one; a tile not seen before is
 // stored, shown as it stands.
-ImageSlicer::TileRef tileRef(ImageSlicer& slicer, BlockStore& stored, const ImageSlicer::BlockKey& key,
-                             const QList<QRgb>& table)
+ImageSlicer::TileRef tileRef(BlockStore& stored, const ImageSlicer::BlockKey& key)
 {
     const int found = stored.find(key);
     if (found >= 0)
         return ImageSlicer::TileRef { found, stored.code(found, key, BlockStore::Keep::Highest) };
-    const int index = stored.size();
     stored.add(key);
-    slicer.distinctTiles().append(ImageSlicer::Tile { ownColours(key, table), 0 });
-    return ImageSlicer::TileRef { index, 0 };
+    return ImageSlicer::TileRef { stored.size() - 1, 0 };
 }
 
 // The tile's bank-relative pixels moved into its bank, drawn with the colours
@@ -131,12 +128,6 @@ MapImportResult ImageMapImport::run(const QImage& image, const QString& name)
     slicer.reset();
     if (!cutTiles(slicer, &result.reason))
         return result;
-    const int distinct = int(slicer.distinctTiles().size());
-    if (distinct > MaxTiles) {
-        result.reason
-            = tr("Cannot import the image as it would need more than 512 tiles\n%1 required").arg(distinct);
-        return result;
-    }
     if (!slicer.assignBanks()) {
         result.reason
             = tr("Cannot import the image as its colours do not fit in sixteen palette banks of 16");
@@ -167,13 +158,21 @@ bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
     int finished = 0;
     for (int y = 0; y < down; ++y) {
         for (int x = 0; x < across; ++x) {
-            const ImageSlicer::BlockKey key = ImageSlicer::blockKey(indexed, x * Cell, y * Cell);
-            slicer.cells().append(tileRef(slicer, stored, key, table));
+            slicer.cells().append(tileRef(stored, ImageSlicer::blockKey(indexed, x * Cell, y * Cell)));
             emit slicer.processed(finished++);
         }
     }
-    // Every orientation of every tile, the later entry standing where two
-    // orientations look the same.
+    if (stored.size() > MaxTiles) {
+        *reason = tr("Cannot import the image as it would need more than 512 tiles\n%1 required")
+                      .arg(stored.size());
+        return false;
+    }
+
+    // The tiles in their own colours, and every orientation of every tile,
+    // the later entry standing where two orientations look the same: made
+    // only for a picture that is imported.
+    for (int i = 0; i < stored.size(); ++i)
+        slicer.distinctTiles().append(ImageSlicer::Tile { ownColours(stored.at(i), table), 0 });
     stored.enterOrientations(slicer.tileIds(), BlockStore::Keep::Highest);
     return true;
 }

@@ -45,7 +45,8 @@ signals:
 
 private:
     // Fills the slicer's colours, tiles and cells from the picture; false when
-    // the picture holds more colours than the banks can.
+    // the picture holds more colours than the banks can, or more distinct
+    // tiles than a tile set.
     bool cutTiles(ImageSlicer& slicer, QString* reason);
     MapImportResult createItems(const ImageSlicer& slicer, const QString& name);
 
