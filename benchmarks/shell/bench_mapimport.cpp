@@ -373,10 +373,15 @@ bool measure(const QSize& size, const QImage& picture, const QString& label)
         floorProject = std::make_unique<Project>();
         refusal = floorImport(picture, floorProject.get());
     });
+    const double conversion = BenchTimer::bestMs(Runs, [&] {
+        NxImage next;
+        next.setImage(picture);
+        next.toIndexed();
+    });
     report(QStringLiteral("import %1x%2 %3").arg(size.width()).arg(size.height()).arg(label), ours, floor);
-    std::printf("    %s\n",
-                result.succeeded() ? "imported"
-                                   : qPrintable(QString(result.reason).replace(QLatin1Char('\n'), ' ')));
+    const QString outcome = result.succeeded() ? QStringLiteral("imported")
+                                               : QString(result.reason).replace(QLatin1Char('\n'), ' ');
+    std::printf("    %s; conversion alone %.3f ms\n", qPrintable(outcome), conversion);
     if (!sameImport(result, refusal, *floorProject)) {
         std::printf("    MISMATCH: the import differs from the floor's\n");
         return false;
