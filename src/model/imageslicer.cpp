@@ -32,25 +32,29 @@ ImageSlicer::BlockKey flipped(const ImageSlicer::BlockKey& key)
     return result;
 }
 
+// Swaps, in each pair of rows `half` apart, the bytes that mirror across the
+// diagonal of their square.
+template<int Half> void swapAcross(ImageSlicer::BlockKey& key, quint64 mask)
+{
+    for (size_t top = 0; top < Side; ++top) {
+        if ((top & Half) != 0)
+            continue;
+        quint64& upper = key.rows[top];
+        quint64& lower = key.rows[top + Half];
+        const quint64 swap = ((upper >> (Half * 8)) ^ lower) & mask;
+        upper ^= swap << (Half * 8);
+        lower ^= swap;
+    }
+}
+
 // Pixel (x, y) to (y, x), as three rounds of swapping the off-diagonal
 // quarters of ever smaller squares: 4x4, then 2x2, then single pixels.
 ImageSlicer::BlockKey transposed(const ImageSlicer::BlockKey& key)
 {
     ImageSlicer::BlockKey result = key;
-    const quint64 masks[3] = { 0x00000000FFFFFFFFull, 0x0000FFFF0000FFFFull, 0x00FF00FF00FF00FFull };
-    int round = 0;
-    for (size_t half = 4; half > 0; half /= 2, ++round) {
-        const int shift = int(half * 8);
-        for (size_t top = 0; top < Side; ++top) {
-            if ((top & half) != 0)
-                continue;
-            quint64& upper = result.rows[top];
-            quint64& lower = result.rows[top + half];
-            const quint64 swap = ((upper >> shift) ^ lower) & masks[round];
-            upper ^= swap << shift;
-            lower ^= swap;
-        }
-    }
+    swapAcross<4>(result, 0x00000000FFFFFFFFull);
+    swapAcross<2>(result, 0x0000FFFF0000FFFFull);
+    swapAcross<1>(result, 0x00FF00FF00FF00FFull);
     return result;
 }
 
@@ -60,16 +64,28 @@ ImageSlicer::BlockKey turned(const ImageSlicer::BlockKey& key)
     return mirrored(transposed(key));
 }
 
-// Multiply-and-fold over the eight rows: cheap, and every pixel reaches
-// every bit of the result.
+// The high and low halves of a full 64 x 64-bit product, folded.
+quint64 folded(quint64 a, quint64 b)
+{
+#ifdef __SIZEOF_INT128__
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return quint64(product >> 64) ^ quint64(product);
+#else
+    const quint64 low = a * b;
+    return low ^ (low >> 32) ^ ((a >> 32) * (b >> 32));
+#endif
+}
+
+// Four independent products over pairs of rows, then one to mix them: every
+// pixel reaches every bit of the result in a few multiplies' time.
 quint64 rowsHash(const ImageSlicer::BlockKey& key, quint64 seed)
 {
-    quint64 h = seed ^ 0x9E3779B97F4A7C15ull;
-    for (quint64 row : key.rows) {
-        h = (h ^ row) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    return h ^ (h >> 29);
+    const quint64 s = seed ^ 0x9E3779B97F4A7C15ull;
+    const quint64 a = folded(key.rows[0] ^ s, key.rows[1] ^ 0xA0761D6478BD642Full);
+    const quint64 b = folded(key.rows[2] ^ 0xE7037ED1A0B428DBull, key.rows[3] ^ 0x8EBC6AF09C88C6E3ull);
+    const quint64 c = folded(key.rows[4] ^ 0x589965CC75374CC3ull, key.rows[5] ^ 0x1D8E4E27C47D124Full);
+    const quint64 d = folded(key.rows[6] ^ 0xFF51AFD7ED558CCDull, key.rows[7] ^ 0xC4CEB9FE1A85EC53ull);
+    return folded(a ^ c ^ 0x9E3779B97F4A7C15ull, b ^ d ^ s);
 }
 
 // The block re-indexed to a colour table of its own colours, in order of
