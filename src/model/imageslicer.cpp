@@ -3,8 +3,6 @@
 #include "model/blockstore.h"
 #include "model/nximage.h"
 
-#include <QtDebug>
-
 #include <QtEndian>
 
 #include <algorithm>
