@@ -1,16 +1,17 @@
 // Cutting a picture into distinct 8x8 tiles with ImageSlicer::sliceTiles, at
 // 0 %, 50 % and 95 % repeated blocks, against the least work for the same
 // answer: one pass over the indexed picture with each block's 64 raw pixel
-// indexes as an exact key in a flat open-addressing table, one look-up per
-// block (a block missing as it stands matches no stored block in any
-// orientation, as every orientation of a stored block is in the table), and
-// for a new block its own-colour pixels plus its eight orientations, turned
-// and mirrored on the raw bytes, entered with the lowest code kept. The
-// picture's conversion to Next colours (NxImage::setImage and toIndexed, which
-// sliceTiles does first) is inside both timings: the floor converts the same
-// way, and the conversion alone is printed beside, so the slicing's own share
-// can be read off. Both give the same distinct tiles in the same order (pixels
-// and own colour tables) and the same cell references, which is checked.
+// indexes as an exact key in a flat open-addressing table holding one entry
+// per distinct block; a block's orientations, turned and mirrored on the raw
+// words, are looked up in code order until the first is found (a block not
+// found in any orientation is new and gets its own-colour pixels), and a
+// found block's code is the lowest that shows the stored block as it. The
+// picture's conversion to Next colours (NxImage::setImage and toIndexed,
+// which sliceTiles does first) is inside both timings: the floor converts the
+// same way, and the conversion alone is printed beside, so the slicing's own
+// share can be read off. Both give the same distinct tiles in the same order
+// (pixels and own colour tables) and the same cell references, which is
+// checked; the benchmark exits with 1 when they differ.
 
 #include "common/benchtimer.h"
 #include "model/imageslicer.h"
@@ -359,7 +360,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(320, 256), QSize(2048, 2048) });
-    std::printf("Image slicer, best of %d runs; floor: raw 64-byte keys, one look-up a block\n", Runs);
+    std::printf("Image slicer, best of %d runs; floor: raw 64-byte keys, one entry a distinct block\n", Runs);
     bool same = true;
     for (const QSize& size : sizes)
         for (int duplicates : { 0, 50, 95 })
