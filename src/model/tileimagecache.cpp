@@ -110,7 +110,8 @@ void TileImageCache::check(unsigned index)
         for (int y = 0; y < Cell; ++y)
             std::memcpy(pixels.data() + y * Cell, image->constScanLine(y), Cell);
     }
-    if (!(plain && source.plain && pixels == source.pixels)) {
+    if (source.kept && !(plain && source.plain && pixels == source.pixels)) {
+        source.kept = false;
         for (size_t variant = 0; variant < Variants; ++variant) {
             const size_t slot = variant * size_t(_capacity) + index;
             _present[slot >> 6] &= ~(quint64(1) << (slot & 63));
@@ -136,7 +137,8 @@ const uchar* TileImageCache::pixels(const TileMap::TileData& cell)
         const quint64 bit = quint64(1) << (slot & 63);
         if (!(word & bit)) {
             // The check above has just copied a plain tile's pixels.
-            const Source& source = _sources[index];
+            Source& source = _sources[index];
+            source.kept = true;
             if (source.plain)
                 TileSet::drawTilePixels(source.pixels.data(), cell.rotate, cell.flip, cell.mirror,
                                         cell.paletteOffset, block);

@@ -92,6 +92,8 @@ private:
         const Tile* tile = nullptr;
         qint64 imageKey = 0;
         bool plain = false;
+        // Some of the tile's images may be kept.
+        bool kept = false;
         PixelBlock pixels {};
     };
 
