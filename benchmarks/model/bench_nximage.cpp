@@ -11,6 +11,7 @@
 // The channel tables come from the Next's eight levels (Palette); the passes
 // are this file's own. Every answer is compared with the floor's.
 
+#include "colourfloor.h"
 #include "common/benchtimer.h"
 #include "model/nximage.h"
 #include "model/palette.h"
@@ -25,6 +26,9 @@
 #include <limits>
 
 namespace {
+
+using ColourFloor::Channels;
+using ColourFloor::nearestEntry;
 
 constexpr int Runs = 5;
 
@@ -49,31 +53,6 @@ QImage picture(int width, int height, int colourCount)
 }
 
 volatile int sink;
-
-// Per channel value: the Next level it snaps to and the snapped value; per
-// snapped value its level.
-struct Channels
-{
-    std::array<uchar, 256> level {};
-    std::array<uchar, 256> snapped {};
-    std::array<uchar, 256> levelOfSnapped {};
-
-    Channels()
-    {
-        for (int v = 0; v < 256; ++v) {
-            level[size_t(v)] = uchar(Palette::nearestLevel(v));
-            snapped[size_t(v)] = uchar(Palette::levelToChannel(level[size_t(v)]));
-        }
-        for (int k = 0; k < 8; ++k)
-            levelOfSnapped[size_t(Palette::levelToChannel(k))] = uchar(k);
-    }
-
-    int key(QRgb snappedPixel) const
-    {
-        return (levelOfSnapped[qRed(snappedPixel)] << 6) | (levelOfSnapped[qGreen(snappedPixel)] << 3)
-            | levelOfSnapped[qBlue(snappedPixel)];
-    }
-};
 
 struct Snapped
 {
@@ -132,34 +111,9 @@ QImage floorToIndexed(const Channels& c, const Snapped& snapped)
     return result;
 }
 
-// The palette entry equal to the colour, else the nearest, the first on ties.
-int nearestEntry(const std::array<QRgb, Palette::EntryCount>& entries, QRgb colour)
-{
-    const QRgb opaque = colour | 0xFF000000u;
-    for (int i = 0; i < Palette::EntryCount; ++i) {
-        if (entries[size_t(i)] == opaque)
-            return i;
-    }
-    int best = 0;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < Palette::EntryCount; ++i) {
-        const QRgb e = entries[size_t(i)];
-        const int distance = (qRed(e) - qRed(colour)) * (qRed(e) - qRed(colour))
-            + (qGreen(e) - qGreen(colour)) * (qGreen(e) - qGreen(colour))
-            + (qBlue(e) - qBlue(colour)) * (qBlue(e) - qBlue(colour));
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    return best;
-}
-
 QImage floorRemap(const Channels& c, const Snapped& snapped, const Palette& palette)
 {
-    std::array<QRgb, Palette::EntryCount> entries {};
-    for (int i = 0; i < Palette::EntryCount; ++i)
-        entries[size_t(i)] = palette.colour(i).rgba();
+    const ColourFloor::Entries entries = ColourFloor::entriesOf(palette);
     std::array<uchar, 512> indexOfKey {};
     for (const QRgb colour : snapped.colours)
         indexOfKey[size_t(c.key(colour))] = uchar(nearestEntry(entries, colour));
