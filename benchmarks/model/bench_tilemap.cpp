@@ -379,11 +379,15 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     for (const QSize& size : sizes) {
         // The first images of a size pay for fresh pages; keep that out of
-        // every number below.
-        static const uchar blank[64] = {};
-        const std::vector<const uchar*> blanks(size_t(size.width()) * size.height(), blank);
-        for (int i = 0; i < 3; ++i)
-            sink = sink + copyCells(size.width(), size.height(), 8, blanks).constBits()[1];
+        // every number below by having as many of them alive at once as a
+        // case ever has (ours, the floor's, the kept tile images) once.
+        {
+            static const uchar blank[64] = {};
+            const std::vector<const uchar*> blanks(size_t(size.width()) * size.height(), blank);
+            std::vector<QImage> held;
+            for (int i = 0; i < 4; ++i)
+                held.push_back(copyCells(size.width(), size.height(), 8, blanks));
+        }
         for (const Pattern& pattern : patterns)
             same = measure(size, pattern, &palette) && same;
         same = measureViewPort(size, &palette) && same;
