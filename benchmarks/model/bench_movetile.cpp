@@ -2,7 +2,7 @@
 // (16 maps of 256x256 cells unless given: "SIDE[xMAPS]" arguments), with no
 // undo recording (benchmarks/undo/bench_recordedmove measures the recorded
 // move). Floor: one permutation pass over every cell of both layers of
-// every map, on copies detached beforehand.
+// every map, in place.
 
 #include "common/benchtimer.h"
 #include "model/project.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,25 +41,16 @@ std::vector<int> movePermutation(int from, int to)
     return result;
 }
 
-// Copies of the layers that share nothing with them, made outside the timing.
-Layers detachedCopies(const Layers& layers)
-{
-    Layers copies = layers;
-    for (TileMap::Rows& rows : copies) {
-        for (QList<TileMap::TileData>& row : rows)
-            row.detach();
-    }
-    return copies;
-}
-
 void floorPass(Layers& layers, const std::vector<int>& permutation)
 {
-    const int limit = int(permutation.size());
+    const unsigned limit = unsigned(permutation.size());
+    const int* table = permutation.data();
     for (TileMap::Rows& rows : layers) {
         for (QList<TileMap::TileData>& row : rows) {
-            for (TileMap::TileData& cell : row) {
-                if (cell.index >= 0 && cell.index < limit)
-                    cell.index = permutation[size_t(cell.index)];
+            TileMap::TileData* cell = row.data();
+            for (const TileMap::TileData* end = cell + row.size(); cell != end; ++cell) {
+                const unsigned index = unsigned(cell->index);
+                cell->index = index < limit ? table[index] : cell->index;
             }
         }
     }
@@ -106,7 +98,7 @@ bool measure(int side, int mapCount)
 {
     Maps m;
     build(m, side, mapCount);
-    const Layers start = m.layers();
+    Layers start = m.layers();
 
     int run = 0;
     const double ours = BenchTimer::bestMs(Runs, [&] {
@@ -116,15 +108,15 @@ bool measure(int side, int mapCount)
             m.tiles->moveTile(TileCount - 1, 0);
     });
 
-    const std::vector<int> permutation = movePermutation(0, TileCount - 1);
-    Layers floorResult;
-    double floor = 0;
-    for (int i = 0; i < Runs; ++i) {
-        Layers copies = detachedCopies(start);
-        const double ms = BenchTimer::onceMs([&] { floorPass(copies, permutation); });
-        floor = i == 0 ? ms : std::min(floor, ms);
-        floorResult = std::move(copies);
-    }
+    // The floor works in place on the cells as they were built, which the
+    // maps stopped sharing at the first move, the way the moves ran: there
+    // and back, ending moved once.
+    const std::vector<int> there = movePermutation(0, TileCount - 1);
+    const std::vector<int> back = movePermutation(TileCount - 1, 0);
+    Layers floorResult = std::move(start);
+    run = 0;
+    const double floor
+        = BenchTimer::bestMs(Runs, [&] { floorPass(floorResult, run++ % 2 == 0 ? there : back); });
 
     const bool same = floorResult == m.layers();
 

@@ -266,7 +266,7 @@ int runCase(const Case& c, int side, int mapCount)
             stack->redo();
     });
     same = same && layersOf(s.maps) == end;
-    const qint64 appliedGrowth = BenchTimer::allocatedBytes() - allocatedApplied;
+    const qint64 appliedGrowth = std::max<qint64>(BenchTimer::allocatedBytes() - allocatedApplied, 0);
 
     const QString name = QStringLiteral("%1, %2 maps of %3x%3 (%4 on the set)")
                              .arg(QLatin1String(c.name))
