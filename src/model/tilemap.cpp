@@ -419,10 +419,24 @@ void TileMap::swapTiles(int first, int second)
 {
     if (first == second)
         return;
-    const auto newIndex = [first, second](qint32 tile) {
-        return tile == first ? second : (tile == second ? first : tile);
-    };
-    if (!renumberCells(_cells, newIndex))
+    // Not through renumberCells: an exchange changes few cells, which are
+    // written one by one, leaving the rest of the row untouched. Rows without
+    // either tile are only read, so snapshots sharing them stay shared.
+    bool changed = false;
+    for (qsizetype y = 0; y < _cells.size(); ++y) {
+        const QList<TileData>& row = std::as_const(_cells).at(y);
+        if (std::none_of(row.cbegin(), row.cend(),
+                         [&](const TileData& cell) { return cell.index == first || cell.index == second; }))
+            continue;
+        for (TileData& cell : _cells[y]) {
+            if (cell.index == first)
+                cell.index = second;
+            else if (cell.index == second)
+                cell.index = first;
+        }
+        changed = true;
+    }
+    if (!changed)
         return;
     dropImage();
     emit tilesChanged();
