@@ -15,13 +15,14 @@
 // (the status text aside) or the stroke's cells differ from the floor's.
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -137,9 +138,8 @@ protected:
 
 bool waitExposed(QWidget* widget)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
         QCoreApplication::processEvents();
         if (widget->windowHandle() && widget->windowHandle()->isExposed())
             return true;
