@@ -509,7 +509,7 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
     });
     check(store->savedContentHash() == store->contentHash(), scale.name, "hash kept by the save");
     BenchTimer::report(caseName(scale, "save+markSaved"), saveAndMark, floor + hashFloorMs);
-    BenchTimer::report(caseName(scale, "save+markSaved packing twice"), packTwice, floor + hashFloorMs);
+    BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packTwice, floor + hashFloorMs);
 }
 
 void benchLoad(const Scale& scale, int runs, const Project* project, const QString& file,
