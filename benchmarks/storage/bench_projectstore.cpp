@@ -19,21 +19,16 @@
 // project's structure with N tile sets, 2N maps, N sprite banks, N images
 // and 4N block lists; 8 is large). Without arguments: small, medium, large.
 
+#include "common/benchcontent.h"
 #include "common/benchtimer.h"
 #include "storage/projectfile.h"
 #include "storage/projectstore.h"
 #include "storage/zipfile.h"
 
-#include "../common/benchproject.h"
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QFile>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,11 +42,11 @@
 
 namespace {
 
-using namespace BenchProject;
+using namespace BenchContent;
+using BenchProject::fillProject;
 
 constexpr char FirstLoadArgument[] = "--first-load";
 constexpr char FirstLoadFloorArgument[] = "--first-load-floor";
-constexpr char Usage[] = "[small | medium | large | N ...]";
 
 int failures = 0;
 
@@ -78,37 +73,6 @@ qint64 peakResident()
     return 0;
 }
 
-// --- Scales -----------------------------------------------------------------
-
-QList<Scale> scalesFrom(int argc, char** argv, QList<QByteArray>* names)
-{
-    QList<Scale> scales;
-    for (int i = 1; i < argc; ++i) {
-        const auto named = std::find_if(std::begin(Scales), std::end(Scales),
-                                        [&](const Scale& s) { return qstrcmp(s.name, argv[i]) == 0; });
-        if (named != std::end(Scales)) {
-            scales.append(*named);
-            continue;
-        }
-        bool ok = false;
-        const int sets = QByteArray(argv[i]).toInt(&ok);
-        if (!ok || sets <= 0 || sets > 64) {
-            std::fprintf(stderr, "%s: not a scale: %s\nusage: %s %s\n", argv[0], argv[i], argv[0], Usage);
-            std::exit(2);
-        }
-        names->append(QByteArray::number(sets) + "-sets");
-        scales.append(
-            { nullptr, sets, 1024, 2 * sets, 256, sets, 256, sets, Quorvane::Layer2_640x256, 4 * sets });
-    }
-    for (qsizetype i = 0, n = 0; i < scales.size(); ++i) {
-        if (!scales[i].name)
-            scales[i].name = names->at(n++).constData();
-    }
-    if (scales.isEmpty())
-        scales = QList<Scale>(std::begin(Scales), std::end(Scales));
-    return scales;
-}
-
 // --- Raw deflate, as the archive stores entries ------------------------------
 
 QByteArray deflateRaw(const QByteArray& bytes)
@@ -124,159 +88,6 @@ QByteArray deflateRaw(const QByteArray& bytes)
     out.resize(int(stream.total_out));
     deflateEnd(&stream);
     return out;
-}
-
-QByteArray inflateRaw(const char* bytes, qsizetype length, qsizetype size)
-{
-    QByteArray out(size, Qt::Uninitialized);
-    z_stream stream {};
-    inflateInit2(&stream, -MAX_WBITS);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
-    stream.avail_in = uInt(length);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int status = inflate(&stream, Z_FINISH);
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END || qsizetype(stream.total_out) != size)
-        out.clear();
-    return out;
-}
-
-// --- Decoded content ---------------------------------------------------------
-
-// The pixels of an image, row after row, one byte a pixel.
-QByteArray pixelRows(const QImage& image)
-{
-    const QImage indexed
-        = image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_Indexed8);
-    QByteArray rows;
-    rows.reserve(qsizetype(indexed.width()) * indexed.height());
-    for (int y = 0; y < indexed.height(); ++y)
-        rows.append(reinterpret_cast<const char*>(indexed.constScanLine(y)), indexed.width());
-    return rows;
-}
-
-// What a load has to make of a file: per entry, the decoded pixels, the cell
-// stream, or (for the document) the numbers of items. Compared between the
-// product and the floors, never timed.
-using Decoded = QMap<QString, QByteArray>;
-
-QByteArray documentSummary(const QJsonObject& document)
-{
-    QByteArray summary = document.value("name").toString().toUtf8();
-    for (const char* key : { "palettes", "tilesets", "maps", "mapObjects", "sprites", "images" })
-        summary += ' ' + QByteArray::number(document.value(key).toArray().size());
-    return summary;
-}
-
-Decoded decodedProject(const Project* project)
-{
-    Decoded decoded;
-    decoded.insert(
-        ProjectFile::DocumentEntry,
-        documentSummary(QJsonDocument::fromJson(ProjectFile::projectToJson(project, false)).object()));
-    for (const QPointer<TileSet>& tileSet : project->tileSets()) {
-        QByteArray pixels;
-        for (const Tile* tile : tileSet->tiles())
-            pixels += pixelRows(*tile->image());
-        decoded.insert(ProjectFile::tileSetEntryName(tileSet->id()), pixels);
-    }
-    for (const QPointer<Map>& map : project->maps())
-        decoded.insert(ProjectFile::tileMapEntryName(map->id()),
-                       map->tileMap()->cellData(map->tileMap()->rect()));
-    for (const QPointer<SpriteBank>& bank : project->spriteBanks())
-        decoded.insert(ProjectFile::spriteEntryName(bank->id()), pixelRows(bank->sheet()));
-    for (const QPointer<Image>& image : project->images())
-        decoded.insert(ProjectFile::imageEntryName(image->id()), pixelRows(image->image()));
-    decoded.insert(ProjectFile::ScratchEntry, pixelRows(project->scratchImage()));
-    return decoded;
-}
-
-QByteArray digest(const Decoded& decoded)
-{
-    QCryptographicHash sha1(QCryptographicHash::Sha1);
-    for (auto it = decoded.cbegin(); it != decoded.cend(); ++it) {
-        sha1.addData(it.key().toUtf8());
-        sha1.addData(it.value());
-    }
-    return sha1.result().toHex();
-}
-
-// Bytes the decoded content holds in memory: one a pixel, a TileData a cell.
-qint64 decodedBytes(const Project* project)
-{
-    qint64 bytes = qint64(project->scratchImage().width()) * project->scratchImage().height();
-    for (const QPointer<TileSet>& tileSet : project->tileSets())
-        bytes += qint64(tileSet->tileCount()) * TileSet::TileSize * TileSet::TileSize;
-    for (const QPointer<Map>& map : project->maps())
-        bytes
-            += qint64(map->tileMap()->width()) * map->tileMap()->height() * qint64(sizeof(TileMap::TileData));
-    for (const QPointer<SpriteBank>& bank : project->spriteBanks())
-        bytes += qint64(bank->sheet().width()) * bank->sheet().height();
-    for (const QPointer<Image>& image : project->images())
-        bytes += qint64(image->image().width()) * image->image().height();
-    return bytes;
-}
-
-// --- Load floor --------------------------------------------------------------
-
-// The deflated entries as one plain file: name, size, deflated size, bytes.
-bool writeFloorFile(const QString& path, const ProjectFile::Entries& entries)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QDataStream out(&file);
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        out << it.key() << qint64(it.value().size()) << deflateRaw(it.value());
-    return out.status() == QDataStream::Ok;
-}
-
-// What the load floor makes and holds: the parsed document, the decoded
-// images and the cell streams.
-struct FloorContent
-{
-    QJsonDocument document;
-    QMap<QString, QImage> images;
-    QMap<QString, QByteArray> cells;
-    bool ok = true;
-};
-
-FloorContent loadFloor(const QByteArray& file)
-{
-    FloorContent content;
-    QDataStream in(file);
-    while (!in.atEnd() && content.ok) {
-        QString name;
-        qint64 size = 0;
-        QByteArray deflated;
-        in >> name >> size >> deflated;
-        const QByteArray bytes = inflateRaw(deflated.constData(), deflated.size(), size);
-        content.ok = in.status() == QDataStream::Ok && bytes.size() == size;
-        if (name == QLatin1String(ProjectFile::DocumentEntry)) {
-            content.document = QJsonDocument::fromJson(bytes);
-            content.ok = content.ok && content.document.isObject();
-        } else if (name.endsWith(QLatin1String(".png"))) {
-            if (!bytes.isEmpty())
-                content.images.insert(name, QImage::fromData(bytes, "png"));
-            else
-                content.images.insert(name, QImage());
-        } else {
-            content.cells.insert(name, bytes);
-        }
-    }
-    return content;
-}
-
-Decoded decodedFloor(const FloorContent& content)
-{
-    Decoded decoded;
-    decoded.insert(ProjectFile::DocumentEntry, documentSummary(content.document.object()));
-    for (auto it = content.images.cbegin(); it != content.images.cend(); ++it)
-        decoded.insert(it.key(), it.value().isNull() ? QByteArray() : pixelRows(it.value()));
-    for (auto it = content.cells.cbegin(); it != content.cells.cend(); ++it)
-        decoded.insert(it.key(), it.value());
-    return decoded;
 }
 
 // --- First load in a fresh process ---------------------------------------------
@@ -298,13 +109,7 @@ int runChild(bool floor, const QString& path)
     result.before = peakResident();
     if (floor) {
         FloorContent content;
-        result.ms = BenchTimer::onceMs([&] {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                content = loadFloor(file.readAll());
-            else
-                content.ok = false;
-        });
+        result.ms = BenchTimer::onceMs([&] { content = loadFloorFile(path); });
         result.peak = peakResident();
         if (!content.ok)
             return 1;
@@ -579,7 +384,8 @@ int main(int argc, char** argv)
         return runChild(true, QString::fromLocal8Bit(argv[2]));
 
     QList<QByteArray> names;
-    const QList<Scale> scales = scalesFrom(argc, argv, &names);
+    const QList<Scale> scales = scalesFrom(
+        argc, argv, QList<Scale>(std::begin(BenchProject::Scales), std::end(BenchProject::Scales)), &names);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
