@@ -58,21 +58,6 @@ void check(bool same, const char* scale, const char* what)
     ++failures;
 }
 
-// The peak resident set of this process (VmHWM). BenchTimer's reader stops
-// at once on /proc files (they report size 0, so QFile::atEnd is true before
-// the first line); reading the file whole works.
-qint64 peakResident()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 // --- Raw deflate, as the archive stores entries ------------------------------
 
 QByteArray deflateRaw(const QByteArray& bytes)
@@ -106,11 +91,11 @@ struct FirstLoad
 int runChild(bool floor, const QString& path)
 {
     FirstLoad result;
-    result.before = peakResident();
+    result.before = BenchTimer::peakResidentBytes();
     if (floor) {
         FloorContent content;
         result.ms = BenchTimer::onceMs([&] { content = loadFloorFile(path); });
-        result.peak = peakResident();
+        result.peak = BenchTimer::peakResidentBytes();
         if (!content.ok)
             return 1;
         result.digest = digest(decodedFloor(content));
@@ -119,7 +104,7 @@ int runChild(bool floor, const QString& path)
         store.createProject(QStringLiteral("loading..."));
         bool loaded = false;
         result.ms = BenchTimer::onceMs([&] { loaded = store.load(path); });
-        result.peak = peakResident();
+        result.peak = BenchTimer::peakResidentBytes();
         if (!loaded)
             return 1;
         result.digest = digest(decodedProject(store.project()));
