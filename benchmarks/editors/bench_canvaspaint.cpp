@@ -194,7 +194,11 @@ bool measureStill(Canvas& canvas, const QString& name, bool overlays)
     const QImage finished = finishedPixels(canvas.image(), view, overlays);
     QImage floorTarget = blankTarget(canvas);
     double floor = perRepaint([&] { paintFinished(floorTarget, finished, view); });
-    bool ok = same(name, target, floorTarget);
+    // The canvas draws its last row and column of checker cells whole, so
+    // with overlays on they may reach into the margin; only the area, where
+    // the image is, is compared then.
+    bool ok = overlays ? same(name, target.copy(view.area), floorTarget.copy(view.area))
+                       : same(name, target, floorTarget);
     // Without overlays, looking the indexes up again writes no more and
     // reads far less than copying finished pixels: the floor is the cheaper.
     if (!overlays) {
