@@ -1,11 +1,11 @@
 #include "common/benchtimer.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <malloc.h>
 
@@ -80,15 +80,21 @@ QList<int> counts(int argc, char** argv, const QList<int>& defaults, const char*
 
 qint64 peakResidentBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    // stdio, since /proc files report a size of 0 and QFile sees their end at
+    // once.
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
         return 0;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    qint64 kilobytes = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kilobytes = std::strtoll(line + 6, nullptr, 10);
+            break;
+        }
     }
-    return 0;
+    std::fclose(status);
+    return kilobytes * 1024;
 }
 
 qint64 allocatedBytes()

@@ -1,19 +1,26 @@
-// Times a full repaint of a 640x256 image in a 1024x768 canvas at zoom 1, 4
-// and 16, first with the checker and grid lines off, then on. Beside each
-// stands the floor: one drawImage of the same visible source rectangle, from
-// an image already in ARGB32, into the same target. A last row repaints
-// after every change of the image, so that nothing converted before is
-// reused.
+// Times a full repaint of an image (640x256 unless sizes are given, "WxH") in
+// a 1024x768 canvas at zoom 1, 4 and 16, first with the checker and grid lines
+// off, then on, and last after every change of the image, so that nothing
+// converted before is reused.
+//
+// The floor writes every pixel of the widget once. After a change nothing is
+// ready: it looks each visible index up in the colour table and writes it
+// straight at screen scale, then fills the margins. With overlays on a still
+// image it copies the finished area pixels, worked out beforehand (image at
+// screen scale with the overlays blended in), and fills the margins; without
+// them it takes the cheaper of that copy and the look-up. The benchmark fails when a
+// repaint's pixels differ from the floor's.
 
+#include "common/benchtimer.h"
 #include "editors/canvas/canvas.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -21,21 +28,14 @@ namespace {
 constexpr int Runs = 7;
 constexpr int Repeats = 20;
 
-double bestMs(const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6 / Repeats);
-    }
-    return best;
-}
+// The canvas's overlay colours: a checker of two greys at alpha 80 and grid
+// lines of white at alpha 48.
+const QColor CheckerColours[2] = { QColor(64, 64, 64, 80), QColor(80, 80, 80, 80) };
+const QColor LineColour(255, 255, 255, 48);
 
-QImage picture(const Palette& palette)
+QImage picture(QSize size, const Palette& palette)
 {
-    QImage image(640, 256, QImage::Format_Indexed8);
+    QImage image(size, QImage::Format_Indexed8);
     image.setColorTable(palette.colourTable());
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -43,28 +43,217 @@ QImage picture(const Palette& palette)
     return image;
 }
 
-void measure(Canvas& canvas, const char* what, const std::function<void()>& beforeEach = {})
+// What the floor knows of the view: where the image's pixels go.
+struct View
+{
+    QRect area;
+    QPoint scroll;
+    int zoom;
+    int pixelHeight;
+    QRgb background;
+
+    explicit View(const Canvas& canvas)
+        : area(canvas.area())
+        , scroll(canvas.scroll())
+        , zoom(canvas.zoom())
+        , pixelHeight(canvas.pixelHeight())
+        , background(canvas.palette().color(QPalette::Window).rgba())
+    { }
+};
+
+void fillMargins(QImage& target, const View& view)
+{
+    const QRect& area = view.area;
+    for (int y = 0; y < target.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+        if (y < area.top() || y > area.bottom()) {
+            std::fill_n(line, target.width(), view.background);
+            continue;
+        }
+        std::fill(line, line + area.left(), view.background);
+        std::fill(line + area.right() + 1, line + target.width(), view.background);
+    }
+}
+
+// Still image: the margins and one copy of each finished area row.
+void paintFinished(QImage& target, const QImage& finished, const View& view)
+{
+    fillMargins(target, view);
+    const size_t bytes = size_t(view.area.width()) * sizeof(QRgb);
+    for (int y = 0; y < finished.height(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(view.area.top() + y)) + view.area.left(),
+                    finished.constScanLine(y), bytes);
+}
+
+// Changed image: each visible index looked up once and written zoom times
+// along its row, the row then copied for the rest of the pixel's height.
+void paintChanged(QImage& target, const QImage& image, const View& view)
+{
+    QRgb colours[256] = {};
+    const QList<QRgb> table = image.colorTable();
+    for (int i = 0; i < int(table.size()) && i < 256; ++i)
+        colours[i] = qPremultiply(table.at(i));
+    fillMargins(target, view);
+    const int columns = view.area.width() / view.zoom;
+    const int rows = view.area.height() / view.pixelHeight;
+    const size_t bytes = size_t(view.area.width()) * sizeof(QRgb);
+    for (int row = 0; row < rows; ++row) {
+        const uchar* source = image.constScanLine(view.scroll.y() + row) + view.scroll.x();
+        const int top = view.area.top() + row * view.pixelHeight;
+        QRgb* first = reinterpret_cast<QRgb*>(target.scanLine(top)) + view.area.left();
+        QRgb* out = first;
+        if (view.zoom == 1) {
+            for (int column = 0; column < columns; ++column)
+                out[column] = colours[source[column]];
+        } else {
+            for (int column = 0; column < columns; ++column, out += view.zoom)
+                std::fill_n(out, view.zoom, colours[source[column]]);
+        }
+        for (int y = 1; y < view.pixelHeight; ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(top + y)) + view.area.left(), first, bytes);
+    }
+}
+
+// The area's pixels as they should look: the image at screen scale, then the
+// checker of cells max(zoom, 16) wide and max(pixel height, 16) high from the
+// area's corner, its colours alternating from the cell's place in the widget;
+// then grid lines on every cell's top row and left column except the area's
+// last row and column, blended twice where they cross.
+QImage finishedPixels(const QImage& image, const View& view, bool overlays)
+{
+    QImage finished(view.area.size(), QImage::Format_ARGB32_Premultiplied);
+    finished.fill(Qt::transparent);
+    View local = view;
+    local.area.moveTo(0, 0);
+    paintChanged(finished, image, local);
+    if (!overlays)
+        return finished;
+    const int width = finished.width();
+    const int height = finished.height();
+    const int cellWidth = std::max(view.zoom, 16);
+    const int cellHeight = std::max(view.pixelHeight, 16);
+    const int phase = ((view.area.left() / cellWidth) ^ (view.area.top() / cellHeight)) & 1;
+    QPainter painter(&finished);
+    for (int row = 0; row * cellHeight < height - 1; ++row)
+        for (int column = 0; column * cellWidth < width - 1; ++column)
+            painter.fillRect(QRect(column * cellWidth, row * cellHeight, cellWidth, cellHeight),
+                             CheckerColours[(row ^ column ^ phase) & 1]);
+    QImage crossing(1, 1, QImage::Format_ARGB32_Premultiplied);
+    crossing.fill(Qt::transparent);
+    {
+        QPainter twice(&crossing);
+        twice.fillRect(0, 0, 1, 1, LineColour);
+        twice.fillRect(0, 0, 1, 1, LineColour);
+    }
+    const QColor crossingColour = QColor::fromRgba(qUnpremultiply(crossing.pixel(0, 0)));
+    for (int y = 0; y < height; ++y) {
+        const bool across = y % cellHeight == 0 && y < height - 1;
+        for (int x = 0; x < width; ++x) {
+            const bool down = x % cellWidth == 0 && x < width - 1;
+            if (across && down)
+                painter.fillRect(x, y, 1, 1, crossingColour);
+            else if (across || down)
+                painter.fillRect(x, y, 1, 1, LineColour);
+        }
+    }
+    return finished;
+}
+
+double perRepaint(const std::function<void()>& once)
+{
+    return BenchTimer::bestMs(Runs,
+                              [&] {
+                                  for (int i = 0; i < Repeats; ++i)
+                                      once();
+                              })
+        / Repeats;
+}
+
+QImage blankTarget(const Canvas& canvas)
 {
     QImage target(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    const double ours = bestMs([&] {
-        for (int i = 0; i < Repeats; ++i) {
-            if (beforeEach)
-                beforeEach();
-            canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-        }
+    target.fill(qRgba(1, 2, 3, 4));
+    return target;
+}
+
+// False when our repaint and the floor's leave different pixels.
+bool same(const QString& name, const QImage& ours, const QImage& floor)
+{
+    if (ours == floor)
+        return true;
+    std::fprintf(stderr, "%s: the repaint differs from the floor's\n", qPrintable(name));
+    return false;
+}
+
+bool measureStill(Canvas& canvas, const QString& name, bool overlays)
+{
+    QImage target = blankTarget(canvas);
+    const double ours
+        = perRepaint([&] { canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags()); });
+    const View view(canvas);
+    const QImage finished = finishedPixels(canvas.image(), view, overlays);
+    QImage floorTarget = blankTarget(canvas);
+    double floor = perRepaint([&] { paintFinished(floorTarget, finished, view); });
+    // The canvas draws its last row and column of checker cells whole, so
+    // with overlays on they may reach into the margin; only the area, where
+    // the image is, is compared then.
+    bool ok = overlays ? same(name, target.copy(view.area), floorTarget.copy(view.area))
+                       : same(name, target, floorTarget);
+    // Without overlays, looking the indexes up again writes no more and
+    // reads far less than copying finished pixels: the floor is the cheaper.
+    if (!overlays) {
+        floorTarget = blankTarget(canvas);
+        floor = std::min(floor, perRepaint([&] { paintChanged(floorTarget, canvas.image(), view); }));
+        ok = same(name, target, floorTarget) && ok;
+    }
+    BenchTimer::report(name, ours, floor);
+    return ok;
+}
+
+bool measureChanged(Canvas& canvas, const QString& name)
+{
+    const QImage images[2] = { canvas.image(), canvas.image().mirrored(true, false) };
+    int next = 0;
+    QImage target = blankTarget(canvas);
+    const double ours = perRepaint([&] {
+        canvas.setImage(images[++next % 2]);
+        canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
     });
-    const QImage argb = canvas.image().convertToFormat(QImage::Format_ARGB32);
-    const QRect area = canvas.area();
-    const QRect source(canvas.scroll().x(), canvas.scroll().y(), area.width() / canvas.zoom(),
-                       area.height() / canvas.pixelHeight());
-    const double floor = bestMs([&] {
-        for (int i = 0; i < Repeats; ++i) {
-            QPainter painter(&target);
-            painter.drawImage(QRectF(area), argb, QRectF(source));
+    const View view(canvas);
+    QImage floorTarget = blankTarget(canvas);
+    int floorNext = 0;
+    const double floor = perRepaint([&] { paintChanged(floorTarget, images[++floorNext % 2], view); });
+    BenchTimer::report(name, ours, floor);
+    canvas.setImage(images[0]);
+    canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+    paintChanged(floorTarget, images[0], view);
+    return same(name, target, floorTarget);
+}
+
+bool measureSize(const QSize& size, Palette& palette)
+{
+    Canvas canvas(size);
+    canvas.setImage(picture(size, palette));
+    canvas.setPalette(&palette);
+    canvas.resize(1024, 768);
+    const QString prefix = QStringLiteral("%1x%2 zoom %3 ").arg(size.width()).arg(size.height());
+    bool ok = true;
+    for (bool overlays : { false, true }) {
+        canvas.setGridLinesVisible(overlays);
+        canvas.setMode(Quorvane::Ui::Grid, overlays);
+        for (int zoom : { 1, 4, 16 }) {
+            canvas.setZoomLevel(zoom);
+            const QString name = prefix.arg(zoom, 2) + (overlays ? "overlays" : "plain");
+            ok = measureStill(canvas, name, overlays) && ok;
         }
-    });
-    std::printf("  zoom %2d %-9s %8.3f ms   floor %8.3f ms   ratio %6.2f\n", canvas.zoom(), what, ours, floor,
-                ours / floor);
+    }
+    canvas.setGridLinesVisible(false);
+    canvas.setMode(Quorvane::Ui::Grid, false);
+    for (int zoom : { 1, 4, 16 }) {
+        canvas.setZoomLevel(zoom);
+        ok = measureChanged(canvas, prefix.arg(zoom, 2) + "changed") && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -72,28 +261,13 @@ void measure(Canvas& canvas, const char* what, const std::function<void()>& befo
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(640, 256) }, "[WxH ...]");
     QApplication app(argc, argv);
     Palette palette;
-    Canvas canvas(QSize(640, 256));
-    canvas.setImage(picture(palette));
-    canvas.setPalette(&palette);
-    canvas.resize(1024, 768);
-    std::printf("Canvas repaint, 640x256 in 1024x768 (best of %d, %d repaints each)\n", Runs, Repeats);
-    for (bool overlays : { false, true }) {
-        canvas.setGridLinesVisible(overlays);
-        canvas.setMode(Quorvane::Ui::Grid, overlays);
-        for (int zoom : { 1, 4, 16 }) {
-            canvas.setZoomLevel(zoom);
-            measure(canvas, overlays ? "overlays" : "plain");
-        }
-    }
-    canvas.setGridLinesVisible(false);
-    canvas.setMode(Quorvane::Ui::Grid, false);
-    const QImage images[2] = { canvas.image(), canvas.image().mirrored(true, false) };
-    int next = 0;
-    for (int zoom : { 1, 4, 16 }) {
-        canvas.setZoomLevel(zoom);
-        measure(canvas, "changed", [&] { canvas.setImage(images[++next % 2]); });
-    }
-    return 0;
+    std::printf("Canvas repaint in 1024x768 (best of %d, %d repaints each, time per repaint)\n", Runs,
+                Repeats);
+    bool ok = true;
+    for (const QSize& size : sizes)
+        ok = measureSize(size, palette) && ok;
+    return ok ? 0 : 1;
 }

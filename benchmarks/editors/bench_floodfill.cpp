@@ -1,37 +1,30 @@
-// Times Layer2Image::floodFill on a 640x256 image of one colour and on a maze
-// of walls. Beside it stands the floor: a span fill over the raw rows that
-// reads each pixel once and writes each filled pixel once.
+// Times Layer2Image::floodFill from the top-left corner of an image of one
+// colour and of a maze of walls (640x256 unless sizes are given, "WxH").
+// Beside it stands the floor: a fill by runs that reads each pixel once (every
+// row cut into runs of the target colour, runs joined to the runs they touch
+// in the next row), then writes each filled pixel once. The benchmark fails
+// when the two fills leave different images.
 
+#include "common/benchtimer.h"
 #include "editors/canvas/layer2image.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 constexpr int Runs = 7;
 constexpr int Repeats = 20;
 
-double bestMs(const std::function<void()>& work)
+QImage blank(QSize size)
 {
-    double best = 1e30;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6 / Repeats);
-    }
-    return best;
-}
-
-QImage blank()
-{
-    QImage image(640, 256, QImage::Format_Indexed8);
+    QImage image(size, QImage::Format_Indexed8);
     image.setColorTable(Layer2Image::defaultColourTable());
     image.fill(0);
     return image;
@@ -40,9 +33,9 @@ QImage blank()
 // Corridors three pixels high between walls, joined at alternate ends, with
 // a pillar every few pixels along each corridor's middle row: a fill that
 // winds through every row in many short spans.
-QImage maze()
+QImage maze(QSize size)
 {
-    QImage image = blank();
+    QImage image = blank(size);
     for (int y = 0; y < image.height(); ++y) {
         uchar* row = image.scanLine(y);
         if (y % 4 == 3) {
@@ -56,66 +49,138 @@ QImage maze()
     return image;
 }
 
-// The floor: one span per row run, seeded from the rows above and below.
-void spanFill(QImage& image, QPoint start, uchar index)
+// The floor's working store, kept between fills as a fill tool would.
+struct RunFill
 {
-    const int width = image.width();
-    const int height = image.height();
-    const uchar target = image.constScanLine(start.y())[start.x()];
-    if (target == index)
-        return;
-    QList<QPoint> stack { start };
-    while (!stack.isEmpty()) {
-        const QPoint seed = stack.takeLast();
-        uchar* row = image.scanLine(seed.y());
-        if (row[seed.x()] != target)
-            continue;
-        int left = seed.x();
-        while (left > 0 && row[left - 1] == target)
-            --left;
-        int right = seed.x();
-        while (right + 1 < width && row[right + 1] == target)
-            ++right;
-        std::fill(row + left, row + right + 1, index);
-        for (int y : { seed.y() - 1, seed.y() + 1 }) {
-            if (y < 0 || y >= height)
+    struct Run
+    {
+        int y;
+        int left;
+        int right;
+    };
+    std::vector<Run> runs;
+    std::vector<int> rowStart;
+    std::vector<int> parent;
+
+    int root(int run)
+    {
+        while (parent[size_t(run)] != run) {
+            parent[size_t(run)] = parent[size_t(parent[size_t(run)])];
+            run = parent[size_t(run)];
+        }
+        return run;
+    }
+
+    void join(int a, int b)
+    {
+        a = root(a);
+        b = root(b);
+        if (a != b)
+            parent[size_t(std::max(a, b))] = std::min(a, b);
+    }
+
+    void fill(QImage& image, QPoint start, uchar index)
+    {
+        const int width = image.width();
+        const int height = image.height();
+        const uchar target = image.constScanLine(start.y())[start.x()];
+        if (target == index)
+            return;
+        runs.clear();
+        rowStart.assign(size_t(height) + 1, 0);
+        for (int y = 0; y < height; ++y) {
+            rowStart[size_t(y)] = int(runs.size());
+            const uchar* row = image.constScanLine(y);
+            int x = 0;
+            while (x < width) {
+                while (x < width && row[x] != target)
+                    ++x;
+                const int left = x;
+                while (x < width && row[x] == target)
+                    ++x;
+                if (x > left)
+                    runs.push_back(Run { y, left, x - 1 });
+            }
+        }
+        rowStart[size_t(height)] = int(runs.size());
+        parent.resize(runs.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        for (int y = 0; y + 1 < height; ++y) {
+            int a = rowStart[size_t(y)];
+            int b = rowStart[size_t(y) + 1];
+            const int aEnd = b;
+            const int bEnd = rowStart[size_t(y) + 2];
+            while (a < aEnd && b < bEnd) {
+                const Run& upper = runs[size_t(a)];
+                const Run& lower = runs[size_t(b)];
+                if (upper.left <= lower.right && lower.left <= upper.right)
+                    join(a, b);
+                if (upper.right < lower.right)
+                    ++a;
+                else
+                    ++b;
+            }
+        }
+        int seed = rowStart[size_t(start.y())];
+        while (runs[size_t(seed)].right < start.x())
+            ++seed;
+        const int region = root(seed);
+        for (int run = region; run < int(runs.size()); ++run) {
+            if (root(run) != region)
                 continue;
-            const uchar* next = image.constScanLine(y);
-            for (int x = left; x <= right; ++x)
-                if (next[x] == target && (x == left || next[x - 1] != target))
-                    stack.append(QPoint(x, y));
+            const Run& r = runs[size_t(run)];
+            std::memset(image.scanLine(r.y) + r.left, index, size_t(r.right - r.left + 1));
         }
     }
-}
+};
 
 volatile int sink;
 
-void measure(const char* what, const QImage& source)
+// False when the product's fill and the floor's differ.
+bool measure(const QString& what, const QImage& source)
 {
-    QList<QImage> copies;
-    const double ours = bestMs([&] {
-        for (int i = 0; i < Repeats; ++i) {
-            Layer2Image layer(source.copy());
-            layer.floodFill(QPoint(0, 0), 5);
-            sink = layer.image().constScanLine(0)[0];
-        }
-    });
-    const double floor = bestMs([&] {
-        for (int i = 0; i < Repeats; ++i) {
-            QImage image = source.copy();
-            spanFill(image, QPoint(0, 0), 5);
-            sink = image.constScanLine(0)[0];
-        }
-    });
-    std::printf("  %-12s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", what, ours, floor, ours / floor);
+    const double ours = BenchTimer::bestMs(Runs,
+                                           [&] {
+                                               for (int i = 0; i < Repeats; ++i) {
+                                                   Layer2Image layer(source.copy());
+                                                   layer.floodFill(QPoint(0, 0), 5);
+                                                   sink = layer.image().constScanLine(0)[0];
+                                               }
+                                           })
+        / Repeats;
+    RunFill runFill;
+    const double floor = BenchTimer::bestMs(Runs,
+                                            [&] {
+                                                for (int i = 0; i < Repeats; ++i) {
+                                                    QImage image = source.copy();
+                                                    runFill.fill(image, QPoint(0, 0), 5);
+                                                    sink = image.constScanLine(0)[0];
+                                                }
+                                            })
+        / Repeats;
+    BenchTimer::report(what, ours, floor);
+
+    Layer2Image layer(source.copy());
+    layer.floodFill(QPoint(0, 0), 5);
+    QImage expected = source.copy();
+    runFill.fill(expected, QPoint(0, 0), 5);
+    if (layer.image() == expected)
+        return true;
+    std::fprintf(stderr, "%s: the fill differs from the floor's\n", qPrintable(what));
+    return false;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("Layer2Image::floodFill, 640x256 (best of %d, %d fills each)\n", Runs, Repeats);
-    measure("one colour", blank());
-    measure("maze", maze());
-    return 0;
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(640, 256) }, "[WxH ...]");
+    std::printf("Layer2Image::floodFill (best of %d, %d fills each, time per fill)\n", Runs, Repeats);
+    bool same = true;
+    for (const QSize& size : sizes) {
+        const QString name = QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height());
+        same = measure(name + QStringLiteral("one colour"), blank(size)) && same;
+        same = measure(name + QStringLiteral("maze"), maze(size)) && same;
+    }
+    return same ? 0 : 1;
 }

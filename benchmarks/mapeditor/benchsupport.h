@@ -2,16 +2,16 @@
 // benchmark is one executable).
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QSize>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 
+#include "common/benchtimer.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/tile.h"
@@ -21,24 +21,60 @@
 namespace MapBench {
 
 // Best time of a few runs in milliseconds; `prepare` runs untimed before
-// each run.
+// each run (which BenchTimer::bestMs has no room for).
 inline double best(const std::function<void()>& work, const std::function<void()>& prepare = {}, int runs = 9)
 {
-    double result = 1e30;
+    double result = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        result = std::min(result, double(timer.nsecsElapsed()) / 1e6);
+        result = std::min(result, BenchTimer::onceMs(work));
     }
     return result;
 }
 
-inline void report(const char* name, double ours, double floor)
+inline void report(const QString& name, double ours, double floor)
 {
-    std::printf("%-52s %9.3f ms   floor %9.3f ms   ratio %6.2f\n", name, ours, floor, ours / floor);
+    BenchTimer::report(name, ours, floor, 52);
+}
+
+// The sizes given on the command line ("N" for an N x N map), the default
+// when there are none.
+inline QList<QSize> mapSizes(int argc, char** argv, int side)
+{
+    return BenchTimer::sizes(argc, argv, { QSize(side, side) }, "[N | WxH ...] (map size in cells)");
+}
+
+// The size as a name prefix: "256x256 ".
+inline QString sizeName(const QSize& size)
+{
+    return QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height());
+}
+
+// The 8 x 8 indexes a cell shows, worked out apart from the map's own
+// renderer: nothing for a hidden cell or a missing tile, else the tile's
+// low four bits plus 16 times the palette offset, turned a quarter clockwise
+// (rotate), then mirrored left to right, then flipped top to bottom.
+inline void cellPixels(const TileSet& tiles, const TileMap::TileData& cell, uchar* out)
+{
+    std::fill_n(out, 64, uchar(0));
+    const Tile* tile = cell.visible ? tiles.tile(cell.index) : nullptr;
+    if (!tile || !tile->image())
+        return;
+    const QImage& image = *tile->image();
+    const uchar high = uchar((unsigned(cell.paletteOffset) * 16u) & 0xFFu);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            int sx = cell.mirror ? 7 - x : x;
+            int sy = cell.flip ? 7 - y : y;
+            if (cell.rotate) {
+                const int turnedX = sy;
+                sy = 7 - sx;
+                sx = turnedX;
+            }
+            out[y * 8 + x] = uchar((image.constScanLine(sy)[sx] & 0x0F) + high);
+        }
+    }
 }
 
 // A project with `tileCount` distinct tiles and one map whose cells of both

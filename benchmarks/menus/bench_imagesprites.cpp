@@ -1,17 +1,25 @@
-// Importing a 2048 x 2048 image as sprites with a palette made from the image
-// (16,384 pieces), with none, half or all of the pieces repeating an earlier
-// one in some orientation. The floor hashes the eight orientations of every
-// piece once and writes every unique sprite once; our time also snaps the
-// image to Next colours, indexes it, looks the repeats up and fills the bank
-// and its palette. The time with the PNG decode is printed beside it.
+// Importing an image as sprites with a palette made from the image (2048 x 2048
+// unless sizes are given, "N" or "WxH" in multiples of 16; 16,384 pieces at
+// the default), with none, half or all of the pieces repeating an earlier one
+// in some orientation. Our time snaps the image to Next colours, indexes it,
+// looks the repeats up and fills a new bank and its palette; the time with
+// the PNG decode is printed below it.
+//
+// The floor does the same job in one pass over the pixels (each channel's
+// Next level from a table, a colour's index from a 512-entry table filled in
+// order of first appearance) and one over the pieces: a 64-bit hash of each
+// piece as it stands, looked up among the hashes of all eight orientations
+// of the sprites kept so far (a hit is confirmed byte for byte); a new piece
+// is copied out once and its eight orientations hashed. The benchmark fails
+// when the bank's sprites or palette differ from the floor's.
 
-#include "menus/formats/imagepieces.h"
+#include "common/benchtimer.h"
 #include "menus/formats/imagespriteimport.h"
+#include "model/palette.h"
 #include "model/project.h"
+#include "model/spritebank.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,23 +33,44 @@
 
 namespace {
 
-constexpr int Side = 2048;
-constexpr int Across = Side / 16;
-constexpr int Pieces = Across * Across;
-constexpr int PieceBytes = 256;
+constexpr int PieceSide = 16;
+constexpr int PieceBytes = PieceSide * PieceSide;
 constexpr int Runs = 3;
 
-double ms(qint64 ns)
+// The eight turns and reflections of a 16 x 16 piece, as the source byte of
+// each output byte: k & 3 quarter turns clockwise, then a left-right mirror
+// when k & 4.
+using Orientations = std::array<std::array<quint8, PieceBytes>, 8>;
+
+const Orientations& orientations()
 {
-    return double(ns) / 1e6;
+    static const Orientations table = [] {
+        Orientations t {};
+        for (int k = 0; k < 8; ++k) {
+            for (int y = 0; y < PieceSide; ++y) {
+                for (int x = 0; x < PieceSide; ++x) {
+                    int sx = k & 4 ? PieceSide - 1 - x : x;
+                    int sy = y;
+                    // A clockwise quarter turn takes (x, y) from (y, 15 - x).
+                    for (int turn = 0; turn < (k & 3); ++turn) {
+                        const int turnedX = sy;
+                        sy = PieceSide - 1 - sx;
+                        sx = turnedX;
+                    }
+                    t[size_t(k)][size_t(y * PieceSide + x)] = quint8(sy * PieceSide + sx);
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
-template<typename F> qint64 best(int runs, F&& f)
+void orient(const uchar* piece, int k, uchar* out)
 {
-    qint64 result = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < runs; ++i)
-        result = std::min(result, f());
-    return result;
+    const auto& sources = orientations()[size_t(k)];
+    for (int i = 0; i < PieceBytes; ++i)
+        out[i] = piece[sources[size_t(i)]];
 }
 
 // Next colours: every channel a multiple of 32.
@@ -54,133 +83,259 @@ QRgb colour(int n)
 // the pieces after the first are an earlier new piece in a random orientation.
 struct Sheet
 {
-    std::vector<uchar> indexes = std::vector<uchar>(size_t(Side) * Side);
-    std::vector<bool> unique = std::vector<bool>(Pieces);
+    int across;
+    int down;
+    int width;
+    std::vector<uchar> indexes;
     int uniqueCount = 0;
 
-    explicit Sheet(int repeats)
+    Sheet(const QSize& size, int repeats)
+        : across(size.width() / PieceSide)
+        , down(size.height() / PieceSide)
+        , width(size.width())
+        , indexes(size_t(size.width()) * size_t(size.height()))
     {
         QRandomGenerator random(uint(repeats) + 1);
         std::vector<int> uniques;
         std::array<uchar, PieceBytes> piece;
         std::array<uchar, PieceBytes> turned;
-        for (int p = 0; p < Pieces; ++p) {
+        for (int p = 0; p < across * down; ++p) {
             const bool repeat = p > 0 && int(random.bounded(100)) < repeats;
             if (repeat) {
                 const int from = uniques[size_t(random.bounded(int(uniques.size())))];
                 read(from, piece.data());
-                ImagePieces::orient(piece.data(), random.bounded(8), turned.data());
+                orient(piece.data(), int(random.bounded(8)), turned.data());
             } else {
                 for (uchar& byte : turned)
                     byte = uchar(random.bounded(256));
                 uniques.push_back(p);
-                unique[size_t(p)] = true;
             }
             write(p, turned.data());
         }
         uniqueCount = int(uniques.size());
     }
 
-    void read(int p, uchar* out) const
+    uchar* at(int p, int y)
     {
-        for (int y = 0; y < 16; ++y)
-            std::memcpy(out + y * 16, &indexes[size_t((p / Across * 16 + y) * Side + p % Across * 16)], 16);
+        return &indexes[size_t((p / across * PieceSide + y) * width + p % across * PieceSide)];
+    }
+
+    void read(int p, uchar* out)
+    {
+        for (int y = 0; y < PieceSide; ++y)
+            std::memcpy(out + y * PieceSide, at(p, y), PieceSide);
     }
 
     void write(int p, const uchar* in)
     {
-        for (int y = 0; y < 16; ++y)
-            std::memcpy(&indexes[size_t((p / Across * 16 + y) * Side + p % Across * 16)], in + y * 16, 16);
+        for (int y = 0; y < PieceSide; ++y)
+            std::memcpy(at(p, y), in + y * PieceSide, PieceSide);
     }
 
     QImage image() const
     {
-        QImage result(Side, Side, QImage::Format_RGB32);
-        for (int y = 0; y < Side; ++y) {
+        const int height = int(indexes.size()) / width;
+        QImage result(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
             auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-            for (int x = 0; x < Side; ++x)
-                line[x] = colour(indexes[size_t(y) * Side + size_t(x)]);
+            for (int x = 0; x < width; ++x)
+                line[x] = colour(indexes[size_t(y) * size_t(width) + size_t(x)]);
         }
         return result;
     }
 };
 
-// Eight SHA-1s of every piece and one copy of every unique piece.
-qint64 floorTime(const Sheet& sheet)
+quint64 hashPiece(const uchar* piece)
 {
-    std::vector<char> sprites(size_t(sheet.uniqueCount) * PieceBytes);
-    QCryptographicHash sha1(QCryptographicHash::Sha1);
-    std::array<uchar, PieceBytes> piece;
-    std::array<uchar, PieceBytes> turned;
-    char sink = 0;
-    QElapsedTimer timer;
-    timer.start();
-    size_t written = 0;
-    for (int p = 0; p < Pieces; ++p) {
-        sheet.read(p, piece.data());
-        for (int k = 0; k < 8; ++k) {
-            ImagePieces::orient(piece.data(), k, turned.data());
-            sha1.reset();
-            sha1.addData(QByteArrayView(reinterpret_cast<const char*>(turned.data()), PieceBytes));
-            sink = char(sink ^ sha1.result().at(0));
+    quint64 h = 0x243F6A8885A308D3ull;
+    for (int i = 0; i < PieceBytes; i += 8) {
+        quint64 word;
+        std::memcpy(&word, piece + i, 8);
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+// The floor's import: the palette's colours and the kept pieces.
+struct FloorImport
+{
+    std::vector<QRgb> colours;
+    std::vector<uchar> sprites;
+    bool tooManyColours = false;
+
+    void run(const QImage& image)
+    {
+        // The Next's eight levels of a channel, and each 8-bit value's
+        // nearest (the lower on a tie).
+        static const int channel[8] = { 0, 37, 73, 110, 146, 183, 219, 255 };
+        int level[256];
+        for (int v = 0, l = 0; v < 256; ++v) {
+            while (l < 7 && channel[l + 1] - v < v - channel[l])
+                ++l;
+            level[v] = l;
         }
-        if (sheet.unique[size_t(p)]) {
-            std::memcpy(sprites.data() + written, piece.data(), PieceBytes);
-            written += PieceBytes;
+        const int width = image.width();
+        const int height = image.height();
+        colours.clear();
+        sprites.clear();
+        tooManyColours = false;
+        int slot[512];
+        std::fill_n(slot, 512, -1);
+        std::vector<uchar> indexes(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            uchar* out = indexes.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                const int r = level[qRed(line[x])];
+                const int g = level[qGreen(line[x])];
+                const int b = level[qBlue(line[x])];
+                int& index = slot[(r << 6) | (g << 3) | b];
+                if (index < 0) {
+                    index = int(colours.size());
+                    colours.push_back(qRgb(channel[r], channel[g], channel[b]));
+                }
+                out[x] = uchar(index);
+            }
+        }
+        tooManyColours = colours.size() > 256;
+        cut(indexes, width / PieceSide, height / PieceSide, width);
+    }
+
+private:
+    struct Entry
+    {
+        quint64 hash;
+        quint32 ref; // sprite * 8 + orientation; ~0 when empty
+    };
+
+    void cut(const std::vector<uchar>& indexes, int across, int down, int width)
+    {
+        size_t capacity = 16;
+        while (capacity < size_t(across) * size_t(down) * 16)
+            capacity *= 2;
+        std::vector<Entry> table(capacity, Entry { 0, ~0u });
+        const size_t mask = capacity - 1;
+        uchar piece[PieceBytes];
+        uchar turned[PieceBytes];
+        for (int r = 0; r < down; ++r) {
+            for (int c = 0; c < across; ++c) {
+                for (int y = 0; y < PieceSide; ++y)
+                    std::memcpy(piece + y * PieceSide,
+                                indexes.data() + size_t(r * PieceSide + y) * size_t(width)
+                                    + size_t(c) * PieceSide,
+                                PieceSide);
+                const quint64 hash = hashPiece(piece);
+                bool repeat = false;
+                for (size_t i = hash & mask; table[i].ref != ~0u && !repeat; i = (i + 1) & mask) {
+                    if (table[i].hash != hash)
+                        continue;
+                    orient(sprites.data() + size_t(table[i].ref >> 3) * PieceBytes, int(table[i].ref & 7),
+                           turned);
+                    repeat = std::memcmp(turned, piece, PieceBytes) == 0;
+                }
+                if (repeat)
+                    continue;
+                const quint32 n = quint32(sprites.size() / PieceBytes);
+                sprites.insert(sprites.end(), piece, piece + PieceBytes);
+                for (int k = 0; k < 8; ++k) {
+                    orient(piece, k, turned);
+                    const quint64 turnedHash = hashPiece(turned);
+                    size_t i = turnedHash & mask;
+                    while (table[i].ref != ~0u)
+                        i = (i + 1) & mask;
+                    table[i] = Entry { turnedHash, n * 8 + quint32(k) };
+                }
+            }
         }
     }
-    const qint64 elapsed = timer.nsecsElapsed();
-    if (sink == 1 && sprites.empty())
-        std::printf(" ");
-    return elapsed;
+};
+
+// Whether the bank holds the floor's sprites and its palette the floor's
+// colours (black after them).
+bool sameImport(const SpriteBank& bank, const FloorImport& floor)
+{
+    const QImage& sheet = bank.sheet();
+    if (bank.spriteCount() != int(floor.sprites.size() / PieceBytes) || sheet.width() != PieceSide)
+        return false;
+    for (int y = 0; y < sheet.height(); ++y)
+        if (std::memcmp(sheet.constScanLine(y), floor.sprites.data() + size_t(y) * PieceSide, PieceSide) != 0)
+            return false;
+    const Palette& palette = *bank.palette();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb expected = i < int(floor.colours.size()) ? floor.colours[size_t(i)] : qRgb(0, 0, 0);
+        if (palette.colour(i).rgb() != expected)
+            return false;
+    }
+    return true;
+}
+
+bool measure(const QSize& size, int repeats, const QTemporaryDir& dir)
+{
+    const Sheet sheet(size, repeats);
+    const QImage image = sheet.image();
+    const QString file = dir.filePath(QString("sheet_%1.png").arg(repeats));
+    if (!image.save(file)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        return false;
+    }
+
+    const QString name
+        = QStringLiteral("%1x%2 repeats %3% ").arg(size.width()).arg(size.height()).arg(repeats, 3);
+    double ours = std::numeric_limits<double>::max();
+    bool same = true;
+    FloorImport floor;
+    floor.run(image);
+    if (floor.tooManyColours) {
+        std::fprintf(stderr, "%s: more than 256 colours, which the floor does not handle\n",
+                     qPrintable(name));
+        return false;
+    }
+    for (int run = 0; run < Runs; ++run) {
+        Project project;
+        QPointer<SpriteBank> bank;
+        ours = std::min(
+            ours, BenchTimer::onceMs([&] { bank = ImageSpriteImport::fromImage(project, "sheet", image); }));
+        same = same && bank && sameImport(*bank, floor);
+    }
+    const double floorTime = BenchTimer::bestMs(Runs, [&] { floor.run(image); });
+    const int sprites = int(floor.sprites.size() / PieceBytes);
+    BenchTimer::report(name + QStringLiteral("(%1 sprites)").arg(sprites), ours, floorTime, 52);
+    const double decoded = BenchTimer::onceMs([&] {
+        Project project;
+        ImageSpriteImport::run(project, nullptr, file, ImageSpriteImport::ImagePalette, QUuid());
+    });
+    std::printf("  with the PNG decode %.2f ms\n", decoded);
+    if (sprites != sheet.uniqueCount)
+        std::fprintf(stderr, "%s: the sheet was made with %d sprites, the floor kept %d\n", qPrintable(name),
+                     sheet.uniqueCount, sprites);
+    if (!same)
+        std::fprintf(stderr, "%s: the bank's sprites or palette differ from the floor's\n", qPrintable(name));
+    return same && sprites == sheet.uniqueCount;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const char* usage = "[N | WxH ...] (image size, multiples of 16)";
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(2048, 2048) }, usage);
+    for (const QSize& size : sizes) {
+        if (size.width() % PieceSide != 0 || size.height() % PieceSide != 0) {
+            std::fprintf(stderr, "%s: not a multiple of 16: %dx%d\nusage: %s %s\n", argv[0], size.width(),
+                         size.height(), argv[0], usage);
+            return 2;
+        }
+    }
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-
-    std::printf("%8s %8s %12s %12s %8s %16s\n", "repeats", "sprites", "ours ms", "floor ms", "ratio",
-                "with decode ms");
-    for (int repeats : { 0, 50, 100 }) {
-        const Sheet sheet(repeats);
-        const QImage image = sheet.image();
-        const QString file = dir.filePath(QString("sheet_%1.png").arg(repeats));
-        if (!image.save(file)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-            return 1;
-        }
-
-        int sprites = 0;
-        const qint64 ours = best(Runs, [&] {
-            Project project;
-            QElapsedTimer timer;
-            timer.start();
-            const QPointer<SpriteBank> bank = ImageSpriteImport::fromImage(project, "sheet", image);
-            const qint64 elapsed = timer.nsecsElapsed();
-            sprites = bank->spriteCount();
-            return elapsed;
-        });
-        if (sprites != sheet.uniqueCount)
-            std::fprintf(stderr, "expected %d sprites, got %d\n", sheet.uniqueCount, sprites);
-
-        const qint64 floor = best(Runs, [&] { return floorTime(sheet); });
-        const qint64 decoded = best(1, [&] {
-            Project project;
-            QElapsedTimer timer;
-            timer.start();
-            ImageSpriteImport::run(project, nullptr, file, ImageSpriteImport::ImagePalette, QUuid());
-            return timer.nsecsElapsed();
-        });
-
-        std::printf("%7d%% %8d %12.2f %12.2f %8.2f %16.2f\n", repeats, sprites, ms(ours), ms(floor),
-                    double(ours) / double(std::max<qint64>(floor, 1)), ms(decoded));
-    }
-    return 0;
+    bool ok = true;
+    for (const QSize& size : sizes)
+        for (int repeats : { 0, 50, 100 })
+            ok = measure(size, repeats, dir) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,25 +1,30 @@
-// Moving tile 0 to the end of a 512-tile set that 16 maps of 256x256 cells
-// use, against the floor of one permutation pass over every cell of both
-// layers of every map.
+// Moving tile 0 to the end of a 512-tile set that maps of random cells use
+// (16 maps of 256x256 cells unless given: "SIDE[xMAPS]" arguments), with no
+// undo recording (benchmarks/undo/bench_recordedmove measures the recorded
+// move). Floor: one permutation pass over every cell of both layers of
+// every map, in place.
 
+#include "common/benchtimer.h"
 #include "model/project.h"
 #include "model/tilemap.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int MapCount = 16;
-constexpr int Side = 256;
+constexpr int DefaultSide = 256;
+constexpr int DefaultMaps = 16;
 constexpr int TileCount = 512;
-constexpr int Runs = 5;
+constexpr int Runs = 5; // odd: the maps end moved once
+
+using Layers = QList<TileMap::Rows>;
 
 // Every exchange moveTile(from, to) announces, composed into one table of
 // old tile number -> new tile number.
@@ -36,27 +41,104 @@ std::vector<int> movePermutation(int from, int to)
     return result;
 }
 
-qint64 floorPass(const QList<TileMap::Rows>& layers, const std::vector<int>& permutation, long long* checksum)
+void floorPass(Layers& layers, const std::vector<int>& permutation)
 {
-    QList<TileMap::Rows> copies = layers;
-    for (TileMap::Rows& rows : copies) // detach outside the timing
-        for (QList<TileMap::TileData>& row : rows)
-            row.detach();
-    QElapsedTimer timer;
-    timer.start();
-    const int limit = int(permutation.size());
-    for (TileMap::Rows& rows : copies) {
+    const unsigned limit = unsigned(permutation.size());
+    const int* table = permutation.data();
+    for (TileMap::Rows& rows : layers) {
         for (QList<TileMap::TileData>& row : rows) {
-            for (TileMap::TileData& cell : row) {
-                if (cell.index >= 0 && cell.index < limit)
-                    cell.index = permutation[size_t(cell.index)];
+            TileMap::TileData* cell = row.data();
+            for (const TileMap::TileData* end = cell + row.size(); cell != end; ++cell) {
+                const unsigned index = unsigned(cell->index);
+                cell->index = index < limit ? table[index] : cell->index;
             }
         }
     }
-    const qint64 elapsed = timer.nsecsElapsed();
-    for (const TileMap::Rows& rows : copies)
-        *checksum += rows[7][9].index;
-    return elapsed;
+}
+
+struct Maps
+{
+    Project project;
+    QPointer<TileSet> tiles;
+    QList<QPointer<Map>> maps;
+
+    Layers layers() const
+    {
+        Layers result;
+        for (const QPointer<Map>& map : maps)
+            result << map->tileMap()->tiles() << map->objectMap()->tiles();
+        return result;
+    }
+};
+
+// Random tile layers; the object layers stay as a new map has them: every
+// cell tile 0, the tile that moves.
+void build(Maps& m, int side, int mapCount)
+{
+    m.tiles = m.project.createTileSet("Tiles", QUuid(), TileCount);
+    QRandomGenerator random(42);
+    for (int i = 0; i < mapCount; ++i) {
+        const QPointer<Map> map
+            = m.project.createMap(QStringLiteral("Map %1").arg(i), m.tiles->id(), QSize(side, side));
+        map->tileMap()->editCells([&](TileMap::Rows& rows) {
+            for (QList<TileMap::TileData>& row : rows) {
+                for (TileMap::TileData& cell : row) {
+                    cell.index = int(random.bounded(TileCount));
+                    cell.visible = true;
+                }
+            }
+            return true;
+        });
+        m.maps << map;
+    }
+}
+
+// Returns whether our cells equal the floor's.
+bool measure(int side, int mapCount)
+{
+    Maps m;
+    build(m, side, mapCount);
+    Layers start = m.layers();
+
+    int run = 0;
+    const double ours = BenchTimer::bestMs(Runs, [&] {
+        if (run++ % 2 == 0)
+            m.tiles->moveTile(0, TileCount - 1);
+        else
+            m.tiles->moveTile(TileCount - 1, 0);
+    });
+
+    // The floor works in place on the cells as they were built, which the
+    // maps stopped sharing at the first move, the way the moves ran: there
+    // and back, ending moved once.
+    const std::vector<int> there = movePermutation(0, TileCount - 1);
+    const std::vector<int> back = movePermutation(TileCount - 1, 0);
+    Layers floorResult = std::move(start);
+    run = 0;
+    const double floor
+        = BenchTimer::bestMs(Runs, [&] { floorPass(floorResult, run++ % 2 == 0 ? there : back); });
+
+    const bool same = floorResult == m.layers();
+
+    // For reference, one run of what the layers did on their own: every
+    // layer walks all its cells for every exchange.
+    const double walk = BenchTimer::onceMs([&] {
+        for (const QPointer<Map>& map : m.maps) {
+            for (TileMap* layer : { map->tileMap(), map->objectMap() }) {
+                for (int i = 0; i < TileCount - 1; ++i)
+                    layer->swapTiles(i, i + 1);
+            }
+        }
+    });
+
+    const QString name
+        = QStringLiteral("moveTile(0, %1), %2 maps of %3x%3").arg(TileCount - 1).arg(mapCount).arg(side);
+    BenchTimer::report(name, ours, floor);
+    std::printf("  goal: within 5x; every layer walking every cell per exchange: %.1f ms, ratio %.0f\n", walk,
+                walk / floor);
+    if (!same)
+        std::printf("  moveTile left other cells than the floor\n");
+    return same;
 }
 
 } // namespace
@@ -64,76 +146,16 @@ qint64 floorPass(const QList<TileMap::Rows>& layers, const std::vector<int>& per
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-
-    Project project;
-    const QPointer<TileSet> tiles = project.createTileSet("Tiles", QUuid(), TileCount);
-    QList<QPointer<Map>> maps;
-    QRandomGenerator random(42);
-    for (int m = 0; m < MapCount; ++m) {
-        const QPointer<Map> map
-            = project.createMap(QStringLiteral("Map %1").arg(m), tiles->id(), QSize(Side, Side));
-        TileMap* layer = map->tileMap();
-        for (QList<TileMap::TileData>& row : layer->cells()) {
-            for (TileMap::TileData& cell : row) {
-                cell.index = int(random.bounded(TileCount));
-                cell.visible = true;
-            }
-        }
-        layer->dropImage();
-        maps << map;
+    // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
+    // number of maps.
+    QList<QSize> sizes
+        = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) }, "[SIDE[xMAPS] ...]");
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strchr(argv[i], 'x'))
+            sizes[i - 1].setHeight(DefaultMaps);
     }
-    // The object layers stay as a new map has them: every cell tile 0, the
-    // tile that moves.
-
-    const TileMap::Rows firstBefore = maps.first()->tileMap()->tiles();
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < Runs; ++run) {
-        const bool forward = run % 2 == 0;
-        QElapsedTimer timer;
-        timer.start();
-        if (forward)
-            tiles->moveTile(0, TileCount - 1);
-        else
-            tiles->moveTile(TileCount - 1, 0);
-        best = std::min(best, timer.nsecsElapsed());
-    }
-
-    QList<TileMap::Rows> layers;
-    for (const QPointer<Map>& map : maps)
-        layers << map->tileMap()->tiles() << map->objectMap()->tiles();
-    const std::vector<int> permutation = movePermutation(0, TileCount - 1);
-
-    // An odd number of runs leaves the cells moved once.
-    TileMap::Rows expected = firstBefore;
-    for (QList<TileMap::TileData>& row : expected)
-        for (TileMap::TileData& cell : row)
-            cell.index = permutation[size_t(cell.index)];
-    if (expected != maps.first()->tileMap()->tiles()) {
-        std::printf("moveTile left the wrong cells\n");
-        return 1;
-    }
-    qint64 floor = std::numeric_limits<qint64>::max();
-    long long checksum = 0;
-    for (int run = 0; run < Runs; ++run)
-        floor = std::min(floor, floorPass(layers, permutation, &checksum));
-
-    // For reference, one run of what the layers did on their own: every
-    // layer walks all its cells for every exchange.
-    QElapsedTimer walkTimer;
-    walkTimer.start();
-    for (const QPointer<Map>& map : maps)
-        for (TileMap* layer : { map->tileMap(), map->objectMap() })
-            for (int i = 0; i < TileCount - 1; ++i)
-                layer->swapTiles(i, i + 1);
-    const qint64 walk = walkTimer.nsecsElapsed();
-
-    std::printf("moveTile(0, 511) on %d maps of %dx%d cells (both layers), best of %d runs\n", MapCount, Side,
-                Side, Runs);
-    std::printf("  ours:  %10.3f ms\n", double(best) / 1e6);
-    std::printf("  floor: %10.3f ms (one permutation pass over every cell)\n", double(floor) / 1e6);
-    std::printf("  ratio: %10.2f (goal: within 5)\n", double(best) / double(floor));
-    std::printf("  every layer walking every cell per exchange: %.1f ms, ratio %.0f\n", double(walk) / 1e6,
-                double(walk) / double(floor));
-    std::printf("  (checksum %lld)\n", checksum);
-    return 0;
+    bool same = true;
+    for (const QSize& size : sizes)
+        same = measure(size.width(), size.height()) && same;
+    return same ? 0 : 1;
 }

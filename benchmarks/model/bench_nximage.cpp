@@ -1,22 +1,34 @@
-// Times the Next colour conversion of imported pictures: snapping and
-// collecting the distinct colours (setImage), indexing over them (toIndexed)
-// and remapping onto a palette (remap). Beside each stands the floor: one
-// pass over the same pixels that reads each pixel, looks it up in a 512-entry
-// table keyed by its 9-bit colour and writes one byte.
+// Times the Next colour conversion of imported pictures at the sizes given as
+// arguments (default 640x256 and 2048x2048), each with few and with many
+// colours: snapping and collecting the distinct colours (setImage), indexing
+// over them (toIndexed) and remapping onto a palette (remap). Each beside its
+// floor, one pass over the same pixels giving the same answer:
+// - setImage: per pixel three channel lookups, the snapped pixel written, and
+//   its 9-bit colour marked to collect the distinct colours in order;
+// - toIndexed: per pixel the 9-bit colour looked up in a 512-entry table of
+//   indexes, one byte written;
+// - remap: the same with the palette index chosen once per distinct colour.
+// The channel tables come from the Next's eight levels (Palette); the passes
+// are this file's own. Every answer is compared with the floor's.
 
+#include "colourfloor.h"
 #include "common/benchtimer.h"
 #include "model/nximage.h"
 #include "model/palette.h"
 
-#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QRandomGenerator>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <limits>
 
 namespace {
+
+using ColourFloor::Channels;
+using ColourFloor::nearestEntry;
 
 constexpr int Runs = 5;
 
@@ -40,72 +52,140 @@ QImage picture(int width, int height, int colourCount)
     return image;
 }
 
-double bestMs(const std::function<void()>& work)
-{
-    return BenchTimer::bestMs(Runs, work);
-}
-
 volatile int sink;
 
-double floorMs(const QImage& image)
+struct Snapped
 {
-    uchar table[512];
-    for (int i = 0; i < 512; ++i)
-        table[i] = uchar(i * 31);
-    QImage out(image.size(), QImage::Format_Indexed8);
-    const double ms = bestMs([&] {
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            uchar* dst = out.scanLine(y);
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb p = src[x];
-                dst[x] = table[((qRed(p) >> 5) << 6) | ((qGreen(p) >> 5) << 3) | (qBlue(p) >> 5)];
+    QImage image;
+    QList<QRgb> colours;
+};
+
+Snapped floorSetImage(const Channels& c, const QImage& source)
+{
+    Snapped result { QImage(source.size(), QImage::Format_RGB32), {} };
+    bool seen[512] = {};
+    const int width = source.width();
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = in[x];
+            const int r = qRed(p);
+            const int g = qGreen(p);
+            const int b = qBlue(p);
+            const QRgb snapped = qRgb(c.snapped[size_t(r)], c.snapped[size_t(g)], c.snapped[size_t(b)]);
+            const int key = (c.level[size_t(r)] << 6) | (c.level[size_t(g)] << 3) | c.level[size_t(b)];
+            if (!seen[key]) {
+                seen[key] = true;
+                result.colours.append(snapped);
             }
+            out[x] = snapped;
         }
-    });
-    sink = out.constScanLine(0)[0];
-    return ms;
+    }
+    return result;
 }
 
-void report(const char* what, double ours, double floor)
+// One byte a pixel through a table of the 512 Next colours.
+QImage indexBy(const Channels& c, const QImage& snapped, const std::array<uchar, 512>& indexOfKey)
 {
-    std::printf("  %-10s %9.2f ms   floor %8.2f ms   ratio %6.2f\n", what, ours, floor, ours / floor);
+    QImage result(snapped.size(), QImage::Format_Indexed8);
+    const int width = snapped.width();
+    for (int y = 0; y < snapped.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(snapped.constScanLine(y));
+        uchar* out = result.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = indexOfKey[size_t(c.key(in[x]))];
+    }
+    return result;
+}
+
+QImage floorToIndexed(const Channels& c, const Snapped& snapped)
+{
+    std::array<uchar, 512> indexOfKey {};
+    for (int i = 0; i < snapped.colours.size() && i < 256; ++i)
+        indexOfKey[size_t(c.key(snapped.colours.at(i)))] = uchar(i);
+    QImage result = indexBy(c, snapped.image, indexOfKey);
+    QList<QRgb> table = snapped.colours.mid(0, 256);
+    table.resize(256, qRgba(0, 0, 0, 0));
+    result.setColorTable(table);
+    return result;
+}
+
+QImage floorRemap(const Channels& c, const Snapped& snapped, const Palette& palette)
+{
+    const ColourFloor::Entries entries = ColourFloor::entriesOf(palette);
+    std::array<uchar, 512> indexOfKey {};
+    for (const QRgb colour : snapped.colours)
+        indexOfKey[size_t(c.key(colour))] = uchar(nearestEntry(entries, colour));
+    QImage result = indexBy(c, snapped.image, indexOfKey);
+    result.setColorTable(palette.colourTable());
+    return result;
+}
+
+bool samePixels(const QImage& ours, const QImage& floor)
+{
+    if (ours.size() != floor.size() || ours.format() != floor.format()
+        || ours.colorTable() != floor.colorTable())
+        return false;
+    const size_t lineBytes = size_t(ours.width()) * size_t(ours.depth() / 8);
+    for (int y = 0; y < ours.height(); ++y) {
+        if (std::memcmp(ours.constScanLine(y), floor.constScanLine(y), lineBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Returns false when an answer differs from its floor's.
+bool measure(const Channels& channels, Palette& palette, const QSize& size, int colourCount,
+             const char* label)
+{
+    const QImage source = picture(size.width(), size.height(), colourCount);
+
+    NxImage image;
+    const double setImage = BenchTimer::bestMs(Runs, [&] { image.setImage(source); });
+    Snapped floorSnapped;
+    const double setImageFloor
+        = BenchTimer::bestMs(Runs, [&] { floorSnapped = floorSetImage(channels, source); });
+    const QString name = QStringLiteral("%1x%2, %3 (%4), ")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(label)
+                             .arg(image.colours().size());
+    BenchTimer::report(name + "setImage", setImage, setImageFloor);
+    bool same = samePixels(image.image(), floorSnapped.image) && image.colours() == floorSnapped.colours;
+
+    QImage ours;
+    QImage floor;
+    const double toIndexed = BenchTimer::bestMs(Runs, [&] { ours = image.toIndexed(); });
+    const double toIndexedFloor
+        = BenchTimer::bestMs(Runs, [&] { floor = floorToIndexed(channels, floorSnapped); });
+    BenchTimer::report(name + "toIndexed", toIndexed, toIndexedFloor);
+    same = same && samePixels(ours, floor);
+
+    const double remap = BenchTimer::bestMs(Runs, [&] { ours = image.remap(&palette); });
+    const double remapFloor
+        = BenchTimer::bestMs(Runs, [&] { floor = floorRemap(channels, floorSnapped, palette); });
+    BenchTimer::report(name + "remap", remap, remapFloor);
+    same = same && samePixels(ours, floor);
+    sink = ours.constScanLine(0)[0] + floor.constScanLine(0)[0];
+    if (!same)
+        std::printf("%san answer differs from its floor's\n", qPrintable(name));
+    return same;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(640, 256), QSize(2048, 2048) });
     Palette palette;
     palette.setEntries(Palette::defaultEntries());
+    const Channels channels;
 
-    struct Case
-    {
-        int width;
-        int height;
-        int colours;
-        const char* label;
-    };
-    const Case cases[] = {
-        { 640, 256, 16, "few colours" },
-        { 640, 256, 100000, "many colours" },
-        { 2048, 2048, 16, "few colours" },
-        { 2048, 2048, 100000, "many colours" },
-    };
-
-    for (const Case& c : cases) {
-        const QImage source = picture(c.width, c.height, c.colours);
-        const double floor = floorMs(source);
-
-        NxImage image;
-        const double convert = bestMs([&] { image.setImage(source); });
-        std::printf("%dx%d, %s (%lld distinct Next colours)\n", c.width, c.height, c.label,
-                    static_cast<long long>(image.colours().size()));
-        report("setImage", convert, floor);
-        QImage result;
-        report("toIndexed", bestMs([&] { result = image.toIndexed(); }), floor);
-        report("remap", bestMs([&] { result = image.remap(&palette); }), floor);
-        sink = result.constScanLine(0)[0];
+    bool same = true;
+    for (const QSize& size : sizes) {
+        same = measure(channels, palette, size, 16, "few colours") && same;
+        same = measure(channels, palette, size, 100000, "many colours") && same;
     }
-    return 0;
+    return same ? 0 : 1;
 }

@@ -1,60 +1,98 @@
-// Importing a picture into a sprite bank: our time against the floor, one
-// copy of the finished sheet's bytes. The conversion of the picture to Next
-// colours (load, snap, remap) and the old one-sheet-per-sprite way of
-// building the sheet are printed beside it for context.
+// Importing a picture file into a sprite bank (SpriteBank::importImage), for
+// the sprite counts given as arguments (default 256, 4096 and 16383, the most
+// a new bank takes). The floor is the least work for the same sheet from the
+// same PNG file: decoding it (Qt's reader, as any import must), then one pass
+// over its pixels that snaps each to its Next colour, picks the palette entry
+// once per distinct colour and writes the byte straight to its place in the
+// new sheet, after the old sheet's rows. Our sheet is compared with the
+// floor's; the decoding share of the floor is printed beside it.
 
-#include "model/nximage.h"
+#include "colourfloor.h"
+#include "common/benchtimer.h"
 #include "model/palette.h"
 #include "model/spritebank.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <vector>
 
 namespace {
 
 constexpr int Runs = 3;
+constexpr int S = SpriteBank::SpriteSize;
 
-double ms(qint64 ns)
+volatile int sink = 0;
+
+// The widest arrangement of exactly `sprites` blocks no wider than tall.
+int blocksAcross(int sprites)
 {
-    return double(ns) / 1e6;
+    int across = 1;
+    for (int a = 1; a * a <= sprites; ++a) {
+        if (sprites % a == 0)
+            across = a;
+    }
+    return across;
 }
 
-template<typename F> qint64 best(int runs, F&& f)
+QImage decode(const QString& file)
 {
-    qint64 result = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < runs; ++i)
-        result = std::min(result, f());
-    return result;
+    QImage picture;
+    QImageReader reader(file);
+    if (!reader.read(&picture))
+        return QImage();
+    return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
-// Builds the sheet the way the import used to: a new sheet for every sprite.
-qint64 oneByOne(Palette* palette, const QString& file)
+// The new sheet: the old sheet's rows, then every block of the picture in
+// row order, each pixel as its palette index.
+QImage floorImport(const ColourFloor::Channels& c, const ColourFloor::Entries& entries,
+                   const QImage& oldSheet, const QString& file)
 {
-    SpriteBank bank(Quorvane::EightBit, nullptr);
-    bank.setPalette(palette);
-    NxImage image;
-    image.load(file);
-    const QImage mapped = image.remap(palette);
-    QElapsedTimer timer;
-    timer.start();
-    for (int by = 0; by < mapped.height() / 16; ++by) {
-        for (int bx = 0; bx < mapped.width() / 16; ++bx) {
-            bank.addSprite(false);
-            QImage& sheet = bank.sheet();
-            const int top = (bank.spriteCount() - 1) * 16;
-            for (int y = 0; y < 16; ++y)
-                std::memcpy(sheet.scanLine(top + y), mapped.constScanLine(by * 16 + y) + bx * 16, 16);
+    const QImage picture = decode(file);
+    const int across = picture.width() / S;
+    const int down = picture.height() / S;
+    QImage sheet(S, oldSheet.height() + across * down * S, QImage::Format_Indexed8);
+    for (int y = 0; y < oldSheet.height(); ++y)
+        std::memcpy(sheet.scanLine(y), oldSheet.constScanLine(y), S);
+    std::array<int, 512> indexOfKey;
+    indexOfKey.fill(-1);
+    uchar* const bits = sheet.bits();
+    const qsizetype bytesPerLine = sheet.bytesPerLine();
+    const qsizetype firstRow = oldSheet.height();
+    for (int y = 0; y < down * S; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        // Block (bx, y / S) is sprite y / S * across + bx; this is its row y % S.
+        uchar* target = bits + (firstRow + qsizetype(y / S) * across * S + y % S) * bytesPerLine;
+        for (int bx = 0; bx < across; ++bx, target += S * bytesPerLine) {
+            for (int x = 0; x < S; ++x) {
+                const QRgb p = line[bx * S + x];
+                const int key = (c.level[qRed(p)] << 6) | (c.level[qGreen(p)] << 3) | c.level[qBlue(p)];
+                int& index = indexOfKey[size_t(key)];
+                if (index < 0)
+                    index = ColourFloor::nearestEntry(
+                        entries, qRgb(c.snapped[qRed(p)], c.snapped[qGreen(p)], c.snapped[qBlue(p)]));
+                target[x] = uchar(index);
+            }
         }
     }
-    return timer.nsecsElapsed();
+    return sheet;
+}
+
+bool sameBytes(const QImage& ours, const QImage& floor)
+{
+    if (ours.size() != floor.size() || ours.format() != floor.format())
+        return false;
+    for (int y = 0; y < ours.height(); ++y) {
+        if (std::memcmp(ours.constScanLine(y), floor.constScanLine(y), size_t(ours.width())) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -62,6 +100,8 @@ qint64 oneByOne(Palette* palette, const QString& file)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QList<int> counts = BenchTimer::counts(argc, argv, { 256, 4096, SpriteBank::MaxSprites - 1 },
+                                                 "[sprites ...] (at most 16383: a new bank holds one)");
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -71,14 +111,13 @@ int main(int argc, char** argv)
     Palette palette;
     for (int i = 0; i < 256; ++i)
         palette.setEntry(i, Palette::defaultEntry(i));
+    const ColourFloor::Channels channels;
 
-    std::printf("%8s %12s %12s %10s %14s %14s\n", "sprites", "ours ms", "floor ms", "ratio", "conversion ms",
-                "one-by-one ms");
-    for (int sprites : { 256, 4096, 16384 }) {
-        int across = 1;
-        while (across * across < sprites)
-            ++across;
-        QImage picture(across * 16, across * 16, QImage::Format_RGB32);
+    bool same = true;
+    for (int sprites : counts) {
+        const int across = blocksAcross(sprites);
+        const int down = sprites / across;
+        QImage picture(across * S, down * S, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < picture.width(); ++x)
@@ -90,46 +129,36 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        qint64 sheetBytes = 0;
-        const qint64 ours = best(Runs, [&] {
+        QImage ours;
+        int count = 0;
+        double best = 1e30;
+        for (int run = 0; run < Runs; ++run) {
             SpriteBank bank(Quorvane::EightBit, nullptr);
             bank.setPalette(&palette);
-            QElapsedTimer timer;
-            timer.start();
-            bank.importImage(file);
-            const qint64 elapsed = timer.nsecsElapsed();
-            sheetBytes = bank.sheet().sizeInBytes();
-            if (bank.spriteCount() != sprites + 1)
-                std::fprintf(stderr, "unexpected sprite count %d\n", bank.spriteCount());
-            return elapsed;
+            best = std::min(best, BenchTimer::onceMs([&] { bank.importImage(file); }));
+            ours = bank.sheet();
+            count = bank.spriteCount();
+        }
+
+        SpriteBank fresh(Quorvane::EightBit, nullptr);
+        fresh.setPalette(&palette);
+        const QImage oldSheet = fresh.sheet();
+        QImage floorSheet;
+        const double floor = BenchTimer::bestMs(Runs, [&] {
+            floorSheet = floorImport(channels, ColourFloor::entriesOf(palette), oldSheet, file);
         });
+        const double decoding = BenchTimer::bestMs(Runs, [&] { sink = decode(file).width(); });
 
-        std::vector<uchar> source(size_t(sheetBytes), 1);
-        std::vector<uchar> target(source.size());
-        const qint64 floor = best(Runs * 3, [&] {
-            QElapsedTimer timer;
-            timer.start();
-            std::memcpy(target.data(), source.data(), source.size());
-            return timer.nsecsElapsed();
-        });
-
-        const qint64 conversion = best(Runs, [&] {
-            QElapsedTimer timer;
-            timer.start();
-            NxImage image;
-            image.load(file);
-            const QImage mapped = image.remap(&palette);
-            return mapped.isNull() ? 0 : timer.nsecsElapsed();
-        });
-
-        // The old way copies about sprites^2 / 2 sheets' worth of rows: kept
-        // to the sizes where that still finishes in seconds.
-        const QString old = sprites <= 4096
-            ? QString::number(ms(best(1, [&] { return oneByOne(&palette, file); })), 'f', 2)
-            : QString("skipped");
-
-        std::printf("%8d %12.2f %12.3f %10.1f %14.2f %14s\n", sprites, ms(ours), ms(floor),
-                    double(ours) / double(std::max<qint64>(floor, 1)), ms(conversion), qPrintable(old));
+        const QString name = QStringLiteral("import %1 sprites (%2x%3 px)")
+                                 .arg(sprites)
+                                 .arg(picture.width())
+                                 .arg(picture.height());
+        BenchTimer::report(name, best, floor);
+        std::printf("%-46s of the floor, PNG decoding %.3f ms\n", "", decoding);
+        if (count != sprites + 1 || !sameBytes(ours, floorSheet)) {
+            std::printf("%s: %d sprites, the sheet differs from the floor's\n", qPrintable(name), count);
+            same = false;
+        }
     }
-    return 0;
+    return same ? 0 : 1;
 }

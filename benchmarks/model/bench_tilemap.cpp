@@ -1,17 +1,30 @@
-// Tile map rendering speed: a full render of a 256 x 256 map and a 40 x 24
-// view-port draw at 32 pixels a cell, each beside its floor, the cost of
-// copying pre-rendered tile pixels into a new image with every output pixel
-// written once.
+// Tile map rendering speed at map sides given as arguments (default 256), for
+// three mixes of tile variants, each case beside its floor:
+// - warm: a full render with every tile image kept; the floor copies 64
+//   bytes a cell, from the distinct variants built beforehand, into a new
+//   image;
+// - first render after a load (a fresh tile set and map) and after a tile
+//   move (which forgets the kept images): nothing kept; the floor is the
+//   least work for the same picture, each distinct variant built once from
+//   its tile's raw pixels (low nibble plus offset * 16, then the turn by
+//   index arithmetic), then the 64-byte copies;
+// - a 40 x 24 view-port draw at 32 pixels a cell from the kept render; the
+//   floor widens each pixel of the same rows of its own render four times and
+//   copies each widened line three more times.
+// The floors build variants with their own code, never through the tile set,
+// and every answer is compared with the floor's.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QImage>
-#include <QPointer>
+#include <QRect>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
+#include <memory>
 #include <vector>
 
 #include "common/benchtimer.h"
@@ -22,12 +35,69 @@
 
 namespace {
 
-constexpr int MapSize = 256;
 constexpr int Runs = 7;
+constexpr int FirstRuns = 7;
+constexpr int TileCount = 512;
+constexpr int Variants = 16 * 8; // offsets 0..15 times the eight transforms
+constexpr double Goal = 3.0;
+constexpr int NameWidth = 64;
 
-// The floor of a render: a new image, then 64 bytes a cell copied from tile
-// pixels rendered beforehand.
-QImage floorRender(int columns, int rows, int cellPixels, const std::vector<const uchar*>& cellSources)
+using Cells = std::vector<TileMap::TileData>;
+using Block = std::array<uchar, 64>;
+
+volatile int sink = 0;
+
+// For each transform (rotate 4, flip 2, mirror 1), the tile pixel each of the
+// 64 drawn pixels shows: a quarter turn clockwise moves (x, y) to (7 - y, x),
+// then mirror reverses the columns and flip the rows.
+struct Turns
+{
+    std::array<Block, 8> source {};
+
+    Turns()
+    {
+        for (int t = 0; t < 8; ++t) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const int turnedX = (t & 1) ? 7 - x : x;
+                    const int turnedY = (t & 2) ? 7 - y : y;
+                    // The turned image's (u, v) shows the tile's (v, 7 - u).
+                    const int sx = (t & 4) ? turnedY : turnedX;
+                    const int sy = (t & 4) ? 7 - turnedX : turnedY;
+                    source[size_t(t)][size_t(y * 8 + x)] = uchar(sy * 8 + sx);
+                }
+            }
+        }
+    }
+};
+
+const Turns turns;
+
+int transformOf(const TileMap::TileData& d)
+{
+    return (d.rotate ? 4 : 0) | (d.flip ? 2 : 0) | (d.mirror ? 1 : 0);
+}
+
+// The variants of one offset and transform side by side, so a map using few
+// of them touches few pages.
+size_t keyOf(const TileMap::TileData& d)
+{
+    return (size_t(d.paletteOffset) * 8 + size_t(transformOf(d))) * TileCount + size_t(d.index);
+}
+
+// One variant from the tile image's raw pixels (8x8 Indexed8, 8 bytes a
+// line, as every tile of this benchmark is).
+void buildVariant(const QImage& tile, const TileMap::TileData& d, uchar* out)
+{
+    const uchar* pixels = tile.constBits();
+    const uchar high = uchar(d.paletteOffset * 16);
+    const Block& source = turns.source[size_t(transformOf(d))];
+    for (size_t i = 0; i < 64; ++i)
+        out[i] = uchar((pixels[source[i]] & 0x0F) + high);
+}
+
+// 64 bytes a cell, copied from each cell's source block into a new image.
+QImage copyCells(int columns, int rows, int cellPixels, const std::vector<const uchar*>& cellSources)
 {
     QImage image(columns * cellPixels, rows * cellPixels, QImage::Format_Indexed8);
     uchar* bits = image.bits();
@@ -44,133 +114,283 @@ QImage floorRender(int columns, int rows, int cellPixels, const std::vector<cons
     return image;
 }
 
-struct Case
+// The least-work first render: a variant store and a mark per variant
+// (stamped with a run number, so no run clears them), set up once.
+class FirstRenderFloor
 {
-    const char* name;
-    std::function<TileMap::TileData(int x, int y)> cell;
+public:
+    FirstRenderFloor()
+        : _store(size_t(TileCount) * Variants * 64, 0)
+        , _built(size_t(TileCount) * Variants, 0)
+    { }
+
+    QImage render(const TileSet& tiles, const Cells& cells, int columns, int rows)
+    {
+        const quint32 run = ++_run;
+        QImage image(columns * 8, rows * 8, QImage::Format_Indexed8);
+        // Everything in locals: a byte store could alias anything else.
+        uchar* const bits = image.bits();
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        uchar* const store = _store.data();
+        quint32* const built = _built.data();
+        const TileMap::TileData* cell = cells.data();
+        for (int y = 0; y < rows; ++y) {
+            uchar* line = bits + qsizetype(y) * 8 * bytesPerLine;
+            for (int x = 0; x < columns; ++x, ++cell) {
+                const size_t key = keyOf(*cell);
+                uchar* block = store + key * 64;
+                if (built[key] != run) {
+                    buildVariant(*tiles.tiles().at(cell->index)->image(), *cell, block);
+                    built[key] = run;
+                }
+                uchar* target = line + qsizetype(x) * 8;
+                for (int row = 0; row < 8; ++row)
+                    std::memcpy(target + row * bytesPerLine, block + row * 8, 8);
+            }
+        }
+        return image;
+    }
+
+    // A variant the last render built.
+    const uchar* variant(const TileMap::TileData& cell) const { return _store.data() + keyOf(cell) * 64; }
+
+private:
+    std::vector<uchar> _store;
+    std::vector<quint32> _built;
+    quint32 _run = 0;
 };
 
-volatile int sink = 0;
+struct Pattern
+{
+    const char* name;
+    std::function<TileMap::TileData(int n)> cell; // n: the cell's number in row order
+};
+
+Cells cellsOf(const TileMap& map)
+{
+    Cells cells;
+    for (const QList<TileMap::TileData>& row : map.tiles())
+        cells.insert(cells.end(), row.cbegin(), row.cend());
+    return cells;
+}
+
+bool samePixels(const QImage& ours, const QImage& floor)
+{
+    if (ours.size() != floor.size() || ours.format() != floor.format())
+        return false;
+    for (int y = 0; y < ours.height(); ++y) {
+        if (std::memcmp(ours.constScanLine(y), floor.constScanLine(y), size_t(ours.width())) != 0)
+            return false;
+    }
+    return true;
+}
+
+// BenchTimer::report's line with the goal beside it.
+void reportGoal(const QString& name, double ours, double floor)
+{
+    std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %.0fx (%s)\n", NameWidth,
+                name.toLocal8Bit().constData(), ours, floor, ours / floor, Goal,
+                ours <= floor * Goal ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
+std::unique_ptr<TileSet> makeTiles(Palette* palette)
+{
+    auto tiles = std::make_unique<TileSet>(TileCount, nullptr);
+    tiles->setPalette(palette);
+    for (int t = 0; t < tiles->tileCount(); ++t) {
+        QImage* image = tiles->tile(t)->image();
+        if (image->format() != QImage::Format_Indexed8 || image->size() != QSize(8, 8)
+            || image->bytesPerLine() != 8)
+            qFatal("a new tile is not a plain 8x8 Indexed8 image");
+        // High nibbles set too: a render keeps only the low one.
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                image->setPixel(x, y, uint((x * 3 + y * 5 + x * y * 17 + t) & 0xFF));
+    }
+    return tiles;
+}
+
+TileMap::Rows rowsOf(const Pattern& pattern, const QSize& size)
+{
+    TileMap::Rows rows(size.height(), QList<TileMap::TileData>(size.width()));
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            rows[y][x] = pattern.cell(y * size.width() + x);
+    return rows;
+}
+
+// Returns false when an answer differs from its floor's.
+bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
+{
+    const QString label = QStringLiteral("%1x%2, %3").arg(size.width()).arg(size.height()).arg(pattern.name);
+    const TileMap::Rows rows = rowsOf(pattern, size);
+    const int columns = size.width();
+    const int lines = size.height();
+    FirstRenderFloor floor;
+    bool same = true;
+
+    // First render after a load: a fresh tile set and map each run.
+    double first = 1e30;
+    for (int run = 0; run < FirstRuns; ++run) {
+        std::unique_ptr<TileSet> tiles = makeTiles(palette);
+        TileMap map(columns, lines);
+        map.setTiles(rows);
+        map.setTileSet(tiles.get());
+        QImage image;
+        first = std::min(first, BenchTimer::onceMs([&] { image = map.render(map.rect()); }));
+        same = same && samePixels(image, floor.render(*tiles, cellsOf(map), columns, lines));
+    }
+    std::unique_ptr<TileSet> tiles = makeTiles(palette);
+    TileMap map(columns, lines);
+    map.setTiles(rows);
+    map.setTileSet(tiles.get());
+    const Cells loaded = cellsOf(map);
+    const double firstFloor = BenchTimer::bestMs(
+        Runs, [&] { sink = sink + floor.render(*tiles, loaded, columns, lines).constBits()[1]; });
+    reportGoal(label + ", first after load", first, firstFloor);
+
+    // First render after a tile move, which forgets every kept image.
+    double moved = 1e30;
+    for (int run = 0; run < FirstRuns; ++run) {
+        map.render(map.rect());
+        tiles->moveTile(run % 2 ? 7 : 5, run % 2 ? 5 : 7);
+        QImage image;
+        moved = std::min(moved, BenchTimer::onceMs([&] { image = map.render(map.rect()); }));
+        same = same && samePixels(image, floor.render(*tiles, cellsOf(map), columns, lines));
+    }
+    const Cells afterMove = cellsOf(map);
+    const double movedFloor = BenchTimer::bestMs(
+        Runs, [&] { sink = sink + floor.render(*tiles, afterMove, columns, lines).constBits()[1]; });
+    reportGoal(label + ", first after moveTile", moved, movedFloor);
+
+    // Warm: every variant kept; the floor's distinct variants, built by its
+    // last first render, shared by the cells that show them.
+    std::vector<const uchar*> sources;
+    for (const TileMap::TileData& cell : afterMove)
+        sources.push_back(floor.variant(cell));
+    map.render(map.rect());
+    QImage warmImage;
+    const double warm = BenchTimer::bestMs(Runs, [&] { warmImage = map.render(map.rect()); });
+    QImage floorImage;
+    const double warmFloor
+        = BenchTimer::bestMs(Runs, [&] { floorImage = copyCells(columns, lines, 8, sources); });
+    BenchTimer::report(label + ", warm", warm, warmFloor, NameWidth);
+    same = same && samePixels(warmImage, floorImage);
+    if (!same)
+        std::printf("%s: a render differs from its floor's\n", qPrintable(label));
+    return same;
+}
+
+// A view-port of 40 x 24 cells (clipped to the map) at 32 pixels a cell.
+bool measureViewPort(const QSize& size, Palette* palette)
+{
+    std::unique_ptr<TileSet> tiles = makeTiles(palette);
+    TileMap map(size.width(), size.height());
+    const Pattern pattern { "", [](int n) {
+                               return TileMap::TileData { n % TileCount, bool(n & 4),  bool(n & 2),
+                                                          bool(n & 1),   (n / 7) % 16, true };
+                           } };
+    map.setTiles(rowsOf(pattern, size));
+    map.setTileSet(tiles.get());
+    QRect view(100, 100, 40, 24);
+    if (!map.rect().contains(view))
+        view = QRect(0, 0, 40, 24).intersected(map.rect());
+    constexpr int cellSize = 32;
+    constexpr int factor = cellSize / 8;
+    // The floor's own render of the whole map: what the view-port reads.
+    FirstRenderFloor full;
+    const QImage render = full.render(*tiles, cellsOf(map), size.width(), size.height());
+    const auto floorDraw = [&render, view] {
+        QImage image(view.width() * cellSize, view.height() * cellSize, QImage::Format_Indexed8);
+        // Everything in locals: a byte store could alias anything else.
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        const int sourceWidth = view.width() * 8;
+        const int sourceHeight = view.height() * 8;
+        const size_t lineBytes = size_t(sourceWidth) * factor;
+        const uchar* const first = render.constScanLine(view.top() * 8) + view.left() * 8;
+        const qsizetype sourceBytesPerLine = render.bytesPerLine();
+        uchar* const bits = image.bits();
+        for (int y = 0; y < sourceHeight; ++y) {
+            const uchar* const source = first + y * sourceBytesPerLine;
+            uchar* const line = bits + qsizetype(y) * factor * bytesPerLine;
+            for (int x = 0; x < sourceWidth; ++x) {
+                const quint32 four = source[x] * 0x01010101u;
+                std::memcpy(line + x * factor, &four, factor);
+            }
+            for (int repeat = 1; repeat < factor; ++repeat)
+                std::memcpy(line + repeat * bytesPerLine, line, lineBytes);
+        }
+        return image;
+    };
+    map.renderArea(view, cellSize, 0);
+    QImage ours;
+    const double time = BenchTimer::bestMs(21, [&] { ours = map.renderArea(view, cellSize, 0); });
+    QImage floorImage;
+    const double floor = BenchTimer::bestMs(21, [&] { floorImage = floorDraw(); });
+    BenchTimer::report(QStringLiteral("%1x%2, view-port %3x%4 cells at 32 px a cell")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(view.width())
+                           .arg(view.height()),
+                       time, floor, NameWidth);
+    if (!samePixels(ours, floorImage)) {
+        std::printf("view-port: the draw differs from its floor's\n");
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QList<QSize> sizes
+        = BenchTimer::sizes(argc, argv, { QSize(256, 256) }, "[N | WxH ...] (map cells)");
 
     Palette palette;
     for (int i = 0; i < 256; ++i)
         palette.setEntry(i, ushort((i << 8) | (i & 1)));
-    TileSet tiles(512, nullptr);
-    tiles.setPalette(&palette);
-    for (int t = 0; t < tiles.tileCount(); ++t) {
-        QImage* image = tiles.tile(t)->image();
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                image->setPixel(x, y, uint((x * 3 + y * 5 + x * y + t) & 0x0F));
-    }
 
-    const Case cases[] = {
-        { "full 256x256, 1 distinct tile",
-          [](int, int) {
+    const Pattern patterns[] = {
+        { "1 distinct tile",
+          [](int) {
               return TileMap::TileData { 0, false, false, false, 0, true };
           } },
-        { "full 256x256, 512 distinct tiles",
-          [](int x, int y) {
-              const int n = y * MapSize + x;
+        { "512 distinct tiles",
+          [](int n) {
               return TileMap::TileData { n % 512, false, false, false, 0, true };
           } },
-        { "full 256x256, 512 tiles x 16 offsets x 8 turns",
-          [](int x, int y) {
-              const int n = y * MapSize + x;
+        { "512 tiles x 16 offsets x 8 turns",
+          [](int n) {
               const int turn = (n / 8192) % 8;
               return TileMap::TileData { n % 512,        bool(turn & 4), bool(turn & 2),
                                          bool(turn & 1), (n / 512) % 16, true };
           } },
     };
 
-    // The first large images of a process pay for fresh pages; keep that out
-    // of every number below.
-    static const uchar blank[64] = {};
-    const std::vector<const uchar*> blanks(size_t(MapSize) * MapSize, blank);
-    for (int i = 0; i < 3; ++i)
-        sink = sink + floorRender(MapSize, MapSize, 8, blanks).constBits()[1];
-
-    std::printf("Tile map rendering (best of %d runs)\n", Runs);
-    TileMap map(MapSize, MapSize);
-    map.setTileSet(&tiles);
-    for (const Case& c : cases) {
-        TileMap::Rows rows(MapSize, QList<TileMap::TileData>(MapSize));
-        for (int y = 0; y < MapSize; ++y)
-            for (int x = 0; x < MapSize; ++x)
-                rows[y][x] = c.cell(x, y);
-        map.setTiles(rows);
-        // Every distinct tile image rendered beforehand, once, for the floor,
-        // packed side by side in one block.
-        QHash<quint64, qsizetype> distinct;
-        std::vector<uchar> packed;
-        std::vector<qsizetype> offsets;
-        for (int y = 0; y < MapSize; ++y) {
-            for (int x = 0; x < MapSize; ++x) {
-                const TileMap::TileData& d = rows[y][x];
-                const quint64 key = (quint64(d.index) << 16) | (quint64(d.paletteOffset) << 3)
-                    | (d.rotate ? 4 : 0) | (d.flip ? 2 : 0) | (d.mirror ? 1 : 0);
-                auto it = distinct.find(key);
-                if (it == distinct.end()) {
-                    const QImage image
-                        = tiles.tileImage(d.index, d.rotate, d.flip, d.mirror, d.paletteOffset);
-                    it = distinct.insert(key, qsizetype(packed.size()));
-                    packed.insert(packed.end(), image.constBits(), image.constBits() + 64);
-                }
-                offsets.push_back(*it);
-            }
+    std::printf("Tile map rendering (best of %d runs, first renders best of %d)\n", Runs, FirstRuns);
+    bool same = true;
+    // Freed images stay with the process (up to the largest size glibc
+    // allows), so that neither our renders nor the floors' pay for fresh
+    // pages by the chance of which image was freed last.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    for (const QSize& size : sizes) {
+        // The first images of a size pay for fresh pages; keep that out of
+        // every number below by having as many of them alive at once as a
+        // case ever has (ours, the floor's, the kept tile images) once.
+        {
+            static const uchar blank[64] = {};
+            const std::vector<const uchar*> blanks(size_t(size.width()) * size.height(), blank);
+            std::vector<QImage> held;
+            for (int i = 0; i < 4; ++i)
+                held.push_back(copyCells(size.width(), size.height(), 8, blanks));
         }
-        std::vector<const uchar*> sources;
-        for (qsizetype offset : offsets)
-            sources.push_back(packed.data() + offset);
-
-        const QImage first = map.render(map.rect());
-        // Without kept tile images: every distinct key asks the tile set.
-        double cold = 1e30;
-        for (int i = 0; i < 3; ++i) {
-            map.setTileSet(&tiles);
-            QElapsedTimer timer;
-            timer.start();
-            sink = sink + map.render(map.rect()).constBits()[1];
-            cold = std::min(cold, double(timer.nsecsElapsed()) / 1e6);
-        }
-        map.render(map.rect());
-        const double ours
-            = BenchTimer::bestMs(Runs, [&] { sink = sink + map.render(map.rect()).constBits()[1]; });
-        const double floor = BenchTimer::bestMs(
-            Runs, [&] { sink = sink + floorRender(MapSize, MapSize, 8, sources).constBits()[1]; });
-        BenchTimer::report(c.name, ours, floor);
-        std::printf("%-46s %9.3f ms   (no kept tile images: right after setTileSet)\n", "", cold);
-        if (first.size() != QSize(MapSize * 8, MapSize * 8)) {
-            std::printf("unexpected render size\n");
-            return 1;
-        }
+        for (const Pattern& pattern : patterns)
+            same = measure(size, pattern, &palette) && same;
+        same = measureViewPort(size, &palette) && same;
     }
-
-    // View-port draw: 40 x 24 cells of the kept render at 32 pixels a cell.
-    const QRect view(100, 100, 40, 24);
-    const int cellSize = 32;
-    map.renderArea(view, cellSize, 0);
-    std::vector<QImage> scaled;
-    std::vector<const uchar*> sources;
-    for (int y = view.top(); y <= view.bottom(); ++y) {
-        for (int x = view.left(); x <= view.right(); ++x) {
-            const TileMap::TileData& d = map.tiles().at(y).at(x);
-            scaled.push_back(tiles.tileImage(d.index, d.rotate, d.flip, d.mirror, d.paletteOffset)
-                                 .scaled(cellSize, cellSize));
-            sources.push_back(scaled.back().constBits());
-        }
-    }
-    const double ours
-        = BenchTimer::bestMs(21, [&] { sink = sink + map.renderArea(view, cellSize, 0).constBits()[1]; });
-    const double floor = BenchTimer::bestMs(21, [&] {
-        sink = sink + floorRender(view.width(), view.height(), cellSize, sources).constBits()[1];
-    });
-    BenchTimer::report("view-port 40x24 cells at 32 px a cell", ours, floor);
-    return 0;
+    return same ? 0 : 1;
 }

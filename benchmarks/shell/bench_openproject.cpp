@@ -1,55 +1,87 @@
-// Opening the large project of the storage benchmark in the main window, with
-// every map listed as an open document, until every editor is ready, against
-// the floor of ProjectStore::load of the same file alone. Prints the share of
-// the content hash and of building the editors.
+// Opening a project of the storage benchmark in the main window, with every
+// map listed as an open document, until every editor is ready, against the
+// floor of the same answer without the product: inflating, parsing and
+// decoding the file's entries (kept deflated in a plain file: no archive, no
+// model) and showing one plain tab per open map in a shown window. The floor
+// draws no map and builds no tool window, so its ratio is an upper bound.
+// Prints the shares of ProjectStore::load, of the content hash taken once the
+// project is open, and of building the editors.
+// Arguments: scale names (small, medium, large) or counts N (see
+// benchcontent.h); without arguments the large project.
 
+#include "common/benchcontent.h"
+#include "common/benchtimer.h"
 #include "shell/mainwindow.h"
 #include "storage/projectstore.h"
 
-#include "../common/benchproject.h"
 #include "quiethome.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QMainWindow>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
+using namespace BenchContent;
+
 constexpr int Runs = 3;
 
-double bestOf(const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = qMin(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-bool writeLargeProject(const QString& path)
+// Writes the project of the scale with every map open, and the floor file of
+// its entries; returns the digest of its content, empty on failure.
+QByteArray writeProject(const Scale& scale, const QString& path, const QString& floorPath, int* openMaps)
 {
     ProjectStore store;
-    Project* project = store.createProject("Large");
+    Project* project = store.createProject(QString::fromLatin1(scale.name));
     if (!project)
-        return false;
-    BenchProject::fillProject(project, BenchProject::Scales[2]);
+        return {};
+    BenchProject::fillProject(project, scale);
     QStringList open;
     for (const QPointer<Map>& map : project->maps())
         open << map->id().toString();
     project->setOpenDocuments(open);
+    *openMaps = int(open.size());
     store.setFilePath(path);
-    return store.save(false);
+    if (!store.save(false) || !writeFloorFile(floorPath, ProjectFile::pack(project, true)))
+        return {};
+    return digest(decodedProject(project));
 }
+
+// The floor's window: the decoded content, and a plain tab for every open map.
+struct FloorWindow
+{
+    QMainWindow window;
+    QTabWidget tabs;
+    FloorContent content;
+
+    FloorWindow()
+    {
+        // Destroyed before the window, the tabs leave it on their own.
+        window.setCentralWidget(&tabs);
+        window.resize(1024, 768);
+        window.show();
+    }
+
+    void open(const QString& floorPath)
+    {
+        while (tabs.count() > 0)
+            delete tabs.widget(0);
+        content = loadFloorFile(floorPath);
+        const QJsonObject document = content.document.object();
+        QHash<QString, QString> names;
+        for (const QJsonValue& map : document.value("maps").toArray())
+            names.insert(map.toObject().value("id").toString(), map.toObject().value("name").toString());
+        for (const QJsonValue& id : document.value("opendocuments").toArray()) {
+            if (names.contains(id.toString()))
+                tabs.addTab(new QWidget, names.value(id.toString()));
+        }
+        QCoreApplication::processEvents();
+    }
+};
 
 } // namespace
 
@@ -61,40 +93,55 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     writeQuietPreferences();
+    QList<QByteArray> names;
+    const QList<Scale> scales = scalesFrom(argc, argv, { BenchProject::Scales[2] }, &names);
     QTemporaryDir folder;
-    const QString path = folder.filePath("large.quorvane");
-    if (!writeLargeProject(path)) {
-        std::fprintf(stderr, "could not write the large project\n");
-        return 1;
-    }
-
-    const double floor = bestOf([&path] {
-        ProjectStore store;
-        store.createProject("loading...");
-        store.load(path);
-    });
-    double hash = 1e300;
-    {
-        ProjectStore store;
-        store.createProject("loading...");
-        store.load(path);
-        hash = bestOf([&store] { store.contentHash(); });
-    }
-
     MainWindow window;
-    int editors = 0;
-    const double ours = bestOf([&] {
-        window._projects.close();
-        window._projects.openProject(path);
-        QCoreApplication::processEvents();
-        editors = window._tabs.count();
-    });
-    const double building = qMax(0.0, ours - floor - hash);
-    std::printf("open large project with %d map editors: ours %.1f ms, floor (ProjectStore::load) %.1f ms, "
-                "ratio %.2fx, goal within 3x: %s\n",
-                editors, ours, floor, ours / floor, ours <= 3 * floor ? "met" : "missed");
-    std::printf("  shares of ours: load %.0f%%, content hash %.0f%% (%.1f ms), building the editors %.0f%% "
-                "(%.1f ms)\n",
-                100 * floor / ours, 100 * hash / ours, hash, 100 * building / ours, building);
-    return 0;
+    FloorWindow floorWindow;
+    int failures = 0;
+
+    for (const Scale& scale : scales) {
+        const QString path = folder.filePath(QStringLiteral("%1.quorvane").arg(scale.name));
+        const QString floorPath = folder.filePath(QStringLiteral("%1.floor").arg(scale.name));
+        int openMaps = 0;
+        const QByteArray expected = writeProject(scale, path, floorPath, &openMaps);
+        if (expected.isEmpty()) {
+            std::fprintf(stderr, "could not write the %s project\n", scale.name);
+            return 1;
+        }
+
+        const double floor = BenchTimer::bestMs(Runs, [&] { floorWindow.open(floorPath); });
+        const double ours = BenchTimer::bestMs(Runs, [&] {
+            window._projects.close();
+            window._projects.openProject(path);
+            QCoreApplication::processEvents();
+        });
+        const Project* opened = window._projects.project();
+        const bool same = opened && digest(decodedProject(opened)) == expected
+            && window._tabs.count() == openMaps && floorWindow.content.ok
+            && digest(decodedFloor(floorWindow.content)) == expected && floorWindow.tabs.count() == openMaps;
+        if (!same) {
+            std::fprintf(stderr, "%s: the opened project differs from its floor\n", scale.name);
+            ++failures;
+        }
+        BenchTimer::report(
+            QStringLiteral("open %1, %2 map editors (goal: within 3x)").arg(scale.name).arg(openMaps), ours,
+            floor, 52);
+
+        double load = 1e300;
+        double hash = 0;
+        for (int run = 0; run < Runs; ++run) {
+            ProjectStore store;
+            store.createProject("loading...");
+            load = qMin(load, BenchTimer::onceMs([&] { store.load(path); }));
+            if (run == 0)
+                hash = BenchTimer::bestMs(Runs, [&] { store.contentHash(); });
+        }
+        const double building = qMax(0.0, ours - load - hash);
+        std::printf("  shares of ours: ProjectStore::load %.0f%% (%.1f ms), content hash %.0f%% (%.1f ms), "
+                    "building the editors %.0f%% (%.1f ms)\n",
+                    100 * load / ours, load, 100 * hash / ours, hash, 100 * building / ours, building);
+        std::fflush(stdout);
+    }
+    return failures ? 1 : 0;
 }

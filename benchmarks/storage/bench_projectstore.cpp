@@ -1,46 +1,64 @@
 // Saving, loading and hashing a project, each against the floor of the work
 // it cannot avoid:
-//   save: deflating the same entry bytes at level 9 and writing them (with
-//         the same flush to disk that a save does);
-//   load: inflating the same entries, parsing the same JSON and decoding the
-//         same PNGs;
-//   hash: producing the same entries and SHA-1 over them.
+//   save:   deflating the same entry bytes at level 9 and writing them, with
+//           the same flush to disk (the entries are made once, outside the
+//           timing, so this floor leaves out even the PNG encoding a file
+//           of PNG entries needs);
+//   save+markSaved: a save and the content hash of what it wrote, against
+//           the save floor plus the hash floor; printed beside what packing
+//           the project a second time after the save costs;
+//   load:   in a warm process (best of several) and as the first load of a
+//           fresh process (one child process per run), against inflating the
+//           same entries, parsing the same JSON and decoding the same PNGs
+//           (the first-load floor also in a fresh child process, reading the
+//           deflated entries from a plain file); the peak memory of a first
+//           load is printed beside the decoded size of the content;
+//   hash:   SHA-1 over the document text and the raw pixel and cell bytes,
+//           with no PNG encoding.
+// Arguments: scale names (small, medium, large) or counts N (the large
+// project's structure with N tile sets, 2N maps, N sprite banks, N images
+// and 4N block lists; 8 is large). Without arguments: small, medium, large.
 
+#include "common/benchcontent.h"
 #include "common/benchtimer.h"
-#include "model/animationframe.h"
-#include "model/image.h"
-#include "model/map.h"
-#include "model/mapobjects.h"
-#include "model/palette.h"
-#include "model/project.h"
-#include "model/spriteanim.h"
-#include "model/spritebank.h"
-#include "model/tile.h"
-#include "model/tileanimation.h"
-#include "model/tilemap.h"
-#include "model/tileset.h"
 #include "storage/projectfile.h"
 #include "storage/projectstore.h"
-
-#include "../common/benchproject.h"
+#include "storage/zipfile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
-using namespace BenchProject;
+using namespace BenchContent;
+using BenchProject::fillProject;
+
+constexpr char FirstLoadArgument[] = "--first-load";
+constexpr char FirstLoadFloorArgument[] = "--first-load-floor";
+
+int failures = 0;
+
+void check(bool same, const char* scale, const char* what)
+{
+    if (same)
+        return;
+    std::fprintf(stderr, "%s: %s differs from its floor\n", scale, what);
+    ++failures;
+}
+
+// --- Raw deflate, as the archive stores entries ------------------------------
 
 QByteArray deflateRaw(const QByteArray& bytes)
 {
@@ -57,25 +75,287 @@ QByteArray deflateRaw(const QByteArray& bytes)
     return out;
 }
 
-QByteArray inflateRaw(const QByteArray& bytes, int size)
+// --- First load in a fresh process ---------------------------------------------
+
+// What a child prints: its time, its peak memory and what it held before
+// the load, and the digest of what it decoded.
+struct FirstLoad
 {
-    QByteArray out(size, Qt::Uninitialized);
-    z_stream stream {};
-    inflateInit2(&stream, -MAX_WBITS);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    inflate(&stream, Z_FINISH);
-    inflateEnd(&stream);
-    return out;
+    double ms = 0;
+    qint64 peak = 0;
+    qint64 before = 0;
+    QByteArray digest;
+};
+
+// The child: one load (ours or the floor's) of the file, reported on stdout.
+int runChild(bool floor, const QString& path)
+{
+    FirstLoad result;
+    result.before = BenchTimer::peakResidentBytes();
+    if (floor) {
+        FloorContent content;
+        result.ms = BenchTimer::onceMs([&] { content = loadFloorFile(path); });
+        result.peak = BenchTimer::peakResidentBytes();
+        if (!content.ok)
+            return 1;
+        result.digest = digest(decodedFloor(content));
+    } else {
+        ProjectStore store;
+        store.createProject(QStringLiteral("loading..."));
+        bool loaded = false;
+        result.ms = BenchTimer::onceMs([&] { loaded = store.load(path); });
+        result.peak = BenchTimer::peakResidentBytes();
+        if (!loaded)
+            return 1;
+        result.digest = digest(decodedProject(store.project()));
+    }
+    std::printf("%.3f %lld %lld %s\n", result.ms, static_cast<long long>(result.peak),
+                static_cast<long long>(result.before), result.digest.constData());
+    return 0;
 }
 
-void report(const char* scale, const char* what, double ours, double floor, double goal)
+FirstLoad firstLoad(bool floor, const QString& path)
 {
-    std::printf("%-7s %-5s ours %9.2f ms   floor %9.2f ms   ratio %5.2f   (goal %.1fx)\n", scale, what, ours,
-                floor, ours / floor, goal);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                { QString::fromLatin1(floor ? FirstLoadFloorArgument : FirstLoadArgument), path });
+    FirstLoad result;
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return result;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4)
+        return result;
+    result.ms = fields.at(0).toDouble();
+    result.peak = fields.at(1).toLongLong();
+    result.before = fields.at(2).toLongLong();
+    result.digest = fields.at(3);
+    return result;
+}
+
+// The fastest of `runs` first loads, with the highest peak of them.
+FirstLoad bestFirstLoad(int runs, bool floor, const QString& path)
+{
+    FirstLoad best;
+    best.ms = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const FirstLoad one = firstLoad(floor, path);
+        if (one.digest.isEmpty())
+            return one;
+        best.ms = qMin(best.ms, one.ms);
+        best.peak = qMax(best.peak, one.peak);
+        best.before = qMax(best.before, one.before);
+        best.digest = one.digest;
+    }
+    return best;
+}
+
+// --- Hash floor --------------------------------------------------------------
+
+void addRows(QCryptographicHash* sha1, const QImage& image)
+{
+    const qsizetype bytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    for (int y = 0; y < image.height(); ++y)
+        sha1->addData(QByteArrayView(image.constScanLine(y), bytes));
+}
+
+void addTable(QCryptographicHash* sha1, const QImage& image)
+{
+    const QList<QRgb> table = image.colorTable();
+    sha1->addData(QByteArrayView(reinterpret_cast<const char*>(table.constData()),
+                                 table.size() * qsizetype(sizeof(QRgb))));
+}
+
+void addCells(QCryptographicHash* sha1, const TileMap* layer)
+{
+    QByteArray row;
+    for (const QList<TileMap::TileData>& cells : layer->tiles()) {
+        row.resize(cells.size() * 9);
+        char* out = row.data();
+        for (const TileMap::TileData& cell : cells) {
+            std::memcpy(out, &cell.index, 4);
+            std::memcpy(out + 4, &cell.paletteOffset, 4);
+            out[8] = char(cell.rotate | cell.flip << 1 | cell.mirror << 2 | cell.visible << 3);
+            out += 9;
+        }
+        sha1->addData(row);
+    }
+}
+
+// SHA-1 over the document text and the raw pixels, colour tables and cells.
+// The document is the one thing taken from the product: its text is what
+// the hash has to cover beside the pixels, and making it is the same work in
+// both.
+QByteArray hashFloor(const Project* project)
+{
+    QCryptographicHash sha1(QCryptographicHash::Sha1);
+    sha1.addData(ProjectFile::projectToJson(project, false));
+    for (const QPointer<TileSet>& tileSet : project->tileSets()) {
+        for (const Tile* tile : tileSet->tiles())
+            addRows(&sha1, *tile->image());
+    }
+    for (const QPointer<Map>& map : project->maps())
+        addCells(&sha1, map->tileMap());
+    for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
+        addTable(&sha1, bank->sheet());
+        addRows(&sha1, bank->sheet());
+    }
+    for (const QPointer<Image>& image : project->images()) {
+        addTable(&sha1, image->image());
+        addRows(&sha1, image->image());
+    }
+    addTable(&sha1, project->scratchImage());
+    addRows(&sha1, project->scratchImage());
+    return sha1.result();
+}
+
+// Both hashes tell the same: unchanged content gives the same hash, a
+// changed pixel or cell a different one, and undoing the change the first
+// hash again.
+bool sameVerdicts(ProjectStore* store)
+{
+    Project* project = store->project();
+    const QByteArray ours = store->contentHash();
+    const QByteArray floor = hashFloor(project);
+    bool same = store->contentHash() == ours && hashFloor(project) == floor;
+
+    QImage* pixels = project->tileSets().cbegin().value()->tile(0)->image();
+    pixels->scanLine(3)[4] ^= 1;
+    same = same && store->contentHash() != ours && hashFloor(project) != floor;
+    pixels->scanLine(3)[4] ^= 1;
+
+    TileMap* layer = project->maps().cbegin().value()->tileMap();
+    TileMap::TileData cell = layer->tiles().at(2).at(5);
+    const TileMap::TileData kept = cell;
+    cell.mirror = !cell.mirror;
+    layer->setCell(QPoint(5, 2), cell);
+    same = same && store->contentHash() != ours && hashFloor(project) != floor;
+    layer->setCell(QPoint(5, 2), kept);
+    return same && store->contentHash() == ours && hashFloor(project) == floor;
+}
+
+// --- The cases ---------------------------------------------------------------
+
+QString caseName(const Scale& scale, const char* what)
+{
+    return QStringLiteral("%1 %2").arg(QLatin1String(scale.name), QLatin1String(what));
+}
+
+// Our archive holds exactly the entry bytes the floor deflated.
+bool archiveHolds(const QString& file, const ProjectFile::Entries& entries)
+{
+    ZipFile zip;
+    if (!zip.openRead(file))
+        return false;
+    bool same = true;
+    for (auto it = entries.cbegin(); it != entries.cend() && same; ++it)
+        same = zip.read(it.key()) == it.value();
+    zip.finalize();
+    return same;
+}
+
+double saveFloorMs(int runs, const QString& file, const ProjectFile::Entries& entries)
+{
+    return BenchTimer::bestMs(runs, [&] {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            out.write(it.value().size() < 4 ? it.value() : deflateRaw(it.value()));
+        out.flush();
+        ::fsync(out.handle());
+    });
+}
+
+void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString& floorFile,
+               double hashFloorMs)
+{
+    const ProjectFile::Entries entries = ProjectFile::pack(store->project(), true);
+    qint64 rawBytes = 0;
+    for (const QByteArray& bytes : entries)
+        rawBytes += bytes.size();
+    const double save = BenchTimer::bestMs(runs, [&] {
+        if (!store->save(false))
+            ++failures;
+    });
+    const double floor = saveFloorMs(runs, floorFile, entries);
+    check(archiveHolds(store->filePath(), entries), scale.name, "saved archive");
+    std::printf("%s: %d entries, %.1f MiB of entry bytes, archive %.1f MiB\n", scale.name,
+                int(entries.size()), double(rawBytes) / 1048576.0,
+                double(QFile(store->filePath()).size()) / 1048576.0);
+    BenchTimer::report(caseName(scale, "save (goal: within 1.5x)"), save, floor);
+
+    // What marking the project saved costs on top of the save: the hash the
+    // save kept, against packing the project once more as before.
+    QByteArray kept;
+    const double saveAndMark = BenchTimer::bestMs(runs, [&] {
+        if (!store->save(false))
+            ++failures;
+        kept = store->savedContentHash();
+    });
+    const double packTwice = BenchTimer::bestMs(runs, [&] {
+        if (!store->save(false))
+            ++failures;
+        kept = store->contentHash();
+    });
+    check(store->savedContentHash() == store->contentHash(), scale.name, "hash kept by the save");
+    BenchTimer::report(caseName(scale, "save+markSaved"), saveAndMark, floor + hashFloorMs);
+    BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packTwice, floor + hashFloorMs);
+}
+
+void benchLoad(const Scale& scale, int runs, const Project* project, const QString& file,
+               const QString& floorFile)
+{
+    const QByteArray expected = digest(decodedProject(project));
+    QByteArray loadedDigest;
+    double load = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        // Making the placeholder and tearing the loaded project down again
+        // are no part of a load: onceMs times the load alone.
+        ProjectStore reader;
+        reader.createProject(QStringLiteral("loading..."));
+        load = qMin(load, BenchTimer::onceMs([&] {
+                        if (!reader.load(file))
+                            ++failures;
+                    }));
+        loadedDigest = digest(decodedProject(reader.project()));
+    }
+    QFile floorSource(floorFile);
+    const QByteArray floorBytes
+        = floorSource.open(QIODevice::ReadOnly) ? floorSource.readAll() : QByteArray();
+    FloorContent content;
+    const double floor = BenchTimer::bestMs(runs, [&] { content = loadFloor(floorBytes); });
+    check(loadedDigest == expected, scale.name, "loaded content");
+    check(content.ok && digest(decodedFloor(content)) == expected, scale.name, "floor's loaded content");
+    BenchTimer::report(caseName(scale, "load, warm (goal: within 2x)"), load, floor);
+
+    const int children = qMax(3, runs / 3);
+    const FirstLoad first = bestFirstLoad(children, false, file);
+    const FirstLoad firstFloor = bestFirstLoad(children, true, floorFile);
+    check(first.digest == expected, scale.name, "first load's content");
+    check(firstFloor.digest == expected, scale.name, "first load floor's content");
+    BenchTimer::report(caseName(scale, "load, first in a fresh process"), first.ms, firstFloor.ms);
+    const qint64 decoded = decodedBytes(project);
+    const double mib = 1048576.0;
+    std::printf(
+        "%s: first load peak %.1f MiB (%.1f MiB before the load, so %.1f MiB for it), floor's %.1f MiB "
+        "for it; decoded content %.1f MiB; ours for the load / decoded %.2fx\n",
+        scale.name, first.peak / mib, first.before / mib, (first.peak - first.before) / mib,
+        (firstFloor.peak - firstFloor.before) / mib, decoded / mib,
+        double(first.peak - first.before) / double(decoded));
     std::fflush(stdout);
+}
+
+double benchHash(const Scale& scale, int runs, ProjectStore* store)
+{
+    const Project* project = store->project();
+    const double hash = BenchTimer::bestMs(runs, [&] { store->contentHash(); });
+    const double floor = BenchTimer::bestMs(runs, [&] { hashFloor(project); });
+    const double document = BenchTimer::bestMs(runs, [&] { ProjectFile::projectToJson(project, false); });
+    check(sameVerdicts(store), scale.name, "content hash's verdict");
+    BenchTimer::report(caseName(scale, "hash"), hash, floor);
+    std::printf("%s: of the hash floor, %.3f ms make the document text\n", scale.name, document);
+    std::fflush(stdout);
+    return floor;
 }
 
 } // namespace
@@ -83,91 +363,35 @@ void report(const char* scale, const char* what, double ours, double floor, doub
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], FirstLoadArgument) == 0)
+        return runChild(false, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], FirstLoadFloorArgument) == 0)
+        return runChild(true, QString::fromLocal8Bit(argv[2]));
+
+    QList<QByteArray> names;
+    const QList<Scale> scales = scalesFrom(
+        argc, argv, QList<Scale>(std::begin(BenchProject::Scales), std::end(BenchProject::Scales)), &names);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
 
-    for (const Scale& scale : Scales) {
+    for (const Scale& scale : scales) {
         const int runs = scale.maps > 4 ? 3 : 9;
         ProjectStore store;
         Project* project = store.createProject(QString::fromLatin1(scale.name));
         fillProject(project, scale);
         const QString file = dir.filePath(QStringLiteral("%1.quorvane").arg(scale.name));
+        const QString floorFile = dir.filePath(QStringLiteral("%1.floor").arg(scale.name));
         store.setFilePath(file);
 
-        // Save.
-        const ProjectFile::Entries entries = ProjectFile::pack(project, true);
-        qint64 rawBytes = 0;
-        for (const QByteArray& bytes : entries)
-            rawBytes += bytes.size();
-        const double save = BenchTimer::bestMs(runs, [&] {
-            if (!store.save(false))
-                std::fprintf(stderr, "save failed\n");
-        });
-        const QString floorFile = dir.filePath(QStringLiteral("%1.floor").arg(scale.name));
-        const double saveFloor = BenchTimer::bestMs(runs, [&] {
-            QFile out(floorFile);
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-                out.write(it.value().size() < 4 ? it.value() : deflateRaw(it.value()));
-            out.flush();
-            ::fsync(out.handle());
-        });
-        std::printf("%-7s %d entries, %.1f MiB of entry bytes, archive %.1f MiB\n", scale.name,
-                    int(entries.size()), double(rawBytes) / 1048576.0,
-                    double(QFile(file).size()) / 1048576.0);
-        report(scale.name, "save", save, saveFloor, 1.5);
-
-        // Load.
-        QList<QPair<QByteArray, int>> compressed;
-        QList<bool> isPng;
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            compressed.append({ deflateRaw(it.value()), int(it.value().size()) });
-            isPng.append(it.key().endsWith(QLatin1String(".png")));
-        }
-        // Only the load itself is timed: making the placeholder and tearing
-        // the loaded project down again are not part of it.
-        double load = 1e300;
-        for (int i = 0; i < runs; ++i) {
-            ProjectStore reader;
-            reader.createProject(QStringLiteral("loading..."));
-            QElapsedTimer timer;
-            timer.start();
-            if (!reader.load(file))
-                std::fprintf(stderr, "load failed\n");
-            load = qMin(load, double(timer.nsecsElapsed()) / 1e6);
-        }
-        const double loadFloor = BenchTimer::bestMs(runs, [&] {
-            int i = 0;
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++i) {
-                const QByteArray bytes = inflateRaw(compressed.at(i).first, compressed.at(i).second);
-                if (it.key() == QLatin1String(ProjectFile::DocumentEntry)) {
-                    if (QJsonDocument::fromJson(bytes).isNull())
-                        std::fprintf(stderr, "bad document\n");
-                } else if (isPng.at(i) && !bytes.isEmpty()) {
-                    if (QImage::fromData(bytes, "png").isNull())
-                        std::fprintf(stderr, "bad png\n");
-                }
-            }
-        });
-        report(scale.name, "load", load, loadFloor, 2.0);
-
-        // Content hash.
-        QByteArray ourHash;
-        const double hash = BenchTimer::bestMs(runs, [&] { ourHash = store.contentHash(); });
-        QByteArray floorHash;
-        const double hashFloor = BenchTimer::bestMs(runs, [&] {
-            const ProjectFile::Entries hashed = ProjectFile::pack(project, false);
-            QCryptographicHash sha1(QCryptographicHash::Sha1);
-            for (auto it = hashed.cbegin(); it != hashed.cend(); ++it) {
-                sha1.addData(it.key().toUtf8());
-                sha1.addData(it.value());
-            }
-            floorHash = sha1.result();
-        });
-        if (ourHash != floorHash)
-            std::fprintf(stderr, "hash mismatch\n");
-        report(scale.name, "hash", hash, hashFloor, 1.2);
+        const double hashFloorMs = benchHash(scale, runs, &store);
+        benchSave(scale, runs, &store, dir.filePath(QStringLiteral("%1.deflated").arg(scale.name)),
+                  hashFloorMs);
+        if (!writeFloorFile(floorFile, ProjectFile::pack(project, true)))
+            return 1;
+        benchLoad(scale, runs, project, file, floorFile);
     }
-    return 0;
+    if (failures)
+        std::fprintf(stderr, "%d result(s) differ from their floors\n", failures);
+    return failures ? 1 : 0;
 }

@@ -1,23 +1,26 @@
-// The edit recorder's two heavy paths against the floor of copying the bytes
-// they capture once:
+// The edit recorder's two heavy paths:
 // 1. one tile set structure edit ("Insert Tile") on a 512-tile set used by
-//    4 maps of 256x256 cells, with both captures and the push, and the memory
-//    the resulting undo step holds;
+//    maps of random-looking cells (4 maps of 256x256 unless given:
+//    "SIDE[xMAPS]" arguments), with both captures and the push, and the
+//    memory the resulting undo step holds. Floor: copying the rows the edit
+//    changed once, the only bytes the step must hold (everything else is
+//    shared with the model);
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
-//    block edit (the restore of the one block is negligible beside it).
+//    block edit. Floor: one value copy of every block's frame list (frame id
+//    and its implicitly shared cells), what the baselines must end up
+//    holding.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
+#include "common/benchtimer.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "undo/editrecorder.h"
@@ -28,22 +31,32 @@ namespace {
 
 constexpr int Runs = 15;
 constexpr int TileCount = 512;
-constexpr int MapCount = 4;
-constexpr int Side = 256;
+constexpr int DefaultSide = 256;
+constexpr int DefaultMaps = 4;
 constexpr int BlockCount = 1000;
 constexpr int FramesPerBlock = 4;
 constexpr int BlockSide = 4;
+constexpr qint64 CellBytes = sizeof(TileMap::TileData);
 
 using TileSetCommand = SnapshotCommand<EditRecorder::TileSetEdit>;
+using Layers = QList<TileMap::Rows>;
 
 struct TileSetProject
 {
     std::unique_ptr<Project> project = std::make_unique<Project>();
     QPointer<TileSet> tiles;
     QList<QPointer<Map>> maps;
+
+    Layers layers() const
+    {
+        Layers result;
+        for (const QPointer<Map>& map : maps)
+            result << map->tileMap()->tiles() << map->objectMap()->tiles();
+        return result;
+    }
 };
 
-TileSetProject makeTileSetProject()
+TileSetProject makeTileSetProject(int side, int mapCount)
 {
     TileSetProject p;
     const QPointer<Palette> palette
@@ -55,50 +68,23 @@ TileSetProject makeTileSetProject()
         image.fill(uint(i % 256));
         p.tiles->tile(i)->setImage(image);
     }
-    for (int m = 0; m < MapCount; ++m) {
+    for (int m = 0; m < mapCount; ++m) {
         const QPointer<Map> map
-            = p.project->createMap(QStringLiteral("m%1").arg(m), p.tiles->id(), QSize(Side, Side));
+            = p.project->createMap(QStringLiteral("m%1").arg(m), p.tiles->id(), QSize(side, side));
         for (TileMap* layer : { map->tileMap(), map->objectMap() }) {
-            TileMap::Rows& rows = layer->cells();
-            for (int y = 0; y < Side; ++y) {
-                for (int x = 0; x < Side; ++x)
-                    rows[y][x] = TileMap::TileData {
-                        (x * 7 + y * 13 + m) % TileCount, false, false, false, 1, true
-                    };
-            }
-            layer->dropImage();
+            layer->editCells([&](TileMap::Rows& rows) {
+                for (int y = 0; y < side; ++y) {
+                    for (int x = 0; x < side; ++x)
+                        rows[y][x] = TileMap::TileData {
+                            (x * 7 + y * 13 + m) % TileCount, false, false, false, 1, true
+                        };
+                }
+                return true;
+            });
         }
         p.maps.append(map);
     }
     return p;
-}
-
-// Bytes of one capture's content when every part is a deep copy.
-qint64 captureBytes(const TileSetProject& p)
-{
-    qint64 bytes = 0;
-    for (const Tile* tile : p.tiles->tiles())
-        bytes += tile->image()->sizeInBytes() + tile->image()->colorCount() * qint64(sizeof(QRgb));
-    bytes += qint64(p.maps.size()) * 2 * Side * Side * qint64(sizeof(TileMap::TileData));
-    return bytes;
-}
-
-qint64 memcpyFloor(qint64 bytes)
-{
-    std::vector<char> source(size_t(bytes), 1);
-    std::vector<char> target(size_t(bytes), 0);
-    std::memcpy(target.data(), source.data(), size_t(bytes)); // fault the pages in first
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < Runs; ++run) {
-        source[size_t(run)] = char(run);
-        QElapsedTimer timer;
-        timer.start();
-        std::memcpy(target.data(), source.data(), size_t(bytes));
-        best = std::min(best, timer.nsecsElapsed());
-        if (target[size_t(run)] != char(run))
-            std::puts("copy failed");
-    }
-    return best;
 }
 
 // Bytes a capture holds that share nothing with the live model.
@@ -107,11 +93,9 @@ qint64 unsharedBytes(const EditRecorder::TileSetEdit& edit, const TileSetProject
     QSet<const void*> live;
     for (const Tile* tile : p.tiles->tiles())
         live.insert(tile->image()->constBits());
-    for (const QPointer<Map>& map : p.maps) {
-        for (const TileMap* layer : { map->tileMap(), map->objectMap() }) {
-            for (const QList<TileMap::TileData>& row : layer->tiles())
-                live.insert(row.constData());
-        }
+    for (const TileMap::Rows& rows : p.layers()) {
+        for (const QList<TileMap::TileData>& row : rows)
+            live.insert(row.constData());
     }
     qint64 bytes = 0;
     for (const EditRecorder::TileSetEdit::TileRecord& record : edit.tiles) {
@@ -122,83 +106,144 @@ qint64 unsharedBytes(const EditRecorder::TileSetEdit& edit, const TileSetProject
         for (const TileMap::Rows* rows : { &state.tiles, &state.objects }) {
             for (const QList<TileMap::TileData>& row : *rows) {
                 if (!live.contains(row.constData()))
-                    bytes += row.size() * qint64(sizeof(TileMap::TileData));
+                    bytes += row.size() * CellBytes;
             }
         }
     }
     return bytes;
 }
 
-void tileSetEdit()
+// The rows of `before` that differ in `after`.
+QList<QList<TileMap::TileData>> changedRows(const Layers& before, const Layers& after)
+{
+    QList<QList<TileMap::TileData>> rows;
+    for (qsizetype l = 0; l < before.size(); ++l) {
+        for (qsizetype y = 0; y < before.at(l).size(); ++y) {
+            if (before.at(l).at(y) != after.at(l).at(y))
+                rows.append(before.at(l).at(y));
+        }
+    }
+    return rows;
+}
+
+// The floor of the recording: the changed rows copied once into one buffer.
+double copyRowsMs(const QList<QList<TileMap::TileData>>& rows, std::vector<TileMap::TileData>* buffer)
+{
+    qint64 cells = 0;
+    for (const QList<TileMap::TileData>& row : rows)
+        cells += row.size();
+    buffer->assign(size_t(cells), TileMap::TileData()); // pages faulted in outside the timing
+    return BenchTimer::bestMs(Runs, [&] {
+        TileMap::TileData* out = buffer->data();
+        for (const QList<TileMap::TileData>& row : rows) {
+            std::memcpy(static_cast<void*>(out), row.constData(),
+                        size_t(row.size()) * sizeof(TileMap::TileData));
+            out += row.size();
+        }
+    });
+}
+
+Layers layersOf(const EditRecorder::TileSetEdit& edit, const TileSetProject& p)
+{
+    Layers result;
+    for (const QPointer<Map>& map : p.maps) {
+        const Map::State state = edit.maps.value(map->id());
+        result << state.tiles << state.objects;
+    }
+    return result;
+}
+
+// Returns whether the step held what the floor copied.
+bool tileSetEdit(int side, int mapCount)
 {
     // Reference: the same edit with nothing recording it.
-    qint64 plain = std::numeric_limits<qint64>::max();
+    double plain = 0;
     {
-        TileSetProject p = makeTileSetProject();
+        TileSetProject p = makeTileSetProject(side, mapCount);
         for (int run = 0; run < Runs; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            p.tiles->insertTile(5);
-            for (const QPointer<Map>& map : p.maps)
-                map->state(); // the map applies the edit's renumbering when asked
-            plain = std::min(plain, timer.nsecsElapsed());
+            const double ms = BenchTimer::onceMs([&] {
+                p.tiles->insertTile(5);
+                for (const QPointer<Map>& map : p.maps)
+                    map->state(); // the map applies the edit's renumbering when asked
+            });
+            plain = run == 0 ? ms : std::min(plain, ms);
             p.tiles->deleteTile(5);
         }
     }
 
-    TileSetProject p = makeTileSetProject();
+    TileSetProject p = makeTileSetProject(side, mapCount);
+    const Layers start = p.layers();
     UndoStackProvider provider;
     EditRecorder recorder(p.project.get(), provider.recorderProvider());
-    qint64 recorded = std::numeric_limits<qint64>::max();
-    qint64 undo = std::numeric_limits<qint64>::max();
-    qint64 redo = std::numeric_limits<qint64>::max();
+    double recorded = 0;
+    double undo = 0;
+    double redo = 0;
     QUndoStack* stack = nullptr;
     qint64 freshBytes = 0;
     for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        p.tiles->insertTile(5);
-        recorded = std::min(recorded, timer.nsecsElapsed());
+        const double edit = BenchTimer::onceMs([&] { p.tiles->insertTile(5); });
         stack = provider.stacks().value(p.tiles->id());
         if (run == 0) {
             const auto* fresh = dynamic_cast<const TileSetCommand*>(stack->command(0));
             freshBytes = unsharedBytes(fresh->before(), p) + unsharedBytes(fresh->after(), p);
         }
-        timer.restart();
+        const double undone = BenchTimer::onceMs([&] { stack->undo(); });
+        const double redone = BenchTimer::onceMs([&] { stack->redo(); });
         stack->undo();
-        undo = std::min(undo, timer.nsecsElapsed());
-        timer.restart();
-        stack->redo();
-        redo = std::min(redo, timer.nsecsElapsed());
-        stack->undo();
+        recorded = run == 0 ? edit : std::min(recorded, edit);
+        undo = run == 0 ? undone : std::min(undo, undone);
+        redo = run == 0 ? redone : std::min(redo, redone);
     }
     stack->redo();
     const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(stack->count() - 1));
+    if (!command)
+        return false;
 
-    const qint64 bytes = captureBytes(p);
-    const qint64 floor = memcpyFloor(2 * bytes);
-    const qint64 recording = std::max<qint64>(recorded - plain, 0);
-    std::printf("Tile set structure edit: \"Insert Tile\" on %d tiles, %d maps of %dx%d\n", TileCount,
-                MapCount, Side, Side);
-    std::printf("  edit without recording        %10.3f ms\n", plain / 1e6);
-    std::printf("  edit with both captures, push %10.3f ms\n", recorded / 1e6);
-    std::printf("  recording alone               %10.3f ms\n", recording / 1e6);
-    std::printf("  floor (copy %.1f MiB once)    %10.3f ms\n", 2 * bytes / 1048576.0, floor / 1e6);
-    std::printf("  ratio recording / floor       %10.2f\n", double(recording) / double(floor));
-    std::printf("  undo %.3f ms, redo %.3f ms\n", undo / 1e6, redo / 1e6);
-    if (command) {
-        const qint64 before = unsharedBytes(command->before(), p);
-        const qint64 after = unsharedBytes(command->after(), p);
-        std::printf("  memory of the step right after the edit: %.2f MiB not shared with the model\n",
-                    freshBytes / 1048576.0);
-        std::printf("  after an undo and a redo: %.2f MiB (before %.2f, after %.2f); deep copies of both\n"
-                    "  captures would be %.2f MiB\n",
-                    (before + after) / 1048576.0, before / 1048576.0, after / 1048576.0,
-                    2 * bytes / 1048576.0);
+    const QList<QList<TileMap::TileData>> changed = changedRows(start, p.layers());
+    std::vector<TileMap::TileData> copy;
+    const double floor = copyRowsMs(changed, &copy);
+    // Same answer: the rows the step keeps from before the edit are the
+    // floor's copy, byte for byte.
+    const QList<QList<TileMap::TileData>> held = changedRows(layersOf(command->before(), p), p.layers());
+    bool same = held.size() == changed.size() && layersOf(command->before(), p) == start;
+    const TileMap::TileData* at = copy.data();
+    for (qsizetype i = 0; same && i < held.size(); ++i) {
+        same = std::equal(held.at(i).cbegin(), held.at(i).cend(), at);
+        at += held.at(i).size();
     }
+
+    qint64 changedBytes = 0;
+    for (const QList<TileMap::TileData>& row : changed)
+        changedBytes += row.size() * CellBytes;
+    const double recording = std::max(recorded - plain, 0.0);
+    std::printf("Tile set structure edit: \"Insert Tile\" on %d tiles, %d maps of %dx%d\n", TileCount,
+                mapCount, side, side);
+    std::printf("  edit without recording        %10.3f ms\n", plain);
+    std::printf("  edit with both captures, push %10.3f ms\n", recorded);
+    BenchTimer::report(
+        QStringLiteral("  recording alone, %1 maps of %2x%2 (floor: copy %3 MiB of changed rows)")
+            .arg(mapCount)
+            .arg(side)
+            .arg(double(changedBytes) / 1048576.0, 0, 'f', 2),
+        recording, floor, 0);
+    std::printf("  undo %.3f ms, redo %.3f ms\n", undo, redo);
+    const qint64 before = unsharedBytes(command->before(), p);
+    const qint64 after = unsharedBytes(command->after(), p);
+    std::printf("  memory of the step right after the edit: %.2f MiB not shared with the model\n",
+                double(freshBytes) / 1048576.0);
+    std::printf("  after an undo and a redo: %.2f MiB (before %.2f, after %.2f); the rows the edit changed:\n"
+                "  %.2f MiB, the least a step holds\n",
+                double(before + after) / 1048576.0, double(before) / 1048576.0, double(after) / 1048576.0,
+                double(changedBytes) / 1048576.0);
+    if (!same)
+        std::printf("  the step holds other rows than the floor copied\n");
+    return same;
 }
 
-void baselineRefresh()
+// What the baselines must hold for one block: each frame's id and cells.
+using FrameList = std::vector<std::pair<QUuid, AnimationFrame::Cells>>;
+
+bool baselineRefresh()
 {
     Project project;
     const QPointer<Palette> palette
@@ -224,24 +269,45 @@ void baselineRefresh()
     list.first()->setDelay(1);
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        if (run % 2 == 0)
+    int run = 0;
+    const double ours = BenchTimer::bestMs(Runs, [&] {
+        if (run++ % 2 == 0)
             stack->undo();
         else
             stack->redo();
-        best = std::min(best, timer.nsecsElapsed());
+    });
+
+    std::vector<FrameList> floorResult;
+    const double floor = BenchTimer::bestMs(Runs, [&] {
+        std::vector<FrameList> states;
+        states.reserve(size_t(list.size()));
+        for (const QPointer<TileAnimation>& block : list) {
+            FrameList frames;
+            frames.reserve(size_t(block->frameCount()));
+            for (const QPointer<AnimationFrame>& frame : block->frames())
+                frames.emplace_back(frame->id(), frame->cells());
+            states.push_back(std::move(frames));
+        }
+        floorResult = std::move(states);
+    });
+    // Same answer: the floor holds every block's frames as they are.
+    bool same = floorResult.size() == size_t(list.size());
+    for (size_t b = 0; same && b < floorResult.size(); ++b) {
+        const TileAnimation::State state = list.at(qsizetype(b))->tileState();
+        same = floorResult[b].size() == size_t(state.frames.size());
+        for (size_t f = 0; same && f < floorResult[b].size(); ++f)
+            same = floorResult[b][f].first == state.frames.at(qsizetype(f)).id
+                && floorResult[b][f].second == state.frames.at(qsizetype(f)).cells;
     }
-    const qint64 bytes
-        = qint64(BlockCount) * FramesPerBlock * BlockSide * BlockSide * qint64(sizeof(AnimationFrame::Cell));
-    const qint64 floor = memcpyFloor(bytes);
-    std::printf("Baseline refresh: %d blocks of %d frames of %dx%d cells (undo of one block edit)\n",
-                BlockCount, FramesPerBlock, BlockSide, BlockSide);
-    std::printf("  refresh                       %10.3f ms\n", best / 1e6);
-    std::printf("  floor (copy %.2f MiB once)    %10.3f ms\n", bytes / 1048576.0, floor / 1e6);
-    std::printf("  ratio                         %10.2f\n", double(best) / double(floor));
+    BenchTimer::report(
+        QStringLiteral("Baseline refresh: %1 blocks of %2 frames of %3x%3 cells (undo of one block edit)")
+            .arg(BlockCount)
+            .arg(FramesPerBlock)
+            .arg(BlockSide),
+        ours, floor, 0);
+    if (!same)
+        std::printf("  the floor's frames differ from the blocks'\n");
+    return same;
 }
 
 } // namespace
@@ -249,7 +315,17 @@ void baselineRefresh()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    tileSetEdit();
-    baselineRefresh();
-    return 0;
+    // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
+    // number of maps of the tile set edit.
+    QList<QSize> sizes
+        = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) }, "[SIDE[xMAPS] ...]");
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strchr(argv[i], 'x'))
+            sizes[i - 1].setHeight(DefaultMaps);
+    }
+    bool same = true;
+    for (const QSize& size : sizes)
+        same = tileSetEdit(size.width(), size.height()) && same;
+    same = baselineRefresh() && same;
+    return same ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QUuid>
 
+#include <utility>
+
 // One frame of an animation: a small grid of cells, each naming a tile or a
 // sprite with a palette offset and three transforms. The frame never signals
 // on its own; whoever writes its cells emits frameChanged with the frame's id.
@@ -53,6 +55,29 @@ public:
     // frameChanged, so the animation and its views hear of it.
     void writeCells(const Cells& cells);
     bool writeCell(int row, int column, const Cell& cell);
+
+    // Gives every cell the number newIndex(its number) in place, no signal.
+    // A row in which no number changes is only read, never detached, so
+    // snapshots sharing it (undo steps) stay shared. Returns whether any cell
+    // changed.
+    template<typename NewIndex> bool renumberCells(const NewIndex& newIndex)
+    {
+        bool changed = false;
+        for (qsizetype y = 0; y < _cells.size(); ++y) {
+            const QList<Cell>& row = std::as_const(_cells).at(y);
+            const qsizetype end = row.size();
+            qsizetype x = 0;
+            while (x < end && newIndex(row.at(x).index) == row.at(x).index)
+                ++x;
+            if (x == end)
+                continue;
+            Cell* target = _cells[y].data();
+            for (; x < end; ++x)
+                target[x].index = newIndex(target[x].index);
+            changed = true;
+        }
+        return changed;
+    }
 
     // Rows and columns: height = rows, width = cells of the first row.
     QSize size() const;

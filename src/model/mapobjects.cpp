@@ -1,6 +1,8 @@
 #include "model/mapobjects.h"
 #include "model/modeltypes.h"
 
+#include "model/animationframe.h"
+
 #include <QMetaType>
 
 MapObjects::MapObjects(QObject* parent)
@@ -54,14 +56,17 @@ void MapObjects::setTileSet(QPointer<TileSet> tiles)
 
 void MapObjects::swapTiles(int first, int second)
 {
+    const auto newIndex = [first, second](int tile) {
+        return tile == first ? second : (tile == second ? first : tile);
+    };
     for (const QPointer<TileAnimation>& block : std::as_const(_blocks)) {
         if (!block)
             continue;
-        block->editEveryCell([first, second](AnimationFrame::Cell& cell) {
-            if (cell.index == first)
-                cell.index = second;
-            else if (cell.index == second)
-                cell.index = first;
-        });
+        // Frame by frame, so that rows holding neither tile stay shared with
+        // the block's undo snapshots.
+        for (const QPointer<AnimationFrame>& frame : block->frames()) {
+            if (frame)
+                frame->renumberCells(newIndex);
+        }
     }
 }

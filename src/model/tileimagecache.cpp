@@ -81,6 +81,16 @@ TileImageCache::Kept TileImageCache::kept() const
 
 void TileImageCache::fetch(const TileMap::TileData& cell, uchar* out) const
 {
+    // A plain tile image is drawn straight from its pixels; anything odd
+    // takes the tile set's general route.
+    const Tile* tile = _tileSet->tile(cell.index);
+    if (tile && isPlainTileImage(*tile->image())) {
+        PixelBlock pixels;
+        for (int y = 0; y < Cell; ++y)
+            std::memcpy(pixels.data() + y * Cell, tile->image()->constScanLine(y), Cell);
+        TileSet::drawTilePixels(pixels.data(), cell.rotate, cell.flip, cell.mirror, cell.paletteOffset, out);
+        return;
+    }
     copyTileImage(_tileSet->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset),
                   out);
 }
@@ -100,7 +110,8 @@ void TileImageCache::check(unsigned index)
         for (int y = 0; y < Cell; ++y)
             std::memcpy(pixels.data() + y * Cell, image->constScanLine(y), Cell);
     }
-    if (!(plain && source.plain && pixels == source.pixels)) {
+    if (source.kept && !(plain && source.plain && pixels == source.pixels)) {
+        source.kept = false;
         for (size_t variant = 0; variant < Variants; ++variant) {
             const size_t slot = variant * size_t(_capacity) + index;
             _present[slot >> 6] &= ~(quint64(1) << (slot & 63));
@@ -125,7 +136,14 @@ const uchar* TileImageCache::pixels(const TileMap::TileData& cell)
         quint64& word = _present[slot >> 6];
         const quint64 bit = quint64(1) << (slot & 63);
         if (!(word & bit)) {
-            fetch(cell, block);
+            // The check above has just copied a plain tile's pixels.
+            Source& source = _sources[index];
+            source.kept = true;
+            if (source.plain)
+                TileSet::drawTilePixels(source.pixels.data(), cell.rotate, cell.flip, cell.mirror,
+                                        cell.paletteOffset, block);
+            else
+                fetch(cell, block);
             word |= bit;
         }
         return block;

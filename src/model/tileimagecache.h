@@ -13,8 +13,9 @@
 class Tile;
 class TileSet;
 
-// Tile images kept across the renders of one tile map. A render asks the tile
-// set once per distinct (tile index, palette offset, rotate, flip, mirror);
+// Tile images kept across the renders of one tile map. A render draws each
+// distinct (tile index, palette offset, rotate, flip, mirror) once, straight
+// from the pixels of a plain 8x8 Indexed8 tile, else through the tile set;
 // the answers for offsets 0..15 stay until the tile they came from changes,
 // which every render checks once per tile index it uses (same Tile object and
 // image, or the same 64 pixel indexes), so a kept image always equals a fresh
@@ -91,6 +92,8 @@ private:
         const Tile* tile = nullptr;
         qint64 imageKey = 0;
         bool plain = false;
+        // Some of the tile's images may be kept.
+        bool kept = false;
         PixelBlock pixels {};
     };
 

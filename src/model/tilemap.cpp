@@ -5,6 +5,7 @@
 #include <QtDebug>
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -162,11 +163,14 @@ void TileMap::setTiles(const Rows& rows)
 {
     _cells = rows;
     _height = int(_cells.size());
-    _width = _cells.isEmpty() ? 0 : int(_cells.first().size());
+    _width = _cells.isEmpty() ? 0 : int(_cells.constFirst().size());
     // Every row takes the first row's width, so that no cell is read outside
-    // its row.
-    for (QList<TileData>& row : _cells)
-        row.resize(_width);
+    // its row. Rows already that wide stay shared with the caller's copy (an
+    // undo step restoring a map holds no second copy of its cells).
+    for (qsizetype y = 0; y < _cells.size(); ++y) {
+        if (std::as_const(_cells).at(y).size() != _width)
+            _cells[y].resize(_width);
+    }
     dropImage();
     emit tilesChanged();
 }
@@ -392,23 +396,20 @@ void TileMap::renumberTiles(int index, int step)
 {
     if (step != 1 && step != -1)
         return;
-    bool changed = false;
-    for (QList<TileData>& row : _cells) {
-        for (TileData& cell : row) {
-            if (step == 1) {
-                // A cell already at the largest number stays there.
-                if (cell.index >= index && cell.index < INT_MAX) {
-                    ++cell.index;
-                    changed = true;
-                }
-            } else if (cell.index == index) {
-                cell.index = 0;
-                changed = true;
-            } else if (cell.index > index) {
-                --cell.index;
-                changed = true;
-            }
-        }
+    const auto newIndex = [index, step](qint32 tile) -> qint32 {
+        if (step == 1) // a cell already at the largest number stays there
+            return tile >= index && tile < INT_MAX ? tile + 1 : tile;
+        if (tile == index)
+            return 0;
+        return tile > index ? tile - 1 : tile;
+    };
+    bool changed = renumberCells(_cells, newIndex);
+    // Cells of a deleted tile 0 keep their number but show the next tile.
+    if (!changed && step == -1 && index == 0) {
+        changed = std::any_of(_cells.cbegin(), _cells.cend(), [](const QList<TileData>& row) {
+            return std::any_of(row.cbegin(), row.cend(),
+                               [](const TileData& cell) { return cell.index == 0; });
+        });
     }
     if (changed)
         dropImage();
@@ -418,17 +419,22 @@ void TileMap::swapTiles(int first, int second)
 {
     if (first == second)
         return;
+    // Not through renumberCells: an exchange changes few cells, which are
+    // written one by one, leaving the rest of the row untouched. Rows without
+    // either tile are only read, so snapshots sharing them stay shared.
     bool changed = false;
-    for (QList<TileData>& row : _cells) {
-        for (TileData& cell : row) {
-            if (cell.index == first) {
+    for (qsizetype y = 0; y < _cells.size(); ++y) {
+        const QList<TileData>& row = std::as_const(_cells).at(y);
+        if (std::none_of(row.cbegin(), row.cend(),
+                         [&](const TileData& cell) { return cell.index == first || cell.index == second; }))
+            continue;
+        for (TileData& cell : _cells[y]) {
+            if (cell.index == first)
                 cell.index = second;
-                changed = true;
-            } else if (cell.index == second) {
+            else if (cell.index == second)
                 cell.index = first;
-                changed = true;
-            }
         }
+        changed = true;
     }
     if (!changed)
         return;

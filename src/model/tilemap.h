@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <memory>
+#include <utility>
 
 #include "model/quorvane.h"
 
@@ -134,6 +135,31 @@ public:
     // New size with the old cells anchored by the alignment; returns where old
     // cell (0, 0) now lies.
     QPoint resize(const QSize& size, const Qt::Alignment& alignment);
+
+    // Gives every cell of the rows the number newIndex(its number). A row in
+    // which no number changes is only read, never detached, and the outer
+    // list is detached only when some row changes: copies sharing the rows
+    // (undo snapshots) then share every row the renumbering left as it was.
+    // Returns whether any cell changed.
+    template<typename NewIndex> static bool renumberCells(Rows& rows, const NewIndex& newIndex)
+    {
+        bool changed = false;
+        for (qsizetype y = 0; y < rows.size(); ++y) {
+            const QList<TileData>& row = std::as_const(rows).at(y);
+            const TileData* cells = row.constData();
+            const qsizetype end = row.size();
+            qsizetype x = 0;
+            while (x < end && newIndex(cells[x].index) == cells[x].index)
+                ++x;
+            if (x == end)
+                continue;
+            TileData* target = rows[y].data();
+            for (; x < end; ++x)
+                target[x].index = newIndex(target[x].index);
+            changed = true;
+        }
+        return changed;
+    }
 
     // Follows a tile inserted (step +1) or deleted (step -1) at index.
     void renumberTiles(int index, int step);

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPoint>
 #include <QtDebug>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -22,6 +24,52 @@ inline int tilePixel(const QImage& image, int x, int y)
     if (image.format() == QImage::Format_Indexed8)
         return image.constScanLine(y)[x];
     return image.colorCount() > 0 ? image.pixelIndex(x, y) : 0;
+}
+
+// A pixel index as drawn in a palette bank: its low nibble plus the bank's
+// first index. Unsigned, so a wild offset from a damaged file cannot overflow.
+inline uchar bankIndex(uchar pixel, int paletteOffset)
+{
+    return uchar((pixel & 0x0Fu) + ((unsigned(paletteOffset) * 16u) & 0xFFu));
+}
+
+// Where pixel (x, y) of a placement comes from in an image of width x height:
+// a quarter turn clockwise takes (sx, sy) to (height - 1 - sy, sx), then
+// mirror reverses the columns and flip the rows.
+inline QPoint placementSource(int x, int y, int width, int height, bool rotate, bool flip, bool mirror)
+{
+    const int drawnWidth = rotate ? height : width;
+    const int drawnHeight = rotate ? width : height;
+    const int u = mirror ? drawnWidth - 1 - x : x;
+    const int v = flip ? drawnHeight - 1 - y : y;
+    return rotate ? QPoint(v, height - 1 - u) : QPoint(u, v);
+}
+
+// For each transform (rotate 4, flip 2, mirror 1), the source of each of the
+// 64 pixels of an 8x8 placement.
+struct PlacementTables
+{
+    std::array<std::array<uchar, 64>, 8> source {};
+
+    PlacementTables()
+    {
+        for (int transform = 0; transform < 8; ++transform) {
+            for (int y = 0; y < TileSet::TileSize; ++y) {
+                for (int x = 0; x < TileSet::TileSize; ++x) {
+                    const QPoint from = placementSource(x, y, TileSet::TileSize, TileSet::TileSize,
+                                                        transform & 4, transform & 2, transform & 1);
+                    source[size_t(transform)][size_t(y * TileSet::TileSize + x)]
+                        = uchar(from.y() * TileSet::TileSize + from.x());
+                }
+            }
+        }
+    }
+};
+
+const PlacementTables& placementTables()
+{
+    static const PlacementTables tables;
+    return tables;
 }
 
 } // namespace
@@ -72,19 +120,53 @@ QImage TileSet::tileImage(int index, bool rotate, bool flip, bool mirror, int pa
         blank.fill(0);
         return blank;
     }
-    QImage copy = _tiles.at(index)->image()->copy();
-    if (copy.format() == QImage::Format_Indexed8) {
-        // Unsigned, so a wild offset from a damaged file cannot overflow.
-        const uchar high = uchar((unsigned(paletteOffset) * 16u) & 0xFFu);
-        const int width = std::min(copy.width(), int(TileSize));
-        const int height = std::min(copy.height(), int(TileSize));
-        for (int y = 0; y < height; ++y) {
-            uchar* line = copy.scanLine(y);
-            for (int x = 0; x < width; ++x)
-                line[x] = uchar((line[x] & 0x0F) + high);
+    const QImage& source = *_tiles.at(index)->image();
+    if (source.isNull() || source.depth() != 8)
+        return NxImage::transformed(source.copy(), rotate, flip, mirror);
+
+    // One image, written once. Unturned it starts as a copy, so it keeps what
+    // the tile image carries besides pixels; turned, it is new, as a turn makes.
+    const int width = source.width();
+    const int height = source.height();
+    QImage drawn;
+    if (rotate) {
+        drawn = QImage(height, width, source.format());
+        if (drawn.isNull())
+            return drawn;
+        drawn.setColorTable(source.colorTable());
+    } else {
+        drawn = source.copy();
+        if (drawn.isNull())
+            return drawn;
+    }
+    const bool indexed = source.format() == QImage::Format_Indexed8;
+    uchar* bits = drawn.bits();
+    const qsizetype bytesPerLine = drawn.bytesPerLine();
+    if (indexed && width == TileSize && height == TileSize && bytesPerLine == TileSize
+        && source.bytesPerLine() == TileSize) {
+        drawTilePixels(source.constBits(), rotate, flip, mirror, paletteOffset, bits);
+        return drawn;
+    }
+    // Only the top-left 8x8 pixels of an Indexed8 image take the bank.
+    for (int y = 0; y < drawn.height(); ++y) {
+        uchar* line = bits + qsizetype(y) * bytesPerLine;
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QPoint from = placementSource(x, y, width, height, rotate, flip, mirror);
+            const uchar pixel = source.constScanLine(from.y())[from.x()];
+            line[x] = indexed && from.x() < TileSize && from.y() < TileSize ? bankIndex(pixel, paletteOffset)
+                                                                            : pixel;
         }
     }
-    return NxImage::transformed(copy, rotate, flip, mirror);
+    return drawn;
+}
+
+void TileSet::drawTilePixels(const uchar* pixels, bool rotate, bool flip, bool mirror, int paletteOffset,
+                             uchar* out)
+{
+    const auto& source
+        = placementTables().source[size_t((rotate ? 4 : 0) | (flip ? 2 : 0) | (mirror ? 1 : 0))];
+    for (size_t i = 0; i < source.size(); ++i)
+        out[i] = bankIndex(pixels[source[i]], paletteOffset);
 }
 
 void TileSet::copyTile(int from, int to)

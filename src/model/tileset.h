@@ -64,6 +64,10 @@ public:
     // The tile as drawn for one placement: 8x8 indexed, low nibble of every
     // pixel plus paletteOffset * 16, then rotated, mirrored and flipped.
     QImage tileImage(int index, bool rotate, bool flip, bool mirror, int paletteOffset) const;
+    // The same for the 64 pixel indexes of a plain 8x8 tile image (rows of 8
+    // bytes), written to out: what tileImage gives for an 8x8 Indexed8 image.
+    static void drawTilePixels(const uchar* pixels, bool rotate, bool flip, bool mirror, int paletteOffset,
+                               uchar* out);
 
     // Structure edits, bracketed by structureAboutToChange/structureChanged.
     void copyTile(int from, int to);

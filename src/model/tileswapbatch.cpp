@@ -52,25 +52,6 @@ bool TileSwapBatch::renumber(TileMap::Rows& rows, const std::vector<int>& to)
 {
     const int limit = int(to.size());
     const int* table = to.data();
-    bool changed = false;
-    for (qsizetype y = 0; y < rows.size(); ++y) {
-        const QList<TileMap::TileData>& row = std::as_const(rows)[y];
-        qsizetype x = 0;
-        for (; x < row.size(); ++x) {
-            const int index = row[x].index;
-            if (index >= 0 && index < limit && table[index] != index)
-                break;
-        }
-        if (x == row.size())
-            continue;
-        // Only rows that change are detached from snapshots sharing them.
-        TileMap::TileData* cell = rows[y].data();
-        for (const qsizetype end = rows[y].size(); x < end; ++x) {
-            const int index = cell[x].index;
-            if (index >= 0 && index < limit)
-                cell[x].index = table[index];
-        }
-        changed = true;
-    }
-    return changed;
+    return TileMap::renumberCells(
+        rows, [limit, table](qint32 index) { return index >= 0 && index < limit ? table[index] : index; });
 }

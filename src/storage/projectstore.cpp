@@ -77,6 +77,19 @@ bool makeBackup(const QString& path, const QString& backupPath)
     return out.commit();
 }
 
+// SHA-1 over the names and bytes of the entries in key order, the document
+// given apart: a save packs it with the open documents, the hash without.
+QByteArray hashEntries(const ProjectFile::Entries& entries, const QByteArray& document)
+{
+    const QString documentName = QString::fromLatin1(ProjectFile::DocumentEntry);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        hash.addData(it.key().toUtf8());
+        hash.addData(it.key() == documentName ? document : it.value());
+    }
+    return hash.result();
+}
+
 } // namespace
 
 ProjectStore::ProjectStore(QObject* parent)
@@ -103,6 +116,7 @@ Project* ProjectStore::createProject(const QString& name)
 
 bool ProjectStore::load(const QString& path)
 {
+    _savedContentHash.clear();
     if (!_project)
         return false;
     ZipFile zip;
@@ -139,6 +153,7 @@ bool ProjectStore::load(const QString& path)
 
 bool ProjectStore::save(bool backup)
 {
+    _savedContentHash.clear();
     if (!_project)
         return false;
     ZipFile zip;
@@ -182,12 +197,16 @@ bool ProjectStore::save(bool backup)
                                     : tr("Could not finish writing the project file"));
         return false;
     }
+    // Only the document differs from what the hash packs; the images, whose
+    // encoding is the cost, are taken as written.
+    _savedContentHash = hashEntries(entries, ProjectFile::projectToJson(_project.data(), false));
     emit showMessage(tr("Saved %1 to %2").arg(_project->name(), _filePath), SaveTimeout);
     return true;
 }
 
 void ProjectStore::close()
 {
+    _savedContentHash.clear();
     if (!_project)
         return;
     delete _project.data();
@@ -200,12 +219,7 @@ QByteArray ProjectStore::contentHash() const
     if (!_project)
         return {};
     const ProjectFile::Entries entries = ProjectFile::pack(_project.data(), false);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        hash.addData(it.key().toUtf8());
-        hash.addData(it.value());
-    }
-    return hash.result();
+    return hashEntries(entries, entries.value(QString::fromLatin1(ProjectFile::DocumentEntry)));
 }
 
 QString ProjectStore::exportFilePath(const QString& dir, const QString& name, const QString& suffix)

@@ -42,6 +42,11 @@ public:
     bool save(bool backup);
     void close();
     QByteArray contentHash() const;
+    // The content hash of what the last save wrote, taken from the entries
+    // that save packed, so that whoever marks the project saved right after
+    // it need not pack it again. Empty once a save failed or the project was
+    // created, loaded or closed since; it does not follow later edits.
+    QByteArray savedContentHash() const { return _savedContentHash; }
 
     QString filePath() const { return _filePath; }
     void setFilePath(const QString& path) { _filePath = path; }
@@ -76,4 +81,5 @@ private:
 
     QString _filePath;
     QPointer<Project> _project;
+    QByteArray _savedContentHash;
 };

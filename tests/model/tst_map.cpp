@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -105,6 +106,9 @@ private slots:
     void moveTileRenumbersBothLayers_data();
     void moveTileRenumbersBothLayers();
     void moveTileStateIsCurrentForEarlierListeners();
+    void moveTileLeavesUntouchedRowsShared_data();
+    void moveTileLeavesUntouchedRowsShared();
+    void restoreKeepsTheStateRowsShared();
     void swapOutsideAStructureEditAppliesAtOnce();
     void forgottenTileSetKeepsLayersFollowingSwaps();
     void batchedSwapsMatchSwapBySwap_data();
@@ -234,6 +238,77 @@ void TestMap::moveTileRenumbersBothLayers()
     f.tiles->moveTile(to, from);
     std::reverse(values.begin(), values.end());
     QCOMPARE(Fixture::indexes(f.map->tileMap()), values);
+}
+
+void TestMap::moveTileLeavesUntouchedRowsShared_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("neighbours") << 7 << 8;
+    QTest::newRow("3 to 6") << 3 << 6;
+    QTest::newRow("12 to 10") << 12 << 10;
+    QTest::newRow("unused tiles") << 13 << 15;
+    QTest::newRow("0 to last") << 0 << 15;
+}
+
+// A move detaches only the rows holding a tile it renumbers: a state taken
+// before the move (an undo step's) shares every other row with the map, and
+// a layer none of whose rows change keeps its very row list.
+void TestMap::moveTileLeavesUntouchedRowsShared()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Fixture f(5, 6);
+    // Row y of the tile layer holds tiles 2y and 2y + 1 only; the object
+    // layer holds tile 1 everywhere.
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 5; ++x)
+            f.map->tileMap()->setCell(QPoint(x, y), cell(2 * y + x % 2));
+    f.fill(f.map->objectMap(), { 1 });
+    const Map::State before = f.map->state();
+
+    f.tiles->moveTile(from, to);
+    const Map::State after = f.map->state();
+
+    const auto moved = [&](int tile) {
+        return (tile >= std::min(from, to) && tile <= std::max(from, to)) ? 1 : 0;
+    };
+    int changedRows = 0;
+    for (int y = 0; y < 6; ++y) {
+        const bool changed = moved(2 * y) + moved(2 * y + 1) > 0;
+        changedRows += changed ? 1 : 0;
+        QCOMPARE(after.tiles.at(y) != before.tiles.at(y), changed);
+        QCOMPARE(after.tiles.at(y).isSharedWith(before.tiles.at(y)), !changed);
+    }
+    QCOMPARE(after.tiles.isSharedWith(before.tiles), changedRows == 0);
+    const bool objectsMoved = moved(1) > 0;
+    QCOMPARE(after.objects != before.objects, objectsMoved);
+    QCOMPARE(after.objects.isSharedWith(before.objects), !objectsMoved);
+    for (int y = 0; y < 6; ++y)
+        QCOMPARE(after.objects.at(y).isSharedWith(before.objects.at(y)), !objectsMoved);
+}
+
+// Restoring a state takes its rows as they are: the map and the state share
+// them, so an undo step that restores a map holds no second copy.
+void TestMap::restoreKeepsTheStateRowsShared()
+{
+    Fixture f(4, 3);
+    f.fill(f.map->tileMap(), { 1, 2, 3 });
+    f.fill(f.map->objectMap(), { 5 });
+    const Map::State saved = f.map->state();
+    f.tiles->moveTile(1, 3);
+    f.map->tileMap()->setCell(QPoint(0, 2), cell(9));
+    QVERIFY(f.map->state() != saved);
+
+    f.map->restore(saved);
+    const Map::State restored = f.map->state();
+    QCOMPARE(restored, saved);
+    QVERIFY(restored.tiles.isSharedWith(saved.tiles));
+    QVERIFY(restored.objects.isSharedWith(saved.objects));
+    for (int y = 0; y < 3; ++y) {
+        QVERIFY(restored.tiles.at(y).isSharedWith(saved.tiles.at(y)));
+        QVERIFY(restored.objects.at(y).isSharedWith(saved.objects.at(y)));
+    }
 }
 
 void TestMap::moveTileStateIsCurrentForEarlierListeners()

@@ -200,6 +200,39 @@ private slots:
         QCOMPARE(indexes(b), expected);
     }
 
+    // A move writes only the frame rows holding a tile it renumbers: a
+    // block's state taken before (an undo step's) shares every other row,
+    // and a frame none of whose rows change keeps its very row list.
+    void moveTileLeavesUntouchedFrameRowsShared()
+    {
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = list.createTileAnimation("b");
+        b->setSize(QSize(2, 3));
+        const QList<QList<int>> frames { { 1, 1, 8, 9, 1, 1 }, { 1, 1, 1, 1, 1, 1 } };
+        for (const QList<int>& numbers : frames) {
+            AnimationFrame* frame = b->addFrame();
+            for (int i = 0; i < numbers.size(); ++i)
+                frame->setCell(i / 2, i % 2, AnimationFrame::Cell { numbers.at(i), i, false, true, false });
+        }
+        const TileAnimation::State before = b->tileState();
+
+        tiles.moveTile(9, 7);
+        const TileAnimation::State after = b->tileState();
+
+        const AnimationFrame::Cells& moved = after.frames.at(0).cells;
+        QCOMPARE(moved.at(1).at(0).index, 9);
+        QCOMPARE(moved.at(1).at(1).index, 7);
+        QCOMPARE(moved.at(1).at(1).offset, 3);
+        QVERIFY(!moved.at(1).isSharedWith(before.frames.at(0).cells.at(1)));
+        QCOMPARE(before.frames.at(0).cells.at(1).at(1).index, 9);
+        QVERIFY(moved.at(0).isSharedWith(before.frames.at(0).cells.at(0)));
+        QVERIFY(moved.at(2).isSharedWith(before.frames.at(0).cells.at(2)));
+        QVERIFY(after.frames.at(1).cells.isSharedWith(before.frames.at(1).cells));
+        QCOMPARE(after.frames.at(1).cells, before.frames.at(1).cells);
+    }
+
     void insertAndDeleteLeaveNumbers()
     {
         TileSet tiles(8, nullptr);

@@ -8,6 +8,7 @@
 #include "model/tile.h"
 #include "model/tileimagecache.h"
 #include "model/tileset.h"
+#include "support/referencetileimage.h"
 
 using TileData = TileMap::TileData;
 
@@ -89,6 +90,7 @@ private slots:
     void equalsFreshImages_data();
     void equalsFreshImages();
     void keptLookupNeedsACheckInThisRender();
+    void matchesReference();
 
 private:
     void makeTileSet();
@@ -209,6 +211,45 @@ void TestTileImageCache::keptLookupNeedsACheckInThisRender()
     _tiles->tile(2)->image()->scanLine(0)[0] = 13;
     const QByteArray fresh = freshPixels(*_tiles, cell);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(cache.pixels(cell)), 64), fresh);
+}
+
+// Straight from the pixels or through the tile set, first asked or kept: the
+// pixels of the reference drawing of every tile image, plain or odd, at every
+// offset and transform, and blank for tiles outside the set.
+void TestTileImageCache::matchesReference()
+{
+    const QList<ReferenceTileImage::NamedImage> images = ReferenceTileImage::tileImages();
+    TileSet tiles(int(images.size()), nullptr);
+    for (int i = 0; i < images.size(); ++i)
+        tiles.tile(i)->setImage(images.at(i).image);
+    TileImageCache cache;
+    for (const char* pass : { "first", "kept" }) {
+        cache.beginRender(&tiles);
+        for (int index = -1; index <= images.size(); ++index) {
+            const bool inside = index >= 0 && index < images.size();
+            for (int offset : ReferenceTileImage::offsets()) {
+                for (int transform = 0; transform < 8; ++transform) {
+                    TileData cell;
+                    cell.index = index;
+                    cell.paletteOffset = offset;
+                    cell.rotate = transform & 4;
+                    cell.flip = transform & 2;
+                    cell.mirror = transform & 1;
+                    cell.visible = true;
+                    const QByteArray expected = inside
+                        ? ReferenceTileImage::topLeftPixels(ReferenceTileImage::drawn(
+                            images.at(index).image, cell.rotate, cell.flip, cell.mirror, offset))
+                        : QByteArray(64, '\0');
+                    const QByteArray drawn(reinterpret_cast<const char*>(cache.pixels(cell)), 64);
+                    QVERIFY2(
+                        drawn == expected,
+                        qPrintable(
+                            QStringLiteral("%1, %2: ").arg(pass, inside ? images.at(index).name : "outside")
+                            + describe(cell)));
+                }
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTileImageCache)

@@ -599,6 +599,92 @@ private slots:
         QCOMPARE(emptyChanged.count(), 0);
     }
 
+    // Renumbering writes only the rows in which a number changes: every other
+    // row, and the row list when no row changes, stays shared with a snapshot
+    // taken before (an undo step holds no copy of them).
+    void renumberingLeavesUntouchedRowsShared_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QList<int>>("changedRows");
+        QTest::newRow("swap in one row") << "swap" << 7 << 8 << QList<int> { 2 };
+        QTest::newRow("swap across rows") << "swap" << 3 << 9 << QList<int> { 1, 3 };
+        QTest::newRow("swap of unused tiles") << "swap" << 12 << 13 << QList<int> {};
+        QTest::newRow("swap with tile 0") << "swap" << 0 << 5 << QList<int> { 0, 3, 4 };
+        QTest::newRow("insert at 8") << "renumber" << 8 << 1 << QList<int> { 3 };
+        QTest::newRow("insert past all") << "renumber" << 20 << 1 << QList<int> {};
+        QTest::newRow("delete 2") << "renumber" << 2 << -1 << QList<int> { 1, 2, 3 };
+        QTest::newRow("delete 9") << "renumber" << 9 << -1 << QList<int> { 3 };
+        QTest::newRow("delete past all") << "renumber" << 15 << -1 << QList<int> {};
+    }
+
+    void renumberingLeavesUntouchedRowsShared()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QList<int>, changedRows);
+        TileMap map(4, 5);
+        map.setTileSet(_tiles.get());
+        map.setTiles({ { cell(0), cell(0), cell(0), cell(0) },
+                       { cell(1), cell(2), cell(3), cell(4) },
+                       { cell(7), cell(7, 1), cell(7, 2, false), cell(7) },
+                       { cell(9), cell(0), cell(-1), cell(0) },
+                       { cell(-1), cell(0), cell(1), cell(1) } });
+        const Rows snapshot = map.tiles();
+        if (edit == QStringLiteral("swap"))
+            map.swapTiles(first, second);
+        else
+            map.renumberTiles(first, second);
+
+        for (int y = 0; y < snapshot.size(); ++y) {
+            const bool changed = changedRows.contains(y);
+            QCOMPARE(map.tiles().at(y) != snapshot.at(y), changed);
+            QCOMPARE(map.tiles().at(y).isSharedWith(snapshot.at(y)), !changed);
+        }
+        QCOMPARE(map.tiles().isSharedWith(snapshot), changedRows.isEmpty());
+    }
+
+    // Deleting tile 0 leaves the numbers of its cells as they were, yet they
+    // now show the next tile: the render follows.
+    void deletingTileZeroRedrawsItsCells()
+    {
+        TileMap map(3, 1);
+        map.setTileSet(_tiles.get());
+        map.setTiles({ { cell(0), cell(0, 2), cell(0, 1, false) } });
+        map.renderArea(map.rect(), 8, -1);
+        QVERIFY(!map.image().isNull());
+        _tiles->deleteTile(0);
+        map.renumberTiles(0, -1);
+        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(0), cell(0, 2), cell(0, 1, false) }));
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+    }
+
+    // Rows already of the map's width are kept as given, shared with the
+    // caller's copy; only a row that must be cut or padded gets its own.
+    void setTilesSharesRowsOfTheWidth()
+    {
+        TileMap map(2, 2);
+        const Rows rows {
+            { cell(1), cell(2) }, { cell(3) }, { cell(4), cell(5), cell(6) }, { cell(7), cell(8) }
+        };
+        map.setTiles(rows);
+        QCOMPARE(map.size(), QSize(2, 4));
+        QVERIFY(map.tiles().at(0).isSharedWith(rows.at(0)));
+        QVERIFY(!map.tiles().at(1).isSharedWith(rows.at(1)));
+        QVERIFY(!map.tiles().at(2).isSharedWith(rows.at(2)));
+        QVERIFY(map.tiles().at(3).isSharedWith(rows.at(3)));
+        QCOMPARE(rows.at(1), (QList<TileData> { cell(3) }));
+        QCOMPARE(rows.at(2).size(), 3);
+
+        const Rows even { { cell(1), cell(2) }, { cell(3), cell(4) } };
+        map.setTiles(even);
+        QVERIFY(map.tiles().isSharedWith(even));
+        for (int y = 0; y < even.size(); ++y)
+            QVERIFY(map.tiles().at(y).isSharedWith(even.at(y)));
+    }
+
     void followsTileMove()
     {
         // A cell keeps showing the same picture while the tile set moves the

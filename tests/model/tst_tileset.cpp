@@ -2,6 +2,7 @@
 #include "model/palette.h"
 #include "model/tile.h"
 #include "model/tileset.h"
+#include "support/referencetileimage.h"
 
 #include <QtTest>
 
@@ -263,6 +264,51 @@ private slots:
             for (int x = 0; x < 8; ++x)
                 QCOMPARE(image.constScanLine(y)[x], uchar(0));
         }
+    }
+
+    // Every tile image, plain or odd, every offset and transform: the same
+    // image as the pixel-by-pixel reference, and the plain 8x8 pixels drawn
+    // alone the same as the image.
+    void tileImageMatchesReference_data()
+    {
+        QTest::addColumn<QImage>("source");
+        for (const ReferenceTileImage::NamedImage& named : ReferenceTileImage::tileImages())
+            QTest::newRow(qPrintable(named.name)) << named.image;
+    }
+
+    void tileImageMatchesReference()
+    {
+        QFETCH(QImage, source);
+        TileSet tiles(2, nullptr);
+        tiles.tile(1)->setImage(source);
+        const bool plain = source.format() == QImage::Format_Indexed8 && source.size() == QSize(8, 8);
+        const QByteArray sourcePixels = ReferenceTileImage::topLeftPixels(source);
+        for (int offset : ReferenceTileImage::offsets()) {
+            for (int transform = 0; transform < 8; ++transform) {
+                const bool rotate = transform & 4;
+                const bool flip = transform & 2;
+                const bool mirror = transform & 1;
+                const QString where = QStringLiteral("offset %1 rotate %2 flip %3 mirror %4")
+                                          .arg(offset)
+                                          .arg(rotate)
+                                          .arg(flip)
+                                          .arg(mirror);
+                const QImage expected = ReferenceTileImage::drawn(source, rotate, flip, mirror, offset);
+                const QImage image = tiles.tileImage(1, rotate, flip, mirror, offset);
+                const QString difference = ReferenceTileImage::difference(image, expected);
+                QVERIFY2(difference.isEmpty(), qPrintable(where + ": " + difference));
+                if (plain) {
+                    uchar pixels[64];
+                    TileSet::drawTilePixels(reinterpret_cast<const uchar*>(sourcePixels.constData()), rotate,
+                                            flip, mirror, offset, pixels);
+                    QVERIFY2(QByteArray(reinterpret_cast<const char*>(pixels), 64)
+                                 == ReferenceTileImage::topLeftPixels(expected),
+                             qPrintable(where));
+                }
+            }
+        }
+        // The tile keeps its own pixels.
+        QVERIFY(ReferenceTileImage::difference(*tiles.tile(1)->image(), source).isEmpty());
     }
 
     void moveTile_data()

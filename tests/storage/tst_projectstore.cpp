@@ -866,6 +866,97 @@ private slots:
         QCOMPARE(store.contentHash(), QCryptographicHash::hash(all, QCryptographicHash::Sha1));
     }
 
+    // A save keeps the hash of what it wrote: the content hash of the project
+    // as it was saved, whatever the open documents; later edits leave it.
+    void savedContentHash_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("openDocuments");
+        QTest::newRow("new project") << 0u << false;
+        QTest::newRow("sample") << 1u << false;
+        QTest::newRow("sample with open documents") << 2u << true;
+    }
+
+    void savedContentHash()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, openDocuments);
+        ProjectStore store;
+        Project* project = store.createProject("Saved");
+        ProjectFactory::Sample sample;
+        if (seed)
+            sample = ProjectFactory::fillSample(project, seed);
+        if (openDocuments)
+            project->setOpenDocuments(
+                { sample.map.toString(QUuid::WithBraces), sample.bank.toString(QUuid::WithBraces) });
+        store.setFilePath(path("saved.quorvane"));
+        QCOMPARE(store.savedContentHash(), QByteArray());
+        QVERIFY(store.save(false));
+        const QByteArray hash = store.contentHash();
+        QCOMPARE(hash.size(), 20);
+        QCOMPARE(store.savedContentHash(), hash);
+
+        project->setName("Edited");
+        QCOMPARE(store.savedContentHash(), hash);
+        QVERIFY(store.contentHash() != hash);
+        QVERIFY(store.save(true));
+        QCOMPARE(store.savedContentHash(), store.contentHash());
+    }
+
+    // Once a save fails, or the project changes hands, no hash of an earlier
+    // save is left to be taken for the current content.
+    void savedContentHashDropped_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("file cannot be created") << "nofile";
+        QTest::newRow("image cannot be encoded") << "encode";
+        QTest::newRow("document past what loading takes") << "document";
+        QTest::newRow("backup cannot be made") << "backup";
+        QTest::newRow("load") << "load";
+        QTest::newRow("failed load") << "badload";
+        QTest::newRow("close") << "close";
+        QTest::newRow("create") << "create";
+    }
+
+    void savedContentHashDropped()
+    {
+        QFETCH(QString, step);
+        const QString file = path("kept.quorvane");
+        ProjectStore store;
+        Project* project = store.createProject("Kept");
+        // A load fills the project it is given: that one stays empty.
+        if (step != "load")
+            ProjectFactory::fillSample(project, 4);
+        store.setFilePath(file);
+        QVERIFY(store.save(false));
+        QVERIFY(!store.savedContentHash().isEmpty());
+
+        if (step == "nofile") {
+            store.setFilePath(path("missing/kept.quorvane"));
+            QVERIFY(!store.save(false));
+        } else if (step == "encode") {
+            project->setScratchImage(QImage());
+            QVERIFY(!store.save(false));
+        } else if (step == "document") {
+            project->setName(QString(ProjectStore::DocumentLimit, QChar('x')));
+            QVERIFY(!store.save(false));
+        } else if (step == "backup") {
+            QVERIFY(QDir().mkpath(file + ".bak/blocked"));
+            QVERIFY(!store.save(true));
+        } else if (step == "load") {
+            QVERIFY(!savedProject(path("other.quorvane"), 5).isEmpty());
+            QVERIFY(store.load(path("other.quorvane")));
+        } else if (step == "badload") {
+            QVERIFY(writeBytes(path("bad.quorvane"), "not an archive"));
+            QVERIFY(!store.load(path("bad.quorvane")));
+        } else if (step == "close") {
+            store.close();
+        } else if (step == "create") {
+            store.createProject("Other");
+        }
+        QCOMPARE(store.savedContentHash(), QByteArray());
+    }
+
     void exports_data()
     {
         QTest::addColumn<QString>("kind");

@@ -124,6 +124,9 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void moveRenumbersBlocksAndCommand();
+    void moveStepSharesUntouchedRows();
+    void undoRedoAfterMovesRestoresExactly_data();
+    void undoRedoAfterMovesRestoresExactly();
     void captureIgnoresLaterPixelEdits();
     void deletedMapIsSkipped();
     void deletedTileSetUndoesNothing();
@@ -227,6 +230,92 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     QCOMPARE(f.block->frame(0)->cell(0, 1).index, 5);
     QCOMPARE(f.block->mapObjectType(), Quorvane::HorizontalPlatform);
     QCOMPARE(f.block->delay(), 0);
+}
+
+// A move's step holds no copy of what the move left alone: its before and
+// after states and the live map share every row the move did not change,
+// every tile image, and the frame rows of blocks it did not renumber.
+void TestTileSetEdit::moveStepSharesUntouchedRows()
+{
+    Fixture f;
+    const QPointer<TileAnimation> still = f.blocks->createTileAnimation(QStringLiteral("still"));
+    still->setSize(QSize(2, 2));
+    AnimationFrame* frame = still->addFrame();
+    for (int i = 0; i < 4; ++i)
+        frame->setCell(i / 2, i % 2, AnimationFrame::Cell { 100 + i, 0, false, false, false });
+
+    // Tiles 2 to 5 live in row 0 of the tile layer only; the object layer
+    // holds tiles 504 to 511.
+    f.tiles->moveTile(5, 2);
+    const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(0));
+    QVERIFY(command);
+    const Map::State before = command->before().maps.value(f.map->id());
+    const Map::State after = command->after().maps.value(f.map->id());
+    const Map::State live = f.map->state();
+    QVERIFY(before.tiles.at(0) != after.tiles.at(0));
+    QVERIFY(after.tiles.at(0).isSharedWith(live.tiles.at(0)));
+    for (int y = 1; y < 8; ++y) {
+        QVERIFY(before.tiles.at(y).isSharedWith(after.tiles.at(y)));
+        QVERIFY(after.tiles.at(y).isSharedWith(live.tiles.at(y)));
+    }
+    QVERIFY(before.objects.isSharedWith(after.objects));
+    QVERIFY(after.objects.isSharedWith(live.objects));
+
+    const TileAnimation::State stillBefore = command->before().blocks.value(still->id());
+    const TileAnimation::State stillAfter = command->after().blocks.value(still->id());
+    QCOMPARE(stillAfter, stillBefore);
+    QVERIFY(stillAfter.frames.at(0).cells.isSharedWith(stillBefore.frames.at(0).cells));
+
+    for (int i = 0; i < command->before().tiles.size(); ++i) {
+        const int now = i == 5 ? 2 : (i >= 2 && i < 5 ? i + 1 : i);
+        QVERIFY(command->after().tiles.at(now).image.constBits()
+                == command->before().tiles.at(i).image.constBits());
+    }
+}
+
+void TestTileSetEdit::undoRedoAfterMovesRestoresExactly_data()
+{
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::newRow("one move") << QList<QPoint> { { 5, 2 } };
+    QTest::newRow("there and back") << QList<QPoint> { { 1, 9 }, { 9, 1 } };
+    QTest::newRow("across the set") << QList<QPoint> { { 0, 511 }, { 3, 6 }, { 511, 0 }, { 7, 8 } };
+    QTest::newRow("object tiles") << QList<QPoint> { { 504, 506 }, { 60, 2 }, { 2, 63 } };
+}
+
+// Undoing and redoing moves gives back every state exactly, and each apply
+// takes the stored rows as they are: the map shares them with the step.
+void TestTileSetEdit::undoRedoAfterMovesRestoresExactly()
+{
+    QFETCH(QList<QPoint>, moves);
+    Fixture f;
+    QList<UndoTest::World> worlds { f.world() };
+    for (const QPoint& move : moves) {
+        f.tiles->moveTile(move.x(), move.y());
+        worlds.append(f.world());
+    }
+    QCOMPARE(f.stack()->count(), moves.size());
+
+    const auto sharesRows = [&](const Map::State& stored) {
+        const Map::State live = f.map->state();
+        for (int y = 0; y < live.tiles.size(); ++y) {
+            if (!live.tiles.at(y).isSharedWith(stored.tiles.at(y))
+                || !live.objects.at(y).isSharedWith(stored.objects.at(y)))
+                return false;
+        }
+        return live == stored;
+    };
+    for (qsizetype i = moves.size(); i > 0; --i) {
+        f.stack()->undo();
+        QVERIFY(f.world() == worlds.at(i - 1));
+        const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(int(i - 1)));
+        QVERIFY(sharesRows(command->before().maps.value(f.map->id())));
+    }
+    for (qsizetype i = 1; i <= moves.size(); ++i) {
+        f.stack()->redo();
+        QVERIFY(f.world() == worlds.at(i));
+        const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(int(i - 1)));
+        QVERIFY(sharesRows(command->after().maps.value(f.map->id())));
+    }
 }
 
 void TestTileSetEdit::captureIgnoresLaterPixelEdits()

@@ -2,6 +2,7 @@
 #include "editors/canvas/canvas.h"
 
 #include "editors/canvas/canvasclipboard.h"
+#include "editors/canvas/imageops.h"
 #include "editors/canvas/tools/circlecanvastool.h"
 #include "editors/canvas/tools/drawcanvastool.h"
 #include "editors/canvas/tools/fillcanvastool.h"
@@ -112,10 +113,27 @@ void Canvas::setPaper(int index)
 
 void Canvas::setImage(QImage image)
 {
+    // The same picture coming back (an editor reloading what a tool has just
+    // written) keeps the drag; another picture ends it.
+    if (!ImageOps::identical(image, _layer.image()))
+        abandonDrag();
     _layer.setImage(image);
     layoutCanvas();
     update();
     emit imageChanged();
+}
+
+void Canvas::abandonDrag()
+{
+    // A drag that began on the image being replaced ends here: its snapshot
+    // and its pixels belong to that image, so neither may reach the new one
+    // (an undo step made of both would write one picture over the other).
+    if (_buttons == Qt::NoButton)
+        return;
+    _buttons = Qt::NoButton;
+    _snapshot = QImage();
+    _start = _current = QPoint(-1, -1);
+    _rubberBand->hide();
 }
 
 void Canvas::paletteChanged(int, int, QColor)

@@ -132,6 +132,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Ends a drag in progress without finishing it.
+    void abandonDrag();
     friend class CanvasTool;
 
     CanvasGeometry::View view() const;

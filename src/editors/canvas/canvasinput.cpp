@@ -36,6 +36,9 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
 void Canvas::mouseReleaseEvent(QMouseEvent* event)
 {
     _current = _hover = pixelAt(event->position());
+    // A drag abandoned when the image was replaced has nothing to finish.
+    if (_buttons == Qt::NoButton)
+        return;
     _currentTool->mouseRelease(event);
     _buttons = Qt::NoButton;
 }

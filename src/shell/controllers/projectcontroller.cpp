@@ -40,6 +40,13 @@ void ProjectController::markSaved()
     _markClean();
 }
 
+void ProjectController::markWritten()
+{
+    const QByteArray written = _store.savedContentHash();
+    _savedHash = written.isEmpty() ? _store.contentHash() : written;
+    _markClean();
+}
+
 bool ProjectController::maybeSave()
 {
     if (!_project || !isModified())
@@ -120,7 +127,7 @@ void ProjectController::save()
     emit aboutToSave();
     if (!_store.filePath().isEmpty()) {
         if (_store.save(_backupOnSave()))
-            markSaved();
+            markWritten();
     } else {
         saveAsNew();
     }
@@ -136,7 +143,7 @@ void ProjectController::saveAsNew()
     // A first save into a file never keeps a backup of what was there.
     if (_store.save(false)) {
         emit addRecentProject(path);
-        markSaved();
+        markWritten();
     } else {
         _store.setFilePath(QString());
     }

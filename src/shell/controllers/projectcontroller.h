@@ -77,4 +77,7 @@ private:
     SaveChoice askSaveChanges(const QString& projectName);
     QString chooseSaveFile();
     void saveAsNew();
+    // markSaved right after a successful save: the hash comes from what the
+    // store has just written instead of packing the project again.
+    void markWritten();
 };

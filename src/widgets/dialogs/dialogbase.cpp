@@ -94,7 +94,10 @@ void DialogBase::paintEvent(QPaintEvent*)
     painter.drawRect(rect());
 }
 
-void DialogBase::showEvent(QShowEvent*)
+void DialogBase::showEvent(QShowEvent* event)
 {
     setError(QString());
+    // QDialog places a dialog opened the first time over its parent here,
+    // from the size just fixed.
+    QDialog::showEvent(event);
 }

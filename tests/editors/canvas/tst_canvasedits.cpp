@@ -61,6 +61,8 @@ private slots:
     void eraseAndFillTheSelection();
     void eraseWithoutSelectionDoesNothing();
     void nullImageRefusesEveryWrite();
+    void replacingTheImageEndsADrag_data();
+    void replacingTheImageEndsADrag();
 };
 
 void TestCanvasEdits::init()
@@ -310,3 +312,36 @@ void TestCanvasEdits::nullImageRefusesEveryWrite()
 QTEST_MAIN(TestCanvasEdits)
 #include "tst_canvasedits.moc"
 #include "widgets/quorvaneui.h"
+
+void TestCanvasEdits::replacingTheImageEndsADrag_data()
+{
+    QTest::addColumn<bool>("samePicture");
+    QTest::newRow("another picture ends the stroke") << false;
+    QTest::newRow("the same picture again keeps it") << true;
+}
+
+void TestCanvasEdits::replacingTheImageEndsADrag()
+{
+    QFETCH(bool, samePicture);
+    Fixture f;
+    f.canvas.setMode(ToolButton::Draw);
+    QSignalSpy edited(&f.canvas, &Canvas::edited);
+    QTest::mouseMove(&f.canvas, f.at(QPoint(1, 1)));
+    QTest::mousePress(&f.canvas, Qt::LeftButton, {}, f.at(QPoint(1, 1)));
+    QTest::mouseMove(&f.canvas, f.at(QPoint(2, 1)));
+    QImage other = f.start.copy();
+    other.fill(3);
+    const QImage replacement = samePicture ? f.canvas.image().copy() : other;
+    f.canvas.setImage(replacement);
+    QTest::mouseMove(&f.canvas, f.at(QPoint(3, 1)));
+    QTest::mouseRelease(&f.canvas, Qt::LeftButton, {}, f.at(QPoint(3, 1)));
+    if (samePicture) {
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.at(0).at(1).value<QImage>().pixelIndex(1, 1), f.start.pixelIndex(1, 1));
+        for (int x = 1; x <= 3; ++x)
+            QCOMPARE(f.canvas.image().pixelIndex(x, 1), 5);
+    } else {
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(EditorTest::sameIndexedImage(f.canvas.image(), other));
+    }
+}

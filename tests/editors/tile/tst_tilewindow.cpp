@@ -152,6 +152,7 @@ private slots:
     void canvasFollowsPickerChanges();
     void canvasFollowsFontImport();
     void noReloadDuringStroke();
+    void switchingTileAbandonsStroke();
     void attributeFormFollowsStructureUndo();
     void selectAllAndNone();
     void editMenuCopiesPastesAndCuts();
@@ -743,6 +744,32 @@ void TestTileWindow::noReloadDuringStroke()
     auto* command = static_cast<const PixelEditCommand*>(world.stack()->command(0));
     QCOMPARE(pixelsOf(command->before()), pixelsOf(tilePicture(3, nullptr)));
     QTRY_VERIFY(world.samePixels(3));
+}
+
+void TestTileWindow::switchingTileAbandonsStroke()
+{
+    World world;
+    world.window.setTileIndex(4);
+    world.hover(QPoint(0, 0));
+    QTest::mousePress(world.canvas(), Qt::LeftButton, {}, world.centreOf(QPoint(0, 0)));
+    QTest::mouseMove(world.canvas(), world.centreOf(QPoint(1, 0)));
+    // A shortcut shows another tile while the button is still down.
+    world.window.setTileIndex(7);
+    QTest::mouseMove(world.canvas(), world.centreOf(QPoint(2, 0)));
+    QTest::mouseMove(world.canvas(), world.centreOf(QPoint(3, 0)));
+    QTest::mouseRelease(world.canvas(), Qt::LeftButton, {}, world.centreOf(QPoint(3, 0)));
+    // Neither tile takes pixels of a stroke that began on the other, and no
+    // step could later write one tile's picture over the other.
+    QCOMPARE(pixelsOf(world.tileImage(3)), pixelsOf(tilePicture(3, nullptr)));
+    QCOMPARE(pixelsOf(world.tileImage(6)), pixelsOf(tilePicture(6, nullptr)));
+    QVERIFY(world.samePixels(6));
+    QCOMPARE(world.stack()->count(), 0);
+    // The next stroke draws and records as usual.
+    world.hover(QPoint(5, 5));
+    QTest::mousePress(world.canvas(), Qt::LeftButton, {}, world.centreOf(QPoint(5, 5)));
+    QTest::mouseRelease(world.canvas(), Qt::LeftButton, {}, world.centreOf(QPoint(5, 5)));
+    QCOMPARE(world.stack()->count(), 1);
+    QCOMPARE(world.tileImage(6).pixelIndex(5, 5) & 0x0F, 1);
 }
 
 void TestTileWindow::attributeFormFollowsStructureUndo()

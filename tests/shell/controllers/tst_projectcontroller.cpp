@@ -127,6 +127,8 @@ private slots:
     void saveAsToNewFile();
     void modifiedState_data();
     void modifiedState();
+    void modifiedAcrossSaveEditUndo_data();
+    void modifiedAcrossSaveEditUndo();
     void openOverModifiedProjectAnsweredSave();
     void promptAnswers_data();
     void promptAnswers();
@@ -341,6 +343,97 @@ void TestProjectController::modifiedState()
     // The list of open documents is no content.
     f.controller.project()->setOpenDocuments(QStringList { "{00000000-0000-0000-0000-000000000001}" });
     QCOMPARE(f.controller.isModified(), modified);
+}
+
+void TestProjectController::modifiedAcrossSaveEditUndo_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("changesContent");
+    QTest::newRow("project name") << "name" << true;
+    QTest::newRow("scratch pixel") << "scratch" << true;
+    QTest::newRow("palette entry") << "palette" << true;
+    QTest::newRow("open documents") << "open" << false;
+}
+
+// A save takes the hash of what it wrote; the project counts as modified
+// exactly when its content hash differs from the one of the last good save,
+// through edits, undos and saves that fail.
+void TestProjectController::modifiedAcrossSaveEditUndo()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, changesContent);
+    Fixture f;
+    const QString path = f.file("game.quorvane");
+    f.namedProject("Game", path);
+    Project* project = f.controller.project();
+    const QUuid palette = project->createPalette(CreateAction::DefaultPalette, "Colours")->id();
+    project->scratchImage().scanLine(3)[5] = 9;
+    f.controller.save();
+    QCOMPARE(f.controller._savedHash, f.controller._store.contentHash());
+    QVERIFY(!f.controller.isModified());
+
+    // An edit and its undo, as the undo history would do them.
+    const QString name = project->name();
+    const uchar pixel = project->scratchImage().scanLine(3)[5];
+    const ushort entry = project->palette(palette)->entry(40);
+    const auto apply = [&] {
+        f.clean = false;
+        if (edit == "name")
+            project->setName("Renamed");
+        else if (edit == "scratch")
+            project->scratchImage().scanLine(3)[5] = uchar(pixel + 1);
+        else if (edit == "palette")
+            project->palette(palette)->setEntry(40, ushort(entry ^ 0x0101));
+        else
+            project->setOpenDocuments({ palette.toString(QUuid::WithBraces) });
+    };
+    const auto undo = [&] {
+        project->setName(name);
+        project->scratchImage().scanLine(3)[5] = pixel;
+        project->palette(palette)->setEntry(40, entry);
+        project->setOpenDocuments({});
+        f.clean = true;
+    };
+    const auto modifiedByContent = [&] {
+        const bool clean = f.clean;
+        f.clean = true;
+        const bool modified = f.controller.isModified();
+        f.clean = clean;
+        return modified;
+    };
+
+    apply();
+    QVERIFY(f.controller.isModified());
+    QCOMPARE(modifiedByContent(), changesContent);
+    undo();
+    QVERIFY(!f.controller.isModified());
+
+    // Saved with the edit: the kept hash is the project's hash as saved.
+    apply();
+    f.controller.save();
+    QVERIFY(f.clean);
+    QCOMPARE(f.controller._savedHash, f.controller._store.contentHash());
+    QVERIFY(!f.controller.isModified());
+    // Undoing the saved edit modifies the project again.
+    undo();
+    f.clean = false;
+    QCOMPARE(modifiedByContent(), changesContent);
+    apply();
+    f.clean = true;
+    QVERIFY(!f.controller.isModified());
+
+    // A save that fails takes nothing as saved: the hash of the last good
+    // save stays the one compared.
+    undo();
+    const QByteArray lastGood = f.controller._savedHash;
+    f.controller._store.setFilePath(f.file("gone/game.quorvane"));
+    f.controller.save();
+    QCOMPARE(f.controller._store.savedContentHash(), QByteArray());
+    QCOMPARE(f.controller._savedHash, lastGood);
+    QCOMPARE(f.controller.isModified(), changesContent);
+    apply();
+    f.clean = true;
+    QVERIFY(!f.controller.isModified());
 }
 
 void TestProjectController::openOverModifiedProjectAnsweredSave()

@@ -57,6 +57,7 @@ private slots:
     void closingWithoutOkNeverChecks_data();
     void closingWithoutOkNeverChecks();
     void reopenedDialogShowsNoError();
+    void opensCentredOverItsParent();
     void emptyErrorHidesTheLineAndFixesTheSize();
     void messageDialogShowsOneOkButton();
 };
@@ -183,6 +184,20 @@ void TestDialogBase::reopenedDialogShowsNoError()
     QVERIFY(errorLine(dialog)->isHidden());
     QCOMPARE(dialog.size(), dialog.sizeHint());
     QVERIFY(dialog.size().height() < withError.height());
+}
+
+void TestDialogBase::opensCentredOverItsParent()
+{
+    QWidget window;
+    window.setGeometry(150, 100, 600, 450);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FieldDialog dialog(&window);
+    dialog.open();
+    QVERIFY(waitShown(dialog));
+    const QPoint offset = dialog.frameGeometry().center() - window.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestDialogBase::emptyErrorHidesTheLineAndFixesTheSize()
