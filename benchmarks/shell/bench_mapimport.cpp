@@ -123,14 +123,24 @@ Block flip(const Block& in)
     return Block { in[7], in[6], in[5], in[4], in[3], in[2], in[1], in[0] };
 }
 
-// A quarter turn clockwise: row y of the result is column y read bottom-up.
+// A quarter turn clockwise: the transpose (bytes swapped across the
+// diagonal in 4x4, 2x2 and 1x1 squares) mirrored left-right.
 Block turn(const Block& in)
 {
-    Block out {};
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            out[size_t(y)] |= ((in[size_t(7 - x)] >> (8 * y)) & 0xFF) << (8 * x);
-    return out;
+    Block out = in;
+    const quint64 masks[] = { 0x00000000FFFFFFFFull, 0x0000FFFF0000FFFFull, 0x00FF00FF00FF00FFull };
+    const size_t gaps[] = { 4, 2, 1 };
+    for (int step = 0; step < 3; ++step) {
+        const size_t gap = gaps[step];
+        for (size_t i = 0; i < 8; ++i) {
+            if ((i & gap) == 0) {
+                const quint64 t = ((out[i] >> (gap * 8)) ^ out[i + gap]) & masks[step];
+                out[i] ^= t << (gap * 8);
+                out[i + gap] ^= t;
+            }
+        }
+    }
+    return mirror(out);
 }
 
 // By transform code: bit 2 turns first, then bit 1 mirrors, bit 0 flips.
