@@ -38,6 +38,14 @@ void report(const QString& name, double ours, double floor, int width)
     report(name.toLocal8Bit().constData(), ours, floor, width);
 }
 
+void reportGoal(const QString& name, double ours, double floor, double goal, int width)
+{
+    std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n", width,
+                name.toLocal8Bit().constData(), ours, floor, ours / floor, goal,
+                ours <= goal * floor ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
 namespace {
 
 [[noreturn]] void usageExit(const char* program, const char* usage, const char* bad)
@@ -48,7 +56,8 @@ namespace {
 
 } // namespace
 
-QList<QSize> sizes(int argc, char** argv, const QList<QSize>& defaults, const char* usage)
+QList<QSize> sizes(int argc, char** argv, const QList<QSize>& defaults, const char* usage,
+                   int heightWhenOmitted)
 {
     QList<QSize> result;
     for (int i = 1; i < argc; ++i) {
@@ -57,7 +66,8 @@ QList<QSize> sizes(int argc, char** argv, const QList<QSize>& defaults, const ch
         bool okWidth = false;
         bool okHeight = true;
         const int width = parts.value(0).toInt(&okWidth);
-        const int height = parts.size() == 2 ? parts.at(1).toInt(&okHeight) : width;
+        const int height = parts.size() == 2 ? parts.at(1).toInt(&okHeight)
+                                             : (heightWhenOmitted > 0 ? heightWhenOmitted : width);
         if (parts.size() > 2 || !okWidth || !okHeight || width <= 0 || height <= 0)
             usageExit(argv[0], usage, argv[i]);
         result.append(QSize(width, height));

@@ -21,11 +21,15 @@ double onceMs(const std::function<void()>& work);
 // One line "name  ours ms  floor ms  ratio", the name padded to `width`.
 void report(const char* name, double ours, double floor, int width = 46);
 void report(const QString& name, double ours, double floor, int width = 46);
+// The same line with the goal beside the ratio: "goal: within 3x (met)".
+void reportGoal(const QString& name, double ours, double floor, double goal, int width = 46);
 
-// The sizes given on the command line: every argument "N" (an N x N size) or
-// "WxH"; the defaults when there are none. A malformed or non-positive
-// argument prints the usage line and ends the process with status 2.
-QList<QSize> sizes(int argc, char** argv, const QList<QSize>& defaults, const char* usage = "[N | WxH ...]");
+// The sizes given on the command line: every argument "N" (N x N, or N x
+// heightWhenOmitted when that is given) or "WxH"; the defaults when there are
+// none. A malformed or non-positive argument prints the usage line and ends
+// the process with status 2.
+QList<QSize> sizes(int argc, char** argv, const QList<QSize>& defaults, const char* usage = "[N | WxH ...]",
+                   int heightWhenOmitted = 0);
 // The same for plain counts: every argument "N".
 QList<int> counts(int argc, char** argv, const QList<int>& defaults, const char* usage = "[N ...]");
 

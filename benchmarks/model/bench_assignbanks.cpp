@@ -189,14 +189,6 @@ bool sameFit(const ImageSlicer& slicer, const QList<ImageSlicer::Tile>& floorTil
     return true;
 }
 
-// BenchTimer::report ends its line, and the goal belongs beside the ratio.
-void report(const QString& name, double ours, double floor)
-{
-    std::printf("%-40s ours %9.3f ms   floor %9.3f ms   ratio %5.2f   (goal: within %.0fx, %s)\n",
-                qPrintable(name), ours, floor, ours / floor, Goal, ours <= Goal * floor ? "met" : "NOT met");
-    std::fflush(stdout);
-}
-
 bool measure(const QSize& size, Case kind, const char* label)
 {
     const int count = (size.width() / 8) * (size.height() / 8);
@@ -221,8 +213,9 @@ bool measure(const QSize& size, Case kind, const char* label)
         floor = std::min(floor, BenchTimer::onceMs([&] { fit = floorFit(floorTiles); }));
     }
 
-    report(QStringLiteral("banks %1x%2 %3").arg(size.width()).arg(size.height()).arg(QLatin1String(label)),
-           ours, floor);
+    BenchTimer::reportGoal(
+        QStringLiteral("banks %1x%2 %3").arg(size.width()).arg(size.height()).arg(QLatin1String(label)), ours,
+        floor, Goal);
     std::printf("    %d tiles, %d fitted, %d banks used\n", count, fit.handled,
                 int(std::count_if(fit.used.begin(), fit.used.end(), [](int used) { return used > 0; })));
     if (fitted != (fit.handled == count) || !sameFit(slicer, floorTiles, fit)) {

@@ -13,6 +13,7 @@
 // (pixels and own colour tables) and the same cell references, which is
 // checked; the benchmark exits with 1 when they differ.
 
+#include "common/benchblocks.h"
 #include "common/benchtimer.h"
 #include "model/imageslicer.h"
 #include "model/nximage.h"
@@ -29,45 +30,10 @@
 
 namespace {
 
+using namespace BenchBlocks;
+
 constexpr int Runs = 3;
 constexpr double Goal = 3.0;
-
-// A picture of whole 8x8 blocks over 16 colours: the given share of the
-// blocks repeats an earlier block, in any of its orientations; the others are
-// random and so distinct.
-QImage makePicture(const QSize& size, int duplicatePercent)
-{
-    QList<QRgb> colours;
-    for (int i = 0; i < 16; ++i)
-        colours << qRgb(i * 16, 240 - i * 16, (i % 4) * 64);
-    QRandomGenerator random(7);
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(colours[0]);
-    QList<QImage> uniques;
-    for (int by = 0; by < size.height() / 8; ++by) {
-        for (int bx = 0; bx < size.width() / 8; ++bx) {
-            QImage block(8, 8, QImage::Format_RGB32);
-            if (!uniques.isEmpty() && int(random.bounded(100)) < duplicatePercent) {
-                const int t = int(random.bounded(8));
-                block = NxImage::transformed(uniques[int(random.bounded(int(uniques.size())))], t & 4, t & 1,
-                                             t & 2);
-            } else {
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        block.setPixel(x, y, colours[int(random.bounded(16))]);
-                uniques << block;
-            }
-            for (int y = 0; y < 8; ++y)
-                std::copy_n(reinterpret_cast<const QRgb*>(block.constScanLine(y)), 8,
-                            reinterpret_cast<QRgb*>(picture.scanLine(by * 8 + y)) + bx * 8);
-        }
-    }
-    return picture;
-}
-
-// A block's 64 pixel indexes, one row of eight to a word, pixel x in bits
-// 8x to 8x + 7.
-using Block = std::array<quint64, 8>;
 
 // The floor's answer: distinct blocks in their own colours (the colours of
 // block i are colours[colourEnd[i - 1] .. colourEnd[i])), and what every cell
@@ -79,77 +45,6 @@ struct Cut
     std::vector<int> colourEnd;
     std::vector<std::pair<int, int>> cells; // stored block, transform code
 };
-
-quint64 mix(const Block& block)
-{
-    quint64 h = 0;
-    for (quint64 w : block)
-        h = (h ^ w) * 0x9E3779B97F4A7C15ull + (h >> 29);
-    return h ^ (h >> 31);
-}
-
-bool equal(const Block& a, const Block& b)
-{
-    quint64 diff = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        diff |= a[i] ^ b[i];
-    return diff == 0;
-}
-
-// Swaps, between rows i and i + gap of each pair, the bytes that mirror
-// across the diagonal: the three steps transpose 4x4, 2x2 and 1x1 blocks.
-void swapAcross(Block& block, size_t gap, quint64 mask)
-{
-    const int shift = int(gap * 8);
-    for (size_t i = 0; i < 8; ++i) {
-        if (i & gap)
-            continue;
-        const quint64 t = ((block[i] >> shift) ^ block[i + gap]) & mask;
-        block[i] ^= t << shift;
-        block[i + gap] ^= t;
-    }
-}
-
-Block mirror(const Block& in);
-
-// A quarter turn clockwise: the transpose mirrored left-right.
-Block turn(const Block& in)
-{
-    Block out = in;
-    swapAcross(out, 4, 0x00000000FFFFFFFFull);
-    swapAcross(out, 2, 0x0000FFFF0000FFFFull);
-    swapAcross(out, 1, 0x00FF00FF00FF00FFull);
-    return mirror(out);
-}
-
-// Left-right on every row; top-bottom on the row order.
-Block mirror(const Block& in)
-{
-    Block out;
-    for (size_t y = 0; y < 8; ++y)
-        out[y] = qbswap(in[y]);
-    return out;
-}
-
-Block flip(const Block& in)
-{
-    return Block { in[7], in[6], in[5], in[4], in[3], in[2], in[1], in[0] };
-}
-
-// Transform code t: bit 2 a quarter turn clockwise first, then bit 1
-// left-right and bit 0 top-bottom.
-std::array<Block, 8> orientationsOf(const Block& block)
-{
-    std::array<Block, 8> all;
-    all[0] = block;
-    all[4] = turn(block);
-    for (size_t base : { size_t(0), size_t(4) }) {
-        all[base + 1] = flip(all[base]);
-        all[base + 2] = mirror(all[base]);
-        all[base + 3] = flip(all[base + 2]);
-    }
-    return all;
-}
 
 // One exact key per distinct block in a flat open-addressing table that
 // doubles at half full; each slot keeps the key's hash beside its entry, so
@@ -308,17 +203,9 @@ bool sameCut(const ImageSlicer& slicer, const Cut& cut)
     return true;
 }
 
-// BenchTimer::report ends its line, and the goal belongs beside the ratio.
-void report(const QString& name, double ours, double floor)
-{
-    std::printf("%-34s ours %9.3f ms   floor %9.3f ms   ratio %5.2f   (goal: within %.0fx, %s)\n",
-                qPrintable(name), ours, floor, ours / floor, Goal, ours <= Goal * floor ? "met" : "NOT met");
-    std::fflush(stdout);
-}
-
 bool measure(const QSize& size, int duplicatePercent)
 {
-    const QImage picture = makePicture(size, duplicatePercent);
+    const QImage picture = repeatPicture(size, duplicatePercent);
 
     // Every run starts from a fresh slicer made outside the timing, so that
     // no run pays for freeing the last one's tiles.
@@ -344,7 +231,7 @@ bool measure(const QSize& size, int duplicatePercent)
                              .arg(size.width())
                              .arg(size.height())
                              .arg(duplicatePercent);
-    report(name, ours, floor);
+    BenchTimer::reportGoal(name, ours, floor, Goal);
     std::printf("    %d distinct of %d blocks; conversion alone %.3f ms\n", int(cut.pixels.size()),
                 int(cut.cells.size()), conversion);
     if (!sameCut(*slicer, cut)) {

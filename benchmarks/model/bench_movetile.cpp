@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -148,12 +147,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
     // number of maps.
-    QList<QSize> sizes
-        = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) }, "[SIDE[xMAPS] ...]");
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strchr(argv[i], 'x'))
-            sizes[i - 1].setHeight(DefaultMaps);
-    }
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },
+                                                 "[SIDE[xMAPS] ...]", DefaultMaps);
     bool same = true;
     for (const QSize& size : sizes)
         same = measure(size.width(), size.height()) && same;

@@ -185,15 +185,6 @@ bool samePixels(const QImage& ours, const QImage& floor)
     return true;
 }
 
-// BenchTimer::report's line with the goal beside it.
-void reportGoal(const QString& name, double ours, double floor)
-{
-    std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %.0fx (%s)\n", NameWidth,
-                name.toLocal8Bit().constData(), ours, floor, ours / floor, Goal,
-                ours <= floor * Goal ? "met" : "NOT met");
-    std::fflush(stdout);
-}
-
 std::unique_ptr<TileSet> makeTiles(Palette* palette)
 {
     auto tiles = std::make_unique<TileSet>(TileCount, nullptr);
@@ -248,7 +239,7 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
     const Cells loaded = cellsOf(map);
     const double firstFloor = BenchTimer::bestMs(
         Runs, [&] { sink = sink + floor.render(*tiles, loaded, columns, lines).constBits()[1]; });
-    reportGoal(label + ", first after load", first, firstFloor);
+    BenchTimer::reportGoal(label + ", first after load", first, firstFloor, Goal, NameWidth);
 
     // First render after a tile move, which forgets every kept image.
     double moved = 1e30;
@@ -262,7 +253,7 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
     const Cells afterMove = cellsOf(map);
     const double movedFloor = BenchTimer::bestMs(
         Runs, [&] { sink = sink + floor.render(*tiles, afterMove, columns, lines).constBits()[1]; });
-    reportGoal(label + ", first after moveTile", moved, movedFloor);
+    BenchTimer::reportGoal(label + ", first after moveTile", moved, movedFloor, Goal, NameWidth);
 
     // Warm: every variant kept; the floor's distinct variants, built by its
     // last first render, shared by the cells that show them.

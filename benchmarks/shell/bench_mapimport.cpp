@@ -15,6 +15,7 @@
 // meets it (the file read, the progress box stepped once a cell) is printed
 // beside for the first picture.
 
+#include "common/benchblocks.h"
 #include "common/benchtimer.h"
 #include "model/nximage.h"
 #include "model/project.h"
@@ -33,6 +34,8 @@
 #include <vector>
 
 namespace {
+
+using namespace BenchBlocks;
 
 constexpr int Runs = 5;
 constexpr double Goal = 3.0;
@@ -65,95 +68,6 @@ QImage makeUsualPicture(const QSize& size)
                             + (cell % across) * 8);
     }
     return picture;
-}
-
-// Random blocks over 16 colours, the given share repeating an earlier one in
-// any orientation.
-QImage makeRepeatPicture(const QSize& size, int repeatPercent)
-{
-    QList<QRgb> colours;
-    for (int i = 0; i < 16; ++i)
-        colours << qRgb(i * 16, 240 - i * 16, (i % 4) * 64);
-    QRandomGenerator random(7);
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(colours[0]);
-    QList<QImage> uniques;
-    for (int by = 0; by < size.height() / 8; ++by) {
-        for (int bx = 0; bx < size.width() / 8; ++bx) {
-            QImage block(8, 8, QImage::Format_RGB32);
-            if (!uniques.isEmpty() && int(random.bounded(100)) < repeatPercent) {
-                const int t = int(random.bounded(8));
-                block = NxImage::transformed(uniques[int(random.bounded(int(uniques.size())))], t & 4, t & 1,
-                                             t & 2);
-            } else {
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        block.setPixel(x, y, colours[int(random.bounded(16))]);
-                uniques << block;
-            }
-            for (int y = 0; y < 8; ++y)
-                std::copy_n(reinterpret_cast<const QRgb*>(block.constScanLine(y)), 8,
-                            reinterpret_cast<QRgb*>(picture.scanLine(by * 8 + y)) + bx * 8);
-        }
-    }
-    return picture;
-}
-
-// A block's pixel indexes, a row to a word, pixel x in bits 8x to 8x + 7.
-using Block = std::array<quint64, 8>;
-
-quint64 mix(const Block& block)
-{
-    quint64 h = 0x2545F4914F6CDD1Dull;
-    for (quint64 w : block)
-        h = (h ^ w) * 0x9E3779B97F4A7C15ull + (h >> 27);
-    return h ^ (h >> 33);
-}
-
-Block mirror(const Block& in)
-{
-    Block out;
-    for (size_t y = 0; y < 8; ++y)
-        out[y] = qbswap(in[y]);
-    return out;
-}
-
-Block flip(const Block& in)
-{
-    return Block { in[7], in[6], in[5], in[4], in[3], in[2], in[1], in[0] };
-}
-
-// A quarter turn clockwise: the transpose (bytes swapped across the
-// diagonal in 4x4, 2x2 and 1x1 squares) mirrored left-right.
-Block turn(const Block& in)
-{
-    Block out = in;
-    const quint64 masks[] = { 0x00000000FFFFFFFFull, 0x0000FFFF0000FFFFull, 0x00FF00FF00FF00FFull };
-    const size_t gaps[] = { 4, 2, 1 };
-    for (int step = 0; step < 3; ++step) {
-        const size_t gap = gaps[step];
-        for (size_t i = 0; i < 8; ++i) {
-            if ((i & gap) == 0) {
-                const quint64 t = ((out[i] >> (gap * 8)) ^ out[i + gap]) & masks[step];
-                out[i] ^= t << (gap * 8);
-                out[i + gap] ^= t;
-            }
-        }
-    }
-    return mirror(out);
-}
-
-// By transform code: bit 2 turns first, then bit 1 mirrors, bit 0 flips.
-std::array<Block, 8> orientationsOf(const Block& block)
-{
-    std::array<Block, 8> all;
-    for (size_t base : { size_t(0), size_t(4) }) {
-        all[base] = base == 0 ? block : turn(block);
-        all[base + 1] = flip(all[base]);
-        all[base + 2] = mirror(all[base]);
-        all[base + 3] = flip(all[base + 2]);
-    }
-    return all;
 }
 
 // One exact key per distinct block, open addressing over hashes.
@@ -361,14 +275,6 @@ bool sameImport(const MapImportResult& ours, const QString& refusal, const Proje
     return true;
 }
 
-// BenchTimer::report ends its line, and the goal belongs beside the ratio.
-void report(const QString& name, double ours, double floor)
-{
-    std::printf("%-40s ours %9.3f ms   floor %9.3f ms   ratio %5.2f   (goal: within %.0fx, %s)\n",
-                qPrintable(name), ours, floor, ours / floor, Goal, ours <= Goal * floor ? "met" : "NOT met");
-    std::fflush(stdout);
-}
-
 bool measure(const QSize& size, const QImage& picture, const QString& label)
 {
     MapImportResult result;
@@ -388,7 +294,8 @@ bool measure(const QSize& size, const QImage& picture, const QString& label)
         next.setImage(picture);
         next.toIndexed();
     });
-    report(QStringLiteral("import %1x%2 %3").arg(size.width()).arg(size.height()).arg(label), ours, floor);
+    BenchTimer::reportGoal(QStringLiteral("import %1x%2 %3").arg(size.width()).arg(size.height()).arg(label),
+                           ours, floor, Goal);
     const QString outcome = result.succeeded() ? QStringLiteral("imported")
                                                : QString(result.reason).replace(QLatin1Char('\n'), ' ');
     std::printf("    %s; conversion alone %.3f ms\n", qPrintable(outcome), conversion);
@@ -439,7 +346,7 @@ int main(int argc, char** argv)
         same = measure(size, usual, QStringLiteral("512 tiles")) && same;
         measureFromFile(usual, folder.path());
         for (int repeats : { 0, 50, 95 })
-            same = measure(size, makeRepeatPicture(size, repeats), QStringLiteral("%1% repeats").arg(repeats))
+            same = measure(size, repeatPicture(size, repeats), QStringLiteral("%1% repeats").arg(repeats))
                 && same;
     }
     return same ? 0 : 1;

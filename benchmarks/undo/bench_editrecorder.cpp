@@ -317,12 +317,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
     // number of maps of the tile set edit.
-    QList<QSize> sizes
-        = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) }, "[SIDE[xMAPS] ...]");
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strchr(argv[i], 'x'))
-            sizes[i - 1].setHeight(DefaultMaps);
-    }
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },
+                                                 "[SIDE[xMAPS] ...]", DefaultMaps);
     bool same = true;
     for (const QSize& size : sizes)
         same = tileSetEdit(size.width(), size.height()) && same;

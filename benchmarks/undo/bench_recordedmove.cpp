@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -182,23 +181,6 @@ qint64 rowsOnlyInSteps(const QUndoStack* stack, const Layers& live)
     return bytes;
 }
 
-// The peak resident set (VmHWM). Read here with stdio: BenchTimer's reader
-// stops at once on /proc files, which report size 0.
-qint64 peakResident()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    qint64 kib = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::strtoll(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return kib * 1024;
-}
-
 double mib(qint64 bytes)
 {
     return double(bytes) / 1048576.0;
@@ -216,7 +198,7 @@ int runCase(const Case& c, int side, int mapCount)
     EditRecorder recorder(s.project.get(), provider.recorderProvider());
 
     const Layers start = layersOf(s.maps);
-    const qint64 peakBefore = peakResident();
+    const qint64 peakBefore = BenchTimer::peakResidentBytes();
     const qint64 allocatedBefore = BenchTimer::allocatedBytes();
     double best = 0;
     double total = 0;
@@ -236,7 +218,7 @@ int runCase(const Case& c, int side, int mapCount)
         }
     }
     const qint64 perStep = (BenchTimer::allocatedBytes() - allocatedBefore) / Moves;
-    const qint64 peakAfter = peakResident();
+    const qint64 peakAfter = BenchTimer::peakResidentBytes();
     QUndoStack* stack = provider.stacks().value(s.tiles->id());
     if (!stack || stack->count() != Moves) {
         std::printf("%s: expected %d undo steps\n", c.name, Moves);
@@ -301,12 +283,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
     // number of maps.
-    QList<QSize> sizes
-        = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) }, "[SIDE[xMAPS] ...]");
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strchr(argv[i], 'x'))
-            sizes[i - 1].setHeight(DefaultMaps);
-    }
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },
+                                                 "[SIDE[xMAPS] ...]", DefaultMaps);
     int status = 0;
     for (const QSize& size : sizes) {
         for (const Case& c : Cases) {
