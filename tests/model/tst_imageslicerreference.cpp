@@ -2,6 +2,7 @@
 // implementations written here: whole-image orientations with exact byte
 // keys, and the bank fit that counts over every slot of every bank.
 
+#include "common/slicepictures.h"
 #include "model/imageslicer.h"
 #include "model/nximage.h"
 
@@ -13,19 +14,17 @@
 
 namespace {
 
-using Sets = QList<QList<QRgb>>;
+// The shared pictures and helpers, by their short names.
+const auto colourOf = &SlicePictures::colourOf;
+const auto oriented = &SlicePictures::oriented;
+const auto symmetricPicture = &SlicePictures::symmetricPicture;
+const auto randomPicture = &SlicePictures::randomPicture;
 
-QImage orientation(const QImage& block, int t)
-{
-    return NxImage::transformed(block, (t & 4) != 0, (t & 1) != 0, (t & 2) != 0);
-}
+using Sets = QList<QList<QRgb>>;
 
 QByteArray bytesOf(const QImage& block)
 {
-    QByteArray bytes;
-    for (int y = 0; y < block.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(block.constScanLine(y)), block.width());
-    return bytes;
+    return SlicePictures::bytesOf(block);
 }
 
 QByteArray bytesOf(const ImageSlicer::BlockKey& key)
@@ -77,7 +76,7 @@ ReferenceCut referenceCut(const QImage& picture)
             const QImage block = indexed.copy(bx, by, 8, 8);
             QList<QByteArray> keys;
             for (int t = 0; t < 8; ++t)
-                keys << bytesOf(orientation(block, t));
+                keys << bytesOf(oriented(block, t));
             int hit = 0;
             while (hit < 8 && !cut.ids.contains(keys[hit]))
                 ++hit;
@@ -153,12 +152,6 @@ Stop referenceAssign(QList<ImageSlicer::Tile>& tiles, QList<ImageSlicer::Bank>& 
     return Stop::None;
 }
 
-// A distinct colour for a number.
-QRgb colourOf(int n)
-{
-    return qRgb((n * 37 + 5) & 0xFF, (n * 91 + 16) & 0xFF, (n * 53 + 32) & 0xFF);
-}
-
 // A tile over the colours (its table, in the given order) whose pixels use
 // them in a scrambled order, each at least once where the tile has room.
 ImageSlicer::Tile tileOf(const QList<QRgb>& colours, int seed)
@@ -200,69 +193,6 @@ Sets randomSets(int count, int pool, int largest, quint32 seed, int groups = 1)
     return sets;
 }
 
-// A picture of blocks drawn from a few shapes, symmetric ones among them,
-// each shown in every orientation, plus random blocks.
-QImage symmetricPicture()
-{
-    const QList<QRgb> colours = coloursFrom(0, 5);
-    QList<QImage> shapes;
-    const auto shape = [&](const std::function<int(int, int)>& value) {
-        QImage block(8, 8, QImage::Format_RGB32);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                block.setPixel(x, y, colours[value(x, y) % colours.size()]);
-        shapes << block;
-    };
-    shape([](int, int) { return 0; }); // uniform
-    shape([](int x, int y) { return qMin(x, 7 - x) + y; }); // left-right symmetric
-    shape([](int x, int y) { return x + qMin(y, 7 - y); }); // top-bottom symmetric
-    shape([](int x, int y) { return qMin(x, 7 - x) + qMin(y, 7 - y); }); // all four mirror ways
-    shape([](int x, int y) { return x == y ? 1 : (x < y ? 2 : 3); }); // diagonal symmetric
-    shape([](int x, int y) { return (x * 3 + y * 5) % 4; }); // no symmetry
-    shape([](int x, int y) { // the same after a quarter turn, but not mirrored
-        int least = x + 8 * y;
-        for (int k = 0, px = x, py = y; k < 3; ++k) {
-            const int turnedX = 7 - py;
-            py = px;
-            px = turnedX;
-            least = qMin(least, px + 8 * py);
-        }
-        return least;
-    });
-    QImage picture(8 * 8, 8 * shapes.size(), QImage::Format_RGB32);
-    for (int s = 0; s < shapes.size(); ++s)
-        for (int t = 0; t < 8; ++t) {
-            const QImage block = orientation(shapes[s], (t * 3 + s) % 8);
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x)
-                    picture.setPixel(t * 8 + x, s * 8 + y, block.pixel(x, y));
-        }
-    return picture;
-}
-
-QImage randomPicture(int width, int height, int colours, int repeatPercent, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, colourOf(int(random.bounded(colours))));
-    // Overwrite some blocks with orientations of earlier ones.
-    for (int by = 0; by + 8 <= height; by += 8) {
-        for (int bx = 0; bx + 8 <= width; bx += 8) {
-            if (int(random.bounded(100)) >= repeatPercent || (bx == 0 && by == 0))
-                continue;
-            const int earlier = int(random.bounded((by / 8) * (width / 8) + bx / 8));
-            const int ex = (earlier % (width / 8)) * 8, ey = (earlier / (width / 8)) * 8;
-            const QImage block = orientation(picture.copy(ex, ey, 8, 8), int(random.bounded(8)));
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x)
-                    picture.setPixel(bx + x, by + y, block.pixel(x, y));
-        }
-    }
-    return picture;
-}
-
 } // namespace
 
 class TestImageSlicerReference : public QObject
@@ -290,7 +220,7 @@ void TestImageSlicerReference::orientationsMatchWholeImageTransforms()
         const std::array<ImageSlicer::BlockKey, 8> keys
             = ImageSlicer::orientations(ImageSlicer::blockKey(block, 0, 0));
         for (int t = 0; t < 8; ++t)
-            QCOMPARE(bytesOf(keys[size_t(t)]), bytesOf(orientation(block, t)));
+            QCOMPARE(bytesOf(keys[size_t(t)]), bytesOf(oriented(block, t)));
     }
 }
 

@@ -2,6 +2,7 @@
 // whole-image orientations with exact byte keys, a new tile entering all its
 // orientations in code order so that the later of two equal ones stands.
 
+#include "common/slicepictures.h"
 #include "model/nximage.h"
 #include "model/project.h"
 #include "model/tilemap.h"
@@ -15,18 +16,12 @@
 
 namespace {
 
-QImage oriented(const QImage& image, int t)
-{
-    return NxImage::transformed(image, (t & 4) != 0, (t & 1) != 0, (t & 2) != 0);
-}
-
-QByteArray bytesOf(const QImage& block)
-{
-    QByteArray bytes;
-    for (int y = 0; y < block.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(block.constScanLine(y)), block.width());
-    return bytes;
-}
+// The shared pictures and helpers, by their short names.
+const auto colourOf = &SlicePictures::colourOf;
+const auto oriented = &SlicePictures::oriented;
+const auto bytesOf = &SlicePictures::bytesOf;
+const auto symmetricPicture = &SlicePictures::symmetricPicture;
+const auto randomPicture = &SlicePictures::randomPicture;
 
 struct Cell
 {
@@ -64,72 +59,6 @@ ReferenceCut referenceCut(const QImage& picture)
         }
     }
     return cut;
-}
-
-QRgb colourOf(int n)
-{
-    return qRgb((n * 37 + 5) & 0xFF, (n * 91 + 16) & 0xFF, (n * 53 + 32) & 0xFF);
-}
-
-// Blocks drawn from shapes (symmetric ones among them), each in every
-// orientation.
-QImage symmetricPicture()
-{
-    const QList<std::function<int(int, int)>> shapes {
-        [](int, int) { return 0; },
-        [](int x, int y) { return qMin(x, 7 - x) + y; },
-        [](int x, int y) { return x + qMin(y, 7 - y); },
-        [](int x, int y) { return qMin(x, 7 - x) + qMin(y, 7 - y); },
-        [](int x, int y) { return x == y ? 1 : (x < y ? 2 : 3); },
-        [](int x, int y) { return (x * 3 + y * 5) % 4; },
-        [](int x, int y) { // the same after a quarter turn, but not mirrored
-            int least = x + 8 * y;
-            for (int k = 0, px = x, py = y; k < 3; ++k) {
-                const int turnedX = 7 - py;
-                py = px;
-                px = turnedX;
-                least = qMin(least, px + 8 * py);
-            }
-            return least;
-        },
-    };
-    QImage picture(8 * 8, 8 * int(shapes.size()), QImage::Format_RGB32);
-    for (int s = 0; s < shapes.size(); ++s) {
-        QImage block(8, 8, QImage::Format_RGB32);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                block.setPixel(x, y, colourOf(shapes[s](x, y) % 5));
-        for (int t = 0; t < 8; ++t) {
-            const QImage shown = oriented(block, (t * 3 + s) % 8);
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x)
-                    picture.setPixel(t * 8 + x, s * 8 + y, shown.pixel(x, y));
-        }
-    }
-    return picture;
-}
-
-// Random blocks over a few colours, some repeating an earlier block in any
-// orientation.
-QImage randomPicture(int width, int height, int colours, int repeatPercent, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, colourOf(int(random.bounded(colours))));
-    const int across = width / 8;
-    for (int cell = 1; cell < across * (height / 8); ++cell) {
-        if (int(random.bounded(100)) >= repeatPercent)
-            continue;
-        const int earlier = int(random.bounded(cell));
-        const QImage block = oriented(picture.copy((earlier % across) * 8, (earlier / across) * 8, 8, 8),
-                                      int(random.bounded(8)));
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                picture.setPixel((cell % across) * 8 + x, (cell / across) * 8 + y, block.pixel(x, y));
-    }
-    return picture;
 }
 
 } // namespace
