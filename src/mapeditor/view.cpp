@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -38,7 +39,7 @@ View::View(QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
     row->addLayout(grid, 10000);
-    row->addWidget(&_toolPalette, 0, Qt::AlignTop);
+    row->addWidget(toolColumn(), 0);
     grid->addWidget(&_mapGrid, 0, 0);
     grid->addWidget(&_verticalScrollBar, 0, 1);
     grid->addWidget(&_horizontalScrollBar, 1, 0);
@@ -61,6 +62,29 @@ View::View(QWidget* parent)
 }
 
 View::~View() = default;
+
+QWidget* View::toolColumn()
+{
+    // The column of 19 buttons is taller than a laptop's screen leaves for a
+    // map, and would hold the whole window taller than the screen: it
+    // scrolls instead when the view is shorter, and widens by the scroll
+    // bar only while it does.
+    auto* column = new QScrollArea;
+    column->setFrameShape(QFrame::NoFrame);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    column->setWidget(&_toolPalette);
+    column->setFocusPolicy(Qt::NoFocus);
+    const int paletteWidth = _toolPalette.sizeHint().width();
+    column->setFixedWidth(paletteWidth);
+    column->setMinimumHeight(3 * paletteWidth);
+    QScrollBar* bar = column->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, column, [column, bar, paletteWidth](int, int maximum) {
+        column->setFixedWidth(paletteWidth + (maximum > 0 ? bar->sizeHint().width() : 0));
+    });
+    return column;
+}
 
 void View::setTileIndex(int index)
 {

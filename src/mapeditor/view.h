@@ -92,6 +92,9 @@ protected:
 private:
     friend class ViewBuilder;
 
+    // The tool palette in a column that scrolls when the view is short.
+    QWidget* toolColumn();
+
     void modeChanged(Quorvane::Ui::ToolButton mode);
     void cancel();
     void deleteUnderPointer();

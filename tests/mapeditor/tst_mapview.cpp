@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRubberBand>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -161,6 +162,7 @@ private slots:
     void signalsAndSlotsInOrder();
     void newViewState_data();
     void newViewState();
+    void shortViewScrollsItsToolColumn();
     void modeButtons_data();
     void modeButtons();
     void switchButtons_data();
@@ -257,6 +259,36 @@ void TestMapView::newViewState()
     QCOMPARE(s->view._toolPalette.action(Quorvane::Ui::Grid)->isChecked(), gridFlag);
     QCOMPARE(s->view._mapGrid.gridVisible(), gridFlag);
     QCOMPARE(s->f.map->gridVisible, gridFlag);
+}
+
+void TestMapView::shortViewScrollsItsToolColumn()
+{
+    auto s = shownView();
+    QVERIFY(s);
+    // The view asks for far less height than its column of buttons.
+    const int columnHeight = s->view._toolPalette.sizeHint().height();
+    QVERIFY2(s->view.minimumSizeHint().height() < columnHeight / 2,
+             qPrintable(QString::number(s->view.minimumSizeHint().height())));
+    auto* column = qobject_cast<QScrollArea*>(s->view._toolPalette.parentWidget()->parentWidget());
+    QVERIFY(column);
+    s->view.resize(800, 900);
+    QTRY_VERIFY(!column->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(column->width(), s->view._toolPalette.width());
+
+    // Short: the column scrolls and widens by its bar, so that every button
+    // stays whole and can be reached.
+    s->view.resize(800, 300);
+    QTRY_VERIFY(column->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(column->viewport()->width(), s->view._toolPalette.width());
+    QToolButton* last = s->view._toolPalette.button(Quorvane::Ui::PaintPalette);
+    QVERIFY(last);
+    column->ensureWidgetVisible(last);
+    const QRect shown = QRect(last->mapTo(column->viewport(), QPoint()), last->size());
+    QVERIFY(column->viewport()->rect().contains(shown));
+
+    s->view.resize(800, 900);
+    QTRY_VERIFY(!column->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(column->width(), s->view._toolPalette.width());
 }
 
 void TestMapView::modeButtons_data()
