@@ -98,6 +98,8 @@ private slots:
     void exportFailure();
     void imageImport_data();
     void imageImport();
+    void unreadableImageMakesNothing_data();
+    void unreadableImageMakesNothing();
     void createAndSwapRequests();
     void removeSpriteBank();
 
@@ -522,6 +524,47 @@ void TestSpriteMenu::imageImport()
         QCOMPARE(palette->colour(0).rgb(), qRgb(255, 0, 0));
         QCOMPARE(target->sheet().pixelIndex(0, 0), 0);
     }
+}
+
+void TestSpriteMenu::unreadableImageMakesNothing_data()
+{
+    imageImport_data();
+}
+
+void TestSpriteMenu::unreadableImageMakesNothing()
+{
+    QFETCH(int, choice);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(MenuTest::writeBytes(dir.filePath("sheet.png"), QByteArray("not a picture at all")));
+    SpriteProject fixture(2);
+    SpriteMenu menu(_window.get());
+    menu.setProject(&fixture.project);
+    menu.setCurrentSpriteBank(fixture.bank);
+    MenuTest::Warnings warnings(menu._warning);
+    const QImage sheet = fixture.bank->sheet().copy();
+
+    chooseImport(menu, dir.path(), "sheet.png");
+    SpriteEditor::ImportImageDialog& dialog = menu.imageDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (choice == 0)
+        dialog._append.setChecked(true);
+    if (choice == 1)
+        QTest::mouseClick(&dialog._imagePalette, Qt::LeftButton);
+    if (choice == 2)
+        QTest::mouseClick(&dialog._existingPalette, Qt::LeftButton);
+    MenuTest::clickButton(dialog, "Ok");
+    QTRY_VERIFY(!dialog.isVisible());
+
+    QCOMPARE(fixture.project.spriteBanks().size(), 1);
+    QCOMPARE(fixture.project.palettes().size(), 1);
+    QCOMPARE(fixture.bank->spriteCount(), 2);
+    QCOMPARE(fixture.bank->sheet(), sheet);
+    QCOMPARE(warnings.shown.size(), 1);
+    QCOMPARE(warnings.shown.first().first, QStringLiteral("Import Image"));
+    QCOMPARE(warnings.shown.first().second,
+             QStringLiteral("Could not read the image %1.")
+                 .arg(QDir::toNativeSeparators(dir.filePath("sheet.png"))));
 }
 
 void TestSpriteMenu::createAndSwapRequests()
