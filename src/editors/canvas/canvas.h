@@ -172,7 +172,8 @@ private:
     QImage _snapshot;
     QHash<Quorvane::Ui::ToolButton, std::shared_ptr<CanvasTool>> _tools;
     CanvasTool* _currentTool = nullptr;
-    QImage _visible; // the visible pixels in ARGB, kept for the next repaint
+    QImage _visible; // the visible pixels in ARGB at screen scale, kept for the next repaint
     qint64 _visibleKey = 0; // cache key of the image they were taken from
-    QRect _visibleSource; // and the image rectangle they show
+    QRect _visibleSource; // the image rectangle they show
+    QSize _visibleScale; // and the zoom and pixel height they were drawn at
 };

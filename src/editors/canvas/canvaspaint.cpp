@@ -7,15 +7,46 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Only the visible source pixels in ARGB: QPainter would convert the whole
-// indexed image on every repaint.
-QImage visiblePixels(const QImage& image, const QRect& inside)
+// The visible source pixels at screen scale, each written once: every index
+// looked up in the colours QImage converts it to, and a tall pixel's rows
+// copied from its first. The painter then copies them 1:1 on every repaint,
+// which costs far less than scaling (and QPainter would convert the whole
+// indexed image besides).
+QImage zoomedPixels(const QImage& image, const QRect& inside, int zoom, int pixelHeight)
 {
-    const QImage part = inside == image.rect() ? image : image.copy(inside);
-    return part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Unscaled, QImage's own conversion is the faster.
+    if (image.format() != QImage::Format_Indexed8 || (zoom == 1 && pixelHeight == 1)) {
+        const QImage part = inside == image.rect() ? image : image.copy(inside);
+        const QImage converted = part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return zoom == 1 && pixelHeight == 1
+            ? converted
+            : converted.scaled(inside.width() * zoom, inside.height() * pixelHeight);
+    }
+    QImage indexes(256, 1, QImage::Format_Indexed8);
+    indexes.setColorTable(image.colorTable());
+    for (int i = 0; i < 256; ++i)
+        indexes.scanLine(0)[i] = uchar(i);
+    const QImage colours = indexes.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto* table = reinterpret_cast<const QRgb*>(colours.constScanLine(0));
+
+    QImage zoomed(inside.width() * zoom, inside.height() * pixelHeight, QImage::Format_ARGB32_Premultiplied);
+    if (zoomed.isNull())
+        return zoomed;
+    const size_t rowBytes = size_t(zoomed.width()) * sizeof(QRgb);
+    for (int y = 0; y < inside.height(); ++y) {
+        const uchar* source = image.constScanLine(inside.top() + y) + inside.left();
+        auto* first = reinterpret_cast<QRgb*>(zoomed.scanLine(y * pixelHeight));
+        QRgb* out = first;
+        for (int x = 0; x < inside.width(); ++x, out += zoom)
+            std::fill_n(out, zoom, table[source[x]]);
+        for (int row = 1; row < pixelHeight; ++row)
+            std::memcpy(zoomed.scanLine(y * pixelHeight + row), first, rowBytes);
+    }
+    return zoomed;
 }
 
 } // namespace
@@ -49,12 +80,16 @@ void Canvas::paintEvent(QPaintEvent*)
                        inside.height() * pixelHeight());
     // Repaints of an unchanged image (scrolling the view back, exposing the
     // window) reuse the pixels converted last time.
-    if (preview.image().cacheKey() != _visibleKey || inside != _visibleSource || _visible.isNull()) {
-        _visible = visiblePixels(preview.image(), inside);
+    const QSize scale(_zoom, pixelHeight());
+    if (preview.image().cacheKey() != _visibleKey || inside != _visibleSource || scale != _visibleScale
+        || _visible.isNull()) {
+        _visible = zoomedPixels(preview.image(), inside, _zoom, pixelHeight());
         _visibleKey = preview.image().cacheKey();
         _visibleSource = inside;
+        _visibleScale = scale;
     }
-    painter.drawImage(QRectF(target), _visible, QRectF(_visible.rect()));
+    if (!inside.isEmpty())
+        painter.drawImage(target.topLeft(), _visible);
 
     // Whole-pixel rectangles look the same without antialiasing and fill
     // many times faster.
