@@ -28,18 +28,6 @@ size_t qHash(const AreaKey& key, size_t seed = 0)
     return qHashMulti(seed, key.area.left(), key.area.top(), key.area.right(), key.area.bottom());
 }
 
-TileMap::TileData cellData(const AnimationFrame::Cell& cell)
-{
-    TileMap::TileData data;
-    data.index = cell.index;
-    data.rotate = cell.rotate;
-    data.flip = cell.flip;
-    data.mirror = cell.mirror;
-    data.paletteOffset = cell.offset;
-    data.visible = true;
-    return data;
-}
-
 } // namespace
 
 MapAnimator::MapAnimator(QObject* parent)
@@ -182,7 +170,7 @@ std::pair<int, int> MapAnimator::frameCells(size_t found)
         for (int r = 0; r < cells.size(); ++r) {
             const QList<AnimationFrame::Cell>& row = cells.at(r);
             for (int c = 0; c < row.size(); ++c)
-                _frameCells.push_back(FrameCell { QPoint(c, r), cellData(row.at(c)) });
+                _frameCells.push_back(FrameCell { QPoint(c, r), Map::blockCell(row.at(c)) });
         }
     }
     range.second = int(_frameCells.size());

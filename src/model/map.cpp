@@ -225,6 +225,18 @@ void Map::applyPendingSwaps() const
     }
 }
 
+TileMap::TileData Map::blockCell(const AnimationFrame::Cell& cell)
+{
+    TileMap::TileData data;
+    data.index = cell.index;
+    data.rotate = cell.rotate;
+    data.flip = cell.flip;
+    data.mirror = cell.mirror;
+    data.paletteOffset = cell.offset;
+    data.visible = true;
+    return data;
+}
+
 void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
 {
     if (!block || block->frameCount() == 0 || !_objectMap)
@@ -247,15 +259,7 @@ void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
         const QList<AnimationFrame::Cell>& row = cells[r];
         for (qint64 c = firstColumn; c < endColumn && c < row.size(); ++c) {
             const QPoint position(int(topLeft.x() + c), int(topLeft.y() + r));
-            const AnimationFrame::Cell& cell = row[c];
-            TileMap::TileData data;
-            data.index = cell.index;
-            data.rotate = cell.rotate;
-            data.flip = cell.flip;
-            data.mirror = cell.mirror;
-            data.paletteOffset = cell.offset;
-            data.visible = true;
-            _objectMap->setCell(position, data);
+            _objectMap->setCell(position, blockCell(row[c]));
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include "model/animatedblocks.h"
+#include "model/animationframe.h"
 #include "model/animationproperties.h"
 #include "model/tilemap.h"
 #include "model/tileswapbatch.h"
@@ -90,6 +91,10 @@ public:
     // change this list in place.
     QList<PlacedSprite>& sprites() { return _sprites; }
     const QList<PlacedSprite>& sprites() const { return _sprites; }
+
+    // A block cell as the object layer shows it: visible, with the cell's
+    // tile, bank and transforms.
+    static TileMap::TileData blockCell(const AnimationFrame::Cell& cell);
 
     // Draws the block's first frame into the object layer from topLeft on;
     // cells outside the layer are skipped.
