@@ -1,4 +1,5 @@
 #include "menus/mapmenu.h"
+#include "menus/liveitems.h"
 
 #include "menus/formats/fileresult.h"
 #include "model/project.h"
@@ -67,12 +68,7 @@ void MapMenu::displayMapDialog()
 {
     if (!_project)
         return;
-    QList<QPointer<TileSet>> sets;
-    for (const QPointer<TileSet>& set : std::as_const(_project->tileSets())) {
-        if (set)
-            sets.append(set);
-    }
-    _mapDialog.show(sets);
+    _mapDialog.show(liveItems(_project->tileSets()));
 }
 
 void MapMenu::showExportDialog()

@@ -1,4 +1,5 @@
 #include "menus/spritemenu.h"
+#include "menus/liveitems.h"
 
 #include "model/project.h"
 
@@ -71,14 +72,7 @@ void SpriteMenu::setProject(QPointer<Project> project)
 
 QList<QPointer<Palette>> SpriteMenu::projectPalettes() const
 {
-    QList<QPointer<Palette>> palettes;
-    if (!_project)
-        return palettes;
-    for (const QPointer<Palette>& palette : std::as_const(_project->palettes())) {
-        if (palette)
-            palettes.append(palette);
-    }
-    return palettes;
+    return _project ? liveItems(_project->palettes()) : QList<QPointer<Palette>>();
 }
 
 void SpriteMenu::displayCreateDialog()

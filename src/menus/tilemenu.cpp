@@ -1,4 +1,5 @@
 #include "menus/tilemenu.h"
+#include "menus/liveitems.h"
 
 #include "menus/formats/fileresult.h"
 #include "menus/formats/tileattributefile.h"
@@ -132,24 +133,14 @@ void TileMenu::displayPaletteDialog()
 {
     if (!_project)
         return;
-    QList<QPointer<Palette>> palettes;
-    for (const QPointer<Palette>& palette : std::as_const(_project->palettes())) {
-        if (palette)
-            palettes.append(palette);
-    }
-    _paletteDialog.show(palettes);
+    _paletteDialog.show(liveItems(_project->palettes()));
 }
 
 void TileMenu::displayAnimDialog()
 {
     if (!_project)
         return;
-    QList<QPointer<TileSet>> sets;
-    for (const QPointer<TileSet>& set : std::as_const(_project->tileSets())) {
-        if (set)
-            sets.append(set);
-    }
-    _animationDialog.show(sets);
+    _animationDialog.show(liveItems(_project->tileSets()));
 }
 
 void TileMenu::displayImportFontDialog()

@@ -207,13 +207,7 @@ void TestMapMenu::exportFailure()
     MenuTest::Warnings warnings(menu._warning);
 
     if (directory) {
-        // The dialog steps into a folder itself; the slot it calls on accept
-        // is called with the folder selected.
-        menu.exportDialog().setOption(QFileDialog::DontUseNativeDialog);
-        menu.exportDialog().setDirectory(dir.path());
-        menu.exportDialog().selectFile(target);
-        QCOMPARE(menu.exportDialog().selectedFiles(), QStringList { target });
-        QVERIFY(QMetaObject::invokeMethod(&menu, "exportMap"));
+        QVERIFY(MenuTest::acceptFolder(menu.exportDialog(), menu, "exportMap", target));
         QVERIFY(QFileInfo(target).isDir());
         QVERIFY(MenuTest::folderEntries(target).isEmpty());
     } else {

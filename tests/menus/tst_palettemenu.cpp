@@ -242,13 +242,7 @@ void TestPaletteMenu::exportFailure()
     MenuTest::Warnings warnings(menu._warning);
 
     if (directory) {
-        // The dialog itself steps into a folder; the slot it calls on accept
-        // is called with the folder selected.
-        menu.exportDialog().setOption(QFileDialog::DontUseNativeDialog);
-        menu.exportDialog().setDirectory(dir.path());
-        menu.exportDialog().selectFile(target);
-        QCOMPARE(menu.exportDialog().selectedFiles(), QStringList { target });
-        QVERIFY(QMetaObject::invokeMethod(&menu, "exportAccepted"));
+        QVERIFY(MenuTest::acceptFolder(menu.exportDialog(), menu, "exportAccepted", target));
         QVERIFY(QFileInfo(target).isDir());
         QVERIFY(MenuTest::folderEntries(target).isEmpty());
     } else {

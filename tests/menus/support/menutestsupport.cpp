@@ -5,11 +5,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
-
 
 namespace MenuTest {
 
@@ -25,6 +25,14 @@ void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name)
     dialog.setDirectory(folder);
     dialog.selectFile(name);
     static_cast<QDialog&>(dialog).accept();
+}
+
+bool acceptFolder(QFileDialog& dialog, QObject& receiver, const char* slot, const QString& folder)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QFileInfo(folder).absolutePath());
+    dialog.selectFile(folder);
+    return dialog.selectedFiles() == QStringList { folder } && QMetaObject::invokeMethod(&receiver, slot);
 }
 
 void clickButton(QWidget& dialog, const QString& text)

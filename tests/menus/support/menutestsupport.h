@@ -30,6 +30,12 @@ using ::writeBytes;
 // the name is typed and the dialog accepted.
 void chooseFile(QFileDialog& dialog, const QString& folder, const QString& name);
 
+// Accepts a long-lived save dialog on a folder: the dialog steps into a
+// folder itself, so the slot it calls on accept is called with the folder
+// selected. False when the dialog does not select the folder or the slot
+// cannot be called.
+bool acceptFolder(QFileDialog& dialog, QObject& receiver, const char* slot, const QString& folder);
+
 // Clicks the push button of a dialog that carries this text.
 void clickButton(QWidget& dialog, const QString& text);
 
