@@ -113,9 +113,9 @@ void Canvas::setPaper(int index)
 
 void Canvas::setImage(QImage image)
 {
-    // The same picture coming back (an editor reloading what a tool has just
-    // written) keeps the drag; another picture ends it.
-    if (!ImageOps::identical(image, _layer.image()))
+    // During a drag, the same picture coming back (an editor reloading what
+    // a tool has just written) keeps it; another picture ends it.
+    if (_buttons != Qt::NoButton && !ImageOps::identical(image, _layer.image()))
         abandonDrag();
     _layer.setImage(image);
     layoutCanvas();
@@ -128,8 +128,6 @@ void Canvas::abandonDrag()
     // A drag that began on the image being replaced ends here: its snapshot
     // and its pixels belong to that image, so neither may reach the new one
     // (an undo step made of both would write one picture over the other).
-    if (_buttons == Qt::NoButton)
-        return;
     _buttons = Qt::NoButton;
     _snapshot = QImage();
     _start = _current = QPoint(-1, -1);
