@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "mapeditor/gridmetrics.h"
+#include "mapeditor/mapgridcache.h"
 #include "model/map.h"
 #include "model/quorvane.h"
 #include "model/spriteanim.h"
@@ -232,6 +233,14 @@ private:
     // The two layers' visible areas in the screen's format, kept between
     // paints.
     QImage _layerBuffers[2];
+
+    // Painting from a kept picture of the visible cells.
+    MapGridCache _picture;
+    // The scene the picture shows now.
+    MapGridCache::Scene pictureScene();
+    // Whether the picture covers exactly the map area (not so for a map
+    // area without a whole cell).
+    bool pictureFitsMapArea() const;
 };
 
 } // namespace MapEditor

@@ -69,9 +69,21 @@ void MapGrid::paintEvent(QPaintEvent*)
     // background inside it.
     for (const QRect& part : QRegion(rect()).subtracted(area))
         painter.fillRect(part, palette().brush(QPalette::Window));
-    paintBackground(painter);
-
-    paintLayers(painter, _metrics.visibleCells());
+    // The background and both layers come from the kept picture, brought up
+    // to date cell by cell; the rest is drawn over it on every paint.
+    const QImage* picture = nullptr;
+    if (pictureFitsMapArea()) {
+        const QImage& kept = _picture.update(pictureScene());
+        if (!kept.isNull())
+            picture = &kept;
+    }
+    if (picture) {
+        painter.drawImage(area.topLeft(), *picture);
+    } else {
+        _picture.clear();
+        paintBackground(painter);
+        paintLayers(painter, _metrics.visibleCells());
+    }
     paintSprites(painter);
 
     GridPainter context(painter, this, _metrics);
@@ -90,6 +102,33 @@ void MapGrid::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::transparent);
     painter.drawText(QPoint(10, 10),
                      QStringLiteral("  [%1:%2] %4ms  ").arg(_hoverCell.x()).arg(_hoverCell.y()).arg(elapsed));
+}
+
+bool MapGrid::pictureFitsMapArea() const
+{
+    const QRect& area = _metrics.mapRect;
+    const QRect cells = _metrics.visibleCells();
+    return !area.isEmpty() && cells.width() > 0 && cells.height() > 0
+        && area.size() == QSize(cells.width() * _metrics.cellSize, cells.height() * _metrics.cellSize);
+}
+
+MapGridCache::Scene MapGrid::pictureScene()
+{
+    MapGridCache::Scene scene;
+    TileMap* tiles = _map->tileMap();
+    TileMap* objects = _map->objectMap();
+    scene.tiles = tiles && tiles->visible ? tiles : nullptr;
+    scene.objects = objects && objects->visible ? objects : nullptr;
+    scene.cells = _metrics.visibleCells();
+    scene.cellSize = _metrics.cellSize;
+    scene.transparencyIndex = _transparencyIndex;
+    const TileSet* tileSet = _map->tileSet();
+    if (tileSet && _backgroundTileIndex >= 0 && _backgroundTileIndex < tileSet->tileCount()) {
+        const QImage* image = tileSet->tile(_backgroundTileIndex)->image();
+        if (image && !image->isNull())
+            scene.backgroundTile = *image;
+    }
+    return scene;
 }
 
 void MapGrid::paintBackground(QPainter& painter)
