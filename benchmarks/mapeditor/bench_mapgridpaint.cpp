@@ -9,7 +9,10 @@
 //   before the blit;
 // - a Draw stroke over the visible cells at zoom 4, every move repainting at
 //   once, beside one cell written into a plain array, that cell composed into
-//   the finished image and one floor repaint a move.
+//   the finished image and a floor repaint of that cell and the status text
+//   a move.
+// Goals: a still or scrolling repaint within 3x the floor at zoom 1 to 4,
+// a Draw stroke at most 1 ms a cell.
 // The floor composes from the tiles' own pixels, apart from the map's
 // renderer. The benchmark fails when a still or scrolled grid's pixels
 // (the status text aside) or the stroke's cells differ from the floor's.
@@ -36,6 +39,8 @@ namespace {
 
 constexpr int Tiles = 500;
 constexpr int Transparent = 0;
+constexpr double RepaintGoal = 3.0;
+constexpr double StrokeGoalMsPerCell = 1.0;
 const QSize GridSize(1280, 800);
 
 // The visible cells of both layers, composed at screen scale.
@@ -124,6 +129,10 @@ public:
     QImage finished;
     QRect mapRect;
 
+    // Every pixel is painted by the paint event, as the grid's are: no
+    // background fill before it.
+    FloorWidget() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -135,6 +144,14 @@ protected:
         painter.drawText(QPoint(10, 10), QStringLiteral("  [0:0] 0ms  "));
     }
 };
+
+// Where a grid writes its status text.
+QRect statusText(const QWidget& grid)
+{
+    const QFontMetrics metrics(grid.font());
+    return QRect(0, 0, 10 + metrics.horizontalAdvance(QStringLiteral("  [00000:00000] 000000ms  ")),
+                 10 + metrics.descent() + 2);
+}
 
 bool waitExposed(QWidget* widget)
 {
@@ -160,9 +177,7 @@ bool samePixels(const QString& name, QWidget& grid, QWidget& floor)
 {
     const QImage ours = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage theirs = floor.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QFontMetrics metrics(grid.font());
-    const QRect text(0, 0, 10 + metrics.horizontalAdvance(QStringLiteral("  [00000:00000] 000000ms  ")),
-                     10 + metrics.descent() + 2);
+    const QRect text = statusText(grid);
     if (ours.size() != theirs.size())
         return false;
     for (int y = 0; y < ours.height(); ++y) {
@@ -220,7 +235,7 @@ bool repaints(Fixture& f, const QString& prefix)
         const double floorTime = best([&] { f.floor.repaint(); });
         const double still = best([&] { f.grid.repaint(); });
         const QString name = prefix + QStringLiteral("zoom %1 (cell %2), ").arg(zoom).arg(metrics.cellSize);
-        report(name + "still", still, floorTime);
+        BenchTimer::reportGoal(name + "still", still, floorTime, RepaintGoal, 52);
         ok = samePixels(name + "still", f.grid, f.floor) && ok;
 
         // One column a paint, from the first column on for both.
@@ -237,7 +252,7 @@ bool repaints(Fixture& f, const QString& prefix)
             f.composer.scrollColumn(f.floor.finished, cells, metrics.cellSize);
             f.floor.repaint();
         });
-        report(name + "scrolling a column", scrolling, floorScrolling);
+        BenchTimer::reportGoal(name + "scrolling a column", scrolling, floorScrolling, RepaintGoal, 52);
         if (floorColumn != column || metrics.visibleCells() != cells) {
             std::fprintf(stderr, "%s: the floor scrolled elsewhere\n", qPrintable(name));
             ok = false;
@@ -287,6 +302,7 @@ bool stroke(Fixture& f, const QString& prefix)
     f.floor.finished = composer.compose(metrics.visibleCells(), metrics.cellSize);
     f.floor.mapRect = metrics.mapRect;
     int floorTile = 7;
+    const QRect text = statusText(f.grid);
     const double floorStroke = best(
         [&] {
             const TileMap::TileData data { floorTile % Tiles,
@@ -295,15 +311,20 @@ bool stroke(Fixture& f, const QString& prefix)
                                            false,
                                            f.p.tiles->tile(floorTile % Tiles)->paletteOffset(),
                                            true };
+            // Only the written cell and the status text need painting.
             for (const QPoint& cell : path) {
                 cells[cell.y()][cell.x()] = data;
                 composer.composeCell(f.floor.finished, cell - metrics.visibleCells().topLeft(), cell,
                                      metrics.cellSize);
-                f.floor.repaint();
+                f.floor.repaint(QRegion(metrics.cellsToWidget(QRect(cell, QSize(1, 1)))) + text);
             }
         },
         [&] { ++floorTile; }, 3);
     report(prefix + QStringLiteral("Draw stroke over %1 cells").arg(int(path.size())), ours, floorStroke);
+    const double perCell = ours / double(path.size());
+    std::printf("%-52s %9.3f ms   floor %9.3f ms   goal: at most %g ms a cell (%s)\n",
+                qPrintable(prefix + "  Draw stroke, a cell"), perCell, floorStroke / double(path.size()),
+                StrokeGoalMsPerCell, perCell <= StrokeGoalMsPerCell ? "met" : "NOT met");
 
     if (after != cells) {
         std::fprintf(stderr, "%sDraw stroke: the cells differ from the floor's\n", qPrintable(prefix));
