@@ -4,7 +4,8 @@
 // of the placements on the first 100 blocks), and 1,000 placed sprites for
 // 256 x 256 (as many for the area). Printed: the mean tick over a whole
 // cycle of the delays, the tick at which every block is due and one at
-// which only the blocks of delay 1 are.
+// which only the blocks of delay 1 are; the tick with every block due has
+// a goal of 5x the floor.
 //
 // The floor does the same job in plain arrays: one pass over the live
 // placements to notice a change, each block's frame advanced when due, and
@@ -35,6 +36,8 @@ namespace {
 constexpr int Blocks = 500;
 // Every delay from 1 to 8 divides it.
 constexpr int Cycle = 840;
+// The tick with every block due, at most this many times the floor's.
+constexpr double EveryBlockDueGoal = 5.0;
 
 // Placements and sprites in proportion to the map's area: 10,000 and 1,000
 // on 256 x 256.
@@ -289,7 +292,7 @@ bool measure(const QSize& size)
         / Cycle;
     const QString name = MapBench::sizeName(size) + QStringLiteral("animator tick, ");
     report(name + "mean over a cycle of the delays", cycle, cycleFloor);
-    report(name + "every block due", all, allFloor);
+    BenchTimer::reportGoal(name + "every block due", all, allFloor, EveryBlockDueGoal, 52);
     report(name + "only delay-1 blocks due", none, noneFloor);
 
     // Each has run every tick on its own; level the clocks and compare again.

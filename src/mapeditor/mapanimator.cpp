@@ -48,6 +48,7 @@ void MapAnimator::tick()
     findBlocks();
 
     TileMap* layer = _map->objectMap();
+    _writes.clear();
     bool written = false;
     for (const Area& area : _areas) {
         const size_t next = size_t(area.block) + 1;
@@ -60,6 +61,10 @@ void MapAnimator::tick()
             written = true;
         }
     }
+    // Only cells that differ are written, so a tick in which nothing is due
+    // changes nothing and shares the rows of any snapshot.
+    if (layer && !_writes.empty())
+        layer->setCells(_writes);
     ++_ticks;
     if (written || !_map->sprites().isEmpty())
         emit framesAdvanced();
@@ -177,7 +182,7 @@ std::pair<int, int> MapAnimator::frameCells(size_t found)
     return range;
 }
 
-void MapAnimator::writeFrame(size_t found, TileMap& layer, const QPoint& topLeft)
+void MapAnimator::writeFrame(size_t found, const TileMap& layer, const QPoint& topLeft)
 {
     const std::pair<int, int> range = frameCells(found);
     const TileMap::Rows& rows = layer.tiles();
@@ -188,11 +193,10 @@ void MapAnimator::writeFrame(size_t found, TileMap& layer, const QPoint& topLeft
         const QPoint at = topLeft + cell.offset;
         if (at.y() < 0 || at.y() >= height || at.x() < 0 || at.x() >= width)
             continue;
-        const QList<TileMap::TileData>& row = rows.at(at.y());
-        // Only cells that differ are written, so a tick in which nothing is
-        // due changes nothing and shares the rows of any snapshot.
-        if (at.x() < row.size() && row.at(at.x()) != cell.data)
-            layer.setCell(at, cell.data);
+        // Compared with the layer only when the writes are made, after the
+        // earlier placements' writes: a later placement's cell wins.
+        if (at.x() < rows.at(at.y()).size())
+            _writes.push_back(TileMap::CellWrite { at, cell.data });
     }
 }
 

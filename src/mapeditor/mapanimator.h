@@ -92,7 +92,9 @@ private:
     bool advance(TileAnimation* block) const;
     // The cells of the frame found block i shows, worked out once a tick.
     std::pair<int, int> frameCells(size_t found);
-    void writeFrame(size_t found, TileMap& layer, const QPoint& topLeft);
+    // Adds the cells of the frame that differ from the layer's to the
+    // tick's writes.
+    void writeFrame(size_t found, const TileMap& layer, const QPoint& topLeft);
 
     QPointer<Map> _map;
     QTimer _timer;
@@ -111,6 +113,9 @@ private:
     // Per found block, its range of _frameCells, or -1 before it is needed.
     std::vector<std::pair<int, int>> _frameRange;
     std::vector<FrameCell> _frameCells;
+    // The cells this tick writes, in placement order; reused from tick to
+    // tick.
+    std::vector<TileMap::CellWrite> _writes;
 };
 
 } // namespace MapEditor

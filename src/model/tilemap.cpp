@@ -216,6 +216,43 @@ void TileMap::drawCell(int x, int y, const TileData& data)
              cell);
 }
 
+int TileMap::setCells(const std::vector<CellWrite>& writes)
+{
+    const int height = std::min(_height, int(_cells.size()));
+    // Cells are drawn into an existing render as setCell draws them; a
+    // missing render is made afresh afterwards, as setCell does.
+    const bool draw = _tiles && _image.depth() == 8;
+    const qint64 drawnColumns = draw ? _image.width() / Cell : 0;
+    const qint64 drawnRows = draw ? _image.height() / Cell : 0;
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    static const PixelBlock blank {};
+    int changed = 0;
+    for (const CellWrite& write : writes) {
+        const int x = write.position.x();
+        const int y = write.position.y();
+        if (x < 0 || y < 0 || x >= _width || y >= height)
+            continue;
+        const QList<TileData>& row = std::as_const(_cells).at(y);
+        if (x >= row.size() || row.at(x) == write.data)
+            continue;
+        _cells[y][x] = write.data;
+        ++changed;
+        if (x >= drawnColumns || y >= drawnRows)
+            continue;
+        if (!bits) {
+            _cache->beginRender(_tiles.data());
+            bits = _image.bits();
+            bytesPerLine = _image.bytesPerLine();
+        }
+        const uchar* pixels = write.data.visible ? _cache->pixels(write.data) : blank.data();
+        copyCell(bits + qsizetype(y) * Cell * bytesPerLine + qsizetype(x) * Cell, bytesPerLine, pixels);
+    }
+    if (changed && _image.isNull())
+        _image = render(rect());
+    return changed;
+}
+
 void TileMap::fillRect(const QRect& area, bool visible)
 {
     TileData cell;

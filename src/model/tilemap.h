@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "model/quorvane.h"
 
@@ -121,6 +122,17 @@ public:
     // Writes one cell and redraws it; false when the cell already held equal
     // data or lies outside the map.
     bool setCell(const QPoint& position, const TileData& data);
+    // One cell to write, for setCells.
+    struct CellWrite
+    {
+        QPoint position;
+        TileData data;
+    };
+    // Writes the cells in order as setCell would, each redrawn; returns how
+    // many changed. For callers writing thousands of cells at once (the map
+    // animator each tick): the render's tile images are looked up once for
+    // the batch rather than once a cell.
+    int setCells(const std::vector<CellWrite>& writes);
     // Tile 0 with tile 0's palette offset and the given flag into every cell of
     // the area that lies in the map.
     void fillRect(const QRect& area, bool visible);

@@ -534,6 +534,70 @@ private slots:
         QCOMPARE(signal.count(), 0);
     }
 
+    void setCells_data()
+    {
+        QTest::addColumn<bool>("rendered");
+        QTest::addColumn<QList<QPoint>>("positions");
+        QTest::addColumn<QList<int>>("tiles");
+
+        // Tile -1 writes a hidden cell, tile -2 the cell the map holds,
+        // tile 99 one outside the tile set.
+        QTest::newRow("none") << true << QList<QPoint> {} << QList<int> {};
+        QTest::newRow("cells") << true << QList<QPoint> { { 0, 0 }, { 3, 2 }, { 1, 1 } }
+                               << QList<int> { 5, 6, 7 };
+        QTest::newRow("a cell written twice, the last wins")
+            << true << QList<QPoint> { { 1, 1 }, { 2, 1 }, { 1, 1 } } << QList<int> { 5, 6, 4 };
+        QTest::newRow("back to what it held")
+            << true << QList<QPoint> { { 2, 2 }, { 2, 2 } } << QList<int> { 5, 10 };
+        QTest::newRow("equal cells") << true << QList<QPoint> { { 0, 0 }, { 1, 0 } } << QList<int> { -2, -2 };
+        QTest::newRow("outside the map")
+            << true << QList<QPoint> { { -1, 0 }, { 4, 0 }, { 0, 3 }, { 0, -1 }, { 1, 2 } }
+            << QList<int> { 5, 5, 5, 5, 3 };
+        QTest::newRow("hidden and missing tiles")
+            << true << QList<QPoint> { { 0, 1 }, { 1, 2 } } << QList<int> { -1, 99 };
+        QTest::newRow("no render yet")
+            << false << QList<QPoint> { { 0, 0 }, { 3, 2 } } << QList<int> { 5, 6 };
+    }
+
+    // A batch of writes gives what one setCell per write gives: cells,
+    // render, the number changed, no signal.
+    void setCells()
+    {
+        QFETCH(bool, rendered);
+        QFETCH(QList<QPoint>, positions);
+        QFETCH(QList<int>, tiles);
+        TileMap map(4, 3);
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+        TileMap reference(4, 3);
+        reference.setTileSet(_tiles.get());
+        numberCells(reference);
+        if (rendered) {
+            map.renderArea(map.rect(), 8, -1);
+            reference.renderArea(reference.rect(), 8, -1);
+        }
+        std::vector<TileMap::CellWrite> writes;
+        int changed = 0;
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            const QPoint at = positions.at(i);
+            TileData data = cell(tiles.at(i), 2, true, i % 2 == 0);
+            if (tiles.at(i) == -1)
+                data = cell(3, 1, false);
+            else if (tiles.at(i) == -2)
+                data = reference.tiles().at(at.y()).at(at.x());
+            writes.push_back(TileMap::CellWrite { positions.at(i), data });
+            changed += reference.setCell(positions.at(i), data) ? 1 : 0;
+        }
+        QSignalSpy signal(&map, &TileMap::tilesChanged);
+        QCOMPARE(map.setCells(writes), changed);
+        QCOMPARE(map.tiles(), reference.tiles());
+        QCOMPARE(map.image().isNull(), reference.image().isNull());
+        if (!map.image().isNull())
+            QVERIFY(samePixels(map.image(), reference.image()));
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        QCOMPARE(signal.count(), 0);
+    }
+
     void renumberTiles_data()
     {
         QTest::addColumn<int>("index");
