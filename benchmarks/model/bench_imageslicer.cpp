@@ -205,7 +205,8 @@ Cut floorCut(const QImage& picture, const Levels& levels)
         for (int bx = 0; bx < across; ++bx) {
             Block block;
             for (int y = 0; y < 8; ++y)
-                block[size_t(y)] = qFromLittleEndian<quint64>(band.data() + size_t(y) * size_t(width) + size_t(bx) * 8);
+                block[size_t(y)]
+                    = qFromLittleEndian<quint64>(band.data() + size_t(y) * size_t(width) + size_t(bx) * 8);
             // The block's orientations in code order, turned only when the
             // four unturned ones are all new; the first one stored wins.
             int found = -1;

@@ -172,8 +172,8 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
             int& index = indexOfKey[size_t(r * 64 + g * 8 + b)];
             if (index < 0) {
                 index = int(table.size());
-                table.push_back(qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)],
-                                     levels.channel[size_t(b)]));
+                table.push_back(
+                    qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)], levels.channel[size_t(b)]));
             }
             out[x] = index < 256 ? uchar(index) : 0;
         }
@@ -194,8 +194,8 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
         for (int bx = 0; bx < across; ++bx) {
             Block block;
             for (int y = 0; y < 8; ++y)
-                block[size_t(y)]
-                    = qFromLittleEndian<quint64>(indexed.data() + size_t(by * 8 + y) * size_t(width) + bx * 8);
+                block[size_t(y)] = qFromLittleEndian<quint64>(indexed.data()
+                                                              + size_t(by * 8 + y) * size_t(width) + bx * 8);
             const std::array<Block, 8> seen = orientationsOf(block);
             int found = -1;
             for (size_t t = 0; t < 8 && found < 0; ++t)
@@ -215,8 +215,9 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
         }
     }
     if (blocks.size() > DistinctTiles) {
-        result.refusal = QStringLiteral("Cannot import the image as it would need more than 512 tiles\n%1 required")
-                             .arg(blocks.size());
+        result.refusal
+            = QStringLiteral("Cannot import the image as it would need more than 512 tiles\n%1 required")
+                  .arg(blocks.size());
         return result;
     }
 
@@ -256,8 +257,8 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
                 break;
         }
         if (chosen == 16) {
-            result.refusal
-                = QStringLiteral("Cannot import the image as its colours do not fit in sixteen palette banks of 16");
+            result.refusal = QStringLiteral(
+                "Cannot import the image as its colours do not fit in sixteen palette banks of 16");
             return result;
         }
         auto& bank = bankColours[size_t(chosen)];

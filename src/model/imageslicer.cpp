@@ -195,7 +195,8 @@ void ImageSlicer::enterTileIds() const
 {
     if (_blocks->size() == 0)
         return;
-    _blocks->enterOrientations(_tileIds, _highestCodes ? BlockStore::Keep::Highest : BlockStore::Keep::Lowest);
+    _blocks->enterOrientations(_tileIds,
+                               _highestCodes ? BlockStore::Keep::Highest : BlockStore::Keep::Lowest);
     _blocks = std::make_unique<BlockStore>();
 }
 
@@ -288,7 +289,7 @@ void ImageSlicer::sliceTiles()
             BlockKey key;
             for (int y = 0; y < BlockSize; ++y)
                 key.rows[size_t(y)] = qFromLittleEndian<quint64>(band.data() + size_t(y) * size_t(width)
-                                                                  + size_t(column) * BlockSize);
+                                                                 + size_t(column) * BlockSize);
             TileRef ref { _blocks->find(key), 0 };
             if (ref.index >= 0) {
                 ref.transform = _blocks->code(ref.index, key, BlockStore::Keep::Lowest);

@@ -374,12 +374,12 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
     // The move renumbered block cells; the next block edit must not carry
     // that.
     refreshBaselines();
-    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](int from,
-                                                                                                 int to) {
-        if (!recorder || !tileSet)
-            return;
-        recorder->applyRestoring([&] { tileSet->moveTile(from, to); });
-    };
+    auto apply
+        = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](int from, int to) {
+              if (!recorder || !tileSet)
+                  return;
+              recorder->applyRestoring([&] { tileSet->moveTile(from, to); });
+          };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
 }
 

@@ -251,7 +251,8 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
         const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(16, 16));
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                map->tileMap()->setCell(QPoint(x, y), TileMap::TileData { (x + y + m) % 8, false, false, false, 0, true });
+                map->tileMap()->setCell(QPoint(x, y),
+                                        TileMap::TileData { (x + y + m) % 8, false, false, false, 0, true });
         maps.append(map);
     }
     QList<Map::State> before;
@@ -264,8 +265,8 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
     int changedRows = 0;
     for (qsizetype m = 0; m < maps.size(); ++m) {
         const Map::State live = maps.at(m)->state();
-        for (const auto& [old, now] : { qMakePair(&before[m].tiles, &live.tiles),
-                                        qMakePair(&before[m].objects, &live.objects) }) {
+        for (const auto& [old, now] :
+             { qMakePair(&before[m].tiles, &live.tiles), qMakePair(&before[m].objects, &live.objects) }) {
             for (qsizetype y = 0; y < old->size(); ++y) {
                 if (old->at(y).isSharedWith(now->at(y)))
                     continue;
@@ -336,7 +337,8 @@ void TestTileSetEdit::movesMixedWithOtherEdits()
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 12; ++x)
                 map->tileMap()->setCell(
-                    QPoint(x, y), TileMap::TileData { (x * 37 + y * 11 + m * 5) % 512, x == m, y == 1, false, m, true });
+                    QPoint(x, y),
+                    TileMap::TileData { (x * 37 + y * 11 + m * 5) % 512, x == m, y == 1, false, m, true });
     }
     QList<UndoTest::World> worlds { f.world() };
     for (const QString& edit : edits) {
