@@ -194,13 +194,17 @@ bool measure(const QSize& size, Case kind, const char* label)
     const int count = (size.width() / 8) * (size.height() / 8);
     const QList<ImageSlicer::Tile> tiles = makeTiles(count, kind);
 
-    // Every run starts from fresh tiles made outside the timing.
+    // Every run, ours and the floor's, starts from tiles of its own made
+    // outside the timing: the list and every image private, so that neither
+    // side pays for copying what it shares with the benchmark's copy.
     ImageSlicer slicer { QImage() };
     double ours = 1e300;
     bool fitted = false;
     for (int run = 0; run < Runs; ++run) {
         slicer.reset();
         slicer.distinctTiles() = tiles;
+        for (ImageSlicer::Tile& tile : slicer.distinctTiles())
+            tile.image.detach();
         ours = std::min(ours, BenchTimer::onceMs([&] { fitted = slicer.assignBanks(); }));
     }
     QList<ImageSlicer::Tile> floorTiles;

@@ -1,30 +1,43 @@
 // Cutting a picture into distinct 8x8 tiles with ImageSlicer::sliceTiles, at
 // 0 %, 50 % and 95 % repeated blocks, against the least work for the same
-// answer: one pass over the indexed picture with each block's 64 raw pixel
-// indexes as an exact key in a flat open-addressing table holding one entry
-// per distinct block; a block's orientations, turned and mirrored on the raw
-// words, are looked up in code order until the first is found (a block not
-// found in any orientation is new and gets its own-colour pixels), and a
-// found block's code is the lowest that shows the stored block as it. The
-// picture's conversion to Next colours (NxImage::setImage and toIndexed,
-// which sliceTiles does first) is inside both timings: the floor converts the
-// same way, and the conversion alone is printed beside, so the slicing's own
-// share can be read off. Both give the same distinct tiles in the same order
-// (pixels and own colour tables) and the same cell references, which is
-// checked; the benchmark exits with 1 when they differ.
+// answer: one pass over the picture, eight lines at a time, snapping each
+// pixel to the Next's colours and numbering the colours in order of first
+// appearance (the floor's own code, from the Next's channel levels), then
+// each block's 64 pixel indexes as an exact key in a flat open-addressing
+// table holding one entry per distinct block; a block's orientations, turned
+// and mirrored on the raw words, are looked up in code order until the first
+// is found (a block not found in any orientation is new and gets its
+// own-colour pixels), and a found block's code is the lowest that shows the
+// stored block as it.
+//
+// The goal holds for the first cut in a fresh process, where every byte of
+// working memory is new to the process: each run of ours and of the floor is
+// a child process of its own that reads the picture as raw pixels (one
+// allocation) and cuts it once; the peak resident memory each adds is printed
+// beside. The tile images, which the slicer makes only when they are asked
+// for, are timed apart. The cut in this warm process, best of three, is
+// printed too. Both give the same distinct tiles in the same order (pixels
+// and own colour tables) and the same cell references, which is checked; the
+// benchmark exits with 1 when they differ.
 
 #include "common/benchblocks.h"
 #include "common/benchtimer.h"
 #include "model/imageslicer.h"
 #include "model/nximage.h"
 
+#include "model/palette.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -138,22 +151,62 @@ int lowestCode(const Block& stored, const Block& block)
     return t;
 }
 
-Cut floorCut(const QImage& picture)
+// The Next's channel levels: the level of every 8-bit value and the value
+// of every level, read off the palette once, outside the timing.
+struct Levels
 {
-    NxImage next;
-    next.setImage(picture);
-    const QImage indexed = next.toIndexed();
-    const QList<QRgb> table = indexed.colorTable();
-    const int across = indexed.width() / 8;
-    const int down = indexed.height() / 8;
+    std::array<uchar, 256> level;
+    std::array<uchar, 8> channel;
+};
+
+Levels nextLevels()
+{
+    Levels levels;
+    for (int v = 0; v < 256; ++v)
+        levels.level[size_t(v)] = uchar(Palette::nearestLevel(v));
+    for (int l = 0; l < 8; ++l)
+        levels.channel[size_t(l)] = uchar(Palette::levelToChannel(l));
+    return levels;
+}
+
+Cut floorCut(const QImage& picture, const Levels& levels)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    const int across = width / 8;
+    const int down = height / 8;
     Cut cut;
     cut.cells.reserve(size_t(across) * size_t(down));
     KeyTable keys;
-    for (int by = 0; by < down; ++by) {
+    std::array<int, 512> indexOfKey;
+    indexOfKey.fill(-1);
+    QList<QRgb> table; // the colours in order of first appearance
+    std::vector<uchar> band(size_t(width) * 8);
+    for (int top = 0; top < height; top += 8) {
+        for (int y = 0; y < 8 && top + y < height; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(top + y));
+            uchar* out = band.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                const QRgb p = in[x];
+                const int r = levels.level[size_t(qRed(p))];
+                const int g = levels.level[size_t(qGreen(p))];
+                const int b = levels.level[size_t(qBlue(p))];
+                int& index = indexOfKey[size_t(r * 64 + g * 8 + b)];
+                if (index < 0) {
+                    index = int(table.size());
+                    table.append(qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)],
+                                      levels.channel[size_t(b)]));
+                }
+                out[x] = index < 256 ? uchar(index) : 0;
+            }
+        }
+        if (top / 8 >= down)
+            continue;
         for (int bx = 0; bx < across; ++bx) {
             Block block;
             for (int y = 0; y < 8; ++y)
-                block[size_t(y)] = qFromLittleEndian<quint64>(indexed.constScanLine(by * 8 + y) + bx * 8);
+                block[size_t(y)]
+                    = qFromLittleEndian<quint64>(band.data() + size_t(y) * size_t(width) + size_t(bx) * 8);
             // The block's orientations in code order, turned only when the
             // four unturned ones are all new; the first one stored wins.
             int found = -1;
@@ -203,37 +256,127 @@ bool sameCut(const ImageSlicer& slicer, const Cut& cut)
     return true;
 }
 
-bool measure(const QSize& size, int duplicatePercent)
+constexpr char ChildArgument[] = "--child";
+
+// What one child reports: its time, the peak resident memory the cut added,
+// and for ours the time the tile images take when asked for.
+struct Fresh
+{
+    double ms = 1e300;
+    qint64 peak = 0;
+    double imagesMs = 0;
+    bool ok = false;
+};
+
+QImage readRaw(const QString& path, const QSize& size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QFile file(path);
+    const qint64 bytes = qint64(picture.sizeInBytes());
+    if (picture.isNull() || !file.open(QIODevice::ReadOnly)
+        || file.read(reinterpret_cast<char*>(picture.bits()), bytes) != bytes)
+        return QImage();
+    return picture;
+}
+
+// The child: one cut, ours or the floor's, of the raw picture in a process
+// that has done nothing else. Ours is checked against the floor's answer
+// after the timing.
+int runChild(bool floor, const QString& path, const QSize& size)
+{
+    const QImage picture = readRaw(path, size);
+    if (picture.isNull())
+        return 1;
+    const Levels levels = nextLevels();
+    const qint64 before = BenchTimer::peakResidentBytes();
+    Fresh result;
+    result.ok = true;
+    if (floor) {
+        Cut cut;
+        result.ms = BenchTimer::onceMs([&] { cut = floorCut(picture, levels); });
+        result.peak = BenchTimer::peakResidentBytes() - before;
+    } else {
+        ImageSlicer slicer(picture);
+        result.ms = BenchTimer::onceMs([&] { slicer.sliceTiles(); });
+        result.peak = BenchTimer::peakResidentBytes() - before;
+        result.imagesMs = BenchTimer::onceMs([&] { slicer.distinctTiles(); });
+        result.ok = sameCut(slicer, floorCut(picture, levels));
+    }
+    std::printf("%.3f %lld %.3f\n", result.ms, static_cast<long long>(result.peak), result.imagesMs);
+    return result.ok ? 0 : 3;
+}
+
+// The fastest of `Runs` children, with the highest peak of them.
+Fresh bestFresh(bool floor, const QString& path, const QSize& size)
+{
+    Fresh best;
+    best.ok = true;
+    for (int run = 0; run < Runs && best.ok; ++run) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    { QString::fromLatin1(ChildArgument), QLatin1String(floor ? "floor" : "ours"), path,
+                      QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) });
+        const QList<QByteArray> fields = child.waitForFinished(600000)
+            ? child.readAllStandardOutput().trimmed().split(' ')
+            : QList<QByteArray>();
+        best.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && fields.size() == 3;
+        if (!best.ok)
+            break;
+        best.ms = std::min(best.ms, fields.at(0).toDouble());
+        best.peak = std::max(best.peak, fields.at(1).toLongLong());
+        best.imagesMs = fields.at(2).toDouble();
+    }
+    return best;
+}
+
+double mib(qint64 bytes)
+{
+    return double(bytes) / 1048576.0;
+}
+
+bool measure(const QSize& size, int duplicatePercent, const QTemporaryDir& dir)
 {
     const QImage picture = repeatPicture(size, duplicatePercent);
-
-    // Every run starts from a fresh slicer made outside the timing, so that
-    // no run pays for freeing the last one's tiles.
-    std::unique_ptr<ImageSlicer> slicer;
-    double ours = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        slicer = std::make_unique<ImageSlicer>(picture);
-        ours = std::min(ours, BenchTimer::onceMs([&] { slicer->sliceTiles(); }));
+    const QString path = dir.filePath(QStringLiteral("picture.raw"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes())
+                != picture.sizeInBytes())
+            return false;
     }
-    Cut cut;
-    double floor = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        cut = Cut();
-        floor = std::min(floor, BenchTimer::onceMs([&] { cut = floorCut(picture); }));
-    }
-    const double conversion = BenchTimer::bestMs(Runs, [&] {
-        NxImage next;
-        next.setImage(picture);
-        next.toIndexed();
-    });
-
     const QString name = QStringLiteral("slice %1x%2 %3% repeats")
                              .arg(size.width())
                              .arg(size.height())
                              .arg(duplicatePercent);
-    BenchTimer::reportGoal(name, ours, floor, Goal);
-    std::printf("    %d distinct of %d blocks; conversion alone %.3f ms\n", int(cut.pixels.size()),
-                int(cut.cells.size()), conversion);
+
+    const Fresh ours = bestFresh(false, path, size);
+    const Fresh floor = bestFresh(true, path, size);
+    if (!ours.ok || !floor.ok) {
+        std::printf("%s: MISMATCH or failed child: the slicer's tiles or cells differ from the floor's\n",
+                    qPrintable(name));
+        return false;
+    }
+    BenchTimer::reportGoal(name + QStringLiteral(", fresh process"), ours.ms, floor.ms, Goal);
+    std::printf("    peak memory added: ours %.1f MiB, floor %.1f MiB; tile images when asked for %.3f ms\n",
+                mib(ours.peak), mib(floor.peak), ours.imagesMs);
+
+    // The same in this process, whose allocator has memory to hand back.
+    const Levels levels = nextLevels();
+    std::unique_ptr<ImageSlicer> slicer;
+    double warm = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        slicer = std::make_unique<ImageSlicer>(picture);
+        warm = std::min(warm, BenchTimer::onceMs([&] { slicer->sliceTiles(); }));
+    }
+    Cut cut;
+    double warmFloor = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        cut = Cut();
+        warmFloor = std::min(warmFloor, BenchTimer::onceMs([&] { cut = floorCut(picture, levels); }));
+    }
+    BenchTimer::report(QStringLiteral("    warm process"), warm, warmFloor);
+    std::printf("    %d distinct of %d blocks\n", int(cut.pixels.size()), int(cut.cells.size()));
     if (!sameCut(*slicer, cut)) {
         std::printf("    MISMATCH: the slicer's tiles or cells differ from the floor's\n");
         return false;
@@ -246,11 +389,19 @@ bool measure(const QSize& size, int duplicatePercent)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], ChildArgument) == 0) {
+        const QStringList parts = QString::fromLocal8Bit(argv[4]).split(QLatin1Char('x'));
+        const QSize size(parts.value(0).toInt(), parts.value(1).toInt());
+        return runChild(std::strcmp(argv[2], "floor") == 0, QString::fromLocal8Bit(argv[3]), size);
+    }
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(320, 256), QSize(2048, 2048) });
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
     std::printf("Image slicer, best of %d runs; floor: raw 64-byte keys, one entry a distinct block\n", Runs);
     bool same = true;
     for (const QSize& size : sizes)
         for (int duplicates : { 0, 50, 95 })
-            same = measure(size, duplicates) && same;
+            same = measure(size, duplicates, dir) && same;
     return same ? 0 : 1;
 }

@@ -1,13 +1,17 @@
 // Importing a picture as a map with ImageMapImport::run (cutting, banks, and
 // the palette, tile set and map made from them, or the refusal of a picture
 // needing more than 512 tiles), against the least work for the same answer:
-// the same conversion to Next colours (NxImage, inside both timings), one
-// pass over the indexed picture with each block's 64 raw pixel indexes as an
-// exact key in a flat table of one entry per distinct block (a block is found
-// by looking up its orientations, turned and mirrored on the raw bytes), the
-// banks fitted in one pass over the tiles' colour sets, and the items made
-// through the model from those arrays. Both give the same refusal, or the
-// same palette, tiles (images and banks) and cells, which is checked.
+// one pass snapping every pixel to the Next's colours and numbering them in
+// order of first appearance (the floor's own code, from the Next's channel
+// levels), one pass over the indexed picture with each block's 64 raw pixel
+// indexes as an exact key in a flat table of one entry per distinct block (a
+// block is found by looking up its orientations, turned and mirrored on the
+// raw bytes), and the banks fitted in one pass over the tiles' colour sets,
+// giving the palette, tile pixels and cells as plain arrays. The floor's
+// items are made through the model from those arrays after its timing, only
+// to be compared: the floor's figure is the cutting alone. Both give the same
+// refusal, or the same palette, tiles (images and banks) and cells, which is
+// checked.
 //
 // Pictures: 512 distinct blocks then their repeats in any orientation (the
 // import's usual case), and 0 %, 50 % and 95 % repeated blocks over 16
@@ -18,6 +22,7 @@
 #include "common/benchblocks.h"
 #include "common/benchtimer.h"
 #include "model/nximage.h"
+#include "model/palette.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -116,26 +121,81 @@ struct Cell
     int transform;
 };
 
-// The floor's import: the refusal, or the items made in the project.
-QString floorImport(const QImage& picture, Project* project)
+// The Next's channel levels: the level of every 8-bit value and the value
+// of every level, read off the palette once, outside the timing.
+struct Levels
 {
-    NxImage next;
-    next.setImage(picture);
-    if (next.colours().size() > 256)
-        return QStringLiteral("too many colours");
-    const QImage indexed = next.toIndexed();
-    const QList<QRgb> table = indexed.colorTable();
-    const int across = indexed.width() / 8;
-    const int down = indexed.height() / 8;
+    std::array<uchar, 256> level;
+    std::array<uchar, 8> channel;
+};
+
+Levels nextLevels()
+{
+    Levels levels;
+    for (int v = 0; v < 256; ++v)
+        levels.level[size_t(v)] = uchar(Palette::nearestLevel(v));
+    for (int l = 0; l < 8; ++l)
+        levels.channel[size_t(l)] = uchar(Palette::levelToChannel(l));
+    return levels;
+}
+
+// The floor's answer: the refusal, or the banks' colours, every tile's bank
+// and pixels, and the cells.
+struct FloorCut
+{
+    QString refusal;
+    int across = 0;
+    int down = 0;
+    std::array<std::array<QRgb, 16>, 16> bankColours;
+    std::vector<int> tileBank;
+    std::vector<std::array<uchar, 64>> tilePixels;
+    std::vector<Cell> cells;
+};
+
+FloorCut floorCut(const QImage& picture, const Levels& levels)
+{
+    FloorCut result;
+    const int width = picture.width();
+    const int height = picture.height();
+    std::vector<uchar> indexed(size_t(width) * size_t(height));
+    std::array<int, 512> indexOfKey;
+    indexOfKey.fill(-1);
+    std::vector<QRgb> table;
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* out = indexed.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = in[x];
+            const int r = levels.level[size_t(qRed(p))];
+            const int g = levels.level[size_t(qGreen(p))];
+            const int b = levels.level[size_t(qBlue(p))];
+            int& index = indexOfKey[size_t(r * 64 + g * 8 + b)];
+            if (index < 0) {
+                index = int(table.size());
+                table.push_back(
+                    qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)], levels.channel[size_t(b)]));
+            }
+            out[x] = index < 256 ? uchar(index) : 0;
+        }
+    }
+    if (table.size() > 256) {
+        result.refusal = QStringLiteral("too many colours");
+        return result;
+    }
+    const int across = width / 8;
+    const int down = height / 8;
+    result.across = across;
+    result.down = down;
 
     Blocks blocks;
-    std::vector<Cell> cells;
+    std::vector<Cell>& cells = result.cells;
     cells.reserve(size_t(across) * size_t(down));
     for (int by = 0; by < down; ++by) {
         for (int bx = 0; bx < across; ++bx) {
             Block block;
             for (int y = 0; y < 8; ++y)
-                block[size_t(y)] = qFromLittleEndian<quint64>(indexed.constScanLine(by * 8 + y) + bx * 8);
+                block[size_t(y)] = qFromLittleEndian<quint64>(indexed.data()
+                                                              + size_t(by * 8 + y) * size_t(width) + bx * 8);
             const std::array<Block, 8> seen = orientationsOf(block);
             int found = -1;
             for (size_t t = 0; t < 8 && found < 0; ++t)
@@ -154,18 +214,23 @@ QString floorImport(const QImage& picture, Project* project)
             cells.push_back(Cell { found, code });
         }
     }
-    if (blocks.size() > DistinctTiles)
-        return QStringLiteral("Cannot import the image as it would need more than 512 tiles\n%1 required")
-            .arg(blocks.size());
+    if (blocks.size() > DistinctTiles) {
+        result.refusal
+            = QStringLiteral("Cannot import the image as it would need more than 512 tiles\n%1 required")
+                  .arg(blocks.size());
+        return result;
+    }
 
     // Banks: each a prefix of used slots; a tile goes to the first bank that
     // holds its colours or has room for the rest.
-    std::array<std::array<QRgb, 16>, 16> bankColours;
+    std::array<std::array<QRgb, 16>, 16>& bankColours = result.bankColours;
     for (auto& bank : bankColours)
         bank.fill(qRgba(0, 0, 0, 255));
     std::array<int, 16> used {};
-    std::vector<int> tileBank(size_t(blocks.size()));
-    std::vector<std::array<uchar, 64>> tilePixels(size_t(blocks.size()));
+    std::vector<int>& tileBank = result.tileBank;
+    tileBank.resize(size_t(blocks.size()));
+    std::vector<std::array<uchar, 64>>& tilePixels = result.tilePixels;
+    tilePixels.resize(size_t(blocks.size()));
     for (int i = 0; i < blocks.size(); ++i) {
         // The tile's own colours in order of first appearance.
         std::array<int, 256> ownSlot;
@@ -191,9 +256,11 @@ QString floorImport(const QImage& picture, Project* project)
             if (matches == ownCount || ownCount - matches <= 16 - used[size_t(chosen)])
                 break;
         }
-        if (chosen == 16)
-            return QStringLiteral(
+        if (chosen == 16) {
+            result.refusal = QStringLiteral(
                 "Cannot import the image as its colours do not fit in sixteen palette banks of 16");
+            return result;
+        }
         auto& bank = bankColours[size_t(chosen)];
         for (int c = 0; c < ownCount; ++c) {
             int s = 0;
@@ -208,7 +275,21 @@ QString floorImport(const QImage& picture, Project* project)
         tileBank[size_t(i)] = chosen;
     }
 
-    // The items, as the model makes them.
+    return result;
+}
+
+// The floor's items, made through the model from its arrays outside its
+// timing, for the comparison: the refusal, or nothing.
+QString floorItems(const FloorCut& cut, Project* project)
+{
+    if (!cut.refusal.isEmpty())
+        return cut.refusal;
+    const auto& bankColours = cut.bankColours;
+    const auto& tileBank = cut.tileBank;
+    const auto& tilePixels = cut.tilePixels;
+    const auto& cells = cut.cells;
+    const int across = cut.across;
+    const int down = cut.down;
     Palette colours;
     for (int b = 0; b < 16; ++b)
         for (int s = 0; s < 16; ++s)
@@ -218,7 +299,7 @@ QString floorImport(const QImage& picture, Project* project)
     palette->setEntries(colours.entries());
     TileSet* tileSet = project->createTileSet(name, palette->id());
     const QList<QRgb> shown = palette->colourTable();
-    for (int i = 0; i < blocks.size(); ++i) {
+    for (int i = 0; i < int(tilePixels.size()); ++i) {
         QImage image(8, 8, QImage::Format_Indexed8);
         image.setColorTable(shown);
         for (int y = 0; y < 8; ++y)
@@ -283,12 +364,12 @@ bool measure(const QSize& size, const QImage& picture, const QString& label)
         ourProject = std::make_unique<Project>();
         result = ImageMapImport(ourProject.get()).run(picture, QStringLiteral("bench"));
     });
+    const Levels levels = nextLevels();
+    FloorCut cut;
+    const double floor = BenchTimer::bestMs(Runs, [&] { cut = floorCut(picture, levels); });
+    std::unique_ptr<Project> floorProject = std::make_unique<Project>();
     QString refusal;
-    std::unique_ptr<Project> floorProject;
-    const double floor = BenchTimer::bestMs(Runs, [&] {
-        floorProject = std::make_unique<Project>();
-        refusal = floorImport(picture, floorProject.get());
-    });
+    const double items = BenchTimer::onceMs([&] { refusal = floorItems(cut, floorProject.get()); });
     const double conversion = BenchTimer::bestMs(Runs, [&] {
         NxImage next;
         next.setImage(picture);
@@ -298,7 +379,9 @@ bool measure(const QSize& size, const QImage& picture, const QString& label)
                            ours, floor, Goal);
     const QString outcome = result.succeeded() ? QStringLiteral("imported")
                                                : QString(result.reason).replace(QLatin1Char('\n'), ' ');
-    std::printf("    %s; conversion alone %.3f ms\n", qPrintable(outcome), conversion);
+    std::printf("    %s; our conversion (NxImage) alone %.3f ms; the floor's items made through the model "
+                "%.3f ms\n",
+                qPrintable(outcome), conversion, items);
     if (!sameImport(result, refusal, *floorProject)) {
         std::printf("    MISMATCH: the import differs from the floor's\n");
         return false;

@@ -13,14 +13,16 @@
 //           (the first-load floor also in a fresh child process, reading the
 //           deflated entries from a plain file); the peak memory of a first
 //           load is printed beside the decoded size of the content;
-//   hash:   SHA-1 over the document text and the raw pixel and cell bytes,
-//           with no PNG encoding.
+//   hash:   SHA-1 over the document text (written by the floor's own
+//           writer, checked to be the saved document's text byte for byte)
+//           and the raw pixel and cell bytes, with no PNG encoding.
 // Arguments: scale names (small, medium, large) or counts N (the large
 // project's structure with N tile sets, 2N maps, N sprite banks, N images
 // and 4N block lists; 8 is large). Without arguments: small, medium, large.
 
 #include "common/benchcontent.h"
 #include "common/benchtimer.h"
+#include "floordocument.h"
 #include "storage/projectfile.h"
 #include "storage/projectstore.h"
 #include "storage/zipfile.h"
@@ -182,13 +184,12 @@ void addCells(QCryptographicHash* sha1, const TileMap* layer)
 }
 
 // SHA-1 over the document text and the raw pixels, colour tables and cells.
-// The document is the one thing taken from the product: its text is what
-// the hash has to cover beside the pixels, and making it is the same work in
-// both.
+// The document text is written by the floor's own writer, straight into one
+// buffer.
 QByteArray hashFloor(const Project* project)
 {
     QCryptographicHash sha1(QCryptographicHash::Sha1);
-    sha1.addData(ProjectFile::projectToJson(project, false));
+    sha1.addData(FloorDocument::text(project));
     for (const QPointer<TileSet>& tileSet : project->tileSets()) {
         for (const Tile* tile : tileSet->tiles())
             addRows(&sha1, *tile->image());
@@ -352,8 +353,12 @@ double benchHash(const Scale& scale, int runs, ProjectStore* store)
     const double floor = BenchTimer::bestMs(runs, [&] { hashFloor(project); });
     const double document = BenchTimer::bestMs(runs, [&] { ProjectFile::projectToJson(project, false); });
     check(sameVerdicts(store), scale.name, "content hash's verdict");
+    check(FloorDocument::text(project) == ProjectFile::projectToJson(project, false), scale.name,
+          "floor's document text");
     BenchTimer::report(caseName(scale, "hash"), hash, floor);
-    std::printf("%s: of the hash floor, %.3f ms make the document text\n", scale.name, document);
+    const double floorDocument = BenchTimer::bestMs(runs, [&] { FloorDocument::text(project); });
+    std::printf("%s: the document text takes %.3f ms in ours, %.3f ms in the floor\n", scale.name, document,
+                floorDocument);
     std::fflush(stdout);
     return floor;
 }

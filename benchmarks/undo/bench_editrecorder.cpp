@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -126,21 +127,31 @@ QList<QList<TileMap::TileData>> changedRows(const Layers& before, const Layers& 
     return rows;
 }
 
-// The floor of the recording: the changed rows copied once into one buffer.
+// The floor of the recording: the changed rows copied once into one buffer
+// of fresh memory, as a real step's copy needs: each run allocates its buffer
+// inside the timing and keeps it, so no run writes into pages an earlier one
+// touched. The last run's copy is left in `buffer`.
 double copyRowsMs(const QList<QList<TileMap::TileData>>& rows, std::vector<TileMap::TileData>* buffer)
 {
     qint64 cells = 0;
     for (const QList<TileMap::TileData>& row : rows)
         cells += row.size();
-    buffer->assign(size_t(cells), TileMap::TileData()); // pages faulted in outside the timing
-    return BenchTimer::bestMs(Runs, [&] {
-        TileMap::TileData* out = buffer->data();
+    const size_t bytes = size_t(cells) * sizeof(TileMap::TileData);
+    std::vector<std::unique_ptr<void, decltype(&std::free)>> kept;
+    const double ms = BenchTimer::bestMs(Runs, [&] {
+        void* fresh = std::malloc(std::max(bytes, size_t(1)));
+        auto* out = static_cast<TileMap::TileData*>(fresh);
         for (const QList<TileMap::TileData>& row : rows) {
             std::memcpy(static_cast<void*>(out), row.constData(),
                         size_t(row.size()) * sizeof(TileMap::TileData));
             out += row.size();
         }
+        kept.emplace_back(fresh, &std::free);
     });
+    buffer->resize(size_t(cells));
+    if (bytes > 0)
+        std::memcpy(static_cast<void*>(buffer->data()), kept.back().get(), bytes);
+    return ms;
 }
 
 Layers layersOf(const EditRecorder::TileSetEdit& edit, const TileSetProject& p)

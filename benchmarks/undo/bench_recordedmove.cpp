@@ -1,6 +1,6 @@
 // Tile moves as a user makes them: TileSet::moveTile with an edit recorder
 // attached as in the program (an undo stack per document), so every move
-// leaves an undo step holding the tile set and the maps before and after.
+// leaves an undo step.
 // Measures the time per move and the bytes each step holds, on the large
 // project and on maps that all use one tile set, for a rarely used tile moved
 // by one place and for tile 0 moved to the end (every cell changes).
@@ -36,6 +36,9 @@ constexpr int TileCount = 1024;
 constexpr int Moves = 10;
 constexpr int FloorRuns = 5;
 constexpr qint64 CellBytes = sizeof(TileMap::TileData);
+constexpr qint64 StepGoalBytes = 64 * 1024;
+// The slowest undo or redo a step took when every step held the maps' rows.
+constexpr double ApplyGoalMs = 1.1;
 
 struct Case
 {
@@ -181,6 +184,24 @@ qint64 rowsOnlyInSteps(const QUndoStack* stack, const Layers& live)
     return bytes;
 }
 
+// Bytes of the rows of `layers` that `others` does not share.
+qint64 rowsNotIn(const Layers& layers, const Layers& others)
+{
+    QSet<const void*> shared;
+    for (const TileMap::Rows& rows : others) {
+        for (const QList<TileMap::TileData>& row : rows)
+            shared.insert(row.constData());
+    }
+    qint64 bytes = 0;
+    for (const TileMap::Rows& rows : layers) {
+        for (const QList<TileMap::TileData>& row : rows) {
+            if (!shared.contains(row.constData()))
+                bytes += row.size() * CellBytes;
+        }
+    }
+    return bytes;
+}
+
 double mib(qint64 bytes)
 {
     return double(bytes) / 1048576.0;
@@ -199,7 +220,9 @@ int runCase(const Case& c, int side, int mapCount)
 
     const Layers start = layersOf(s.maps);
     const qint64 peakBefore = BenchTimer::peakResidentBytes();
-    const qint64 allocatedBefore = BenchTimer::allocatedBytes();
+    // Counted from the end of the first move, once this benchmark holds the
+    // copies it checks against: what the later moves add is the steps'.
+    qint64 allocatedBefore = 0;
     double best = 0;
     double total = 0;
     qint64 least = 0;
@@ -215,9 +238,10 @@ int runCase(const Case& c, int side, int mapCount)
         if (move == 0) {
             firstBefore = before;
             firstAfter = after;
+            allocatedBefore = BenchTimer::allocatedBytes();
         }
     }
-    const qint64 perStep = (BenchTimer::allocatedBytes() - allocatedBefore) / Moves;
+    const qint64 grown = BenchTimer::allocatedBytes() - allocatedBefore;
     const qint64 peakAfter = BenchTimer::peakResidentBytes();
     QUndoStack* stack = provider.stacks().value(s.tiles->id());
     if (!stack || stack->count() != Moves) {
@@ -225,6 +249,9 @@ int runCase(const Case& c, int side, int mapCount)
         return 1;
     }
     const Layers end = layersOf(s.maps);
+    // The live maps' rows made since the first move are the maps', not the
+    // steps'.
+    const qint64 perStep = std::max<qint64>(grown - rowsNotIn(end, firstAfter), 0) / (Moves - 1);
     const qint64 heldRows = rowsOnlyInSteps(stack, end) / Moves;
 
     const std::vector<int> permutation = movePermutation(c.from, c.to);
@@ -265,7 +292,12 @@ int runCase(const Case& c, int side, int mapCount)
                 mib(perStep), mib(heldRows), mib(qint64(leastPerStep)),
                 leastPerStep > 0 ? double(perStep) / leastPerStep : 0.0);
     std::printf("  goal: a step holds no copy of rows the move did not change: %s\n",
-                heldRows <= qint64(leastPerStep) ? "met" : "not met");
+                heldRows <= qint64(leastPerStep) ? "met" : "NOT met");
+    std::printf("  goal: a step holds under 64 KiB (%.1f KiB): %s\n", double(perStep) / 1024.0,
+                perStep < StepGoalBytes ? "met" : "NOT met");
+    const double slowest = std::max(undoMs, redoMs) / Moves;
+    std::printf("  goal: undo and redo within %.1f ms a step, as when steps held the maps (%.3f ms): %s\n",
+                ApplyGoalMs, slowest, slowest <= ApplyGoalMs ? "met" : "NOT met");
     std::printf("  peak resident %.1f MiB before, %.1f MiB after %d moves; undoing and redoing every "
                 "step allocated %.2f MiB more\n",
                 mib(peakBefore), mib(peakAfter), Moves, mib(appliedGrowth));

@@ -86,35 +86,6 @@ quint64 rowsHash(const ImageSlicer::BlockKey& key, quint64 seed)
     return folded(a ^ c ^ 0x9E3779B97F4A7C15ull, b ^ d ^ s);
 }
 
-// The block re-indexed to a colour table of its own colours, in order of
-// first appearance. Pixels whose index lies outside the picture's colour
-// table read as its colour 0.
-QImage ownColours(const ImageSlicer::BlockKey& key, const QList<QRgb>& table)
-{
-    std::array<int, 256> slotOf;
-    slotOf.fill(-1);
-    std::array<QRgb, Side * Side> colours;
-    int count = 0;
-    QImage result(Side, Side, QImage::Format_Indexed8);
-    for (int y = 0; y < Side; ++y) {
-        uchar* out = result.scanLine(y);
-        for (int x = 0; x < Side; ++x) {
-            const uchar pixel = key.pixel(x, y);
-            const int index = pixel < table.size() ? pixel : 0;
-            int& slot = slotOf[size_t(index)];
-            if (slot < 0) {
-                const QRgb colour = index < table.size() ? table[index] : qRgb(0, 0, 0);
-                slot = int(std::find(colours.begin(), colours.begin() + count, colour) - colours.begin());
-                if (slot == count)
-                    colours[size_t(count++)] = colour;
-            }
-            out[x] = uchar(slot);
-        }
-    }
-    result.setColorTable(QList<QRgb>(colours.begin(), colours.begin() + count));
-    return result;
-}
-
 } // namespace
 
 size_t qHash(const ImageSlicer::BlockKey& key, size_t seed) noexcept
@@ -124,6 +95,7 @@ size_t qHash(const ImageSlicer::BlockKey& key, size_t seed) noexcept
 
 ImageSlicer::ImageSlicer(QImage image)
     : QObject(nullptr)
+    , _blocks(std::make_unique<BlockStore>())
     , _image(std::move(image))
     , _tilesAcross(_image.width() / BlockSize)
     , _tilesDown(_image.height() / BlockSize)
@@ -134,6 +106,8 @@ ImageSlicer::~ImageSlicer() = default;
 void ImageSlicer::reset()
 {
     _tileIds.clear();
+    _blocks = std::make_unique<BlockStore>();
+    _ownTiles = OwnTiles();
     _distinctTiles.clear();
     _cells.clear();
     _banks.clear();
@@ -186,34 +160,147 @@ std::array<ImageSlicer::BlockKey, 8> ImageSlicer::orientations(const BlockKey& k
     return keys;
 }
 
+void ImageSlicer::keepBlocks(BlockStore blocks, bool highestCodes)
+{
+    enterTileIds();
+    _blocks = std::make_unique<BlockStore>(std::move(blocks));
+    _highestCodes = highestCodes;
+}
+
+QHash<ImageSlicer::BlockKey, ImageSlicer::TileRef>& ImageSlicer::tileIds()
+{
+    enterTileIds();
+    return _tileIds;
+}
+
+const QHash<ImageSlicer::BlockKey, ImageSlicer::TileRef>& ImageSlicer::tileIds() const
+{
+    enterTileIds();
+    return _tileIds;
+}
+
+QList<ImageSlicer::Tile>& ImageSlicer::distinctTiles()
+{
+    makeTileImages();
+    return _distinctTiles;
+}
+
+const QList<ImageSlicer::Tile>& ImageSlicer::distinctTiles() const
+{
+    makeTileImages();
+    return _distinctTiles;
+}
+
+void ImageSlicer::enterTileIds() const
+{
+    if (_blocks->size() == 0)
+        return;
+    _blocks->enterOrientations(_tileIds,
+                               _highestCodes ? BlockStore::Keep::Highest : BlockStore::Keep::Lowest);
+    _blocks = std::make_unique<BlockStore>();
+}
+
+void ImageSlicer::makeTileImages() const
+{
+    if (_ownTiles.pixels.empty())
+        return;
+    _distinctTiles.reserve(_distinctTiles.size() + qsizetype(_ownTiles.pixels.size()));
+    quint32 first = 0;
+    for (size_t t = 0; t < _ownTiles.pixels.size(); ++t) {
+        QImage image(BlockSize, BlockSize, QImage::Format_Indexed8);
+        for (int y = 0; y < BlockSize; ++y)
+            qToLittleEndian(_ownTiles.pixels[t].rows[size_t(y)], image.scanLine(y));
+        const quint32 end = _ownTiles.ends[t];
+        image.setColorTable(QList<QRgb>(_ownTiles.colours.begin() + first, _ownTiles.colours.begin() + end));
+        _distinctTiles.append(Tile { std::move(image), 0 });
+        first = end;
+    }
+    _ownTiles = OwnTiles();
+}
+
+// The block re-indexed to a colour table of its own colours, in order of
+// first appearance. Pixels whose index lies outside the picture's colour
+// table read as its colour 0.
+void ImageSlicer::addOwnTile(const BlockKey& key, const QList<QRgb>& table)
+{
+    std::array<int, 256> slotOf;
+    slotOf.fill(-1);
+    const size_t first = _ownTiles.colours.size();
+    BlockKey own;
+    for (int y = 0; y < BlockSize; ++y) {
+        quint64 row = 0;
+        for (int x = 0; x < BlockSize; ++x) {
+            const uchar pixel = key.pixel(x, y);
+            const int index = pixel < table.size() ? pixel : 0;
+            int& slot = slotOf[size_t(index)];
+            if (slot < 0) {
+                const QRgb colour = index < table.size() ? table[index] : qRgb(0, 0, 0);
+                const auto begin = _ownTiles.colours.begin() + qsizetype(first);
+                slot = int(std::find(begin, _ownTiles.colours.end(), colour) - begin);
+                if (begin + slot == _ownTiles.colours.end())
+                    _ownTiles.colours.push_back(colour);
+            }
+            row |= quint64(slot) << (8 * x);
+        }
+        own.rows[size_t(y)] = row;
+    }
+    _ownTiles.pixels.push_back(own);
+    _ownTiles.ends.push_back(quint32(_ownTiles.colours.size()));
+}
+
 void ImageSlicer::sliceTiles()
 {
     reset();
-    NxImage next;
-    next.setImage(_image);
-    const QImage indexed = next.toIndexed();
-    _colours = next.colours();
-    const QList<QRgb> table = indexed.colorTable();
-
-    const int across = qMin(_tilesAcross, indexed.width() / BlockSize);
-    const int down = qMin(_tilesDown, indexed.height() / BlockSize);
+    _highestCodes = false;
+    const QImage picture = _image.format() == QImage::Format_RGB32
+        ? _image
+        : _image.convertToFormat(QImage::Format_RGB32, Qt::NoFormatConversion);
+    const int width = picture.width();
+    const int height = picture.height();
+    const int across = qMin(_tilesAcross, width / BlockSize);
+    const int down = qMin(_tilesDown, height / BlockSize);
     _cells.reserve(qsizetype(across) * down);
-    BlockStore stored;
+
+    // The picture is read once, eight lines at a time: each band is indexed
+    // into Next colours and cut while it is still in the cache, and the
+    // lines below the last whole band are indexed only for their colours.
+    NxImage::LineIndexer indexer;
+    std::vector<uchar> band(size_t(width) * BlockSize);
+    // The indexed picture's 256-entry colour table, as far as its indexes
+    // reach so far: the entries past the colours found read as transparent
+    // black, and no pixel reaches them.
+    QList<QRgb> table;
+    qsizetype known = 0;
     int handled = 0;
-    for (int row = 0; row < down; ++row) {
+    for (int top = 0; top < height; top += BlockSize) {
+        const int lines = qMin(BlockSize, height - top);
+        for (int y = 0; y < lines; ++y)
+            indexer.index(reinterpret_cast<const QRgb*>(picture.constScanLine(top + y)), width,
+                          band.data() + size_t(y) * size_t(width));
+        const int row = top / BlockSize;
+        if (row >= down)
+            continue;
+        if (table.isEmpty() || (known < 256 && indexer.colours().size() > known)) {
+            known = qMin(indexer.colours().size(), qsizetype(256));
+            table = indexer.colours().mid(0, 256);
+            table.resize(256, qRgba(0, 0, 0, 0));
+        }
         for (int column = 0; column < across; ++column) {
-            const BlockKey key = blockKey(indexed, column * BlockSize, row * BlockSize);
-            TileRef ref { stored.find(key), 0 };
+            BlockKey key;
+            for (int y = 0; y < BlockSize; ++y)
+                key.rows[size_t(y)] = qFromLittleEndian<quint64>(band.data() + size_t(y) * size_t(width)
+                                                                 + size_t(column) * BlockSize);
+            TileRef ref { _blocks->find(key), 0 };
             if (ref.index >= 0) {
-                ref.transform = stored.code(ref.index, key, BlockStore::Keep::Lowest);
+                ref.transform = _blocks->code(ref.index, key, BlockStore::Keep::Lowest);
             } else {
-                ref.index = stored.size();
-                stored.add(key);
-                _distinctTiles.append(Tile { ownColours(key, table), 0 });
+                ref.index = _blocks->size();
+                _blocks->add(key);
+                addOwnTile(key, table);
             }
             _cells.append(ref);
             emit processed(handled++);
         }
     }
-    stored.enterOrientations(_tileIds, BlockStore::Keep::Lowest);
+    _colours = indexer.colours();
 }

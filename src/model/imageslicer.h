@@ -8,6 +8,10 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+#include <vector>
+
+class BlockStore;
 
 // Working store of the importers that turn a picture into Next data: the
 // distinct blocks of the picture (each kept once, whatever its orientation),
@@ -89,6 +93,11 @@ public:
     // assignBanks().
     void sliceTiles();
 
+    // Takes the distinct blocks an importer cut itself; tileIds() enters
+    // their orientations, keeping the lowest or the highest code of a
+    // symmetric block, when first asked.
+    void keepBlocks(BlockStore blocks, bool highestCodes);
+
     // The key of the block whose top-left pixel is (x, y) in an indexed
     // picture; the block must lie inside the picture.
     static BlockKey blockKey(const QImage& indexed, int x, int y);
@@ -98,16 +107,18 @@ public:
     static BlockKey oriented(const BlockKey& key, int transform);
     static std::array<BlockKey, 8> orientations(const BlockKey& key);
 
-    // Field access for the importers, which fill the store themselves.
-    QHash<BlockKey, TileRef>& tileIds() { return _tileIds; }
-    const QHash<BlockKey, TileRef>& tileIds() const { return _tileIds; }
+    // Field access for the importers, which fill the store themselves. The
+    // lookup table of every orientation of every distinct block and the
+    // tiles' images are made when first asked for.
+    QHash<BlockKey, TileRef>& tileIds();
+    const QHash<BlockKey, TileRef>& tileIds() const;
     const QImage& image() const { return _image; }
     int tilesAcross() const { return _tilesAcross; }
     void setTilesAcross(int across) { _tilesAcross = across; }
     int tilesDown() const { return _tilesDown; }
     void setTilesDown(int down) { _tilesDown = down; }
-    QList<Tile>& distinctTiles() { return _distinctTiles; }
-    const QList<Tile>& distinctTiles() const { return _distinctTiles; }
+    QList<Tile>& distinctTiles();
+    const QList<Tile>& distinctTiles() const;
     QList<Bank>& banks() { return _banks; }
     const QList<Bank>& banks() const { return _banks; }
     QList<TileRef>& cells() { return _cells; }
@@ -119,11 +130,29 @@ signals:
     void processed(int progress);
 
 private:
-    QHash<BlockKey, TileRef> _tileIds;
+    // The distinct tiles as slicing finds them: 64 pixel indexes into the
+    // tile's own colours, which are colours[end of the last tile .. end].
+    struct OwnTiles
+    {
+        std::vector<BlockKey> pixels;
+        std::vector<QRgb> colours;
+        std::vector<quint32> ends;
+    };
+
+    void addOwnTile(const BlockKey& key, const QList<QRgb>& table);
+    void enterTileIds() const;
+    void makeTileImages() const;
+
+    // Both stay pending until first asked for: most importers never read the
+    // table, and a tile image is a few allocations of its own.
+    mutable QHash<BlockKey, TileRef> _tileIds;
+    mutable std::unique_ptr<BlockStore> _blocks;
+    bool _highestCodes = false;
+    mutable OwnTiles _ownTiles;
+    mutable QList<Tile> _distinctTiles;
     QImage _image;
     int _tilesAcross = 0;
     int _tilesDown = 0;
-    QList<Tile> _distinctTiles;
     QList<Bank> _banks;
     QList<TileRef> _cells;
     QList<QRgb> _colours;

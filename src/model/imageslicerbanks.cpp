@@ -233,6 +233,7 @@ QImage reindexedConverted(const QImage& tile, const QList<QRgb>& bankColours)
 
 bool ImageSlicer::assignBanks()
 {
+    makeTileImages();
     const QList<Bank> before = _banks;
     BankFitter fitter(_banks);
     // For each tile handled, how many fills the banks had seen once it was

@@ -129,6 +129,26 @@ bool NxImage::load(const QString& fileName)
     return true;
 }
 
+NxImage::LineIndexer::LineIndexer()
+    : _indexOfKey(KeyCount, -1)
+{ }
+
+void NxImage::LineIndexer::index(const QRgb* line, int width, uchar* out)
+{
+    const ChannelTables& t = channelTables();
+    for (int x = 0; x < width; ++x) {
+        const QRgb p = line[x];
+        const int key = (t.level[qRed(p)] * LevelCount + t.level[qGreen(p)]) * LevelCount + t.level[qBlue(p)];
+        int& index = _indexOfKey[size_t(key)];
+        if (index < 0) {
+            index = int(_colours.size());
+            _colours.append(qRgb(t.snapped[qRed(p)], t.snapped[qGreen(p)], t.snapped[qBlue(p)]));
+        }
+        // As in toIndexed: colours past the 256th have no entry in the table.
+        out[x] = index < 256 ? uchar(index) : 0;
+    }
+}
+
 QImage NxImage::toIndexed() const
 {
     QImage result(_image.size(), QImage::Format_Indexed8);

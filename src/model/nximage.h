@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <vector>
+
 class Palette;
 
 // An imported image brought into Next colours: every pixel snapped to the
@@ -39,6 +41,25 @@ public:
     // Quarter turn clockwise when rotate, then mirror left-right and flip
     // top-bottom.
     static QImage transformed(QImage image, bool rotate, bool flip, bool mirror);
+
+    // Gives, line by line, the pixel indexes toIndexed gives after setImage,
+    // with no snapped copy of the picture and no whole indexed picture: for
+    // importers that read the picture once, a few lines at a time. Lines must
+    // come top to bottom, whole and in 32-bit RGB.
+    class LineIndexer
+    {
+    public:
+        LineIndexer();
+        // Writes the indexes of the line's `width` pixels to out.
+        void index(const QRgb* line, int width, uchar* out);
+        // The distinct snapped colours so far, in order of first appearance;
+        // index i < 256 stands for colours()[i].
+        const QList<QRgb>& colours() const { return _colours; }
+
+    private:
+        std::vector<int> _indexOfKey;
+        QList<QRgb> _colours;
+    };
 
 private:
     QImage _image;

@@ -17,6 +17,7 @@
 #include "model/tileset.h"
 #include "undo/palettecolourcommand.h"
 #include "undo/snapshotcommand.h"
+#include "undo/tilemovecommand.h"
 
 EditRecorder::EditRecorder(Project* project, StackProvider provider, QObject* parent)
     : QObject(parent)
@@ -285,19 +286,43 @@ void EditRecorder::trackTileSet(TileSet* tileSet)
         if (_restoring || !tileSet)
             return;
         _pendingTileSets.insert(tileSet, captureTileSetEdit(tileSet));
+        _brackets.insert(tileSet, Bracket());
     });
+    connect(tileSet, &TileSet::tileSwapped, this, [this, tileSet](int first, int second) {
+        const auto bracket = _brackets.find(tileSet);
+        if (!_restoring && bracket != _brackets.end())
+            bracket->swaps.append(qMakePair(first, second));
+    });
+    const auto otherChange = [this, tileSet] {
+        const auto bracket = _brackets.find(tileSet);
+        if (!_restoring && bracket != _brackets.end())
+            bracket->otherChange = true;
+    };
+    connect(tileSet, &TileSet::tileChanged, this, otherChange);
+    connect(tileSet, &TileSet::tileDeleted, this, otherChange);
+    connect(tileSet, &TileSet::tileInserted, this, otherChange);
     connect(tileSet, &TileSet::structureChanged, this,
             [this, tileSet = QPointer<TileSet>(tileSet)](const QString& text) {
                 if (tileSet)
                     tileSetStructureChanged(tileSet, text);
             });
-    connect(tileSet, &QObject::destroyed, this, [this, tileSet] { _pendingTileSets.remove(tileSet); });
+    connect(tileSet, &QObject::destroyed, this, [this, tileSet] {
+        _pendingTileSets.remove(tileSet);
+        _brackets.remove(tileSet);
+    });
 }
 
 void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text)
 {
     if (_restoring)
         return;
+    const Bracket bracket = _brackets.take(tileSet);
+    int from = 0;
+    int to = 0;
+    if (!bracket.otherChange && isMove(bracket.swaps, &from, &to) && _pendingTileSets.remove(tileSet) > 0) {
+        pushTileMove(tileSet, from, to, text);
+        return;
+    }
     const auto pending = _pendingTileSets.find(tileSet);
     if (pending == _pendingTileSets.end())
         return;
@@ -317,6 +342,45 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
     push(tileSet->id(),
          new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), MergeId::NoMerge, QVariant(),
                                           -1));
+}
+
+// Whether the swaps are those of one tile moved from one place to another:
+// each exchanges the moved tile with its neighbour, one place at a time.
+bool EditRecorder::isMove(const QList<QPair<int, int>>& swaps, int* from, int* to)
+{
+    if (swaps.isEmpty())
+        return false;
+    const int step = swaps.first().second - swaps.first().first;
+    if (step != 1 && step != -1)
+        return false;
+    int at = swaps.first().first;
+    for (const QPair<int, int>& swap : swaps) {
+        if (swap.first != at || swap.second != at + step)
+            return false;
+        at += step;
+    }
+    *from = swaps.first().first;
+    *to = at;
+    return true;
+}
+
+// A move is a permutation of tile numbers: its step holds the two places,
+// and undo moves the tile back, renumbering every map and block on the tile
+// set as the move did. Holding the maps before and after instead would keep
+// a copy of every row the move changed, which for a much-used tile is every
+// row of every map.
+void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QString& text)
+{
+    // The move renumbered block cells; the next block edit must not carry
+    // that.
+    refreshBaselines();
+    auto apply
+        = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](int from, int to) {
+              if (!recorder || !tileSet)
+                  return;
+              recorder->applyRestoring([&] { tileSet->moveTile(from, to); });
+          };
+    push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
 }
 
 EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) const

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -100,6 +101,8 @@ private:
 
     void trackTileSet(TileSet* tileSet);
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
+    static bool isMove(const QList<QPair<int, int>>& swaps, int* from, int* to);
+    void pushTileMove(TileSet* tileSet, int from, int to, const QString& text);
     TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
@@ -114,5 +117,13 @@ private:
     QHash<TileAnimation*, TileAnimation::State> _tileBaselines;
     QHash<SpriteAnim*, Animation::State> _spriteBaselines;
     QHash<TileSet*, TileSetEdit> _pendingTileSets;
+    // What a tile set's open structure edit has done so far: the swaps a
+    // move makes, and whether it changed, deleted or inserted a tile.
+    struct Bracket
+    {
+        QList<QPair<int, int>> swaps;
+        bool otherChange = false;
+    };
+    QHash<TileSet*, Bracket> _brackets;
     QHash<SpriteBank*, SpriteBankEdit> _pendingSpriteBanks;
 };

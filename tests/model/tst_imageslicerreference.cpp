@@ -204,6 +204,8 @@ private slots:
     void blockKeyReadsAnyOffset();
     void sliceMatchesReference_data();
     void sliceMatchesReference();
+    void sliceKeepsThePicturesColours_data();
+    void sliceKeepsThePicturesColours();
     void assignMatchesReference_data();
     void assignMatchesReference();
 };
@@ -249,6 +251,31 @@ void TestImageSlicerReference::sliceMatchesReference_data()
     QTest::newRow("more than 256 colours") << randomPicture(64, 64, 400, 20, 6);
     QTest::newRow("one block") << randomPicture(8, 8, 5, 0, 7);
     QTest::newRow("narrower than a block") << randomPicture(7, 20, 5, 0, 8);
+    QTest::newRow("margin colours among the first 256") << randomPicture(45, 43, 600, 10, 9);
+    QImage translucent = randomPicture(40, 24, 20, 30, 10).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xFFFFFF) | (uint(x * 40 + y) % 256) << 24);
+    QTest::newRow("32-bit with alpha") << translucent;
+    QTest::newRow("indexed picture")
+        << randomPicture(48, 32, 9, 40, 11).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+}
+
+void TestImageSlicerReference::sliceKeepsThePicturesColours_data()
+{
+    sliceMatchesReference_data();
+}
+
+// The picture's colours in Next colours, in order of first appearance, also
+// those only the lines and columns past the last whole block show.
+void TestImageSlicerReference::sliceKeepsThePicturesColours()
+{
+    QFETCH(QImage, picture);
+    NxImage next;
+    next.setImage(picture);
+    ImageSlicer slicer(picture);
+    slicer.sliceTiles();
+    QCOMPARE(slicer.colours(), next.colours());
 }
 
 void TestImageSlicerReference::sliceMatchesReference()

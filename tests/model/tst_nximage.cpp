@@ -188,6 +188,32 @@ private slots:
         }
     }
 
+    void lineIndexerMatchesReference_data() { matchesReference_data(); }
+
+    // Line by line, the indexes and colours toIndexed gives after setImage:
+    // colours past the 256th read as index 0.
+    void lineIndexerMatchesReference()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, colourCount);
+        const QImage source = randomImage(width, height, colourCount, quint32(width * 31 + colourCount));
+        const Reference reference(source);
+        const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+        NxImage::LineIndexer indexer;
+        std::vector<uchar> line(size_t(width), 0xAA);
+        for (int y = 0; y < height; ++y) {
+            indexer.index(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), width, line.data());
+            for (int x = 0; x < width; ++x) {
+                const qsizetype position = reference.colours.indexOf(reference.image.pixel(x, y));
+                QCOMPARE(int(line[size_t(x)]), position < 256 ? int(position) : 0);
+                QCOMPARE(indexer.colours().value(line[size_t(x)]),
+                         reference.colours.value(position < 256 ? position : 0));
+            }
+        }
+        QCOMPARE(indexer.colours(), reference.colours);
+    }
+
     void toIndexedTable()
     {
         QImage source(2, 2, QImage::Format_RGB32);

@@ -9,6 +9,7 @@
 #include "support/undotestsupport.h"
 #include "undo/editrecorder.h"
 #include "undo/snapshotcommand.h"
+#include "undo/tilemovecommand.h"
 #include "undo/undostackprovider.h"
 
 namespace {
@@ -127,6 +128,9 @@ private slots:
     void moveStepSharesUntouchedRows();
     void undoRedoAfterMovesRestoresExactly_data();
     void undoRedoAfterMovesRestoresExactly();
+    void movesMixedWithOtherEdits_data();
+    void movesMixedWithOtherEdits();
+    void undoingMoveKeepsLaterMapEdits();
     void captureIgnoresLaterPixelEdits();
     void deletedMapIsSkipped();
     void deletedTileSetUndoesNothing();
@@ -181,14 +185,17 @@ void TestTileSetEdit::roundTrip()
     QCOMPARE(tileSetRestored.count(), 0);
     QCOMPARE(mapRestored.count(), 0);
 
+    // A move is undone and redone by moving the tile, which renumbers the
+    // maps as any move does; the other edits put stored states back.
+    const int restores = text == QStringLiteral("Move Tile") ? 0 : 1;
     f.stack()->undo();
     QVERIFY(f.world() == before);
-    QCOMPARE(tileSetRestored.count(), 1);
-    QCOMPARE(mapRestored.count(), 1);
+    QCOMPARE(tileSetRestored.count(), restores);
+    QCOMPARE(mapRestored.count(), restores);
     f.stack()->redo();
     QVERIFY(f.world() == after);
-    QCOMPARE(tileSetRestored.count(), 2);
-    QCOMPARE(mapRestored.count(), 2);
+    QCOMPARE(tileSetRestored.count(), 2 * restores);
+    QCOMPARE(mapRestored.count(), 2 * restores);
 
     // Applying emitted block signals, yet nothing else was recorded.
     QCOMPARE(f.stack()->count(), 1);
@@ -204,15 +211,12 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     const AnimationFrame* frame = f.block->frame(0);
     QCOMPARE(frame->cell(0, 0).index, 3);
     QCOMPARE(frame->cell(0, 1).index, 2);
-    const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(0));
+    const auto* command = dynamic_cast<const TileMoveCommand*>(f.stack()->command(0));
     QVERIFY(command);
     QCOMPARE(command->id(), -1);
-    QVERIFY(command->key().isNull());
-    const TileAnimation::State stored = command->after().blocks.value(f.block->id());
-    QCOMPARE(stored.frames.at(0).cells.at(0).at(0).index, 3);
-    QCOMPARE(stored.frames.at(0).cells.at(0).at(1).index, 2);
-    QCOMPARE(command->before().blocks.value(f.block->id()).frames.at(0).cells.at(0).at(1).index, 5);
-    QCOMPARE(command->after().maps.value(f.map->id()).tiles.at(0).at(2).index, 3);
+    QCOMPARE(command->from(), 5);
+    QCOMPARE(command->to(), 2);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 3);
 
     // The block's baseline took in the move: the next block edit carries only
     // the delay.
@@ -223,54 +227,56 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     QVERIFY(edit);
     QCOMPARE(edit->before().frames.at(0).cells.at(0).at(0).index, 3);
 
-    // Undoing the move brings back the cells and the type together.
+    // Undoing the move renumbers the cells back; the type and the delay set
+    // since belong to the block's own steps and stay.
     f.block->setMapObjectType(Quorvane::Normal);
     f.stack()->undo();
     QCOMPARE(f.block->frame(0)->cell(0, 0).index, 2);
     QCOMPARE(f.block->frame(0)->cell(0, 1).index, 5);
-    QCOMPARE(f.block->mapObjectType(), Quorvane::HorizontalPlatform);
+    QCOMPARE(f.block->mapObjectType(), Quorvane::Normal);
+    QCOMPARE(f.block->delay(), 3);
+    blockStack->undo();
     QCOMPARE(f.block->delay(), 0);
 }
 
-// A move's step holds no copy of what the move left alone: its before and
-// after states and the live map share every row the move did not change,
-// every tile image, and the frame rows of blocks it did not renumber.
+// A move's step holds the move alone: the rows the maps had before it, and
+// the blocks' frame rows, are held by nobody but this test once the move has
+// renumbered them, however many maps use the tile set; rows the move did not
+// change stay the maps' own.
 void TestTileSetEdit::moveStepSharesUntouchedRows()
 {
     Fixture f;
-    const QPointer<TileAnimation> still = f.blocks->createTileAnimation(QStringLiteral("still"));
-    still->setSize(QSize(2, 2));
-    AnimationFrame* frame = still->addFrame();
-    for (int i = 0; i < 4; ++i)
-        frame->setCell(i / 2, i % 2, AnimationFrame::Cell { 100 + i, 0, false, false, false });
-
-    // Tiles 2 to 5 live in row 0 of the tile layer only; the object layer
-    // holds tiles 504 to 511.
-    f.tiles->moveTile(5, 2);
-    const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(0));
-    QVERIFY(command);
-    const Map::State before = command->before().maps.value(f.map->id());
-    const Map::State after = command->after().maps.value(f.map->id());
-    const Map::State live = f.map->state();
-    QVERIFY(before.tiles.at(0) != after.tiles.at(0));
-    QVERIFY(after.tiles.at(0).isSharedWith(live.tiles.at(0)));
-    for (int y = 1; y < 8; ++y) {
-        QVERIFY(before.tiles.at(y).isSharedWith(after.tiles.at(y)));
-        QVERIFY(after.tiles.at(y).isSharedWith(live.tiles.at(y)));
+    QList<QPointer<Map>> maps { f.map };
+    for (int m = 0; m < 3; ++m) {
+        const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(16, 16));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                map->tileMap()->setCell(QPoint(x, y),
+                                        TileMap::TileData { (x + y + m) % 8, false, false, false, 0, true });
+        maps.append(map);
     }
-    QVERIFY(before.objects.isSharedWith(after.objects));
-    QVERIFY(after.objects.isSharedWith(live.objects));
+    QList<Map::State> before;
+    for (const QPointer<Map>& map : std::as_const(maps))
+        before.append(map->state());
+    TileAnimation::State blockBefore = f.block->tileState();
 
-    const TileAnimation::State stillBefore = command->before().blocks.value(still->id());
-    const TileAnimation::State stillAfter = command->after().blocks.value(still->id());
-    QCOMPARE(stillAfter, stillBefore);
-    QVERIFY(stillAfter.frames.at(0).cells.isSharedWith(stillBefore.frames.at(0).cells));
-
-    for (int i = 0; i < command->before().tiles.size(); ++i) {
-        const int now = i == 5 ? 2 : (i >= 2 && i < 5 ? i + 1 : i);
-        QVERIFY(command->after().tiles.at(now).image.constBits()
-                == command->before().tiles.at(i).image.constBits());
+    f.tiles->moveTile(0, 511);
+    QCOMPARE(f.stack()->count(), 1);
+    int changedRows = 0;
+    for (qsizetype m = 0; m < maps.size(); ++m) {
+        const Map::State live = maps.at(m)->state();
+        for (const auto& [old, now] :
+             { qMakePair(&before[m].tiles, &live.tiles), qMakePair(&before[m].objects, &live.objects) }) {
+            for (qsizetype y = 0; y < old->size(); ++y) {
+                if (old->at(y).isSharedWith(now->at(y)))
+                    continue;
+                ++changedRows;
+                QVERIFY(old->at(y).isDetached());
+            }
+        }
     }
+    QVERIFY(changedRows > 16 * 3);
+    QVERIFY(blockBefore.frames.at(0).cells.isDetached());
 }
 
 void TestTileSetEdit::undoRedoAfterMovesRestoresExactly_data()
@@ -295,27 +301,91 @@ void TestTileSetEdit::undoRedoAfterMovesRestoresExactly()
     }
     QCOMPARE(f.stack()->count(), moves.size());
 
-    const auto sharesRows = [&](const Map::State& stored) {
-        const Map::State live = f.map->state();
-        for (int y = 0; y < live.tiles.size(); ++y) {
-            if (!live.tiles.at(y).isSharedWith(stored.tiles.at(y))
-                || !live.objects.at(y).isSharedWith(stored.objects.at(y)))
-                return false;
-        }
-        return live == stored;
-    };
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        const auto* command = dynamic_cast<const TileMoveCommand*>(f.stack()->command(int(i)));
+        QVERIFY(command);
+        QCOMPARE(QPoint(command->from(), command->to()), moves.at(i));
+    }
     for (qsizetype i = moves.size(); i > 0; --i) {
         f.stack()->undo();
         QVERIFY(f.world() == worlds.at(i - 1));
-        const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(int(i - 1)));
-        QVERIFY(sharesRows(command->before().maps.value(f.map->id())));
     }
     for (qsizetype i = 1; i <= moves.size(); ++i) {
         f.stack()->redo();
         QVERIFY(f.world() == worlds.at(i));
-        const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(int(i - 1)));
-        QVERIFY(sharesRows(command->after().maps.value(f.map->id())));
     }
+}
+
+void TestTileSetEdit::movesMixedWithOtherEdits_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::newRow("moves around an insert") << QStringList { "move 5 2", "insert 3", "move 0 511" };
+    QTest::newRow("delete between moves") << QStringList { "move 1 9", "delete 4", "move 509 0", "copy 7 1" };
+    QTest::newRow("copy, there and back") << QStringList { "copy 7 1", "move 0 511", "move 511 0" };
+    QTest::newRow("moves after a delete") << QStringList { "delete 0", "move 510 3", "move 3 4", "insert 0" };
+}
+
+// Moves recorded as moves, among edits recorded as states, on a tile set that
+// several maps use: every undo and redo gives back the tile set, every map
+// and every block exactly.
+void TestTileSetEdit::movesMixedWithOtherEdits()
+{
+    QFETCH(QStringList, edits);
+    Fixture f;
+    for (int m = 0; m < 2; ++m) {
+        const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(12, 9));
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x)
+                map->tileMap()->setCell(
+                    QPoint(x, y),
+                    TileMap::TileData { (x * 37 + y * 11 + m * 5) % 512, x == m, y == 1, false, m, true });
+    }
+    QList<UndoTest::World> worlds { f.world() };
+    for (const QString& edit : edits) {
+        const QStringList parts = edit.split(QLatin1Char(' '));
+        const int a = parts.value(1).toInt();
+        const int b = parts.value(2).toInt();
+        if (parts.first() == QStringLiteral("move"))
+            f.tiles->moveTile(a, b);
+        else if (parts.first() == QStringLiteral("copy"))
+            f.tiles->copyTile(a, b);
+        else if (parts.first() == QStringLiteral("insert"))
+            f.tiles->insertTile(a);
+        else
+            f.tiles->deleteTile(a);
+        worlds.append(f.world());
+        QVERIFY(worlds.last() != worlds.at(worlds.size() - 2));
+    }
+    QCOMPARE(f.stack()->count(), edits.size());
+    for (qsizetype i = edits.size(); i > 0; --i) {
+        f.stack()->undo();
+        QVERIFY(f.world() == worlds.at(i - 1));
+    }
+    for (qsizetype i = 1; i <= edits.size(); ++i) {
+        f.stack()->redo();
+        QVERIFY(f.world() == worlds.at(i));
+    }
+    for (qsizetype i = edits.size(); i > 0; --i)
+        f.stack()->undo();
+    QVERIFY(f.world() == worlds.first());
+    QCOMPARE(f.provider.stacks().size(), 1);
+}
+
+// Undoing a move renumbers the cells back and leaves a cell drawn since (an
+// edit on the map's own stack) as it was drawn.
+void TestTileSetEdit::undoingMoveKeepsLaterMapEdits()
+{
+    Fixture f;
+    f.tiles->moveTile(5, 2);
+    f.map->tileMap()->setCell(QPoint(7, 7), TileMap::TileData { 100, false, false, false, 0, true });
+    f.stack()->undo();
+    QCOMPARE(f.map->tileMap()->tiles().at(7).at(7).index, 100);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(5).index, 5);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 2);
+    f.stack()->redo();
+    QCOMPARE(f.map->tileMap()->tiles().at(7).at(7).index, 100);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(5).index, 2);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 3);
 }
 
 void TestTileSetEdit::captureIgnoresLaterPixelEdits()
@@ -379,7 +449,9 @@ void TestTileSetEdit::editWithoutMapsOrBlocks()
     QUndoStack* stack = f.provider.stacks().value(spare->id());
     QCOMPARE(UndoTest::texts(stack),
              (QStringList { QStringLiteral("Move Tile"), QStringLiteral("Delete Tile") }));
-    const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
+    QVERIFY(dynamic_cast<const TileMoveCommand*>(stack->command(0)));
+    const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(1));
+    QVERIFY(command);
     QVERIFY(command->before().maps.isEmpty());
     QVERIFY(command->before().blocks.isEmpty());
     stack->undo();
@@ -434,10 +506,14 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     QVERIFY(before.maps != after.maps);
     QUndoStack* stack = f.provider.stacks().value(tiles->id());
     QCOMPARE(UndoTest::texts(stack), QStringList { text });
-    const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
-    QVERIFY(command);
-    QVERIFY(command->after().maps.value(map->id()) == after.maps.value(map->id()));
-    QVERIFY(command->before().maps.value(map->id()) == before.maps.value(map->id()));
+    if (text == QStringLiteral("Move Tile")) {
+        QVERIFY(dynamic_cast<const TileMoveCommand*>(stack->command(0)));
+    } else {
+        const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
+        QVERIFY(command);
+        QVERIFY(command->after().maps.value(map->id()) == after.maps.value(map->id()));
+        QVERIFY(command->before().maps.value(map->id()) == before.maps.value(map->id()));
+    }
 
     stack->undo();
     QVERIFY(UndoTest::capture(f.project.get(), tiles) == before);
@@ -554,7 +630,7 @@ void TestTileSetEdit::paletteGoneOrReplaced()
     if (row == QStringLiteral("added"))
         f.tiles->setPalette(nullptr);
     const UndoTest::World before = f.world();
-    f.tiles->moveTile(5, 2);
+    f.tiles->copyTile(5, 2);
     if (row == QStringLiteral("dropped")) {
         f.palette->setColour(ChangedIndex, QColor(0, 255, 0));
         f.tiles->setPalette(nullptr);

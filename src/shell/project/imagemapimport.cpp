@@ -168,12 +168,12 @@ bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
         return false;
     }
 
-    // The tiles in their own colours, and every orientation of every tile,
-    // the later entry standing where two orientations look the same: made
-    // only for a picture that is imported.
+    // The tiles in their own colours, made only for a picture that is
+    // imported; the slicer enters every orientation of every tile, the later
+    // entry standing where two orientations look the same, should anyone ask.
     for (int i = 0; i < stored.size(); ++i)
         slicer.distinctTiles().append(ImageSlicer::Tile { ownColours(stored.at(i), table), 0 });
-    stored.enterOrientations(slicer.tileIds(), BlockStore::Keep::Highest);
+    slicer.keepBlocks(std::move(stored), true);
     return true;
 }
 

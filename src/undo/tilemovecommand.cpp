@@ -1,0 +1,28 @@
+#include "undo/tilemovecommand.h"
+
+#include <utility>
+
+TileMoveCommand::TileMoveCommand(const QString& text, int from, int to, Move move)
+    : QUndoCommand(text)
+    , _from(from)
+    , _to(to)
+    , _move(std::move(move))
+{ }
+
+TileMoveCommand::~TileMoveCommand() = default;
+
+void TileMoveCommand::undo()
+{
+    _applied.undo([this] {
+        if (_move)
+            _move(_to, _from);
+    });
+}
+
+void TileMoveCommand::redo()
+{
+    _applied.redo([this] {
+        if (_move)
+            _move(_from, _to);
+    });
+}
