@@ -46,7 +46,7 @@ void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
 }
 
 // Eight pixel lines, each one line of a cell's tile image repeated `count`
-// times: a run of equal cells then takes one copy a line.
+// times: a span of equal cells then takes one copy a line.
 std::vector<uchar> repeatedCellLines(const TileSet* tiles, const TileMap::TileData& data, int count)
 {
     PixelBlock pixels {};
@@ -259,42 +259,40 @@ void TileMap::fillArea(const QRect& area, const TileData& data)
     const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
     if (inside.isEmpty())
         return;
-    // A kept render is written run by run beside the cells, each run of cells
+    // A kept render is written row by row beside the cells, each row's span
     // as eight line copies; without one, the render is made afresh at the end.
-    const bool drawRuns = !_image.isNull() && _tiles && _image.depth() == 8;
-    const int imageColumns = drawRuns ? _image.width() / Cell : 0;
-    const int imageRows = drawRuns ? _image.height() / Cell : 0;
+    const bool draw = !_image.isNull() && _tiles && _image.depth() == 8;
+    const int imageColumns = draw ? _image.width() / Cell : 0;
+    const int imageRows = draw ? _image.height() / Cell : 0;
     std::vector<uchar> lines;
     uchar* bits = nullptr;
     bool written = false;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const QList<TileData>& row = _cells.at(y);
-        const int end = std::min(inside.right(), int(row.size()) - 1);
+        const int length = int(row.size());
+        const int end = std::min(inside.right(), length - 1);
         int x = inside.left();
         while (x <= end && row.at(x) == data)
             ++x;
-        // Rows holding no written cell stay shared with any snapshot of them.
+        // Rows holding no changed cell stay shared with any snapshot of them.
         if (x > end)
             continue;
-        TileData* cells = _cells[y].data();
         written = true;
-        while (x <= end) {
-            const int first = x;
-            for (; x <= end && !(cells[x] == data); ++x)
-                cells[x] = data;
-            const int drawn = std::min(x, imageColumns) - first;
-            if (drawn > 0 && y < imageRows) {
-                if (!bits) {
-                    lines = repeatedCellLines(_tiles, data, inside.width());
-                    bits = _image.bits();
-                }
-                const qsizetype bytesPerLine = _image.bytesPerLine();
-                copyRun(bits + qsizetype(y) * Cell * bytesPerLine + qsizetype(first) * Cell, bytesPerLine,
-                        lines, drawn);
-            }
-            while (x <= end && cells[x] == data)
-                ++x;
+        // Cells of the span that already hold the value are written again,
+        // and their pixels too: both come out the same.
+        if (inside.left() == 0 && end == length - 1)
+            _cells[y] = QList<TileData>(length, data);
+        else
+            std::fill(_cells[y].begin() + x, _cells[y].begin() + end + 1, data);
+        const int drawn = std::min(end + 1, imageColumns) - x;
+        if (drawn <= 0 || y >= imageRows)
+            continue;
+        if (!bits) {
+            lines = repeatedCellLines(_tiles, data, inside.width());
+            bits = _image.bits();
         }
+        const qsizetype bytesPerLine = _image.bytesPerLine();
+        copyRun(bits + qsizetype(y) * Cell * bytesPerLine + qsizetype(x) * Cell, bytesPerLine, lines, drawn);
     }
     if (written && _image.isNull())
         _image = render(rect());
