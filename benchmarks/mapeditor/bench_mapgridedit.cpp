@@ -3,7 +3,9 @@
 // - Copy, against writing the cell stream once from the layer's rows (the
 //   8-byte header, a 12-byte record a cell, the tile set's id);
 // - Cut and Fill, against writing every cell's new value and its 8 x 8
-//   render pixels once into plain arrays (Cut also writes the stream);
+//   render pixels once into plain arrays (Cut also writes the stream and,
+//   as its undo step must, keeps a copy of the old cells first; goal: within
+//   3x);
 // - one beginEdit/endEdit pair around a one-cell change and around a
 //   whole-map change, against the least an undo step needs: shared
 //   references to both layers and the sprites at the start, and at the end
@@ -93,7 +95,9 @@ struct FloorLayer
             std::memcpy(first + size_t(y) * 8 * line, first, 8 * line);
     }
 
-    bool sameCells(const TileMap::Rows& rows) const
+    bool sameCells(const TileMap::Rows& rows) const { return same(cells, rows); }
+
+    static bool same(const std::vector<TileMap::TileData>& cells, const TileMap::Rows& rows)
     {
         size_t i = 0;
         for (const QList<TileMap::TileData>& row : rows)
@@ -101,6 +105,16 @@ struct FloorLayer
                 if (i >= cells.size() || !(cell == cells[i++]))
                     return false;
         return i == cells.size();
+    }
+
+    // The cells set from a layer's rows.
+    void load(const TileMap::Rows& rows)
+    {
+        size_t i = 0;
+        for (const QList<TileMap::TileData>& row : rows)
+            for (const TileMap::TileData& cell : row)
+                if (i < cells.size())
+                    cells[i++] = cell;
     }
 
     bool samePixels(const QImage& image) const
@@ -285,17 +299,28 @@ private:
         uchar block[64];
         MapBench::cellPixels(*_p.tiles, cleared, block);
         const TileMap& layer = *_p.map->tileMap();
-        const double floor = best([&] {
-            const QByteArray stream = floorStream(layer);
-            _floor.fill(cleared, block);
-        });
-        report(name + "Cut (floor: stream + cells)", best([&] { _grid.cutSelection(); }, [&] { restore(); }),
-               floor);
+        // The old cells the floor keeps for undo; its storage is reused from
+        // run to run, so the floor pays only for the copy.
+        std::vector<TileMap::TileData> kept;
+        const double floor = best(
+            [&] {
+                const QByteArray stream = floorStream(layer);
+                kept.assign(_floor.cells.begin(), _floor.cells.end());
+                _floor.fill(cleared, block);
+            },
+            [&] { _floor.load(_original.tiles); });
+        if (!FloorLayer::same(kept, _original.tiles))
+            return fail(name + "Cut: the floor did not keep the old cells");
+        BenchTimer::reportGoal(name + "Cut (floor: stream + old cells kept + cells)",
+                               best([&] { _grid.cutSelection(); }, [&] { restore(); }), floor, 3.0, 52);
         restore();
         const QByteArray stream = floorStream(layer);
         _grid.cutSelection();
         if (clipboardStream() != stream)
             return fail(name + "Cut: the clipboard differs from the floor's stream");
+        const auto* step = static_cast<const MapEditCommand*>(_stack.command(_stack.count() - 1));
+        if (!step || !FloorLayer::same(kept, step->before().tiles))
+            return fail(name + "Cut: the undo step's old cells differ from the floor's");
         return checkEdit(name + "Cut", cleared);
     }
 

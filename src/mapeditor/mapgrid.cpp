@@ -33,9 +33,9 @@ Map::PlacedSprite noSprite()
 MapGrid::MapGrid(QWidget* parent)
     : QWidget(parent)
     , _rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
-    , _sprite(noSprite())
     , _contextMenu(new QMenu(this))
 {
+    _gesture.sprite = noSprite();
     _rubberBand->hide();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_MouseTracking);
@@ -131,13 +131,13 @@ void MapGrid::setGridColours(const QColor& colour1, const QColor& colour2)
 TileMap::TileData MapGrid::currentTileData(bool visible) const
 {
     TileMap::TileData data;
-    data.index = _tileIndex;
-    data.rotate = _rotate;
-    data.flip = _flip;
-    data.mirror = _mirror;
+    data.index = _gesture.tileIndex;
+    data.rotate = _gesture.rotate;
+    data.flip = _gesture.flip;
+    data.mirror = _gesture.mirror;
     const TileSet* tiles = _map ? _map->tileSet() : nullptr;
-    data.paletteOffset = tiles && _tileIndex >= 0 && _tileIndex < tiles->tileCount()
-        ? tiles->tilePaletteOffset(_tileIndex)
+    data.paletteOffset = tiles && _gesture.tileIndex >= 0 && _gesture.tileIndex < tiles->tileCount()
+        ? tiles->tilePaletteOffset(_gesture.tileIndex)
         : 0;
     data.visible = visible;
     return data;
@@ -157,7 +157,7 @@ int MapGrid::spriteAt(const QPoint& position) const
 
 void MapGrid::setSelection(const QRect& cells)
 {
-    _selection = cells;
+    _gesture.selection = cells;
     repaint();
 }
 
@@ -172,19 +172,19 @@ void MapGrid::setSelectedSprite(int index)
 
 void MapGrid::setRotate(bool rotate)
 {
-    _rotate = rotate;
+    _gesture.rotate = rotate;
     repaint();
 }
 
 void MapGrid::setFlip(bool flip)
 {
-    _flip = flip;
+    _gesture.flip = flip;
     repaint();
 }
 
 void MapGrid::setMirror(bool mirror)
 {
-    _mirror = mirror;
+    _gesture.mirror = mirror;
     repaint();
 }
 
@@ -198,28 +198,28 @@ void MapGrid::setViewPort(bool enabled, QSize size)
 
 void MapGrid::setCurrentTileIndex(int index)
 {
-    _tileAnimation = nullptr;
-    _tileIndex = index;
+    _gesture.tileAnimation = nullptr;
+    _gesture.tileIndex = index;
     repaint();
 }
 
 void MapGrid::setCurrentTileAnimation(QPointer<TileAnimation> anim)
 {
-    _tileIndex = -1;
-    _tileAnimation = anim;
+    _gesture.tileIndex = -1;
+    _gesture.tileAnimation = anim;
     setMode(Quorvane::Ui::PlaceAnim);
     repaint();
 }
 
 void MapGrid::setCurrentSpriteAnimation(QPointer<SpriteAnim> anim)
 {
-    _tileIndex = -1;
-    _hasSprite = !anim.isNull();
-    _sprite = noSprite();
+    _gesture.tileIndex = -1;
+    _gesture.hasSprite = !anim.isNull();
+    _gesture.sprite = noSprite();
     if (anim) {
         const auto* bank = qobject_cast<const SpriteBank*>(anim->parent());
-        _sprite.bank = bank ? bank->id() : QUuid();
-        _sprite.animation = anim->id();
+        _gesture.sprite.bank = bank ? bank->id() : QUuid();
+        _gesture.sprite.animation = anim->id();
         setMode(Quorvane::Ui::PlaceSprite);
     }
     repaint();
@@ -227,12 +227,12 @@ void MapGrid::setCurrentSpriteAnimation(QPointer<SpriteAnim> anim)
 
 void MapGrid::setCurrentSprite(QUuid bankId, int index)
 {
-    _hasSprite = index >= 0;
-    _tileIndex = -1;
-    _sprite = noSprite();
+    _gesture.hasSprite = index >= 0;
+    _gesture.tileIndex = -1;
+    _gesture.sprite = noSprite();
     if (index >= 0) {
-        _sprite.sprite = index;
-        _sprite.bank = bankId;
+        _gesture.sprite.sprite = index;
+        _gesture.sprite.bank = bankId;
         setMode(Quorvane::Ui::PlaceSprite);
     }
     repaint();
@@ -306,7 +306,7 @@ void MapGrid::scrollBy(const QPoint& step)
         return;
     const QPoint moved = position - _metrics.scrollPosition;
     _metrics.scrollPosition = position;
-    _hoverCell = QPoint(-1, -1);
+    _gesture.hoverCell = QPoint(-1, -1);
     if (_rubberBand->isVisible())
         _rubberBand->move(_rubberBand->pos() - moved * _metrics.cellSize);
     repaint();
@@ -406,9 +406,9 @@ void MapGrid::updateAfterResize()
     // from the restored map, or closing it would bring the undone state back.
     if (_editDepth > 0)
         _before = _map->state();
-    _selection = _selection.intersected(_map->tileMap()->rect());
-    _hoveredSprite = -1;
-    _hoveredBlock = QRect();
+    _gesture.selection = _gesture.selection.intersected(_map->tileMap()->rect());
+    _gesture.hoveredSprite = -1;
+    _gesture.hoveredBlock = QRect();
     if (_selectedSprite >= _map->sprites().size())
         _selectedSprite = -1;
     emit selectedSpriteChanged(_selectedSprite);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "mapeditor/gridmetrics.h"
+#include "mapeditor/mapgesture.h"
 #include "mapeditor/mapgridcache.h"
 #include "model/map.h"
 #include "model/quorvane.h"
@@ -27,15 +28,7 @@
 
 namespace MapEditor {
 
-class CellTool;
-class DrawTool;
-class GridPainter;
 class MapTool;
-class PasteTool;
-class PickTool;
-class PlaceAnimationTool;
-class PlaceSpriteTool;
-class SelectTool;
 
 // The canvas of a map view: shows one map at a zoomed cell size, hands the
 // mouse to the current map tool and records every finished change of the
@@ -61,7 +54,6 @@ public:
     void setZoom(int zoom);
     void setGridColours(const QColor& colour1, const QColor& colour2);
     void setMode(Quorvane::Ui::ToolButton mode);
-    void updateCursor();
 
     // The cell the painting tools write with the current brush.
     TileMap::TileData currentTileData(bool visible) const;
@@ -79,6 +71,10 @@ public:
     void fillSelection();
     void copyToNewMap();
     void updateSelectedSprite(const Map::PlacedSprite& sprite);
+    // The placed sprite or the placed block under the pointer removed as one
+    // edit; false when there is none.
+    bool deleteHoveredSprite();
+    bool deleteHoveredBlock();
 
     void updateMapRect();
     void scrollBy(const QPoint& step);
@@ -88,11 +84,11 @@ public:
     Quorvane::Ui::ToolButton mode() const { return _mode; }
     Quorvane::Ui::ToolButton previousMode() const { return _previousMode; }
     MapTool* currentTool() const { return _tool; }
-    QRect selection() const { return _selection; }
+    QRect selection() const { return _gesture.selection; }
     void setSelection(const QRect& cells);
-    QRect pasteArea() const { return _pasteArea; }
-    QPoint hoverCell() const { return _hoverCell; }
-    int tileIndex() const { return _tileIndex; }
+    QRect pasteArea() const { return _gesture.pasteArea; }
+    QPoint hoverCell() const { return _gesture.hoverCell; }
+    int tileIndex() const { return _gesture.tileIndex; }
     int editDepth() const { return _editDepth; }
     int selectedSprite() const { return _selectedSprite; }
     // The placed sprite the property popover edits; -1 for none.
@@ -109,8 +105,6 @@ public:
     void setMirror(bool mirror);
 
     // Painting helpers shared with the tools and the sprite popover.
-    SpriteBank* findSpriteBank(const QUuid& id) const;
-    SpriteAnim* findSpriteAnimation(const Map::PlacedSprite& sprite) const;
     QImage placedSpriteImage(const Map::PlacedSprite& sprite, qint64 ticks) const;
     QRect placedSpriteRect(const Map::PlacedSprite& sprite) const;
 
@@ -170,17 +164,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The tools and the paint context work on the grid's state directly.
-    friend class CellTool;
-    friend class DrawTool;
-    friend class GridPainter;
-    friend class PasteTool;
-    friend class PickTool;
-    friend class PlaceAnimationTool;
-    friend class PlaceSpriteTool;
-    friend class SelectTool;
-    friend class View;
+    // The tool base hands its subclasses the gesture state and the grid's
+    // parts through a small protected surface.
+    friend class MapTool;
 
+    void updateCursor();
     void createTools();
     void addTool(const std::shared_ptr<MapTool>& tool);
     void calculateMapRect();
@@ -196,38 +184,28 @@ private:
     void paintLayers(QPainter& painter, const QRect& cells);
     void paintSprites(QPainter& painter);
     void paintGridLines(QPainter& painter);
+    SpriteBank* findSpriteBank(const QUuid& id) const;
+    SpriteAnim* findSpriteAnimation(const Map::PlacedSprite& sprite) const;
 
     QRubberBand* _rubberBand;
     QColor _gridColour1 { 64, 64, 64 };
     QColor _gridColour2 { 80, 80, 80 };
-    QPoint _hoverCell { -1, -1 };
-    QPoint _pressPosition { -1, -1 };
-    QRect _selection;
+    // Hover, press, selection, paste area, brush and the choice for placing.
+    MapGesture _gesture;
     Quorvane::Ui::ToolButton _mode = Quorvane::Ui::Draw;
     Quorvane::Ui::ToolButton _previousMode = Quorvane::Ui::Draw;
     bool _gridVisible = false;
-    bool _rotate = false;
-    bool _flip = false;
-    bool _mirror = false;
-    int _tileIndex = 0;
     int _transparencyIndex = -1;
     int _backgroundTileIndex = -1;
     GridMetrics _metrics;
     QPointer<Map> _map;
-    Qt::MouseButtons _buttons;
     QPointer<QUndoStack> _undoStack;
     Map::State _before;
     int _editDepth = 0;
-    QPointer<TileAnimation> _tileAnimation;
-    Map::PlacedSprite _sprite;
-    bool _hasSprite = false;
     QList<QPointer<SpriteBank>> _spriteBanks;
     qint64 _spriteTicks = 0;
-    int _hoveredSprite = -1;
     int _selectedSprite = -1;
-    QRect _pasteArea;
     QMenu* _contextMenu;
-    QRect _hoveredBlock;
     QHash<Quorvane::Ui::ToolButton, std::shared_ptr<MapTool>> _tools;
     MapTool* _tool = nullptr;
     // The two layers' visible areas in the screen's format, kept between

@@ -1,6 +1,6 @@
 // Map grid: the edit transaction that records every finished map change as
-// one undo step, rows and columns, resizing, clearing, filling and the two
-// clipboard exports.
+// one undo step, rows and columns, resizing, clearing, filling, deleting the
+// hovered sprite or block and the two clipboard exports.
 #include "mapeditor/mapgrid.h"
 
 #include <QClipboard>
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "mapeditor/scopedmapedit.h"
+#include "model/animatedblocks.h"
 #include "model/palette.h"
 #include "model/tileset.h"
 #include "undo/mapeditcommand.h"
@@ -19,11 +21,6 @@
 namespace MapEditor {
 
 namespace {
-
-QString undoText(const char* text)
-{
-    return QCoreApplication::translate("Undo Commands", text);
-}
 
 // How many of `wanted` lines can be added to a side of `length` cells while
 // the other side is `across` cells and the map stays within the limits the
@@ -117,55 +114,61 @@ void MapGrid::sizeChanged()
 
 void MapGrid::addRows(Quorvane::Position where, int count)
 {
-    beginEdit();
-    addLines(Qt::Vertical, where, count);
-    endEdit(undoText("Add Rows"));
+    {
+        ScopedMapEdit edit(this, "Add Rows");
+        addLines(Qt::Vertical, where, count);
+    }
     sizeChanged();
 }
 
 void MapGrid::addColumns(Quorvane::Position where, int count)
 {
-    beginEdit();
-    addLines(Qt::Horizontal, where, count);
-    endEdit(undoText("Add Columns"));
+    {
+        ScopedMapEdit edit(this, "Add Columns");
+        addLines(Qt::Horizontal, where, count);
+    }
     sizeChanged();
 }
 
 void MapGrid::removeRows(Quorvane::Position where, int count)
 {
-    beginEdit();
-    removeLines(Qt::Vertical, where, count);
-    endEdit(undoText("Remove Rows"));
+    {
+        ScopedMapEdit edit(this, "Remove Rows");
+        removeLines(Qt::Vertical, where, count);
+    }
     if (_map && _map->tileMap())
-        _selection = _selection.intersected(_map->tileMap()->rect());
+        _gesture.selection = _gesture.selection.intersected(_map->tileMap()->rect());
     sizeChanged();
 }
 
 void MapGrid::removeColumns(Quorvane::Position where, int count)
 {
-    beginEdit();
-    removeLines(Qt::Horizontal, where, count);
-    endEdit(undoText("Remove Columns"));
+    {
+        ScopedMapEdit edit(this, "Remove Columns");
+        removeLines(Qt::Horizontal, where, count);
+    }
     if (_map && _map->tileMap())
-        _selection = _selection.intersected(_map->tileMap()->rect());
+        _gesture.selection = _gesture.selection.intersected(_map->tileMap()->rect());
     sizeChanged();
 }
 
 void MapGrid::resizeMap(QSize size, Qt::Alignment alignment)
 {
-    beginEdit();
-    if (_map) {
-        // A map the project file cannot keep would make the whole project
-        // unsaveable; such a size changes nothing.
-        const bool fits = size.width() >= 0 && size.height() >= 0 && Map::fitsLimits(size);
-        if (fits)
-            _map->resize(size, alignment);
-        else
-            qWarning().noquote() << QStringLiteral("A map of %1 x %2 cells is larger than a project can keep")
-                                        .arg(size.width())
-                                        .arg(size.height());
+    {
+        ScopedMapEdit edit(this, "Resize Map");
+        if (_map) {
+            // A map the project file cannot keep would make the whole project
+            // unsaveable; such a size changes nothing.
+            const bool fits = size.width() >= 0 && size.height() >= 0 && Map::fitsLimits(size);
+            if (fits)
+                _map->resize(size, alignment);
+            else
+                qWarning().noquote() << QStringLiteral(
+                                            "A map of %1 x %2 cells is larger than a project can keep")
+                                            .arg(size.width())
+                                            .arg(size.height());
+        }
     }
-    endEdit(undoText("Resize Map"));
     sizeChanged();
 }
 
@@ -173,53 +176,54 @@ void MapGrid::updateSelectedSprite(const Map::PlacedSprite& sprite)
 {
     if (!_map || _selectedSprite < 0 || _selectedSprite >= _map->sprites().size())
         return;
-    beginEdit();
-    _map->sprites()[_selectedSprite] = sprite;
-    endEdit(undoText("Sprite Properties"));
+    {
+        ScopedMapEdit edit(this, "Sprite Properties");
+        _map->sprites()[_selectedSprite] = sprite;
+    }
     update();
 }
 
 void MapGrid::clearSelectedCells()
 {
-    if (_selection.isEmpty())
+    if (_gesture.selection.isEmpty())
         return;
-    beginEdit();
-    if (_map && _map->tileMap())
-        _map->tileMap()->fillRect(_selection, true);
-    endEdit(undoText("Clear"));
+    {
+        ScopedMapEdit edit(this, "Clear");
+        if (_map && _map->tileMap())
+            _map->tileMap()->fillRect(_gesture.selection, true);
+    }
     repaint();
 }
 
 void MapGrid::copySelection()
 {
-    if (_selection.isEmpty() || !_map || !_map->tileMap())
+    if (_gesture.selection.isEmpty() || !_map || !_map->tileMap())
         return;
-    const QRect copied = _selection;
+    const QRect copied = _gesture.selection;
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(TileMap::MimeType), _map->tileMap()->cellData(copied));
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     repaint();
     setMode(_previousMode);
-    _pasteArea = copied;
+    _gesture.pasteArea = copied;
 }
 
 void MapGrid::cutSelection()
 {
-    beginEdit();
-    const QRect selection = _selection;
+    ScopedMapEdit edit(this, "Cut");
+    const QRect selection = _gesture.selection;
     copySelection();
-    _selection = selection;
+    _gesture.selection = selection;
     clearSelectedCells();
     _rubberBand->hide();
-    _selection = QRect();
-    endEdit(undoText("Cut"));
+    _gesture.selection = QRect();
 }
 
 void MapGrid::copyToNewMap()
 {
-    if (_selection.isEmpty() || !_map)
+    if (_gesture.selection.isEmpty() || !_map)
         return;
-    const QSize size = _selection.size();
+    const QSize size = _gesture.selection.size();
     const QUuid mapId = _map->id();
     copySelection();
     emit createMapFromSelection(mapId, size);
@@ -232,28 +236,71 @@ void MapGrid::mapFromSelection()
 
 void MapGrid::fillSelection()
 {
-    if (_selection.isEmpty() || _tileIndex < 0 || !_map || !_map->tileMap())
+    if (_gesture.selection.isEmpty() || _gesture.tileIndex < 0 || !_map || !_map->tileMap())
         return;
-    beginEdit();
-    TileMap::TileData data;
-    data.index = _tileIndex;
-    data.rotate = _rotate;
-    data.flip = _flip;
-    data.mirror = _mirror;
-    const TileSet* tiles = _map->tileMap()->tileSet();
-    data.paletteOffset = tiles ? tiles->tilePaletteOffset(_tileIndex) : 0;
-    data.visible = true;
-    _map->tileMap()->fillArea(_selection, data);
-    endEdit(undoText("Fill"));
+    {
+        ScopedMapEdit edit(this, "Fill");
+        TileMap::TileData data;
+        data.index = _gesture.tileIndex;
+        data.rotate = _gesture.rotate;
+        data.flip = _gesture.flip;
+        data.mirror = _gesture.mirror;
+        const TileSet* tiles = _map->tileMap()->tileSet();
+        data.paletteOffset = tiles ? tiles->tilePaletteOffset(_gesture.tileIndex) : 0;
+        data.visible = true;
+        _map->tileMap()->fillArea(_gesture.selection, data);
+    }
     repaint();
+}
+
+bool MapGrid::deleteHoveredSprite()
+{
+    const int index = _gesture.hoveredSprite;
+    if (!_map || index < 0 || index >= _map->sprites().size())
+        return false;
+    {
+        ScopedMapEdit edit(this, "Delete Sprite");
+        _map->sprites().removeAt(index);
+    }
+    _gesture.hoveredSprite = -1;
+    if (_selectedSprite == index) {
+        _selectedSprite = -1;
+        emit selectedSpriteChanged(-1);
+    } else if (_selectedSprite > index) {
+        --_selectedSprite;
+        emit selectedSpriteChanged(_selectedSprite);
+    }
+    update();
+    return true;
+}
+
+bool MapGrid::deleteHoveredBlock()
+{
+    const QRect area = _gesture.hoveredBlock;
+    if (!_map || area.isEmpty())
+        return false;
+    AnimatedBlocks* placed = _map->animatedBlocks();
+    if (!placed || !placed->find(area))
+        return false;
+    {
+        ScopedMapEdit edit(this, "Remove Animation");
+        placed->remove(area);
+        if (TileMap* tiles = _map->tileMap())
+            tiles->fillRect(area, false);
+        if (TileMap* objects = _map->objectMap())
+            objects->fillRect(area, true);
+    }
+    _gesture.hoveredBlock = QRect();
+    repaint();
+    return true;
 }
 
 void MapGrid::copyAsImage()
 {
-    if (_selection.isEmpty() || !_map || !_map->tileMap())
+    if (_gesture.selection.isEmpty() || !_map || !_map->tileMap())
         return;
     TileMap* layer = _map->tileMap();
-    QImage image = layer->renderArea(_selection, TileMap::CellPixels, _transparencyIndex);
+    QImage image = layer->renderArea(_gesture.selection, TileMap::CellPixels, _transparencyIndex);
     const TileSet* tiles = layer->tileSet();
     const QPointer<Palette> palette = tiles ? tiles->palette() : QPointer<Palette>();
     image.setText(QStringLiteral("paletteid"),

@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include "mapeditor/maptool.h"
+#include "mapeditor/scopedmapedit.h"
 #include "widgets/quorvaneui.h"
 
 namespace MapEditor {
@@ -16,7 +17,7 @@ void MapGrid::setMode(Quorvane::Ui::ToolButton mode)
 {
     _previousMode = _mode;
     _mode = mode;
-    _hoveredSprite = -1;
+    _gesture.hoveredSprite = -1;
     if (mode != Quorvane::Ui::PlaceSprite && _selectedSprite != -1) {
         _selectedSprite = -1;
         emit selectedSpriteChanged(-1);
@@ -46,10 +47,10 @@ void MapGrid::updateCursor()
 
 void MapGrid::mousePressEvent(QMouseEvent* event)
 {
-    _pressPosition = event->position().toPoint();
+    _gesture.pressPosition = event->position().toPoint();
     _previousMode = _mode;
-    _buttons = event->buttons();
-    if (_buttons & Qt::MiddleButton)
+    _gesture.buttons = event->buttons();
+    if (_gesture.buttons & Qt::MiddleButton)
         return;
     if (_tool && _tool->contextPress(event))
         return;
@@ -70,23 +71,23 @@ void MapGrid::mouseMoveEvent(QMouseEvent* event)
             _tool->mouseMove(event);
         return;
     }
-    _hoverCell = QPoint(-1, -1);
+    _gesture.hoverCell = QPoint(-1, -1);
     repaint();
 }
 
 void MapGrid::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (_buttons & Qt::MiddleButton) {
+    if (_gesture.buttons & Qt::MiddleButton) {
         pickAt(event->position().toPoint());
     } else if (_tool) {
         _tool->mouseRelease(event);
     }
     if (_editDepth > 0) {
         _editDepth = 1;
-        endEdit(QCoreApplication::translate("Undo Commands", "Edit"));
+        endEdit(ScopedMapEdit::undoText("Edit"));
     }
     _rubberBand->hide();
-    _buttons = Qt::NoButton;
+    _gesture.buttons = Qt::NoButton;
 }
 
 void MapGrid::pickAt(const QPoint& widget)
@@ -119,7 +120,7 @@ void MapGrid::wheelEvent(QWheelEvent* event)
 
 void MapGrid::leaveEvent(QEvent*)
 {
-    _hoverCell = QPoint(-1, -1);
+    _gesture.hoverCell = QPoint(-1, -1);
     repaint();
 }
 

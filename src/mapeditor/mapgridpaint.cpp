@@ -91,8 +91,8 @@ void MapGrid::paintEvent(QPaintEvent*)
         _tool->paint(context);
     if (_gridVisible)
         paintGridLines(painter);
-    if (!_hoveredBlock.isEmpty())
-        context.drawCellFrame(_hoveredBlock);
+    if (!_gesture.hoveredBlock.isEmpty())
+        context.drawCellFrame(_gesture.hoveredBlock);
     if (_tool)
         _tool->paintOverlay(context);
 
@@ -101,7 +101,10 @@ void MapGrid::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.setBrush(Qt::transparent);
     painter.drawText(QPoint(10, 10),
-                     QStringLiteral("  [%1:%2] %4ms  ").arg(_hoverCell.x()).arg(_hoverCell.y()).arg(elapsed));
+                     QStringLiteral("  [%1:%2] %4ms  ")
+                         .arg(_gesture.hoverCell.x())
+                         .arg(_gesture.hoverCell.y())
+                         .arg(elapsed));
 }
 
 bool MapGrid::pictureFitsMapArea() const
@@ -187,8 +190,8 @@ void MapGrid::paintSprites(QPainter& painter)
                             image);
         }
     }
-    if (_hoveredSprite >= 0 && _hoveredSprite < sprites.size()) {
-        const QRect covered = placedSpriteRect(sprites.at(_hoveredSprite));
+    if (_gesture.hoveredSprite >= 0 && _gesture.hoveredSprite < sprites.size()) {
+        const QRect covered = placedSpriteRect(sprites.at(_gesture.hoveredSprite));
         if (!covered.isEmpty()) {
             const QRect frame(_metrics.mapPixelToWidget(covered.topLeft()),
                               _metrics.mapPixelToWidget(covered.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));

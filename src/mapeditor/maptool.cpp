@@ -1,5 +1,7 @@
 #include "mapeditor/maptool.h"
 
+#include "mapeditor/mapgrid.h"
+
 namespace MapEditor {
 
 MapTool::MapTool(MapGrid* grid)
@@ -7,6 +9,46 @@ MapTool::MapTool(MapGrid* grid)
 { }
 
 MapTool::~MapTool() = default;
+
+MapGesture& MapTool::gesture() const
+{
+    return _grid->_gesture;
+}
+
+Map* MapTool::map() const
+{
+    return _grid->map();
+}
+
+const GridMetrics& MapTool::metrics() const
+{
+    return _grid->_metrics;
+}
+
+QRubberBand& MapTool::rubberBand() const
+{
+    return *_grid->_rubberBand;
+}
+
+void MapTool::updateCursor() const
+{
+    _grid->updateCursor();
+}
+
+void MapTool::beginEdit() const
+{
+    _grid->beginEdit();
+}
+
+void MapTool::endEdit(const char* text) const
+{
+    _grid->endEdit(ScopedMapEdit::undoText(text));
+}
+
+ScopedMapEdit MapTool::edit(const char* text) const
+{
+    return ScopedMapEdit(_grid, text);
+}
 
 QCursor MapTool::cursor() const
 {

@@ -98,8 +98,6 @@ private:
     void modeChanged(Quorvane::Ui::ToolButton mode);
     void cancel();
     void deleteUnderPointer();
-    bool deleteHoveredSprite();
-    bool deleteHoveredBlock();
     void resetPaletteOffsets();
     void openResizeDialog();
     // Which files to write, then the folder; emits the chosen export signals.

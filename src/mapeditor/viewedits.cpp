@@ -3,29 +3,19 @@
 #include "mapeditor/view.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QRubberBand>
 #include <QSpinBox>
 
 #include "mapeditor/paletteoffsets.h"
-#include "model/animatedblocks.h"
+#include "mapeditor/scopedmapedit.h"
 #include "model/map.h"
 #include "model/tileset.h"
 #include "widgets/dialogs/exportmapdialog.h"
 #include "widgets/quorvaneui.h"
 
 namespace MapEditor {
-
-namespace {
-
-QString undoText(const char* text)
-{
-    return QCoreApplication::translate("Undo Commands", text);
-}
-
-} // namespace
 
 void View::cut()
 {
@@ -72,51 +62,9 @@ void View::deleteUnderPointer()
     // a sprite being dragged would hand its index to the next one.
     if (_mapGrid.editDepth() > 0)
         return;
-    if (deleteHoveredSprite() || deleteHoveredBlock())
+    if (_mapGrid.deleteHoveredSprite() || _mapGrid.deleteHoveredBlock())
         return;
     _mapGrid.clearSelectedCells();
-}
-
-bool View::deleteHoveredSprite()
-{
-    MapGrid& g = _mapGrid;
-    const int index = g._hoveredSprite;
-    if (!g._map || index < 0 || index >= g._map->sprites().size())
-        return false;
-    g.beginEdit();
-    g._map->sprites().removeAt(index);
-    g.endEdit(undoText("Delete Sprite"));
-    g._hoveredSprite = -1;
-    if (g._selectedSprite == index) {
-        g._selectedSprite = -1;
-        emit g.selectedSpriteChanged(-1);
-    } else if (g._selectedSprite > index) {
-        --g._selectedSprite;
-        emit g.selectedSpriteChanged(g._selectedSprite);
-    }
-    g.update();
-    return true;
-}
-
-bool View::deleteHoveredBlock()
-{
-    MapGrid& g = _mapGrid;
-    const QRect area = g._hoveredBlock;
-    if (!g._map || area.isEmpty())
-        return false;
-    AnimatedBlocks* placed = g._map->animatedBlocks();
-    if (!placed || !placed->find(area))
-        return false;
-    g.beginEdit();
-    placed->remove(area);
-    if (TileMap* tiles = g._map->tileMap())
-        tiles->fillRect(area, false);
-    if (TileMap* objects = g._map->objectMap())
-        objects->fillRect(area, true);
-    g.endEdit(undoText("Remove Animation"));
-    g._hoveredBlock = QRect();
-    g.repaint();
-    return true;
 }
 
 // One edit, so that undoing an earlier step cannot silently bring the old
@@ -127,10 +75,11 @@ void View::resetPaletteOffsets()
     const TileSet* tiles = layer ? layer->tileSet() : nullptr;
     if (!tiles)
         return;
-    _mapGrid.beginEdit();
-    if (matchTilePaletteOffsets(layer->cells(), *tiles))
-        layer->dropImage();
-    _mapGrid.endEdit(undoText("Reset Palette Offsets"));
+    {
+        ScopedMapEdit edit(&_mapGrid, "Reset Palette Offsets");
+        if (matchTilePaletteOffsets(layer->cells(), *tiles))
+            layer->dropImage();
+    }
     _mapGrid.repaint();
 }
 

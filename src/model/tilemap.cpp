@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "model/palette.h"
 #include "model/tile.h"
@@ -42,6 +43,35 @@ void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
 {
     for (int row = 0; row < Cell; ++row)
         std::memcpy(target + row * bytesPerLine, pixels + row * Cell, Cell);
+}
+
+// Eight pixel lines, each one line of a cell's tile image repeated `count`
+// times: a span of equal cells then takes one copy a line.
+std::vector<uchar> repeatedCellLines(const TileSet* tiles, const TileMap::TileData& data, int count)
+{
+    PixelBlock pixels {};
+    if (data.visible && tiles)
+        TileImageCache::copyTileImage(
+            tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
+            pixels.data());
+    const size_t length = size_t(count) * Cell;
+    std::vector<uchar> lines(length * Cell);
+    for (int line = 0; line < Cell; ++line) {
+        uchar* out = lines.data() + line * length;
+        std::memcpy(out, pixels.data() + line * Cell, Cell);
+        // Doubled until the line is full.
+        for (size_t done = Cell; done < length; done *= 2)
+            std::memcpy(out + done, out, std::min(done, length - done));
+    }
+    return lines;
+}
+
+// The first `count` cells of the repeated lines, one copy a line.
+void copyRun(uchar* target, qsizetype bytesPerLine, const std::vector<uchar>& lines, int count)
+{
+    const size_t length = lines.size() / Cell;
+    for (int line = 0; line < Cell; ++line)
+        std::memcpy(target + line * bytesPerLine, lines.data() + line * length, size_t(count) * Cell);
 }
 
 } // namespace
@@ -266,46 +296,43 @@ void TileMap::fillArea(const QRect& area, const TileData& data)
     const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
     if (inside.isEmpty())
         return;
-    // Cells written, as setCell would; rows holding none stay shared with
-    // any snapshot of them.
-    QList<QPoint> written;
+    // A kept render is written row by row beside the cells, each row's span
+    // as eight line copies; without one, the render is made afresh at the end.
+    const bool draw = !_image.isNull() && _tiles && _image.depth() == 8;
+    const int imageColumns = draw ? _image.width() / Cell : 0;
+    const int imageRows = draw ? _image.height() / Cell : 0;
+    std::vector<uchar> lines;
+    uchar* bits = nullptr;
+    bool written = false;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const QList<TileData>& row = _cells.at(y);
-        const int end = std::min(inside.right(), int(row.size()) - 1);
+        const int length = int(row.size());
+        const int end = std::min(inside.right(), length - 1);
         int x = inside.left();
         while (x <= end && row.at(x) == data)
             ++x;
+        // Rows holding no changed cell stay shared with any snapshot of them.
         if (x > end)
             continue;
-        QList<TileData>& cells = _cells[y];
-        for (; x <= end; ++x) {
-            if (cells.at(x) == data)
-                continue;
-            cells[x] = data;
-            written.append(QPoint(x, y));
+        written = true;
+        // Cells of the span that already hold the value are written again,
+        // and their pixels too: both come out the same.
+        if (inside.left() == 0 && end == length - 1)
+            _cells[y] = QList<TileData>(length, data);
+        else
+            std::fill(_cells[y].begin() + x, _cells[y].begin() + end + 1, data);
+        const int drawn = std::min(end + 1, imageColumns) - x;
+        if (drawn <= 0 || y >= imageRows)
+            continue;
+        if (!bits) {
+            lines = repeatedCellLines(_tiles, data, inside.width());
+            bits = _image.bits();
         }
+        const qsizetype bytesPerLine = _image.bytesPerLine();
+        copyRun(bits + qsizetype(y) * Cell * bytesPerLine + qsizetype(x) * Cell, bytesPerLine, lines, drawn);
     }
-    if (written.isEmpty())
-        return;
-    if (_image.isNull()) {
+    if (written && _image.isNull())
         _image = render(rect());
-        return;
-    }
-    if (!_tiles || _image.depth() != 8)
-        return;
-    PixelBlock pixels {};
-    if (data.visible)
-        TileImageCache::copyTileImage(
-            _tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
-            pixels.data());
-    const qsizetype bytesPerLine = _image.bytesPerLine();
-    uchar* bits = _image.bits();
-    const QRect imageRect = _image.rect();
-    for (const QPoint& cell : written) {
-        const QRect target(cell.x() * Cell, cell.y() * Cell, Cell, Cell);
-        if (imageRect.contains(target))
-            copyCell(bits + target.top() * bytesPerLine + target.left(), bytesPerLine, pixels.data());
-    }
 }
 
 void TileMap::addRow(Quorvane::Position where)

@@ -5,6 +5,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "mapeditor/scopedmapedit.h"
 #include "model/animatedblocks.h"
 #include "model/palette.h"
 #include "model/tileset.h"
@@ -92,7 +97,8 @@ void TestMapGridEdit::transaction_data()
     QTest::addColumn<int>("depth");
 
     // b = beginEdit, c = change a cell, e:<text> = endEdit, n = no undo stack,
-    // s = the undo stack again.
+    // s = the undo stack again, {:<text> = a scoped edit opened, } = the
+    // innermost scoped edit closed.
     QTest::newRow("one edit") << "b c e:Paint" << QStringList { "Paint" } << 0;
     QTest::newRow("nested keeps the outer text") << "b b c e:first e:second" << QStringList { "second" } << 0;
     QTest::newRow("change in the outer part only") << "b b e:inner c e:outer" << QStringList { "outer" } << 0;
@@ -104,6 +110,15 @@ void TestMapGridEdit::transaction_data()
     QTest::newRow("no stack, then the next edit starts afresh")
         << "n b c e:Paint s b e:Clear" << QStringList {} << 0;
     QTest::newRow("two edits") << "b c e:one b c e:two" << QStringList { "one", "two" } << 0;
+    QTest::newRow("scoped edit") << "{:Paste c }" << QStringList { "Paste" } << 0;
+    QTest::newRow("scoped edit, no change") << "{:Paste }" << QStringList {} << 0;
+    QTest::newRow("scoped edit still open") << "{:Paste c" << QStringList {} << 1;
+    QTest::newRow("scoped inside an open edit") << "b {:Clear c } e:Cut" << QStringList { "Cut" } << 0;
+    QTest::newRow("open edit inside a scope") << "{:Cut b c e:Clear }" << QStringList { "Cut" } << 0;
+    QTest::newRow("nested scopes keep the outer text")
+        << "{:Cut {:Clear c } c }" << QStringList { "Cut" } << 0;
+    QTest::newRow("scoped edits one after another")
+        << "{:Paint c } {:Fill c }" << QStringList { "Paint", "Fill" } << 0;
 }
 
 void TestMapGridEdit::transaction()
@@ -114,8 +129,17 @@ void TestMapGridEdit::transaction()
 
     Fixture f;
     int changes = 0;
+    // Kept as long as the edits that hold them.
+    std::list<QByteArray> scopedTexts;
+    std::vector<std::unique_ptr<MapEditor::ScopedMapEdit>> scoped;
     for (const QString& step : script.split(' ')) {
-        if (step == "b") {
+        if (step.startsWith("{:")) {
+            scopedTexts.push_back(step.mid(2).toLatin1());
+            scoped.push_back(
+                std::make_unique<MapEditor::ScopedMapEdit>(f.grid.get(), scopedTexts.back().constData()));
+        } else if (step == "}") {
+            scoped.pop_back();
+        } else if (step == "b") {
             f.grid->beginEdit();
         } else if (step == "c") {
             TileMap::TileData cell;
@@ -133,6 +157,8 @@ void TestMapGridEdit::transaction()
     }
     QCOMPARE(MapTest::texts(f.stack), texts);
     QCOMPARE(f.grid->editDepth(), depth);
+    // Closes any scoped edit the script left open while the grid still lives.
+    scoped.clear();
 }
 
 void TestMapGridEdit::noChangeKeepsTheCleanState()

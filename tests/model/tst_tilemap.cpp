@@ -490,11 +490,22 @@ private slots:
         QTest::addColumn<QRect>("area");
         QTest::addColumn<bool>("rendered");
         QTest::addColumn<QRect>("changed");
-        QTest::newRow("inside, render built") << QRect(1, 0, 2, 2) << true << QRect(1, 0, 2, 2);
-        QTest::newRow("inside, no render yet") << QRect(1, 0, 2, 2) << false << QRect(1, 0, 2, 2);
-        QTest::newRow("past the edges") << QRect(-2, 1, 10, 10) << true << QRect(0, 1, 4, 2);
-        QTest::newRow("outside") << QRect(5, 0, 2, 2) << true << QRect();
-        QTest::newRow("inverted") << QRect(QPoint(3, 2), QPoint(1, 1)) << false << QRect();
+        // Cells that hold the filled value before the fill.
+        QTest::addColumn<QList<QPoint>>("preset");
+        const QList<QPoint> none;
+        QTest::newRow("inside, render built") << QRect(1, 0, 2, 2) << true << QRect(1, 0, 2, 2) << none;
+        QTest::newRow("inside, no render yet") << QRect(1, 0, 2, 2) << false << QRect(1, 0, 2, 2) << none;
+        QTest::newRow("past the edges") << QRect(-2, 1, 10, 10) << true << QRect(0, 1, 4, 2) << none;
+        QTest::newRow("outside") << QRect(5, 0, 2, 2) << true << QRect() << none;
+        QTest::newRow("inverted") << QRect(QPoint(3, 2), QPoint(1, 1)) << false << QRect() << none;
+        QTest::newRow("runs split by equal cells")
+            << QRect(0, 0, 4, 3) << true << QRect(0, 0, 4, 3)
+            << QList<QPoint> { { 1, 0 }, { 0, 1 }, { 2, 1 }, { 3, 2 } };
+        QTest::newRow("a row already filled between written rows")
+            << QRect(0, 0, 4, 3) << true << QRect(0, 0, 4, 3)
+            << QList<QPoint> { { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 } };
+        QTest::newRow("equal cells past the edges, no render yet")
+            << QRect(-1, -1, 6, 6) << false << QRect(0, 0, 4, 3) << QList<QPoint> { { 0, 0 }, { 3, 2 } };
     }
 
     // Filling an area gives what one setCell per cell gives, cells and render,
@@ -504,6 +515,7 @@ private slots:
         QFETCH(QRect, area);
         QFETCH(bool, rendered);
         QFETCH(QRect, changed);
+        QFETCH(QList<QPoint>, preset);
         const TileData data = cell(5, 2, true, true, false, true);
         TileMap map(4, 3);
         map.setTileSet(_tiles.get());
@@ -511,6 +523,10 @@ private slots:
         TileMap reference(4, 3);
         reference.setTileSet(_tiles.get());
         numberCells(reference);
+        for (const QPoint& equal : preset) {
+            map.setCell(equal, data);
+            reference.setCell(equal, data);
+        }
         if (rendered) {
             map.renderArea(map.rect(), 8, -1);
             reference.renderArea(reference.rect(), 8, -1);
@@ -528,7 +544,9 @@ private slots:
             QVERIFY(samePixels(map.image(), reference.image()));
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
         for (int y = 0; y < 3; ++y) {
-            const bool written = changed.isValid() && y >= changed.top() && y <= changed.bottom();
+            bool written = false;
+            for (int x = changed.left(); changed.isValid() && x <= changed.right(); ++x)
+                written = written || (changed.contains(QPoint(x, y)) && !preset.contains(QPoint(x, y)));
             QCOMPARE(map.tiles().at(y).constData() == before.at(y).constData(), !written);
         }
         QCOMPARE(signal.count(), 0);

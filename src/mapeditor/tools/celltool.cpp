@@ -1,6 +1,5 @@
 #include "mapeditor/tools/celltool.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 
 #include "mapeditor/mapgrid.h"
@@ -11,27 +10,28 @@ namespace MapEditor {
 
 bool CellTool::mousePress(QMouseEvent*)
 {
-    grid()->beginEdit();
+    beginEdit();
     return false;
 }
 
 void CellTool::mouseMove(QMouseEvent* event)
 {
     MapGrid* g = grid();
-    const QPoint target = g->_metrics.snappedCellAt(event->position().toPoint());
-    bool changed = target != g->_hoverCell;
-    g->_hoverCell = target;
+    MapGesture& state = gesture();
+    const QPoint target = metrics().snappedCellAt(event->position().toPoint());
+    bool changed = target != state.hoverCell;
+    state.hoverCell = target;
 
-    if (g->_buttons == Qt::NoButton || g->_buttons == Qt::MiddleButton) {
+    if (state.buttons == Qt::NoButton || state.buttons == Qt::MiddleButton) {
         hover();
         return;
     }
-    if (!(g->_buttons & (Qt::LeftButton | Qt::RightButton)))
+    if (!(state.buttons & (Qt::LeftButton | Qt::RightButton)))
         return;
     // A drag that starts on a placed block changes nothing until the release.
-    if (g->_hoveredBlock.isValid())
+    if (state.hoveredBlock.isValid())
         return;
-    if (g->_tileIndex >= 0) {
+    if (state.tileIndex >= 0) {
         changed = paint(target) || changed;
         if (changed)
             g->repaint();
@@ -39,7 +39,7 @@ void CellTool::mouseMove(QMouseEvent* event)
     }
     Map* map = g->map();
     TileMap* objects = map ? map->objectMap() : nullptr;
-    if (!isUsableBlock(g->_tileAnimation) || !objects || !objects->visible) {
+    if (!isUsableBlock(state.tileAnimation) || !objects || !objects->visible) {
         if (changed)
             g->repaint();
         return;
@@ -53,20 +53,21 @@ void CellTool::hover()
     Map* map = g->map();
     if (!map)
         return;
+    MapGesture& state = gesture();
     QRect found;
     for (const QPointer<AnimationProperties>& placement : map->animatedBlocks()->animations()) {
-        if (placement && placement->area().contains(g->_hoverCell)) {
+        if (placement && placement->area().contains(state.hoverCell)) {
             found = placement->area();
             break;
         }
     }
     if (found.isValid()) {
-        g->_hoveredBlock = found;
+        state.hoveredBlock = found;
         if (!isLayerHidden())
             g->setCursor(Qt::SizeAllCursor);
-    } else if (g->_hoveredBlock.isValid()) {
-        g->updateCursor();
-        g->_hoveredBlock = QRect();
+    } else if (state.hoveredBlock.isValid()) {
+        updateCursor();
+        state.hoveredBlock = QRect();
     }
     g->repaint();
 }
@@ -78,25 +79,26 @@ bool CellTool::paint(const QPoint& cell)
     TileMap* tiles = map ? map->tileMap() : nullptr;
     if (!tiles || !tiles->visible || !tiles->rect().contains(cell))
         return false;
-    return tiles->setCell(cell, g->currentTileData(g->_buttons & Qt::LeftButton));
+    return tiles->setCell(cell, g->currentTileData(gesture().buttons & Qt::LeftButton));
 }
 
 void CellTool::placeBlock(const QPoint& cell)
 {
     MapGrid* g = grid();
     Map* map = g->map();
-    TileAnimation* block = g->_tileAnimation;
+    TileAnimation* block = gesture().tileAnimation;
     const QRect area(cell, cell + QPoint(block->width() - 1, block->height() - 1));
-    g->_hoveredBlock = area;
-    g->beginEdit();
-    if (map->tileMap())
-        map->tileMap()->fillRect(area, true);
-    map->placeAnimation(block, cell);
-    AnimationProperties::State placement;
-    placement.id = block->id();
-    placement.area = area;
-    map->addAnimation(placement);
-    g->endEdit(QCoreApplication::translate("Undo Commands", "Place Animation"));
+    gesture().hoveredBlock = area;
+    {
+        const ScopedMapEdit placing = edit("Place Animation");
+        if (map->tileMap())
+            map->tileMap()->fillRect(area, true);
+        map->placeAnimation(block, cell);
+        AnimationProperties::State placement;
+        placement.id = block->id();
+        placement.area = area;
+        map->addAnimation(placement);
+    }
     g->repaint();
 }
 

@@ -1,6 +1,5 @@
 #include "mapeditor/tools/drawtool.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include "mapeditor/gridpainter.h"
@@ -11,10 +10,9 @@ namespace MapEditor {
 
 bool DrawTool::activate()
 {
-    MapGrid* g = grid();
-    g->updateCursor();
-    g->_rubberBand->hide();
-    g->_selection = QRect();
+    updateCursor();
+    rubberBand().hide();
+    gesture().selection = QRect();
     return true;
 }
 
@@ -26,28 +24,28 @@ bool DrawTool::isLayerHidden() const
 
 void DrawTool::mouseRelease(QMouseEvent*)
 {
-    grid()->endEdit(QCoreApplication::translate("Undo Commands", "Paint"));
+    endEdit("Paint");
 }
 
 void DrawTool::paint(GridPainter& painter)
 {
-    MapGrid* g = grid();
-    const Map* map = g->map();
+    const MapGesture& state = gesture();
+    const Map* map = grid()->map();
     const TileSet* tiles = map ? map->tileSet() : nullptr;
-    const QPoint cell = g->_hoverCell;
-    const int index = g->_tileIndex;
+    const QPoint cell = state.hoverCell;
+    const int index = state.tileIndex;
     if (tiles && cell.x() >= 0 && cell.y() >= 0 && index >= 0 && index < tiles->tileCount()
-        && !g->_hoveredBlock.isValid()) {
-        const QImage tile
-            = tiles->tileImage(index, g->_rotate, g->_flip, g->_mirror, tiles->tilePaletteOffset(index));
+        && !state.hoveredBlock.isValid()) {
+        const QImage tile = tiles->tileImage(index, state.rotate, state.flip, state.mirror,
+                                             tiles->tilePaletteOffset(index));
         if (!tile.isNull()) {
             const int size = painter.metrics.cellSize;
             painter.painter.drawImage(QRect(painter.metrics.cellToWidget(cell), QSize(size, size)), tile);
         }
     }
-    g->_rubberBand->hide();
-    if (g->_selection.isValid())
-        painter.drawCellFrame(g->_selection);
+    rubberBand().hide();
+    if (state.selection.isValid())
+        painter.drawCellFrame(state.selection);
 }
 
 } // namespace MapEditor

@@ -1,7 +1,6 @@
 #include "mapeditor/tools/pastetool.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -26,13 +25,13 @@ std::optional<CellBlock> PasteTool::clipboardBlock() const
 bool PasteTool::activate()
 {
     MapGrid* g = grid();
-    if (g->_previousMode != Quorvane::Ui::Paste)
-        _previousMode = g->_previousMode;
+    if (g->previousMode() != Quorvane::Ui::Paste)
+        _previousMode = g->previousMode();
     const std::optional<CellBlock> block = clipboardBlock();
     if (!block)
         return false;
-    g->_pasteArea = QRect(QPoint(0, 0), QSize(block->columns, block->rows));
-    g->updateCursor();
+    gesture().pasteArea = QRect(QPoint(0, 0), QSize(block->columns, block->rows));
+    updateCursor();
     return true;
 }
 
@@ -44,29 +43,30 @@ bool PasteTool::isLayerHidden() const
 
 QRect PasteTool::areaAt(const QPoint& widget, const QSize& size) const
 {
-    const GridMetrics& metrics = grid()->_metrics;
-    QPoint view((widget.x() - metrics.mapRect.left()) / metrics.cellSize,
-                (widget.y() - metrics.mapRect.top()) / metrics.cellSize);
-    if (metrics.snap >= 2)
-        view = QPoint(view.x() / metrics.snap * metrics.snap, view.y() / metrics.snap * metrics.snap);
-    const QPoint topLeft = view + metrics.scrollPosition - QPoint(size.width() / 2, size.height() / 2);
+    const GridMetrics& geometry = metrics();
+    QPoint view((widget.x() - geometry.mapRect.left()) / geometry.cellSize,
+                (widget.y() - geometry.mapRect.top()) / geometry.cellSize);
+    if (geometry.snap >= 2)
+        view = QPoint(view.x() / geometry.snap * geometry.snap, view.y() / geometry.snap * geometry.snap);
+    const QPoint topLeft = view + geometry.scrollPosition - QPoint(size.width() / 2, size.height() / 2);
     return QRect(topLeft, size);
 }
 
 void PasteTool::mouseMove(QMouseEvent* event)
 {
-    MapGrid* g = grid();
-    if (!g->_pasteArea.isValid())
+    QRect& area = gesture().pasteArea;
+    if (!area.isValid())
         return;
-    g->_pasteArea = areaAt(event->position().toPoint(), g->_pasteArea.size());
-    g->repaint();
+    area = areaAt(event->position().toPoint(), area.size());
+    grid()->repaint();
 }
 
 bool PasteTool::mousePress(QMouseEvent* event)
 {
     MapGrid* g = grid();
     Map* map = g->map();
-    if (!g->_pasteArea.isValid() || !map || !map->tileMap() || isLayerHidden())
+    QRect& area = gesture().pasteArea;
+    if (!area.isValid() || !map || !map->tileMap() || isLayerHidden())
         return false;
     // The clipboard may have changed since the tool was chosen; paste only
     // what could be chosen now.
@@ -76,19 +76,21 @@ bool PasteTool::mousePress(QMouseEvent* event)
         return true;
     }
     const QSize size(block->columns, block->rows);
-    if (size != g->_pasteArea.size())
-        g->_pasteArea = areaAt(event->position().toPoint(), size);
-    g->beginEdit();
-    map->tileMap()->paste(g->_pasteArea.topLeft(), QGuiApplication::clipboard()->mimeData());
-    g->endEdit(QCoreApplication::translate("Undo Commands", "Paste"));
+    if (size != area.size())
+        area = areaAt(event->position().toPoint(), size);
+    {
+        const ScopedMapEdit pasting = edit("Paste");
+        map->tileMap()->paste(area.topLeft(), QGuiApplication::clipboard()->mimeData());
+    }
     g->update();
     return true;
 }
 
 void PasteTool::paintOverlay(GridPainter& painter)
 {
-    if (grid()->_pasteArea.isValid())
-        painter.drawCellFrame(grid()->_pasteArea);
+    const QRect& area = gesture().pasteArea;
+    if (area.isValid())
+        painter.drawCellFrame(area);
 }
 
 } // namespace MapEditor

@@ -11,8 +11,8 @@ namespace MapEditor {
 bool PickTool::activate()
 {
     MapGrid* g = grid();
-    if (g->_previousMode != Quorvane::Ui::Pick)
-        _previousMode = g->_previousMode;
+    if (g->previousMode() != Quorvane::Ui::Pick)
+        _previousMode = g->previousMode();
     g->setCursor(QCursor(QPixmap(QStringLiteral(":/PickerCursor")), 5, 28));
     return true;
 }
@@ -20,9 +20,9 @@ bool PickTool::activate()
 void PickTool::mouseRelease(QMouseEvent* event)
 {
     MapGrid* g = grid();
-    if (!(g->_buttons & Qt::LeftButton))
+    if (!(gesture().buttons & Qt::LeftButton))
         return;
-    const QPoint cell = g->_metrics.cellAt(event->position().toPoint());
+    const QPoint cell = metrics().cellAt(event->position().toPoint());
     TileMap::TileData data;
     const Map* map = g->map();
     const TileMap* tiles = map ? map->tileMap() : nullptr;

@@ -1,7 +1,5 @@
 #include "mapeditor/tools/placeanimationtool.h"
 
-#include <QCoreApplication>
-
 #include "mapeditor/gridpainter.h"
 #include "mapeditor/mapgrid.h"
 
@@ -9,7 +7,7 @@ namespace MapEditor {
 
 bool PlaceAnimationTool::activate()
 {
-    grid()->updateCursor();
+    updateCursor();
     return true;
 }
 
@@ -26,14 +24,14 @@ bool PlaceAnimationTool::isLayerHidden() const
 
 void PlaceAnimationTool::mouseRelease(QMouseEvent*)
 {
-    grid()->endEdit(QCoreApplication::translate("Undo Commands", "Place Animation"));
+    endEdit("Place Animation");
 }
 
 void PlaceAnimationTool::paintOverlay(GridPainter& painter)
 {
-    MapGrid* g = grid();
-    if (g->_tileAnimation && !g->_hoveredBlock.isValid() && g->_hoverCell.x() >= 0)
-        painter.drawBlockPreview(g->_hoverCell, g->_tileAnimation);
+    const MapGesture& state = gesture();
+    if (state.tileAnimation && !state.hoveredBlock.isValid() && state.hoverCell.x() >= 0)
+        painter.drawBlockPreview(state.hoverCell, state.tileAnimation);
 }
 
 } // namespace MapEditor

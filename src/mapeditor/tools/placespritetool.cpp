@@ -1,7 +1,6 @@
 #include "mapeditor/tools/placespritetool.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -25,7 +24,7 @@ QPoint position(const Map::PlacedSprite& sprite)
 
 bool PlaceSpriteTool::activate()
 {
-    grid()->updateCursor();
+    updateCursor();
     return true;
 }
 
@@ -47,11 +46,11 @@ bool PlaceSpriteTool::mousePress(QMouseEvent* event)
     if (!map || !map->spriteLayerVisible || !(event->buttons() & Qt::LeftButton))
         return true;
     const QPoint widget = event->position().toPoint();
-    const QPoint pixel = mapPixelAt(g->_metrics, widget);
+    const QPoint pixel = mapPixelAt(metrics(), widget);
     const int index = g->spriteAt(pixel);
     if (index >= 0) {
         grab(index, widget, pixel);
-    } else if (g->_hasSprite) {
+    } else if (gesture().hasSprite) {
         place(pixel);
     } else {
         g->setSelectedSprite(-1);
@@ -62,20 +61,22 @@ bool PlaceSpriteTool::mousePress(QMouseEvent* event)
 void PlaceSpriteTool::place(const QPoint& pixel)
 {
     MapGrid* g = grid();
-    const QPoint at = snappedMapPixel(pixel, g->_metrics.snap);
-    const TileMap* layer = g->_map->tileMap();
+    const QPoint at = snappedMapPixel(pixel, metrics().snap);
+    Map* map = g->map();
+    const TileMap* layer = map->tileMap();
     // Only the top-left must lie on the map; the sprite may stick out of the
     // right and bottom edges.
     if (!layer || !insideMapPixels(at, layer->size()))
         return;
-    Map::PlacedSprite sprite = g->_sprite;
+    Map::PlacedSprite sprite = gesture().sprite;
     sprite.x = at.x();
     sprite.y = at.y();
-    g->beginEdit();
-    g->_map->sprites().append(sprite);
-    setHovered(int(g->_map->sprites().size()) - 1);
-    g->endEdit(QCoreApplication::translate("Undo Commands", "Place Sprite"));
-    g->setSelectedSprite(int(g->_map->sprites().size()) - 1);
+    {
+        const ScopedMapEdit placing = edit("Place Sprite");
+        map->sprites().append(sprite);
+        setHovered(int(map->sprites().size()) - 1);
+    }
+    g->setSelectedSprite(int(map->sprites().size()) - 1);
     g->update();
 }
 
@@ -85,11 +86,11 @@ void PlaceSpriteTool::grab(int index, const QPoint& widget, const QPoint& pixel)
     _dragIndex = index;
     _moved = false;
     _pressPosition = widget;
-    _grabOffset = pixel - position(g->_map->sprites().at(index));
+    _grabOffset = pixel - position(map()->sprites().at(index));
     setHovered(index);
     g->setSelectedSprite(index);
     // Closed by the release, so a whole drag is one step.
-    g->beginEdit();
+    beginEdit();
 }
 
 void PlaceSpriteTool::mouseMove(QMouseEvent* event)
@@ -99,13 +100,13 @@ void PlaceSpriteTool::mouseMove(QMouseEvent* event)
     if (!map)
         return;
     const QPoint widget = event->position().toPoint();
-    const QPoint pixel = mapPixelAt(g->_metrics, widget);
-    _hoverPosition = snappedMapPixel(pixel, g->_metrics.snap);
-    g->_hoverCell = g->_metrics.cellAt(widget);
+    const QPoint pixel = mapPixelAt(metrics(), widget);
+    _hoverPosition = snappedMapPixel(pixel, metrics().snap);
+    gesture().hoverCell = metrics().cellAt(widget);
     g->update();
     // A drag lasts only while its button is held: when another tool took the
     // release, the sprite must not follow the bare pointer afterwards.
-    if (_dragIndex >= 0 && !(g->_buttons & Qt::LeftButton))
+    if (_dragIndex >= 0 && !(gesture().buttons & Qt::LeftButton))
         _dragIndex = -1;
     if (_dragIndex >= 0 && _dragIndex < map->sprites().size())
         drag(widget, pixel);
@@ -118,8 +119,8 @@ void PlaceSpriteTool::drag(const QPoint& widget, const QPoint& pixel)
     MapGrid* g = grid();
     if (!_moved && (widget - _pressPosition).manhattanLength() < QApplication::startDragDistance())
         return;
-    const QPoint to = snappedMapPixel(pixel - _grabOffset, g->_metrics.snap);
-    Map::PlacedSprite& sprite = g->_map->sprites()[_dragIndex];
+    const QPoint to = snappedMapPixel(pixel - _grabOffset, metrics().snap);
+    Map::PlacedSprite& sprite = map()->sprites()[_dragIndex];
     if (to == position(sprite))
         return;
     sprite.x = to.x();
@@ -136,28 +137,29 @@ void PlaceSpriteTool::mouseRelease(QMouseEvent*)
     _dragIndex = -1;
     MapGrid* g = grid();
     // Pushes a step only when the sprite really moved.
-    g->endEdit(QCoreApplication::translate("Undo Commands", "Move Sprite"));
+    endEdit("Move Sprite");
     if (!_moved)
         emit g->spriteClicked(index);
 }
 
 void PlaceSpriteTool::setHovered(int index)
 {
-    MapGrid* g = grid();
-    if (g->_hoveredSprite == index)
+    int& hovered = gesture().hoveredSprite;
+    if (hovered == index)
         return;
-    g->_hoveredSprite = index;
-    g->update();
+    hovered = index;
+    grid()->update();
 }
 
 void PlaceSpriteTool::paintOverlay(GridPainter& painter)
 {
     const MapGrid* g = grid();
     const Map* map = g->map();
-    if (!g->_hasSprite || _dragIndex != -1 || g->_hoveredSprite != -1 || g->_hoverCell.x() < 0 || !map
+    const MapGesture& state = gesture();
+    if (!state.hasSprite || _dragIndex != -1 || state.hoveredSprite != -1 || state.hoverCell.x() < 0 || !map
         || !map->spriteLayerVisible)
         return;
-    Map::PlacedSprite sprite = g->_sprite;
+    Map::PlacedSprite sprite = state.sprite;
     sprite.x = _hoverPosition.x();
     sprite.y = _hoverPosition.y();
     const QImage image = g->placedSpriteImage(sprite, 0);

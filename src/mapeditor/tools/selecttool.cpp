@@ -28,46 +28,46 @@ QRect selectedCells(const QRect& band, const QRect& mapRect, int cellSize, const
 
 bool SelectTool::activate()
 {
-    MapGrid* g = grid();
-    g->_selection = QRect();
-    g->_pasteArea = QRect();
-    g->setCursor(Qt::CrossCursor);
+    gesture().selection = QRect();
+    gesture().pasteArea = QRect();
+    grid()->setCursor(Qt::CrossCursor);
     return true;
 }
 
 bool SelectTool::contextPress(QMouseEvent* event)
 {
-    MapGrid* g = grid();
-    if (!(event->buttons() & Qt::RightButton) || g->_selection.right() + 1 - g->_selection.left() <= 0)
+    MapGesture& state = gesture();
+    if (!(event->buttons() & Qt::RightButton) || state.selection.right() + 1 - state.selection.left() <= 0)
         return false;
-    g->_buttons = Qt::NoButton;
-    g->_contextMenu->exec(event->globalPosition().toPoint());
+    state.buttons = Qt::NoButton;
+    grid()->contextMenu()->exec(event->globalPosition().toPoint());
     return true;
 }
 
 void SelectTool::mouseMove(QMouseEvent* event)
 {
-    MapGrid* g = grid();
-    if (!(g->_buttons & Qt::LeftButton))
+    MapGesture& state = gesture();
+    if (!(state.buttons & Qt::LeftButton))
         return;
-    const QPoint press = g->_pressPosition;
+    const QPoint press = state.pressPosition;
     const QPoint position = event->position().toPoint();
     const QRect band(QPoint(std::min(press.x(), position.x()), std::min(press.y(), position.y())),
                      QPoint(std::max(press.x(), position.x()), std::max(press.y(), position.y())));
-    g->_rubberBand->setGeometry(band);
-    if (g->_rubberBand->isHidden())
-        g->_rubberBand->show();
-    g->_selection
-        = selectedCells(band, g->_metrics.mapRect, g->_metrics.cellSize, g->_metrics.scrollPosition);
-    g->repaint();
+    QRubberBand& shown = rubberBand();
+    shown.setGeometry(band);
+    if (shown.isHidden())
+        shown.show();
+    const GridMetrics& geometry = metrics();
+    state.selection = selectedCells(band, geometry.mapRect, geometry.cellSize, geometry.scrollPosition);
+    grid()->repaint();
 }
 
 void SelectTool::paint(GridPainter& painter)
 {
-    MapGrid* g = grid();
-    g->_rubberBand->hide();
-    if (g->_selection.isValid())
-        painter.drawCellFrame(g->_selection);
+    rubberBand().hide();
+    const QRect& selection = gesture().selection;
+    if (selection.isValid())
+        painter.drawCellFrame(selection);
 }
 
 } // namespace MapEditor
