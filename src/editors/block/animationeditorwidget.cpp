@@ -96,6 +96,8 @@ void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
             return QImage();
         return source->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset);
     });
+    _frameEditor.setDropIndexCheck(
+        [source](qint32 index) { return source && index >= 0 && index < source->tileCount(); });
     if (tiles)
         connect(tiles, &TileSet::tileChanged, &_frameEditor, qOverload<>(&QWidget::update));
 }
