@@ -155,9 +155,11 @@ void TestToolKeys::keysAfterAClick_data()
     QTest::newRow("tile editor") << "tile editor" << pixelKeys << pixelTools;
     QTest::newRow("sprite window") << "sprite window" << pixelKeys << pixelTools;
     QTest::newRow("image editor") << "image editor"
-                                  << QList<int> { Qt::Key_F, Qt::Key_L, Qt::Key_R, Qt::Key_C, Qt::Key_P,
-                                                  Qt::Key_D, Qt::Key_Minus, Qt::Key_Equal }
-                                  << QList<int> { Fill, Line, Rectangle, Circle, Pick, Draw, ZoomOut, ZoomIn };
+                                  << QList<int> { Qt::Key_F, Qt::Key_L, Qt::Key_R,     Qt::Key_C,
+                                                  Qt::Key_P, Qt::Key_D, Qt::Key_Minus, Qt::Key_Equal }
+                                  << QList<int> {
+                                         Fill, Line, Rectangle, Circle, Pick, Draw, ZoomOut, ZoomIn
+                                     };
     const QList<int> zoomKeys { Qt::Key_Equal, Qt::Key_Minus };
     const QList<int> zoomTools { ZoomIn, ZoomOut };
     QTest::newRow("sprite editor view") << "sprite editor view" << zoomKeys << zoomTools;

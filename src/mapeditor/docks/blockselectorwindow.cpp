@@ -67,7 +67,9 @@ void BlockSelectorWindow::setTileSet(QPointer<TileSet> tileSet)
     }
     // The thumbnails show tiles: every change of the set, an undo or redo
     // among them, draws them again.
-    const auto redraw = [this] { _blocks.updateItems(); };
+    const auto redraw = [this] {
+        _blocks.updateItems();
+    };
     _connections.append(connect(_tileSet, &TileSet::tileChanged, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::tileDeleted, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::tileInserted, this, redraw));

@@ -25,7 +25,10 @@ public:
     static FileResult nothingToDo() { return FileResult(NothingToDo, QString()); }
     static FileResult exportFailed(const QString& fileName) { return FileResult(ExportFailed, fileName); }
     static FileResult readFailed(const QString& fileName) { return FileResult(ReadFailed, fileName); }
-    static FileResult imageReadFailed(const QString& fileName) { return FileResult(ImageReadFailed, fileName); }
+    static FileResult imageReadFailed(const QString& fileName)
+    {
+        return FileResult(ImageReadFailed, fileName);
+    }
     // room: how many more sprites the bank could take.
     static FileResult noRoom(const QString& fileName, int room)
     {

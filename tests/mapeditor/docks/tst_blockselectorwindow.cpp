@@ -194,7 +194,9 @@ void TestBlockSelectorWindow::thumbnailsFollowTileUndo()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QListWidget* list = window.blocks()->list();
     QCOMPARE(list->count(), 1);
-    const auto icon = [list] { return list->item(0)->icon().pixmap(list->iconSize()).toImage(); };
+    const auto icon = [list] {
+        return list->item(0)->icon().pixmap(list->iconSize()).toImage();
+    };
     const auto drawn = [list, &block] {
         return QPixmap::fromImage(block->thumbnail(list->iconSize())).toImage();
     };

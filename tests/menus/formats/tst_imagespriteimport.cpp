@@ -443,12 +443,13 @@ void TestImageSpriteImport::unreadableImage_data()
     }
     const QList<std::pair<const char*, QByteArray>> contents
         = { { "missing", QByteArray() }, { "text", text }, { "cut off", truncated } };
-    const QList<std::pair<const char*, int>> ways
-        = { { "append", int(I::Append) }, { "image palette", int(I::ImagePalette) },
-            { "project palette", int(I::ProjectPalette) } };
+    const QList<std::pair<const char*, int>> ways = { { "append", int(I::Append) },
+                                                      { "image palette", int(I::ImagePalette) },
+                                                      { "project palette", int(I::ProjectPalette) } };
     for (const auto& content : contents)
         for (const auto& way : ways)
-            QTest::addRow("%s, %s", content.first, way.first) << QString::fromLatin1(content.second) << way.second;
+            QTest::addRow("%s, %s", content.first, way.first)
+                << QString::fromLatin1(content.second) << way.second;
 }
 
 // A picture that reads no sprite is named in a message, and nothing is made
@@ -467,7 +468,8 @@ void TestImageSpriteImport::unreadableImage()
     }
     Project project;
     const QPointer<Palette> chosen = project.createPalette(CreateAction::DefaultPalette, "Chosen");
-    const QPointer<SpriteBank> current = project.createSpriteBank(Quorvane::EightBit, "Current", chosen->id());
+    const QPointer<SpriteBank> current
+        = project.createSpriteBank(Quorvane::EightBit, "Current", chosen->id());
     const QByteArray before = SpriteFile::encode(*current);
 
     const ImageSpriteImport::Result result
@@ -530,7 +532,8 @@ void TestImageSpriteImport::room()
 
     Project project;
     const QPointer<Palette> chosen = project.createPalette(CreateAction::DefaultPalette, "Chosen");
-    const QPointer<SpriteBank> current = project.createSpriteBank(Quorvane::EightBit, "Current", chosen->id());
+    const QPointer<SpriteBank> current
+        = project.createSpriteBank(Quorvane::EightBit, "Current", chosen->id());
     QVERIFY(SpriteSheetWriter::write(*current, 0, QByteArray(bankSprites * PieceBytes, '\x05')));
     const QByteArray before = SpriteFile::encode(*current);
 
@@ -540,10 +543,11 @@ void TestImageSpriteImport::room()
     const int pieces = across * down;
     if (pieces > room) {
         QCOMPARE(result.file.outcome(), FileResult::NoRoom);
-        QCOMPARE(result.file.text(), QString("Could not import %1: a sprite bank holds at most 16384 sprites, "
-                                             "so %2 more fit.")
-                                         .arg(QDir::toNativeSeparators(path))
-                                         .arg(room));
+        QCOMPARE(result.file.text(),
+                 QString("Could not import %1: a sprite bank holds at most 16384 sprites, "
+                         "so %2 more fit.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(room));
         QVERIFY(result.bank.isNull());
         QCOMPARE(project.spriteBanks().size(), 1);
         QCOMPARE(project.palettes().size(), 1);
@@ -554,7 +558,8 @@ void TestImageSpriteImport::room()
     QVERIFY(result.bank);
     const bool newBank = !(actions & ImageSpriteImport::Append);
     QCOMPARE(result.bank != current, newBank);
-    const int expected = actions & ImageSpriteImport::ImagePalette ? pieces : (newBank ? 1 : bankSprites) + pieces;
+    const int expected
+        = actions & ImageSpriteImport::ImagePalette ? pieces : (newBank ? 1 : bankSprites) + pieces;
     QCOMPARE(result.bank->spriteCount(), expected);
 }
 

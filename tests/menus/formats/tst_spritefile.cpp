@@ -449,10 +449,11 @@ void TestSpriteFile::importRoom()
     if (fileSprites > room) {
         QCOMPARE(result.file.outcome(), FileResult::NoRoom);
         QCOMPARE(result.file.title(), QString("Import Error"));
-        QCOMPARE(result.file.text(), QString("Could not import %1: a sprite bank holds at most 16384 sprites, "
-                                             "so %2 more fit.")
-                                         .arg(QDir::toNativeSeparators(path))
-                                         .arg(room));
+        QCOMPARE(result.file.text(),
+                 QString("Could not import %1: a sprite bank holds at most 16384 sprites, "
+                         "so %2 more fit.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(room));
         QVERIFY(result.newBank.isNull());
         QCOMPARE(fixture.project.spriteBanks().size(), 1);
         QCOMPARE(fixture.project.palettes().size(), 1);

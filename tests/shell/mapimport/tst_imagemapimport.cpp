@@ -405,8 +405,9 @@ void TestImageMapImport::cuttingStopsPastTheTileLimit()
 
     const MapImportResult result = import.run(picture(tiles, across, down), QStringLiteral("many"));
 
-    QCOMPARE(result.reason, QStringLiteral("Cannot import the image as it would need more than 512 tiles\n"
-                                           "513 required"));
+    QCOMPARE(result.reason,
+             QStringLiteral("Cannot import the image as it would need more than 512 tiles\n"
+                            "513 required"));
     QCOMPARE(processed.count(), 512 + repeats + 1);
     QCOMPARE(project.palettes().size(), 0);
     QCOMPARE(project.tileSets().size(), 0);

@@ -85,7 +85,9 @@ private slots:
     {
         writeQuietPreferences();
         MainWindow window;
-        window._projects._askSaveChanges = [](const QString&) { return ProjectController::Discard; };
+        window._projects._askSaveChanges = [](const QString&) {
+            return ProjectController::Discard;
+        };
         QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
         emit window._menuBar.fileMenu().newProject("Keys");
         Project* project = window._projects.project();

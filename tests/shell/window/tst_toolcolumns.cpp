@@ -34,12 +34,14 @@ bool reachable(QToolButton* button, QString* why)
     }
     QWidget* window = button->window();
     const QRect inside = button->rect().adjusted(1, 1, -1, -1);
-    for (const QPoint& corner : { inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight() }) {
+    for (const QPoint& corner :
+         { inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight() }) {
         QWidget* hit = window->childAt(button->mapTo(window, corner));
         if (hit != button && !button->isAncestorOf(hit)) {
             *why = QStringLiteral("%1: %2 at (%3, %4) in the window")
-                       .arg(button->toolTip(), hit ? QString::fromLatin1(hit->metaObject()->className())
-                                                   : QStringLiteral("nothing"))
+                       .arg(button->toolTip(),
+                            hit ? QString::fromLatin1(hit->metaObject()->className())
+                                : QStringLiteral("nothing"))
                        .arg(button->mapTo(window, corner).x())
                        .arg(button->mapTo(window, corner).y());
             return false;
@@ -102,8 +104,10 @@ private slots:
         const QPointer<Palette> colours = project->createPalette(CreateAction::DefaultPalette, "colours");
         const QPointer<TileSet> tiles = project->createTileSet("tiles", colours->id(), 16);
         const QPointer<MapObjects> blocks = project->createBlockList("blocks", tiles->id());
-        const QPointer<SpriteBank> bank = project->createSpriteBank(Quorvane::EightBit, "bank", colours->id());
-        const QPointer<Image> image = project->createImage(Quorvane::ImageMode::Layer2_256x192, "pic", colours->id());
+        const QPointer<SpriteBank> bank
+            = project->createSpriteBank(Quorvane::EightBit, "bank", colours->id());
+        const QPointer<Image> image
+            = project->createImage(Quorvane::ImageMode::Layer2_256x192, "pic", colours->id());
         window._documents.setActiveTileSet(tiles->id());
         window._documents.setActiveSpriteEditor(bank->id());
         window._documents.setActiveBlockEditor(blocks->id());

@@ -264,9 +264,12 @@ void TestColourEditor::typedChannelValueApplies_data()
     QTest::addColumn<QList<int>>("levels");
     QTest::addColumn<QColor>("colour");
     // The colour starts at levels 4, 2, 7.
-    QTest::newRow("red") << "redValue" << "3" << QList<int> { 3, 2, 7 } << QColor(110, 73, 255);
-    QTest::newRow("green") << "greenValue" << "5" << QList<int> { 4, 5, 7 } << QColor(146, 183, 255);
-    QTest::newRow("blue") << "blueValue" << "1" << QList<int> { 4, 2, 1 } << QColor(146, 73, 37);
+    QTest::newRow("red") << "redValue"
+                         << "3" << QList<int> { 3, 2, 7 } << QColor(110, 73, 255);
+    QTest::newRow("green") << "greenValue"
+                           << "5" << QList<int> { 4, 5, 7 } << QColor(146, 183, 255);
+    QTest::newRow("blue") << "blueValue"
+                          << "1" << QList<int> { 4, 2, 1 } << QColor(146, 73, 37);
 }
 
 // A level typed into a channel's field and confirmed with Enter is taken as a
