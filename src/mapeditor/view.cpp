@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -19,6 +17,7 @@
 #include "mapeditor/viewbuilder.h"
 #include "model/map.h"
 #include "widgets/quorvaneui.h"
+#include "widgets/toolcolumn.h"
 
 namespace MapEditor {
 
@@ -66,24 +65,8 @@ View::~View() = default;
 QWidget* View::toolColumn()
 {
     // The column of 19 buttons is taller than a laptop's screen leaves for a
-    // map, and would hold the whole window taller than the screen: it
-    // scrolls instead when the view is shorter, and widens by the scroll
-    // bar only while it does.
-    auto* column = new QScrollArea;
-    column->setFrameShape(QFrame::NoFrame);
-    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    column->setWidget(&_toolPalette);
-    column->setFocusPolicy(Qt::NoFocus);
-    const int paletteWidth = _toolPalette.sizeHint().width();
-    column->setFixedWidth(paletteWidth);
-    column->setMinimumHeight(3 * paletteWidth);
-    QScrollBar* bar = column->verticalScrollBar();
-    connect(bar, &QScrollBar::rangeChanged, column, [column, bar, paletteWidth](int, int maximum) {
-        column->setFixedWidth(paletteWidth + (maximum > 0 ? bar->sizeHint().width() : 0));
-    });
-    return column;
+    // map: it scrolls when the view is shorter.
+    return new ToolColumn(&_toolPalette);
 }
 
 void View::setTileIndex(int index)

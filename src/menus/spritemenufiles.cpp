@@ -8,9 +8,7 @@
 #include "model/project.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 QString SpriteMenu::importFile() const
 {
@@ -93,13 +91,9 @@ void SpriteMenu::importImage(SpriteEditor::ImportImageDialog::ImportActions acti
     const QString fileName = importFile();
     if (!_project || fileName.isEmpty())
         return;
-    // A file no image reader takes would leave an empty bank (and with the
-    // image's palette a black one) behind without a word: refused first.
-    if (!QImageReader(fileName).canRead()) {
-        _warning.show(tr("Import Image"),
-                      tr("Could not read the image %1.").arg(QDir::toNativeSeparators(fileName)));
-        return;
-    }
-    ImageSpriteImport::run(*_project, _currentBank, fileName, ImageSpriteImport::Actions(int(actions)),
-                           paletteId);
+    // A picture that reads nothing, or more sprites than a bank holds, is
+    // named in a warning and leaves the project as it was.
+    _warning.show(ImageSpriteImport::run(*_project, _currentBank, fileName,
+                                         ImageSpriteImport::Actions(int(actions)), paletteId)
+                      .file);
 }

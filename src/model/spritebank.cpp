@@ -269,12 +269,21 @@ void SpriteBank::importImage(QString fileName)
     if (announced.isValid() && !roomFor(announced))
         return;
     QImage picture;
-    if (!reader.read(&picture) || _sheet.format() != QImage::Format_Indexed8) {
+    if (!reader.read(&picture)) {
         qInfo("Failed to load image");
         return;
     }
+    importPicture(picture);
+}
+
+bool SpriteBank::importPicture(QImage picture)
+{
+    if (picture.isNull() || _sheet.format() != QImage::Format_Indexed8) {
+        qInfo("Failed to load image");
+        return false;
+    }
     if (!roomFor(picture.size()))
-        return;
+        return false;
     // Only whole blocks are kept: the rest is not worth converting.
     const QSize blocksSize(picture.width() / S * S, picture.height() / S * S);
     if (!blocksSize.isEmpty() && blocksSize != picture.size())
@@ -285,7 +294,7 @@ void SpriteBank::importImage(QString fileName)
     QImage mapped = image.remap(_palette);
     if (mapped.isNull()) {
         qInfo("Could not remap colours");
-        return;
+        return false;
     }
     mapped = asIndexed(mapped);
 
@@ -301,7 +310,7 @@ void SpriteBank::importImage(QString fileName)
         QImage sheet = height <= std::numeric_limits<int>::max() ? blankSheet(S, int(height)) : QImage();
         if (sheet.isNull()) {
             qInfo("Failed to load image");
-            return;
+            return false;
         }
         copyRows(_sheet, 0, sheet, 0, _sheet.height());
         qint64 target = qint64(first) * S;
@@ -318,4 +327,5 @@ void SpriteBank::importImage(QString fileName)
             emit imageChanged(int(first + i));
     }
     emit countChanged();
+    return true;
 }

@@ -90,6 +90,9 @@ public:
     // bank's palette, row by row. A picture that would take the bank past
     // MaxSprites is refused whole, before it is decoded.
     void importImage(QString fileName);
+    // The same for a picture already read; false when nothing was appended
+    // for want of room, an indexed sheet or a palette.
+    bool importPicture(QImage picture);
 
 signals:
     void imageChanged(int index);

@@ -116,7 +116,11 @@ QImage TileSet::tileImage(int index, bool rotate, bool flip, bool mirror, int pa
 {
     if (!validIndex(index)) {
         qInfo() << "Image index out of range" << index;
+        // A cell may name a tile past the set (stored files keep what they
+        // hold); its image draws nothing, and an indexed image needs colours
+        // for QPainter to draw it at all.
         QImage blank(TileSize, TileSize, QImage::Format_Indexed8);
+        blank.setColorTable({ qRgba(0, 0, 0, 0) });
         blank.fill(0);
         return blank;
     }

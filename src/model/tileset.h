@@ -62,7 +62,8 @@ public:
     // The tile's palette offset; 0 outside 0..count-1.
     int tilePaletteOffset(int index) const;
     // The tile as drawn for one placement: 8x8 indexed, low nibble of every
-    // pixel plus paletteOffset * 16, then rotated, mirrored and flipped.
+    // pixel plus paletteOffset * 16, then rotated, mirrored and flipped. An
+    // index past the set gives index 0 pixels in one transparent colour.
     QImage tileImage(int index, bool rotate, bool flip, bool mirror, int paletteOffset) const;
     // The same for the 64 pixel indexes of a plain 8x8 tile image (rows of 8
     // bytes), written to out: what tileImage gives for an 8x8 Indexed8 image.

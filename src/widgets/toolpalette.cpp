@@ -87,10 +87,10 @@ void ToolPalette::addButton(ToolButton button)
             [this, button](bool checked) { emit actionActivated(button, checked); });
     _actions.insert(button, action);
 
-    // Also on the parent, so the shortcut is live wherever the focus is inside
+    // Also on the editor, so the shortcut is live wherever the focus is inside
     // the editor that holds the palette.
-    if (parentWidget() != nullptr) {
-        parentWidget()->addAction(action);
+    if (QWidget* scope = _shortcutScope ? _shortcutScope.data() : parentWidget()) {
+        scope->addAction(action);
     }
 
     auto* toolButton = new QToolButton(this);
@@ -139,6 +139,27 @@ void ToolPalette::hideButton(ToolButton button)
     if (QAction* a = action(button)) {
         a->setVisible(false);
     }
+}
+
+void ToolPalette::setShortcutScope(QWidget* editor)
+{
+    for (const QPointer<QAction>& action : std::as_const(_actions)) {
+        if (!action) {
+            continue;
+        }
+        // Off the parent it went to when added (an ancestor of the palette);
+        // buttons and menus that show it keep it.
+        for (QObject* holder : action->associatedObjects()) {
+            auto* widget = qobject_cast<QWidget*>(holder);
+            if (widget != nullptr && widget != editor && widget->isAncestorOf(this)) {
+                widget->removeAction(action);
+            }
+        }
+        if (editor != nullptr && !editor->actions().contains(action)) {
+            editor->addAction(action);
+        }
+    }
+    _shortcutScope = editor;
 }
 
 void ToolPalette::setState(ToolButton mode)

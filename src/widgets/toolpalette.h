@@ -20,7 +20,8 @@ class QToolButton;
 // it can offer is in one fixed table; each editor adds the buttons it wants in
 // its own order and listens to actionActivated. The drawing tools form one
 // exclusive group, and every button's shortcut works while the focus is
-// anywhere inside the palette's parent.
+// anywhere inside the editor that holds the palette: its parent, or the
+// widget given to setShortcutScope.
 class ToolPalette : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,11 @@ public:
     void setCheckable(Quorvane::Ui::ToolButton button);
     void setChecked(Quorvane::Ui::ToolButton button, bool checked);
     void hideButton(Quorvane::Ui::ToolButton button);
+    // The editor whose focus makes the shortcuts live, for a palette that
+    // sits deeper than its editor's direct child (in a scroll area, or in a
+    // page of a dock whose focus rests on the dock itself). The actions
+    // added so far move there, later ones follow.
+    void setShortcutScope(QWidget* editor);
 
 signals:
     void actionActivated(Quorvane::Ui::ToolButton action, bool checked);
@@ -57,4 +63,5 @@ private:
     QHash<Quorvane::Ui::ToolButton, QPointer<QToolButton>> _buttons;
     QActionGroup _actionGroup;
     QPointer<FlowLayout> _layout;
+    QPointer<QWidget> _shortcutScope;
 };

@@ -97,6 +97,7 @@ void TestPaletteMenu::import_data()
     QTest::newRow("ship.NPL, 513 bytes") << "ship.NPL" << palette + '\0' << true << "ship";
     QTest::newRow("ship.pal, 512 bytes") << "ship.pal" << palette << true << "ship";
     QTest::newRow("level.1.pal, 512 bytes") << "level.1.pal" << palette << true << "level";
+    QTest::newRow("tiles16.nxp, 512 bytes") << "tiles16.nxp" << palette << true << "tiles16";
     QTest::newRow("ship.pal, 513 bytes") << "ship.pal" << palette + '\0' << true << "";
     QTest::newRow("ship.npl, 512 bytes") << "ship.npl" << palette << true << "";
     QTest::newRow("ship.pal, 511 bytes") << "ship.pal" << palette.left(511) << true << "";

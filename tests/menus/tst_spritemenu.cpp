@@ -3,6 +3,7 @@
 #include "model/project.h"
 #include "model/spritebank.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -304,8 +305,6 @@ void TestSpriteMenu::binaryImport_data()
     QTest::newRow("768 bytes appended to 5") << 768 << true << 5 << 3;
     QTest::newRow("768 bytes, new bank") << 768 << false << 5 << 3;
     QTest::newRow("300 bytes appended") << 300 << true << 2 << 1;
-    QTest::newRow("255 bytes appended") << 255 << true << 2 << 0;
-    QTest::newRow("255 bytes, new bank") << 255 << false << 2 << 0;
 }
 
 // Through the two dialogs: the file's sprites follow the current bank's
@@ -367,10 +366,12 @@ void TestSpriteMenu::unreadableImportCreatesNothing_data()
     QTest::newRow("removed after choosing") << "removed";
     QTest::newRow("a folder") << "folder";
     QTest::newRow("over 4 MiB") << "large";
+    QTest::newRow("32 bytes of text") << "text";
+    QTest::newRow("255 bytes") << "short";
 }
 
-// A file that cannot be read, or is too large to be a sprite file, gets a
-// warning naming it, and no palette or bank is made.
+// A file that cannot be read, is too large to be a sprite file or holds no
+// whole sprite gets a warning naming it, and no palette or bank is made.
 void TestSpriteMenu::unreadableImportCreatesNothing()
 {
     QFETCH(QString, why);
@@ -392,6 +393,10 @@ void TestSpriteMenu::unreadableImportCreatesNothing()
         QVERIFY(QDir(dir.path()).mkdir("ships.spr"));
     if (why == "large")
         QVERIFY(MenuTest::writeBytes(file, QByteArray(4 * 1024 * 1024 + 256, '\x01')));
+    if (why == "text")
+        QVERIFY(MenuTest::writeBytes(file, QByteArray("thirty-two bytes of plain text..")));
+    if (why == "short")
+        QVERIFY(MenuTest::writeBytes(file, spriteData(1, 0).left(255)));
     QTest::mouseClick(&dialog._newPalette, Qt::LeftButton);
     MenuTest::clickButton(dialog, "Ok");
     QTRY_VERIFY(!dialog.isVisible());
@@ -528,15 +533,32 @@ void TestSpriteMenu::imageImport()
 
 void TestSpriteMenu::unreadableImageMakesNothing_data()
 {
-    imageImport_data();
+    QTest::addColumn<int>("choice"); // 0 append, 1 image palette, 2 project palette
+    QTest::addColumn<bool>("cutOff"); // a picture whose pixels fail to decode, else no picture at all
+    for (const bool cutOff : { false, true })
+        for (const int choice : { 0, 1, 2 })
+            QTest::addRow("%s, choice %d", cutOff ? "cut off" : "not a picture", choice) << choice << cutOff;
 }
 
 void TestSpriteMenu::unreadableImageMakesNothing()
 {
     QFETCH(int, choice);
+    QFETCH(bool, cutOff);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(MenuTest::writeBytes(dir.filePath("sheet.png"), QByteArray("not a picture at all")));
+    QByteArray bytes("not a picture at all");
+    if (cutOff) {
+        // The header reads, the pixels do not: as with a picture past the
+        // reader's memory limit.
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 0, 0));
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(picture.save(&buffer, "PNG"));
+        bytes.truncate(40);
+    }
+    QVERIFY(MenuTest::writeBytes(dir.filePath("sheet.png"), bytes));
     SpriteProject fixture(2);
     SpriteMenu menu(_window.get());
     menu.setProject(&fixture.project);

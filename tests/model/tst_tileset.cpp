@@ -4,6 +4,7 @@
 #include "model/tileset.h"
 #include "support/referencetileimage.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <limits>
@@ -264,6 +265,15 @@ private slots:
             for (int x = 0; x < 8; ++x)
                 QCOMPARE(image.constScanLine(y)[x], uchar(0));
         }
+        // A view draws it as it draws any tile: nothing shows.
+        QImage target(16, 16, QImage::Format_ARGB32);
+        target.fill(qRgb(10, 200, 30));
+        const QImage before = target.copy();
+        {
+            QPainter painter(&target);
+            painter.drawImage(QRect(0, 0, 16, 16), image);
+        }
+        QCOMPARE(target, before);
     }
 
     // Every tile image, plain or odd, every offset and transform: the same

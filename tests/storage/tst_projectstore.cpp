@@ -287,6 +287,37 @@ private slots:
         QTest::newRow("medium") << int(ProjectFactory::Medium);
     }
 
+    // A block cell naming a tile its set does not have (as a drop once
+    // stored) loads as it was saved: the number is kept, never changed.
+    void blockCellsPastTheTileSetKeepTheirNumbers()
+    {
+        ProjectStore store;
+        Project* project = store.createProject("Blocks");
+        const QPointer<Palette> colours = project->createPalette(CreateAction::DefaultPalette, "colours");
+        const QPointer<TileSet> tiles = project->createTileSet("tiles", colours->id(), 16);
+        const QPointer<MapObjects> blocks = project->createBlockList("blocks", tiles->id());
+        const QPointer<TileAnimation> wall = blocks->createTileAnimation("wall");
+        wall->setTileSet(tiles);
+        wall->setSize(QSize(3, 1));
+        wall->addFrame();
+        const QList<int> indexes { 16, 65535, 15 };
+        for (int x = 0; x < indexes.size(); ++x)
+            QVERIFY(
+                wall->frame(0)->writeCell(0, x, AnimationFrame::Cell { indexes[x], 0, false, false, false }));
+        store.setFilePath(path("blocks.quorvane"));
+        QVERIFY(store.save(false));
+
+        ProjectStore other;
+        other.createProject("loading...");
+        QVERIFY(other.load(path("blocks.quorvane")));
+        const QPointer<MapObjects> loaded = other.project()->blocks(blocks->id());
+        QVERIFY(loaded);
+        const QPointer<TileAnimation> block = loaded->animations().value(wall->id());
+        QVERIFY(block && block->frame(0));
+        for (int x = 0; x < indexes.size(); ++x)
+            QCOMPARE(block->frame(0)->cell(0, x).index, indexes[x]);
+    }
+
     void richProjectRoundTrip()
     {
         QFETCH(int, size);

@@ -101,6 +101,8 @@ private slots:
     void shortcuts_data();
     void shortcuts();
     void shortcutsStayInsideTheEditor();
+    void shortcutScopeAboveThePage_data();
+    void shortcutScopeAboveThePage();
     void hiddenButton();
     void disabledButton();
     void paletteWithoutParent();
@@ -503,6 +505,58 @@ void TestToolPalette::shortcutsStayInsideTheEditor()
     QVERIFY(!editor.palette->action(Draw)->isChecked());
     // The keys went to the focused line edit instead.
     QCOMPARE(editor.outside->text(), QStringLiteral("dg"));
+}
+
+void TestToolPalette::shortcutScopeAboveThePage_data()
+{
+    QTest::addColumn<bool>("namedFirst"); // the scope named before the buttons are added
+    QTest::newRow("named before the buttons") << true;
+    QTest::newRow("named after the buttons") << false;
+}
+
+// A palette on a page below its editor, with the focus on the editor itself
+// (as a dock holds it): the keys work once the editor is named the scope,
+// and nowhere outside it; the buttons keep their actions.
+void TestToolPalette::shortcutScopeAboveThePage()
+{
+    QFETCH(bool, namedFirst);
+    QWidget window;
+    auto* editor = new QWidget(&window);
+    auto* page = new QWidget(editor);
+    auto* palette = new ToolPalette(2, page);
+    auto* outside = new QLineEdit(&window);
+    (new QVBoxLayout(page))->addWidget(palette);
+    (new QVBoxLayout(editor))->addWidget(page);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(editor);
+    layout->addWidget(outside);
+    editor->setFocusPolicy(Qt::ClickFocus);
+    if (namedFirst)
+        palette->setShortcutScope(editor);
+    palette->addButtons({ Draw, Fill, Grid });
+    if (!namedFirst)
+        palette->setShortcutScope(editor);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy spy(palette, &ToolPalette::actionActivated);
+
+    for (const ToolButton value : { Draw, Fill, Grid }) {
+        QAction* action = palette->action(value);
+        QVERIFY(editor->actions().contains(action));
+        QVERIFY(!page->actions().contains(action));
+        QCOMPARE(buttonFor(*palette, value)->defaultAction(), action);
+    }
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(arguments(spy.at(0)), qMakePair(Fill, true));
+    outside->setFocus();
+    QTRY_VERIFY(outside->hasFocus());
+    QTest::keyClick(outside, Qt::Key_D);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(outside->text(), QStringLiteral("d"));
 }
 
 void TestToolPalette::hiddenButton()

@@ -104,29 +104,37 @@ void FrameEditorWidget::dropEvent(QDropEvent* event)
         update();
         return;
     }
-    writeDrop(cell, event->mimeData()->data(format));
+    if (!writeDrop(cell, event->mimeData()->data(format))) {
+        event->ignore();
+        update();
+        return;
+    }
     _selectedCell = cell;
     emit selectedCellChanged(_selectedCell);
     update();
 }
 
-void FrameEditorWidget::writeDrop(const QPoint& cell, const QByteArray& payload)
+bool FrameEditorWidget::writeDrop(const QPoint& cell, const QByteArray& payload)
 {
     const bool tiles = dragMimeType() == Payloads::TileDragMimeType;
     const Payloads::TileDrag tile = tiles ? decodeTileDrop(payload) : Payloads::TileDrag();
     const qint32 index = tiles ? tile.index : decodeSpriteDrop(payload);
+    // Another program may name any number: only an item that exists is taken.
+    if (_dropIndexCheck && !_dropIndexCheck(index))
+        return false;
     const QPointer<AnimationFrame> frame = currentFrame();
     if (AnimationFrame::Cell* target = writableCell(cell)) {
         target->index = index;
         emit frame->frameChanged(frame->id());
     }
     if (!tiles || !frame)
-        return;
+        return true;
     // Looked up again: a receiver of the first signal may have changed the grid.
     if (AnimationFrame::Cell* target = writableCell(cell)) {
         target->offset = tile.paletteOffset;
         emit frame->frameChanged(frame->id());
     }
+    return true;
 }
 
 } // namespace AnimationEditor

@@ -17,6 +17,8 @@ FrameEditorWidget::FrameEditorWidget(QWidget* parent)
         connect(action, &QAction::triggered, this, &FrameEditorWidget::applyCellActions);
     }
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click brings the focus into the editor, where its tool keys work.
+    setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAcceptDrops(true);
     setMouseTracking(true);

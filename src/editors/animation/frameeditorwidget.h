@@ -32,6 +32,7 @@ class FrameEditorWidget : public QWidget
 
 public:
     using ImageProvider = std::function<QImage(const AnimationFrame::Cell&)>;
+    using IndexCheck = std::function<bool(qint32 index)>;
 
     static constexpr int MinZoom = 1;
     static constexpr int MaxZoom = 64;
@@ -42,6 +43,9 @@ public:
     void setAnimation(Animation* animation);
     Animation* animation() const { return _animation; }
     void setImageProvider(ImageProvider provider);
+    // Which item numbers a drop may write into a cell; without a check every
+    // number is taken.
+    void setDropIndexCheck(IndexCheck check) { _dropIndexCheck = std::move(check); }
     void setCurrentFrame(int index);
     int currentFrameIndex() const { return _currentFrame; }
     int zoom() const { return _zoom; }
@@ -88,13 +92,15 @@ private:
     AnimationFrame::Cell* writableSelectedCell();
     AnimationFrame::Cell* writableCell(const QPoint& cell);
     void writeSelected(const std::function<void(AnimationFrame::Cell&)>& write);
-    void writeDrop(const QPoint& cell, const QByteArray& payload);
+    // False, with nothing written, for an item number the check refuses.
+    bool writeDrop(const QPoint& cell, const QByteArray& payload);
     void showCellToolTip(const QPoint& position, const QPoint& globalPosition);
     void paintCells(QPainter& painter, const AnimationFrame& frame);
     void paintMarks(QPainter& painter);
 
     QPointer<Animation> _animation;
     ImageProvider _imageProvider;
+    IndexCheck _dropIndexCheck;
     int _zoom = 8;
     int _currentFrame = 0;
     QPoint _hoverCell { -1, -1 };

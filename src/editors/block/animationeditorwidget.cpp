@@ -1,5 +1,6 @@
 #include "editors/block/animationeditorwidget.h"
 #include "widgets/quorvaneui.h"
+#include "widgets/toolcolumn.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -22,6 +23,7 @@ AnimationEditorWidget::AnimationEditorWidget(QWidget* parent)
     buildLayout();
     connect(&_frameEditor, &AnimationEditor::FrameEditorWidget::selectedCellChanged, this,
             &AnimationEditorWidget::selectionChanged);
+    _tools.setShortcutScope(this);
     connect(&_tools, &ToolPalette::actionActivated, this, &AnimationEditorWidget::changeTileState);
     connect(&_controls, &AnimationControlWidget::buttonClicked, this,
             &AnimationEditorWidget::mediaControlButtonClicked);
@@ -68,7 +70,7 @@ void AnimationEditorWidget::buildLayout()
     column->addLayout(inner);
 
     auto* left = new QVBoxLayout();
-    left->addWidget(&_tools, 0, Qt::AlignTop);
+    left->addWidget(new ToolColumn(&_tools), 0);
     left->addSpacing(5);
     left->addWidget(&_paletteOffset, 0, Qt::AlignTop);
     left->addStretch(1000);
@@ -96,6 +98,8 @@ void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
             return QImage();
         return source->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset);
     });
+    _frameEditor.setDropIndexCheck(
+        [source](qint32 index) { return source && index >= 0 && index < source->tileCount(); });
     if (tiles)
         connect(tiles, &TileSet::tileChanged, &_frameEditor, qOverload<>(&QWidget::update));
 }

@@ -2,6 +2,7 @@
 
 #include "editors/image/view.h"
 #include "widgets/quorvaneui.h"
+#include "widgets/toolcolumn.h"
 
 #include <QGridLayout>
 #include <QToolButton>
@@ -36,6 +37,7 @@ void ViewBuilder::createWidgets()
     view->_verticalScrollBar = new QScrollBar(Qt::Vertical, view);
     view->_horizontalScrollBar = new QScrollBar(Qt::Horizontal, view);
     view->_toolPalette = new ToolPalette(2, view);
+    view->_toolPalette->setShortcutScope(view);
     view->_colourPalette = new ColourPalette(Qt::Vertical, view);
     view->_toolBar = new ToolBar(view);
 }
@@ -53,7 +55,7 @@ void ViewBuilder::layOut()
     auto* tools = new QVBoxLayout;
     tools->setSpacing(5);
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(view->_toolPalette, 0, Qt::AlignTop);
+    tools->addWidget(new ToolColumn(view->_toolPalette), 0);
     tools->addWidget(view->_colourPalette, 0, Qt::AlignTop);
     tools->addStretch(10000);
 

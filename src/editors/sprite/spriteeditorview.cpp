@@ -8,6 +8,7 @@
 #include "model/palette.h"
 #include "model/spriteanim.h"
 #include "widgets/quorvaneui.h"
+#include "widgets/toolcolumn.h"
 
 namespace SpriteEditor {
 
@@ -23,6 +24,7 @@ View::View(SpriteBank* sprites, QWidget* parent)
         this);
     _toolBar = new ToolBar(this);
     _toolPalette = new ToolPalette(1, this);
+    _toolPalette->setShortcutScope(this);
     _controls = new AnimationControlWidget(this);
     _frameEditor = new AnimationEditor::FrameEditorWidget(this);
     addWidget(_animationList);
@@ -65,7 +67,7 @@ void View::buildLayout()
     scrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     scrollArea->setWidget(_frameEditor);
 
-    middle->addWidget(_toolPalette, 0, Qt::AlignLeft | Qt::AlignTop);
+    middle->addWidget(new ToolColumn(_toolPalette), 0, Qt::AlignLeft);
     middle->addWidget(scrollArea, 1);
     column->addWidget(_toolBar, 0, Qt::AlignTop);
     column->addLayout(middle, 10);

@@ -48,6 +48,7 @@ SpriteWindow::SpriteWindow(QWidget* parent)
     showPlaceholder();
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     buildContent();
+    _toolPalette.setShortcutScope(this);
     _toolPalette.addButtons({ Draw, Pick, Select, RotateCW, RotateCCW, Flip, Mirror, Fill, Grid, ZoomIn,
                               ZoomOut, MoveLeft, MoveUp, MoveDown, MoveRight, Cut, Copy, Paste });
     canvas()->setGridLinesVisible(true);

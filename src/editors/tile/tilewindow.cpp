@@ -14,6 +14,9 @@ TileWindow::TileWindow(QWidget* parent)
 {
     _tileSheet = new TileSheet(this);
     _toolPalette = new ToolPalette(8, this);
+    // The focus rests on the dock itself (the proxy of its parts), above the
+    // page that holds the palette.
+    _toolPalette->setShortcutScope(this);
     _canvas = new Canvas(QSize(8, 8), this);
     _paletteEditor = new PaletteEditor();
     _tileNumber = new NumberRange(this);

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // A new 8-bit bank named after the file. A bank cannot draw without a
@@ -29,13 +31,24 @@ BinarySpriteImport::Result BinarySpriteImport::run(Project& project, const QPoin
 {
     Result result { FileResult::done(), nullptr };
     QByteArray bytes;
-    if (!SpriteFile::read(fileName, bytes)) {
+    // A file without one whole sprite reads nothing: refused like an
+    // unreadable one rather than leaving an empty bank behind.
+    if (!SpriteFile::read(fileName, bytes) || bytes.size() < SpriteFile::BytesPerSprite) {
         result.file = FileResult::readFailed(fileName);
         return result;
     }
 
+    // Every bank must stay within what a saved bank may hold, so the room is
+    // checked before anything is made; a new bank starts with its blank
+    // sprite.
     QPointer<SpriteBank> target = current;
-    if (!actions.testFlag(Append) || !target) {
+    const bool append = actions.testFlag(Append) && target;
+    const qint64 room = SpriteBank::MaxSprites - (append ? target->spriteCount() : 1);
+    if (bytes.size() / SpriteFile::BytesPerSprite > room) {
+        result.file = FileResult::noRoom(fileName, int(std::max<qint64>(0, room)));
+        return result;
+    }
+    if (!append) {
         target = newBank(project, fileName, actions.testFlag(CreatePalette), paletteId);
         result.newBank = target;
     }

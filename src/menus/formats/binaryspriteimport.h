@@ -27,8 +27,10 @@ public:
         QPointer<SpriteBank> newBank;
     };
 
-    // The file is read first: when it cannot be read, or is larger than 4 MiB,
-    // the result is ReadFailed and nothing is created. With Append and a
+    // The file is read first: when it cannot be read, is larger than 4 MiB or
+    // holds no whole sprite, the result is ReadFailed; when the bank would
+    // then hold more than SpriteBank::MaxSprites, NoRoom. Either way nothing
+    // is created. With Append and a
     // current bank the sprites follow its last sprite. Otherwise a new bank
     // gets the palette paletteId names, or with CreatePalette (or when no
     // palette is found) a new palette "Default Next" of the default colours.

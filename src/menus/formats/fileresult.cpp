@@ -1,5 +1,7 @@
 #include "menus/formats/fileresult.h"
 
+#include "model/spritebank.h"
+
 #include <QDir>
 
 QString FileResult::title() const
@@ -8,7 +10,10 @@ QString FileResult::title() const
     case ExportFailed:
         return tr("Save Error");
     case ReadFailed:
+    case NoRoom:
         return tr("Import Error");
+    case ImageReadFailed:
+        return tr("Import Image");
     case Done:
     case NothingToDo:
         break;
@@ -23,6 +28,13 @@ QString FileResult::text() const
         return tr("There was a problem exporting data");
     case ReadFailed:
         return tr("Could not read the sprite file %1").arg(QDir::toNativeSeparators(_fileName));
+    case ImageReadFailed:
+        return tr("Could not read the image %1.").arg(QDir::toNativeSeparators(_fileName));
+    case NoRoom:
+        return tr("Could not import %1: a sprite bank holds at most %2 sprites, so %3 more fit.")
+            .arg(QDir::toNativeSeparators(_fileName))
+            .arg(SpriteBank::MaxSprites)
+            .arg(_room);
     case Done:
     case NothingToDo:
         break;

@@ -4,8 +4,9 @@
 #include <QString>
 
 // What a menu's file command came to, so that the menu can tell the user: a
-// failed export gets the "Save Error" box, a file that cannot be read a
-// warning naming it; a command that had nothing to act on says nothing.
+// failed export gets the "Save Error" box, a file that cannot be read or
+// whose sprites do not fit a warning naming it; a command that had nothing
+// to act on says nothing.
 class FileResult
 {
     Q_DECLARE_TR_FUNCTIONS(FileResult)
@@ -15,16 +16,29 @@ public:
         Done, // the file was written or read
         NothingToDo, // no item to act on; logged at most
         ExportFailed, // nothing was written; an older file stays whole
-        ReadFailed // the file could not be read; nothing was created
+        ReadFailed, // the sprite file could not be read; nothing was created
+        ImageReadFailed, // the picture could not be read; nothing was created
+        NoRoom // more sprites than a bank holds; nothing was created
     };
 
     static FileResult done() { return FileResult(Done, QString()); }
     static FileResult nothingToDo() { return FileResult(NothingToDo, QString()); }
     static FileResult exportFailed(const QString& fileName) { return FileResult(ExportFailed, fileName); }
     static FileResult readFailed(const QString& fileName) { return FileResult(ReadFailed, fileName); }
+    static FileResult imageReadFailed(const QString& fileName)
+    {
+        return FileResult(ImageReadFailed, fileName);
+    }
+    // room: how many more sprites the bank could take.
+    static FileResult noRoom(const QString& fileName, int room)
+    {
+        FileResult result(NoRoom, fileName);
+        result._room = room;
+        return result;
+    }
 
     Outcome outcome() const { return _outcome; }
-    bool failed() const { return _outcome == ExportFailed || _outcome == ReadFailed; }
+    bool failed() const { return _outcome != Done && _outcome != NothingToDo; }
     QString fileName() const { return _fileName; }
 
     // Title and text of the warning box for a failure; empty otherwise.
@@ -39,4 +53,5 @@ private:
 
     Outcome _outcome;
     QString _fileName;
+    int _room = 0;
 };

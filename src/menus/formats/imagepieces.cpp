@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -66,9 +67,9 @@ uchar nearestIndex(const QList<QRgb>& colours, QRgb colour)
 
 } // namespace
 
-ImagePieces::ImagePieces(const QImage& image)
+ImagePieces::ImagePieces(const QImage& image, int maxSprites)
 {
-    cut(indexed(image, &_colours));
+    cut(indexed(image, &_colours), maxSprites);
 }
 
 QList<QRgb> ImagePieces::colourTable() const
@@ -115,7 +116,7 @@ void ImagePieces::orient(const uchar* piece, int k, uchar* out)
         out[i] = piece[sources[size_t(i)]];
 }
 
-void ImagePieces::cut(const QImage& indexed)
+void ImagePieces::cut(const QImage& indexed, int maxSprites)
 {
     const int across = indexed.width() / S;
     const int down = indexed.height() / S;
@@ -123,7 +124,7 @@ void ImagePieces::cut(const QImage& indexed)
 
     // Piece hash -> (unique sprite, orientation), as the repeats are found.
     QHash<QByteArray, std::pair<int, int>> table;
-    table.reserve(qsizetype(_pieceCount) * Orientations);
+    table.reserve(qsizetype(std::min(_pieceCount, maxSprites)) * Orientations);
     QCryptographicHash sha1(QCryptographicHash::Sha1);
     auto hashOf = [&sha1](const uchar* bytes) {
         sha1.reset();
@@ -151,6 +152,12 @@ void ImagePieces::cut(const QImage& indexed)
             if (repeat)
                 continue;
             const int n = spriteCount();
+            if (n >= maxSprites) {
+                // Cutting on would only spend memory on a refused import.
+                _overflowed = true;
+                _sprites.clear();
+                return;
+            }
             for (int k = 0; k < Orientations; ++k)
                 table.insert(hashes[size_t(k)], { n, k });
             _sprites.append(reinterpret_cast<const char*>(piece.data()), PieceBytes);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QList>
 
+#include <limits>
+
 // An image taken as 16x16 sprites in its own Next colours, each piece kept
 // once: a piece that repeats an earlier one, or one of its rotations and
 // reflections (found by the SHA-1 of the pixel bytes), is dropped.
@@ -18,8 +20,10 @@ public:
     // Snaps the image to Next colours, indexes it over its colours in order
     // of first appearance and cuts it into whole pieces, rows from the top,
     // each from the left; pixels right of and below the last whole piece are
-    // not used. A null image gives no colours and no pieces.
-    explicit ImagePieces(const QImage& image);
+    // not used. A null image gives no colours and no pieces. The cutting
+    // stops at the first distinct piece past maxSprites: then overflowed()
+    // holds and no sprite is kept.
+    explicit ImagePieces(const QImage& image, int maxSprites = std::numeric_limits<int>::max());
 
     // Every distinct Next colour, in order of first appearance.
     const QList<QRgb>& colours() const { return _colours; }
@@ -28,6 +32,7 @@ public:
     QList<QRgb> colourTable() const;
     int pieceCount() const { return _pieceCount; }
     int spriteCount() const { return int(_sprites.size() / PieceBytes); }
+    bool overflowed() const { return _overflowed; }
     // The unique pieces, 256 bytes each, in the order they were found.
     const QByteArray& sprites() const { return _sprites; }
 
@@ -42,9 +47,10 @@ public:
     static void orient(const uchar* piece, int k, uchar* out);
 
 private:
-    void cut(const QImage& indexed);
+    void cut(const QImage& indexed, int maxSprites);
 
     QList<QRgb> _colours;
     int _pieceCount = 0;
+    bool _overflowed = false;
     QByteArray _sprites;
 };

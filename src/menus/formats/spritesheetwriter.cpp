@@ -38,7 +38,8 @@ bool SpriteSheetWriter::write(SpriteBank& bank, int first, const QByteArray& pix
 {
     const int oldCount = bank.spriteCount();
     const qint64 count = pixels.size() / SpriteBytes;
-    if (first < 0 || first > oldCount || count > std::numeric_limits<int>::max() - first)
+    // A bank past MaxSprites could never be saved again.
+    if (first < 0 || first > oldCount || first + count > std::max(oldCount, SpriteBank::MaxSprites))
         return false;
     if (count == 0)
         return true;

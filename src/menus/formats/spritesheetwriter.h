@@ -14,6 +14,7 @@ public:
     // pixels holds 256 bytes a sprite, rows top to bottom; a last partial
     // sprite is ignored. The sprites go to first, first + 1, ...; first may
     // be at most the bank's sprite count. False, with the bank unchanged,
-    // when first is out of range or the sheet cannot grow.
+    // when first is out of range, the bank would grow past
+    // SpriteBank::MaxSprites or the sheet cannot grow.
     static bool write(SpriteBank& bank, int first, const QByteArray& pixels);
 };

@@ -160,12 +160,14 @@ bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
         for (int x = 0; x < across; ++x) {
             slicer.cells().append(tileRef(stored, ImageSlicer::blockKey(indexed, x * Cell, y * Cell)));
             emit slicer.processed(finished++);
+            // The refusal is certain at the first tile past the limit; the
+            // rest of a large picture would only cost time and memory.
+            if (stored.size() > MaxTiles) {
+                *reason = tr("Cannot import the image as it would need more than 512 tiles\n%1 required")
+                              .arg(stored.size());
+                return false;
+            }
         }
-    }
-    if (stored.size() > MaxTiles) {
-        *reason = tr("Cannot import the image as it would need more than 512 tiles\n%1 required")
-                      .arg(stored.size());
-        return false;
     }
 
     // The tiles in their own colours, made only for a picture that is

@@ -39,7 +39,8 @@ QHBoxLayout* RgbEditor::channelRow(const QString& name, ChannelSlider& slider)
     slider.setTickPosition(QSlider::NoTicks);
     slider.setFocusProxy(this);
 
-    // It only shows the level: a typed value does not move the slider.
+    // It shows the level, and a level typed and confirmed (Enter, or leaving
+    // the field) moves the slider as a drag does.
     auto* spin = new QSpinBox(this);
     spin->setObjectName(name + QStringLiteral("Value"));
     spin->setRange(0, ColourLevels::Top);
@@ -50,6 +51,7 @@ QHBoxLayout* RgbEditor::channelRow(const QString& name, ChannelSlider& slider)
 
     connect(&slider, &QSlider::valueChanged, this, &RgbEditor::sliderValuesChanged);
     connect(&slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
+    connect(spin, &QSpinBox::editingFinished, &slider, [spin, &slider] { slider.setValue(spin->value()); });
 
     row->addWidget(label);
     row->addWidget(&slider);

@@ -1,10 +1,12 @@
 #include "editors/block/blockeditorview.h"
 
+#include "editors/canvas/payloads.h"
 #include "editors/support/editortestsupport.h"
 #include "editors/support/recordedproject.h"
 #include "model/tile.h"
 
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QtTest>
@@ -144,6 +146,8 @@ private slots:
     void tileChangeRepaints();
     void blockListDeletedWhileEdited();
     void blockDeletedDirectlyWhilePlaying();
+    void tilesPastTheSet_data();
+    void tilesPastTheSet();
 };
 
 void TestBlockEditor::initTestCase()
@@ -713,6 +717,59 @@ void TestBlockEditor::blockDeletedDirectlyWhilePlaying()
     f.tick();
     f.editor().setAnimation(nullptr);
     QCOMPARE(f.editor().animation(), nullptr);
+}
+
+void TestBlockEditor::tilesPastTheSet_data()
+{
+    QTest::addColumn<bool>("dropped"); // else stored in the cell, as a loaded file leaves it
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("stored, one past the last tile") << false << 16 << true;
+    QTest::newRow("stored, far past") << false << 100000 << true;
+    QTest::newRow("stored, negative") << false << -1 << true;
+    QTest::newRow("dropped, one past the last tile") << true << 16 << false;
+    QTest::newRow("dropped, negative") << true << -1 << false;
+    QTest::newRow("dropped, the last tile") << true << 15 << true;
+}
+
+// A cell naming a tile the set does not have keeps its number and is drawn
+// as an empty cell; a drop naming one is refused.
+void TestBlockEditor::tilesPastTheSet()
+{
+    QFETCH(bool, dropped);
+    QFETCH(int, index);
+    QFETCH(bool, taken);
+    Fixture f;
+    const QPointer<TileAnimation> wall = f.block(QStringLiteral("Wall"), QSize(2, 1), 1);
+    QVERIFY(wall->frame(0)->writeCell(0, 1, Cell { 3, 3, false, false, false }));
+    if (!dropped)
+        QVERIFY(wall->frame(0)->writeCell(0, 0, Cell { index, 0, false, false, false }));
+    f.open();
+    f.select(wall);
+    AnimationEditor::FrameEditorWidget& frames = f.editor().frameEditor();
+    const int edge = frames.cellSize();
+    const QPoint first(edge / 2, edge / 2);
+
+    if (dropped) {
+        QMimeData data;
+        data.setData(Payloads::TileDragMimeType, Payloads::encodeTileDrag({ index, 2 }));
+        QDragEnterEvent enter(first, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frames, &enter);
+        QDropEvent drop(first, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frames, &drop);
+        QCOMPARE(drop.isAccepted(), taken);
+        QCOMPARE(wall->frame(0)->cell(0, 0).index, taken ? index : 0);
+    } else {
+        QCOMPARE(wall->frame(0)->cell(0, 0).index, index);
+    }
+
+    const QImage painted = frames.grab().toImage();
+    QVERIFY(f.view->grab().toImage().size().isValid());
+    const bool exists = wall->frame(0)->cell(0, 0).index >= 0 && wall->frame(0)->cell(0, 0).index < 16;
+    if (!exists)
+        QCOMPARE(painted.pixel(first), QColor(Qt::black).rgb());
+    // The neighbour is drawn as always.
+    QVERIFY(painted.pixel(QPoint(edge + edge / 2, edge / 2)) != QColor(Qt::black).rgb());
 }
 
 QTEST_MAIN(TestBlockEditor)

@@ -7,7 +7,9 @@
 #include "mapeditor/docks/blockselectorwindow.h"
 #include "mapeditor/support/mapfixture.h"
 #include "model/mapobjects.h"
+#include "model/tile.h"
 #include "model/tileset.h"
+#include "undo/pixeleditcommand.h"
 
 using MapTest::Fixture;
 
@@ -66,6 +68,7 @@ private slots:
     void twoLists();
     void listAddedAfterwards();
     void choiceAndListSwitch();
+    void thumbnailsFollowTileUndo();
 };
 
 void TestBlockSelectorWindow::withoutTileSet()
@@ -175,6 +178,49 @@ void TestBlockSelectorWindow::choiceAndListSwitch()
     QCOMPARE(chosen.count(), 2);
     QVERIFY(chosen.at(1).at(0).value<QPointer<TileAnimation>>().isNull());
     QCOMPARE(list->count(), 1);
+}
+
+// The thumbnail of a block follows an edit of a tile it shows, and its undo
+// and redo, as the tile editor writes them.
+void TestBlockSelectorWindow::thumbnailsFollowTileUndo()
+{
+    Fixture f;
+    const QPointer<TileAnimation> block = f.makeBlock(QSize(1, 1));
+    QVERIFY(block->frame(0)->writeCell(0, 0, AnimationFrame::Cell { 2, 0, false, false, false }));
+    BlockSelectorWindow window(nullptr);
+    window.setTileSet(f.tiles);
+    window.resize(300, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget* list = window.blocks()->list();
+    QCOMPARE(list->count(), 1);
+    const auto icon = [list] {
+        return list->item(0)->icon().pixmap(list->iconSize()).toImage();
+    };
+    const auto drawn = [list, &block] {
+        return QPixmap::fromImage(block->thumbnail(list->iconSize())).toImage();
+    };
+    const QImage before = icon();
+    QCOMPARE(before, drawn());
+
+    const QImage old = *f.tiles->tile(2)->image();
+    QImage edited = old.copy();
+    edited.fill(7);
+    const auto write = [tiles = f.tiles](const QImage& image) {
+        tiles->tile(2)->setImage(image);
+        tiles->notifyImageChanged(2);
+    };
+    // The editor writes the tile, then records the step.
+    write(edited);
+    f.stack.push(new PixelEditCommand(QStringLiteral("Draw"), old, edited, write, QVariant(),
+                                      PixelEditCommand::NoMerge));
+    QVERIFY(icon() != before);
+    QCOMPARE(icon(), drawn());
+    f.stack.undo();
+    QCOMPARE(icon(), before);
+    f.stack.redo();
+    QCOMPARE(icon(), drawn());
+    QVERIFY(icon() != before);
 }
 
 QTEST_MAIN(TestBlockSelectorWindow)

@@ -7,6 +7,8 @@
 #include "model/project.h"
 #include "model/spritebank.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -123,7 +125,10 @@ private slots:
     void moreThan256Colours();
     void ways_data();
     void ways();
+    void unreadableImage_data();
     void unreadableImage();
+    void room_data();
+    void room();
 };
 
 // Every orientation turns a piece as the model's image transformation does.
@@ -379,9 +384,11 @@ void TestImageSpriteImport::ways()
     SpriteSheetWriter::write(*current, 0, randomPiece(random, 255) + randomPiece(random, 255));
     const QByteArray currentBytes = SpriteFile::encode(*current);
 
-    const QPointer<SpriteBank> result
+    const ImageSpriteImport::Result imported
         = ImageSpriteImport::run(project, withCurrent ? current : QPointer<SpriteBank>(), path,
                                  ImageSpriteImport::Actions(actions), chosen->id());
+    QVERIFY(!imported.file.failed());
+    const QPointer<SpriteBank> result = imported.bank;
 
     const int banks = int(project.spriteBanks().size());
     const int palettes = int(project.palettes().size());
@@ -415,20 +422,145 @@ void TestImageSpriteImport::ways()
     }
 }
 
-// An image that cannot be read leaves the new black palette and the bank
-// with its blank sprite, as the import always has.
+void TestImageSpriteImport::unreadableImage_data()
+{
+    QTest::addColumn<QString>("content"); // "" for no file at all
+    QTest::addColumn<int>("actions");
+    using I = ImageSpriteImport;
+    const QByteArray text("not a picture at all");
+    // A picture whose header reads but whose pixels are cut off, as a
+    // picture past the reader's memory limit fails only while decoding.
+    QByteArray truncated;
+    {
+        QImage image(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                image.setPixel(x, y, colourNumber(x * 7 + y * 13));
+        QBuffer buffer(&truncated);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(image.save(&buffer, "PNG"));
+        truncated.truncate(60);
+    }
+    const QList<std::pair<const char*, QByteArray>> contents
+        = { { "missing", QByteArray() }, { "text", text }, { "cut off", truncated } };
+    const QList<std::pair<const char*, int>> ways = { { "append", int(I::Append) },
+                                                      { "image palette", int(I::ImagePalette) },
+                                                      { "project palette", int(I::ProjectPalette) } };
+    for (const auto& content : contents)
+        for (const auto& way : ways)
+            QTest::addRow("%s, %s", content.first, way.first)
+                << QString::fromLatin1(content.second) << way.second;
+}
+
+// A picture that reads no sprite is named in a message, and nothing is made
+// or changed.
 void TestImageSpriteImport::unreadableImage()
 {
+    QFETCH(QString, content);
+    QFETCH(int, actions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString path = dir.filePath("huge.png");
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(content.toLatin1()) == content.size());
+    }
     Project project;
-    const QPointer<SpriteBank> bank = ImageSpriteImport::run(project, nullptr, dir.filePath("gone.png"),
-                                                             ImageSpriteImport::ImagePalette, QUuid());
-    QVERIFY(bank);
-    QCOMPARE(bank->spriteCount(), 1);
-    QCOMPARE(spritesOf(*bank, 0), QByteArray(PieceBytes, '\0'));
-    QCOMPARE(bank->palette()->name(), QString("gone"));
-    QCOMPARE(bank->palette()->entries(), paletteOf({}));
+    const QPointer<Palette> chosen = project.createPalette(CreateAction::DefaultPalette, "Chosen");
+    const QPointer<SpriteBank> current
+        = project.createSpriteBank(Quorvane::EightBit, "Current", chosen->id());
+    const QByteArray before = SpriteFile::encode(*current);
+
+    const ImageSpriteImport::Result result
+        = ImageSpriteImport::run(project, current, path, ImageSpriteImport::Actions(actions), chosen->id());
+
+    QCOMPARE(result.file.outcome(), FileResult::ImageReadFailed);
+    QCOMPARE(result.file.title(), QString("Import Image"));
+    QCOMPARE(result.file.text(), QString("Could not read the image %1.").arg(QDir::toNativeSeparators(path)));
+    QVERIFY(result.bank.isNull());
+    QCOMPARE(project.spriteBanks().size(), 1);
+    QCOMPARE(project.palettes().size(), 1);
+    QCOMPARE(SpriteFile::encode(*current), before);
+}
+
+void TestImageSpriteImport::room_data()
+{
+    QTest::addColumn<int>("actions");
+    QTest::addColumn<int>("bankSprites"); // the current bank's
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("room"); // how many fit; the pieces fit when no more
+    using I = ImageSpriteImport;
+    const int max = SpriteBank::MaxSprites;
+    // 16,384 = 128 x 128; 16,385 = 145 x 113; 16,383 = 129 x 127.
+    QTest::newRow("image palette, at the bound") << int(I::ImagePalette) << 1 << 128 << 128 << max;
+    QTest::newRow("image palette, one past") << int(I::ImagePalette) << 1 << 145 << 113 << max;
+    QTest::newRow("project palette, at the bound") << int(I::ProjectPalette) << 1 << 129 << 127 << max - 1;
+    QTest::newRow("project palette, one past") << int(I::ProjectPalette) << 1 << 128 << 128 << max - 1;
+    QTest::newRow("appended, at the bound") << int(I::Append) << max - 2 << 2 << 1 << 2;
+    QTest::newRow("appended, one past") << int(I::Append) << max - 2 << 3 << 1 << 2;
+    QTest::newRow("appended to a full bank") << int(I::Append) << max << 1 << 1 << 0;
+}
+
+// Distinct pieces that would take a bank past the most a saved bank holds
+// are refused before anything is made, with a message saying how many fit;
+// at the bound the bank takes them all.
+void TestImageSpriteImport::room()
+{
+    QFETCH(int, actions);
+    QFETCH(int, bankSprites);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(int, room);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Random pieces of 16 colours: distinct, also when turned or reflected.
+    QImage image(across * 16, down * 16, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table.append(colourNumber(i * 29));
+    image.setColorTable(table);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = uchar(random.bounded(16));
+    }
+    const QString path = saveImage(dir, "pieces.png", image);
+    QVERIFY(!path.isEmpty());
+
+    Project project;
+    const QPointer<Palette> chosen = project.createPalette(CreateAction::DefaultPalette, "Chosen");
+    const QPointer<SpriteBank> current
+        = project.createSpriteBank(Quorvane::EightBit, "Current", chosen->id());
+    QVERIFY(SpriteSheetWriter::write(*current, 0, QByteArray(bankSprites * PieceBytes, '\x05')));
+    const QByteArray before = SpriteFile::encode(*current);
+
+    const ImageSpriteImport::Result result
+        = ImageSpriteImport::run(project, current, path, ImageSpriteImport::Actions(actions), chosen->id());
+
+    const int pieces = across * down;
+    if (pieces > room) {
+        QCOMPARE(result.file.outcome(), FileResult::NoRoom);
+        QCOMPARE(result.file.text(),
+                 QString("Could not import %1: a sprite bank holds at most 16384 sprites, "
+                         "so %2 more fit.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(room));
+        QVERIFY(result.bank.isNull());
+        QCOMPARE(project.spriteBanks().size(), 1);
+        QCOMPARE(project.palettes().size(), 1);
+        QCOMPARE(SpriteFile::encode(*current), before);
+        return;
+    }
+    QCOMPARE(result.file.outcome(), FileResult::Done);
+    QVERIFY(result.bank);
+    const bool newBank = !(actions & ImageSpriteImport::Append);
+    QCOMPARE(result.bank != current, newBank);
+    const int expected
+        = actions & ImageSpriteImport::ImagePalette ? pieces : (newBank ? 1 : bankSprites) + pieces;
+    QCOMPARE(result.bank->spriteCount(), expected);
 }
 
 QTEST_MAIN(TestImageSpriteImport)

@@ -98,6 +98,10 @@ private slots:
     void unreadableFileCreatesNothing_data();
     void unreadableFileCreatesNothing();
     void roundTrip();
+    void importRoom_data();
+    void importRoom();
+    void writerKeepsTheBound_data();
+    void writerKeepsTheBound();
 };
 
 void TestSpriteFile::spriteFileSuffix_data()
@@ -247,7 +251,6 @@ void TestSpriteFile::importAppends_data()
     QTest::addColumn<int>("added");
     QTest::newRow("768 bytes") << 768 << 3;
     QTest::newRow("300 bytes") << 300 << 1;
-    QTest::newRow("255 bytes") << 255 << 0;
 }
 
 // Appended to a bank of 5, the file's whole sprites become sprites 5 on; the
@@ -291,7 +294,6 @@ void TestSpriteFile::importIntoNewBank_data()
         << int(A::Append | A::UseExistingPalette) << false << true << false << 768;
     QTest::newRow("append, new palette, no bank")
         << int(A::Append | A::CreatePalette) << false << false << true << 300;
-    QTest::newRow("255 bytes still make a bank") << int(A::CreatePalette) << false << false << true << 255;
     QTest::newRow("no palette found") << int(A::UseExistingPalette) << false << false << true << 512;
 }
 
@@ -346,10 +348,13 @@ void TestSpriteFile::unreadableFileCreatesNothing_data()
     QTest::newRow("missing") << "missing.spr" << qint64(-1);
     QTest::newRow("a folder") << "folder.spr" << qint64(-2);
     QTest::newRow("over 4 MiB") << "large.spr" << SpriteFile::MaxFileSize + SpriteBytes;
+    QTest::newRow("empty") << "empty.spr" << qint64(0);
+    QTest::newRow("32 bytes") << "notes.spr" << qint64(32);
+    QTest::newRow("255 bytes") << "short.spr" << qint64(SpriteBytes - 1);
 }
 
-// A file that cannot be read, or is too large, is named in a warning and
-// leaves the project and the current bank as they were.
+// A file that cannot be read, is too large or holds no whole sprite is named
+// in a warning and leaves the project and the current bank as they were.
 void TestSpriteFile::unreadableFileCreatesNothing()
 {
     QFETCH(QString, name);
@@ -404,6 +409,94 @@ void TestSpriteFile::roundTrip()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(spriteOf(*result.newBank, i + 1), spriteOf(*fixture.bank, i));
     QCOMPARE(spriteOf(*result.newBank, 0), QByteArray(SpriteBytes, '\0'));
+}
+
+void TestSpriteFile::importRoom_data()
+{
+    QTest::addColumn<int>("bankSprites"); // the current bank's; 0 imports into a new bank
+    QTest::addColumn<int>("fileSprites");
+    QTest::addColumn<int>("room"); // how many fit; the file fits when it holds no more
+    const int max = SpriteBank::MaxSprites;
+    QTest::newRow("4 MiB into a new bank") << 0 << max << max - 1;
+    QTest::newRow("one sprite less into a new bank") << 0 << max - 1 << max - 1;
+    QTest::newRow("two appended to 16,383") << max - 1 << 2 << 1;
+    QTest::newRow("one appended to 16,383") << max - 1 << 1 << 1;
+    QTest::newRow("one appended to a full bank") << max << 1 << 0;
+}
+
+// A bank must stay savable: sprites that would take it past the most a saved
+// bank holds are refused with a message saying how many fit, and nothing is
+// made or changed. At the bound the import goes through.
+void TestSpriteFile::importRoom()
+{
+    QFETCH(int, bankSprites);
+    QFETCH(int, fileSprites);
+    QFETCH(int, room);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("many.spr");
+    const QByteArray file = spriteBytes(fileSprites, 5);
+    QVERIFY(writeFile(path, file));
+    Fixture fixture(std::max(bankSprites, 1));
+    const QByteArray before = SpriteFile::encode(*fixture.bank);
+    const bool append = bankSprites > 0;
+    const BinarySpriteImport::Actions actions
+        = append ? BinarySpriteImport::Append : BinarySpriteImport::CreatePalette;
+
+    const BinarySpriteImport::Result result
+        = BinarySpriteImport::run(fixture.project, fixture.bank, path, actions, QUuid());
+
+    if (fileSprites > room) {
+        QCOMPARE(result.file.outcome(), FileResult::NoRoom);
+        QCOMPARE(result.file.title(), QString("Import Error"));
+        QCOMPARE(result.file.text(),
+                 QString("Could not import %1: a sprite bank holds at most 16384 sprites, "
+                         "so %2 more fit.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(room));
+        QVERIFY(result.newBank.isNull());
+        QCOMPARE(fixture.project.spriteBanks().size(), 1);
+        QCOMPARE(fixture.project.palettes().size(), 1);
+        QCOMPARE(SpriteFile::encode(*fixture.bank), before);
+        return;
+    }
+    QCOMPARE(result.file.outcome(), FileResult::Done);
+    const QPointer<SpriteBank> bank = append ? fixture.bank : result.newBank;
+    QVERIFY(bank);
+    QCOMPARE(bank->spriteCount(), (append ? bankSprites : 1) + fileSprites);
+    QCOMPARE(SpriteFile::encode(*bank).mid(bank->spriteCount() * SpriteBytes - file.size()), file);
+}
+
+void TestSpriteFile::writerKeepsTheBound_data()
+{
+    QTest::addColumn<int>("bankSprites");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("sprites");
+    QTest::addColumn<bool>("written");
+    const int max = SpriteBank::MaxSprites;
+    QTest::newRow("up to the bound") << max - 1 << max - 1 << 1 << true;
+    QTest::newRow("one past the bound") << max - 1 << max - 1 << 2 << false;
+    QTest::newRow("over the last sprites of a full bank") << max << max - 2 << 2 << true;
+    QTest::newRow("appended to a full bank") << max << max << 1 << false;
+}
+
+// The writer never leaves a bank that could not be saved again.
+void TestSpriteFile::writerKeepsTheBound()
+{
+    QFETCH(int, bankSprites);
+    QFETCH(int, first);
+    QFETCH(int, sprites);
+    QFETCH(bool, written);
+    Fixture fixture(bankSprites);
+    const QByteArray before = SpriteFile::encode(*fixture.bank);
+
+    QCOMPARE(SpriteSheetWriter::write(*fixture.bank, first, spriteBytes(sprites, 9)), written);
+    if (!written) {
+        QCOMPARE(SpriteFile::encode(*fixture.bank), before);
+        return;
+    }
+    QCOMPARE(fixture.bank->spriteCount(), std::max(bankSprites, first + sprites));
+    QCOMPARE(SpriteFile::encode(*fixture.bank).mid(first * SpriteBytes), spriteBytes(sprites, 9));
 }
 
 QTEST_GUILESS_MAIN(TestSpriteFile)

@@ -156,6 +156,8 @@ private slots:
     void exactlyTheTileLimitIsImported();
     void refusals_data();
     void refusals();
+    void cuttingStopsPastTheTileLimit_data();
+    void cuttingStopsPastTheTileLimit();
     void itemsAreNamedByTheBaseName();
     void reportsProgressPerCell();
     void importedColoursAreNoEditToUndo();
@@ -373,6 +375,42 @@ void TestImageMapImport::importedColoursAreNoEditToUndo()
     QVERIFY2(result.succeeded(), qPrintable(result.reason));
     QCOMPARE(stack.count(), 0);
     verifyRendersThePicture(result, source);
+}
+
+void TestImageMapImport::cuttingStopsPastTheTileLimit_data()
+{
+    QTest::addColumn<int>("repeats"); // cells repeating tile 0 before the 513th tile
+    QTest::addColumn<int>("later"); // distinct tiles after it
+    QTest::newRow("513th tile next") << 0 << 300;
+    QTest::newRow("513th tile after repeats") << 200 << 100;
+    QTest::newRow("513th tile last") << 50 << 0;
+}
+
+// The refusal of a picture of too many tiles comes at the first tile past
+// the limit: no cell after it is cut, and nothing is made.
+void TestImageMapImport::cuttingStopsPastTheTileLimit()
+{
+    QFETCH(int, repeats);
+    QFETCH(int, later);
+    const QList<QImage> distinct = randomTiles(513 + later, { nextColour(3), nextColour(90) }, 9);
+    QList<QImage> tiles = distinct.mid(0, 512);
+    for (int i = 0; i < repeats; ++i)
+        tiles << distinct.first();
+    tiles << distinct.mid(512);
+    const int across = 32;
+    const int down = int((tiles.size() + across - 1) / across);
+    Project project;
+    ImageMapImport import(&project);
+    QSignalSpy processed(&import, &ImageMapImport::processed);
+
+    const MapImportResult result = import.run(picture(tiles, across, down), QStringLiteral("many"));
+
+    QCOMPARE(result.reason,
+             QStringLiteral("Cannot import the image as it would need more than 512 tiles\n"
+                            "513 required"));
+    QCOMPARE(processed.count(), 512 + repeats + 1);
+    QCOMPARE(project.palettes().size(), 0);
+    QCOMPARE(project.tileSets().size(), 0);
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestImageMapImport)

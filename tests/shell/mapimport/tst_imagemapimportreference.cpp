@@ -91,10 +91,11 @@ void TestImageMapImportReference::cutMatchesReference()
     Project project;
     const MapImportResult result = ImageMapImport(&project).run(picture, QStringLiteral("cut"));
     if (expected.tiles.size() > ImageMapImport::MaxTiles) {
+        // The import stops at the first tile past the limit.
         QCOMPARE(result.reason,
                  QStringLiteral("Cannot import the image as it would need more than 512 tiles\n"
                                 "%1 required")
-                     .arg(expected.tiles.size()));
+                     .arg(ImageMapImport::MaxTiles + 1));
         return;
     }
     QVERIFY2(result.succeeded(), qPrintable(result.reason));

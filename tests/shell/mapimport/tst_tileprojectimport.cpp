@@ -125,6 +125,8 @@ private slots:
     void anyFileOfTheSetImportsTheSame();
     void bandsOfOddSizeKeepInsideTheMap_data();
     void bandsOfOddSizeKeepInsideTheMap();
+    void everyBandOfAnyWidth_data();
+    void everyBandOfAnyWidth();
     void wordsNamingNoTileLeaveCellsEmpty();
     void refusals_data();
     void refusals();
@@ -136,9 +138,12 @@ void TestTileProjectImport::readsTheFourFiles()
     TileProjectFiles files;
     files.write();
     Project project;
+    const WarningLog log;
     const MapImportResult result = TileProjectImport(&project).run(QFileInfo(files.path("nxm")));
 
     QVERIFY2(result.succeeded(), qPrintable(result.reason));
+    // A good set reads without a word in the log.
+    QCOMPARE(log.messages(), QStringList());
     QVERIFY(result.palette && result.tileSet && result.map);
     QCOMPARE(result.palette->name(), QStringLiteral("forest"));
     QCOMPARE(result.tileSet->name(), QStringLiteral("forest"));
@@ -248,6 +253,54 @@ void TestTileProjectImport::bandsOfOddSizeKeepInsideTheMap()
     QVERIFY2(result.succeeded(), qPrintable(result.reason));
     QCOMPARE(result.map->tileMap()->size(), QSize(width, height));
     QCOMPARE(result.map->tileMap()->tiles(), expected);
+}
+
+void TestTileProjectImport::everyBandOfAnyWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    for (const int width : { 1, 2, 3, 4, 5, 17, 128, 253, 254, 255 })
+        for (const int height : { 5, 6 })
+            QTest::addRow("%d x %d", width, height) << width << height;
+}
+
+// Band after band, each record holds the band's block words (one for each
+// two columns, one more for an odd width) and 256 - width filler bytes; an
+// odd width makes every record 257 bytes, and no band may start a byte off.
+void TestTileProjectImport::everyBandOfAnyWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const int across = (width + 1) / 2;
+    QList<QList<quint16>> bands;
+    for (int band = 0; band < (height + 1) / 2; ++band) {
+        QList<quint16> blocks;
+        for (int i = 0; i < across; ++i)
+            blocks << quint16((band * 3 + i * 5) % 8);
+        bands << blocks;
+    }
+    TileProjectFiles files;
+    files.map = mapFile(width, height, bands);
+    files.write();
+
+    Project project;
+    const MapImportResult result = TileProjectImport(&project).run(QFileInfo(files.path("nxm")));
+    QVERIFY2(result.succeeded(), qPrintable(result.reason));
+    QCOMPARE(result.map->tileMap()->size(), QSize(width, height));
+    const QList<quint16> words = eightBlocks();
+    const TileMap::Rows& cells = result.map->tileMap()->tiles();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int block = bands[y / 2][x / 2];
+            const TileMap::TileData cell = shown(words[4 * block + (x & 1) + 2 * (y & 1)]);
+            if (cells[y][x].index != cell.index || cells[y][x].visible != cell.visible)
+                QFAIL(qPrintable(QStringLiteral("cell %1, %2: tile %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(cells[y][x].index)
+                                     .arg(cell.index)));
+        }
+    }
 }
 
 void TestTileProjectImport::wordsNamingNoTileLeaveCellsEmpty()

@@ -1,12 +1,14 @@
 // The program's window on a real window system: run by the test script under
 // Xvfb with the xcb platform (and offscreen with the other tests). It starts
 // the window as the program does, opens a saved project through the File
-// menu and quits through File > Quit.
+// menu and quits through File > Quit; a tool key reaches the tile editor
+// dock after a click into its canvas.
 #include "model/project.h"
 #include "shell/applicationidentity.h"
 #include "shell/mainwindow.h"
 #include "shell/support/shelltestsupport.h"
 #include "storage/projectstore.h"
+#include "widgets/toolpalette.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -36,18 +38,23 @@ private:
         return store.save(false);
     }
 
-private slots:
-    void openAndQuitThroughTheFileMenu()
+    void writeQuietPreferences() const
     {
-        QTemporaryDir folder;
-        const QString path = folder.filePath("smoke.quorvane");
-        QVERIFY(saveProject(path));
         QDir().mkpath(QDir::home().filePath(".config/quorvane"));
         // No update check: the smoke run never reaches the network.
         QVERIFY(writeBytes(
             configFile("preferences.json"),
             QJsonDocument(QJsonObject { { "general", QJsonObject { { "versionCheckEnabled", false } } } })
                 .toJson()));
+    }
+
+private slots:
+    void openAndQuitThroughTheFileMenu()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("smoke.quorvane");
+        QVERIFY(saveProject(path));
+        writeQuietPreferences();
 
         auto* window = new MainWindow;
         QVERIFY(QTest::qWaitForWindowExposed(window, 10000));
@@ -70,6 +77,39 @@ private slots:
 
         delete window;
         QCOMPARE(closing, 1);
+    }
+
+    // The window system's own focus: a click into the tile editor's canvas,
+    // then the key to whatever holds the focus.
+    void toolKeyAfterAClickInTheTileDock()
+    {
+        writeQuietPreferences();
+        MainWindow window;
+        window._projects._askSaveChanges = [](const QString&) {
+            return ProjectController::Discard;
+        };
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+        emit window._menuBar.fileMenu().newProject("Keys");
+        Project* project = window._projects.project();
+        QVERIFY(project);
+        const QPointer<TileSet> tiles = project->createTileSet(
+            "tiles", project->createPalette(CreateAction::DefaultPalette, "colours")->id(), 16);
+        window._documents.setActiveTileSet(tiles->id());
+        TileWindow& dock = window._tileWindow;
+        dock.raise();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(dock.canvas()->isVisible(), 10000);
+
+        QTest::mouseClick(dock.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != nullptr, 10000);
+        QAction* grid = dock.toolPalette()->action(Quorvane::Ui::Grid);
+        QAction* fill = dock.toolPalette()->action(Quorvane::Ui::Fill);
+        QVERIFY(grid->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->isChecked(), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(fill->isChecked(), 10000);
     }
 };
 

@@ -48,7 +48,8 @@ private slots:
     void darkenAndLightenAtTheEndsChangeNothing_data();
     void darkenAndLightenAtTheEndsChangeNothing();
     void darkenOnWhiteShowsTheFirstDarkerLevels();
-    void typedChannelValueChangesNothing();
+    void typedChannelValueApplies_data();
+    void typedChannelValueApplies();
     void slidersShowRampsThroughTheCurrentColour();
     void popoverConfirmHidesAndSendsOnce();
     void popoverCancelHidesAndCloses();
@@ -256,26 +257,45 @@ void TestColourEditor::darkenOnWhiteShowsTheFirstDarkerLevels()
     QVERIFY(editor._confirmButton.isEnabled());
 }
 
-void TestColourEditor::typedChannelValueChangesNothing()
+void TestColourEditor::typedChannelValueApplies_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QColor>("colour");
+    // The colour starts at levels 4, 2, 7.
+    QTest::newRow("red") << "redValue"
+                         << "3" << QList<int> { 3, 2, 7 } << QColor(110, 73, 255);
+    QTest::newRow("green") << "greenValue"
+                           << "5" << QList<int> { 4, 5, 7 } << QColor(146, 183, 255);
+    QTest::newRow("blue") << "blueValue"
+                          << "1" << QList<int> { 4, 2, 1 } << QColor(146, 73, 37);
+}
+
+// A level typed into a channel's field and confirmed with Enter is taken as a
+// slider drag is; the slider still drives the field afterwards.
+void TestColourEditor::typedChannelValueApplies()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, levels);
+    QFETCH(QColor, colour);
     ShownEditor shown;
     ColourEditor& editor = shown.editor;
     editor.setColour(QColor(146, 73, 255), false);
-    auto* spin = editor.findChild<QSpinBox*>(QStringLiteral("redValue"));
+    auto* spin = editor.findChild<QSpinBox*>(field);
     QVERIFY(spin);
-    QCOMPARE(spin->value(), 4);
     spin->setFocus();
     spin->selectAll();
-    QTest::keyClicks(spin, QStringLiteral("3"));
+    QTest::keyClicks(spin, typed);
     QTest::keyClick(spin, Qt::Key_Return);
-    QCOMPARE(spin->value(), 3);
-    QCOMPARE(editor._sliders._redSlider.value(), 4);
-    QCOMPARE(editor._newSwatch._colour, QColor(146, 73, 255));
-    QVERIFY(!editor._confirmButton.isEnabled());
+    QCOMPARE(spin->value(), typed.toInt());
+    QCOMPARE(sliderLevels(editor), levels);
+    QCOMPARE(editor._newSwatch._colour, colour);
+    QVERIFY(editor._confirmButton.isEnabled());
 
-    // The slider still drives it.
     ColourTest::moveSlider(editor, Red, 6);
-    QCOMPARE(spin->value(), 6);
+    QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("redValue"))->value(), 6);
 }
 
 void TestColourEditor::slidersShowRampsThroughTheCurrentColour()
