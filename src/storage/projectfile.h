@@ -135,6 +135,17 @@ bool toIndexed8(const QImage& image, QImage* result);
 // black without one. Null for a tile set without tiles.
 QImage tileStrip(const TileSet* tileSet);
 
+// The entries of pack before any image is encoded: the document, the map
+// cells and the empty entry of a tile set without tiles as bytes, and apart
+// the image of every PNG entry (shared with the project, so taking them
+// copies no pixels but the tile strips).
+struct UnencodedEntries
+{
+    Entries bytes;
+    QMap<QString, QImage> images;
+};
+UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments);
+
 // Every entry of the project. withOpenDocuments puts the open-document list
 // into "project.json" (saving); without it the entries are those of the
 // content hash. A PNG entry that cannot be encoded is stored empty and makes
