@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -120,21 +119,26 @@ void TestProjectContent::againstContentHash_data()
     const Change scratchPixel = [](Project* p, const ProjectFactory::Sample&) { flip(p->scratchImage(), 0, 0); };
     QTest::newRow("scratch pixel in place") << Case { scratchPixel, scratchPixel } << true;
     QTest::newRow("image pixel") << Case { flipImagePixel, flipImagePixel } << true;
-    auto kept = std::make_shared<QRgb>();
-    QTest::newRow("scratch colour table") << Case { [kept](Project* p, const ProjectFactory::Sample&) {
-        *kept = p->scratchImage().color(3);
-        p->scratchImage().setColor(3, *kept ^ 0x00010203);
+    const Change greys = [](Project* p, const ProjectFactory::Sample&) {
+        QList<QRgb> table;
+        for (int i = 0; i < 256; ++i)
+            table.append(qRgb(i, i, i));
+        p->scratchImage().setColorTable(table);
+    };
+    QTest::newRow("scratch colour table") << Case { [](Project* p, const ProjectFactory::Sample&) {
+        p->scratchImage().setColor(0, qRgb(1, 2, 3));
     },
-                                                    [kept](Project* p, const ProjectFactory::Sample&) {
-                                                        p->scratchImage().setColor(3, *kept);
-                                                    } } << true;
-    // Bits past a row's last pixel are no content: the images differ, their
-    // entries do not.
+                                                    [](Project* p, const ProjectFactory::Sample&) {
+                                                        p->scratchImage().setColor(0, qRgb(0, 0, 0));
+                                                    },
+                                                    greys } << true;
+    // Bits past a row's last pixel: the PNG keeps them, so they count, and
+    // only encoding tells.
     const Change plainMono = [](Project* p, const ProjectFactory::Sample&) { p->setScratchImage(monoScratch(0)); };
-    QTest::newRow("padding bits only") << Case { [](Project* p, const ProjectFactory::Sample&) {
+    QTest::newRow("bits past the last pixel") << Case { [](Project* p, const ProjectFactory::Sample&) {
         p->setScratchImage(monoScratch(5));
     },
-                                                 plainMono, plainMono } << false;
+                                                 plainMono, plainMono } << true;
 }
 
 void TestProjectContent::againstContentHash()
