@@ -143,10 +143,13 @@ bool Canvas::writeStraight(QPainter& painter, const QImage& image, const QRect& 
     if (!device)
         return false;
     const QRect drawn = target.translated(offset);
-    // Only what this paint may touch: the rest of the image belongs to other
-    // widgets, or is not to change (a partial repaint).
+    // Only a paint that may touch the whole area writes straight; a partial
+    // one draws (the rest of the image belongs to other widgets or is not to
+    // change).
     const QRegion clip = painter.paintEngine()->systemClip();
-    const QRegion region = (clip.isEmpty() ? QRegion(drawn) : clip.intersected(drawn)).intersected(device->rect());
+    if (!clip.isEmpty() && clip.intersected(drawn) != QRegion(drawn))
+        return false;
+    const QRegion region = QRegion(drawn).intersected(device->rect());
     QRgb colours[256];
     premultipliedColours(image, colours);
     const Zoomed zoomed { image, inside, drawn.topLeft(), _zoom, pixelHeight() };
