@@ -51,8 +51,13 @@ bool ProjectContent::operator==(const ProjectContent& other) const
     if (_null || other._null)
         return _null == other._null;
     // The cheap entries first: a changed document settles it without
-    // looking at a pixel.
+    // looking at a pixel. Equal documents write equal text; unequal ones
+    // may still (a number held as an integer in one and as a double in the
+    // other), so their text decides.
     if (_entries.bytes != other._entries.bytes || _entries.images.keys() != other._entries.images.keys())
+        return false;
+    if (_entries.document != other._entries.document
+        && ProjectFile::documentBytes(_entries.document) != ProjectFile::documentBytes(other._entries.document))
         return false;
     for (auto it = _entries.images.cbegin(), theirs = other._entries.images.cbegin();
          it != _entries.images.cend(); ++it, ++theirs) {

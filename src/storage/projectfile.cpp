@@ -488,7 +488,7 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
     return true;
 }
 
-QByteArray projectToJson(const Project* project, bool withOpenDocuments)
+QJsonObject projectToJsonObject(const Project* project, bool withOpenDocuments)
 {
     QJsonObject document;
     document.insert("formatVersion", FormatVersion);
@@ -541,13 +541,23 @@ QByteArray projectToJson(const Project* project, bool withOpenDocuments)
     document.insert("mapObjects", blockLists);
     document.insert("sprites", banks);
     document.insert("images", images);
+    return document;
+}
+
+QByteArray projectToJson(const Project* project, bool withOpenDocuments)
+{
+    return documentBytes(projectToJsonObject(project, withOpenDocuments));
+}
+
+QByteArray documentBytes(const QJsonObject& document)
+{
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
 UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments)
 {
     UnencodedEntries entries;
-    entries.bytes.insert(QString::fromLatin1(DocumentEntry), projectToJson(project, withOpenDocuments));
+    entries.document = projectToJsonObject(project, withOpenDocuments);
     for (const QPointer<TileSet>& tileSet : project->tileSets()) {
         if (!tileSet)
             continue;
@@ -579,6 +589,7 @@ Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* 
 {
     const UnencodedEntries unencoded = unencodedEntries(project, withOpenDocuments);
     Entries entries = unencoded.bytes;
+    entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(unencoded.document));
     // Entries that a save must not write as they are: images that could not
     // be encoded, maps too large to be read back.
     QStringList failed;
