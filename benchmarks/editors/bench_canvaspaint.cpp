@@ -206,7 +206,10 @@ bool measureStill(Canvas& canvas, const QString& name, bool overlays)
         floor = std::min(floor, perRepaint([&] { paintChanged(floorTarget, canvas.image(), view); }));
         ok = same(name, target, floorTarget) && ok;
     }
-    BenchTimer::report(name, ours, floor);
+    if (overlays)
+        BenchTimer::reportGoal(name, ours, floor, 3);
+    else
+        BenchTimer::report(name, ours, floor);
     return ok;
 }
 
@@ -223,7 +226,7 @@ bool measureChanged(Canvas& canvas, const QString& name)
     QImage floorTarget = blankTarget(canvas);
     int floorNext = 0;
     const double floor = perRepaint([&] { paintChanged(floorTarget, images[++floorNext % 2], view); });
-    BenchTimer::report(name, ours, floor);
+    BenchTimer::reportGoal(name, ours, floor, 2);
     canvas.setImage(images[0]);
     canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
     paintChanged(floorTarget, images[0], view);

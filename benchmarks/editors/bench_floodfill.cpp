@@ -158,7 +158,7 @@ bool measure(const QString& what, const QImage& source)
                                                 }
                                             })
         / Repeats;
-    BenchTimer::report(what, ours, floor);
+    BenchTimer::reportGoal(what, ours, floor, 3);
 
     Layer2Image layer(source.copy());
     layer.floodFill(QPoint(0, 0), 5);

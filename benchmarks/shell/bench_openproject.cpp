@@ -4,8 +4,10 @@
 // decoding the file's entries (kept deflated in a plain file: no archive, no
 // model) and showing one plain tab per open map in a shown window. The floor
 // draws no map and builds no tool window, so its ratio is an upper bound.
-// Prints the shares of ProjectStore::load, of the content hash taken once the
-// project is open, and of building the editors.
+// Prints the shares of ProjectStore::load, of taking the content that tells
+// later whether the project was modified, and of building the editors, and
+// holds the whole opening against the load alone (goal: within 1.5x). Closing
+// the project opened before is not timed.
 // Arguments: scale names (small, medium, large) or counts N (see
 // benchcontent.h); without arguments the large project.
 
@@ -111,11 +113,19 @@ int main(int argc, char** argv)
         }
 
         const double floor = BenchTimer::bestMs(Runs, [&] { floorWindow.open(floorPath); });
-        const double ours = BenchTimer::bestMs(Runs, [&] {
+        // Each run opens over the project the last one opened; closing it is
+        // no part of opening, so it happens, deferred deletions and all,
+        // before the clock starts.
+        double ours = 1e300;
+        for (int run = 0; run < Runs; ++run) {
             window._projects.close();
-            window._projects.openProject(path);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
-        });
+            ours = qMin(ours, BenchTimer::onceMs([&] {
+                window._projects.openProject(path);
+                QCoreApplication::processEvents();
+            }));
+        }
         const Project* opened = window._projects.project();
         const bool same = opened && digest(decodedProject(opened)) == expected
             && window._tabs.count() == openMaps && floorWindow.content.ok
@@ -124,23 +134,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: the opened project differs from its floor\n", scale.name);
             ++failures;
         }
-        BenchTimer::report(
-            QStringLiteral("open %1, %2 map editors (goal: within 3x)").arg(scale.name).arg(openMaps), ours,
-            floor, 52);
+        BenchTimer::reportGoal(QStringLiteral("open %1, %2 map editors").arg(scale.name).arg(openMaps), ours,
+                               floor, 3, 52);
 
         double load = 1e300;
-        double hash = 0;
+        double saved = 0;
         for (int run = 0; run < Runs; ++run) {
             ProjectStore store;
             store.createProject("loading...");
             load = qMin(load, BenchTimer::onceMs([&] { store.load(path); }));
             if (run == 0)
-                hash = BenchTimer::bestMs(Runs, [&] { store.contentHash(); });
+                saved = BenchTimer::bestMs(Runs, [&] { store.content(); });
         }
-        const double building = qMax(0.0, ours - load - hash);
-        std::printf("  shares of ours: ProjectStore::load %.0f%% (%.1f ms), content hash %.0f%% (%.1f ms), "
-                    "building the editors %.0f%% (%.1f ms)\n",
-                    100 * load / ours, load, 100 * hash / ours, hash, 100 * building / ours, building);
+        const double building = qMax(0.0, ours - load - saved);
+        std::printf("  shares of ours: ProjectStore::load %.0f%% (%.1f ms), taking the saved content %.0f%% "
+                    "(%.1f ms), building the editors %.0f%% (%.1f ms)\n",
+                    100 * load / ours, load, 100 * saved / ours, saved, 100 * building / ours, building);
+        BenchTimer::reportGoal(QStringLiteral("open %1 against ProjectStore::load alone").arg(scale.name), ours,
+                               load, 1.5, 52);
         std::fflush(stdout);
     }
     return failures ? 1 : 0;

@@ -488,7 +488,7 @@ bool imageFromJson(Project* project, const QJsonObject& object, const EntryReade
     return true;
 }
 
-QByteArray projectToJson(const Project* project, bool withOpenDocuments)
+QJsonObject projectToJsonObject(const Project* project, bool withOpenDocuments)
 {
     QJsonObject document;
     document.insert("formatVersion", FormatVersion);
@@ -541,54 +541,73 @@ QByteArray projectToJson(const Project* project, bool withOpenDocuments)
     document.insert("mapObjects", blockLists);
     document.insert("sprites", banks);
     document.insert("images", images);
+    return document;
+}
+
+QByteArray projectToJson(const Project* project, bool withOpenDocuments)
+{
+    return documentBytes(projectToJsonObject(project, withOpenDocuments));
+}
+
+QByteArray documentBytes(const QJsonObject& document)
+{
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
+UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments)
 {
-    Entries entries;
-    // Entries that a save must not write as they are: images that could not
-    // be encoded, maps too large to be read back.
-    QStringList failed;
-    const auto insertPng = [&](const QString& name, const QImage& image) {
-        bool encoded = false;
-        entries.insert(name, encodePng(image, &encoded));
-        if (!encoded)
-            failed.append(name);
-    };
-
-    entries.insert(QString::fromLatin1(DocumentEntry), projectToJson(project, withOpenDocuments));
+    UnencodedEntries entries;
+    entries.document = projectToJsonObject(project, withOpenDocuments);
     for (const QPointer<TileSet>& tileSet : project->tileSets()) {
         if (!tileSet)
             continue;
         const QString name = tileSetEntryName(tileSet->id());
         if (tileSet->tileCount() == 0)
-            entries.insert(name, QByteArray()); // the one legal empty image entry
+            entries.bytes.insert(name, QByteArray()); // the one legal empty image entry
         else
-            insertPng(name, tileStrip(tileSet));
+            entries.images.insert(name, tileStrip(tileSet));
     }
     for (const QPointer<Map>& map : project->maps()) {
         if (!map)
             continue;
         const TileMap* layer = map->tileMap();
-        const QString name = tileMapEntryName(map->id());
-        entries.insert(name, layer ? layer->cellData(layer->rect()) : QByteArray());
-        // A map larger than loading accepts would make the saved project
-        // impossible to open again: report it instead.
-        if (layer
-            && (layer->width() > Map::MaxSide || layer->height() > Map::MaxSide
-                || qint64(layer->width()) * layer->height() > Map::MaxCells))
-            failed.append(name);
+        entries.bytes.insert(tileMapEntryName(map->id()), layer ? layer->cellData(layer->rect()) : QByteArray());
     }
     for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
         if (bank)
-            insertPng(spriteEntryName(bank->id()), bank->sheet());
+            entries.images.insert(spriteEntryName(bank->id()), bank->sheet());
     }
     for (const QPointer<Image>& image : project->images()) {
         if (image)
-            insertPng(imageEntryName(image->id()), image->image());
+            entries.images.insert(imageEntryName(image->id()), image->image());
     }
-    insertPng(QString::fromLatin1(ScratchEntry), project->scratchImage());
+    entries.images.insert(QString::fromLatin1(ScratchEntry), project->scratchImage());
+    return entries;
+}
+
+Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
+{
+    const UnencodedEntries unencoded = unencodedEntries(project, withOpenDocuments);
+    Entries entries = unencoded.bytes;
+    entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(unencoded.document));
+    // Entries that a save must not write as they are: images that could not
+    // be encoded, maps too large to be read back.
+    QStringList failed;
+    for (auto it = unencoded.images.cbegin(); it != unencoded.images.cend(); ++it) {
+        bool encoded = false;
+        entries.insert(it.key(), encodePng(it.value(), &encoded));
+        if (!encoded)
+            failed.append(it.key());
+    }
+    // A map larger than loading accepts would make the saved project
+    // impossible to open again: report it instead.
+    for (const QPointer<Map>& map : project->maps()) {
+        const TileMap* layer = map ? map->tileMap() : nullptr;
+        if (layer
+            && (layer->width() > Map::MaxSide || layer->height() > Map::MaxSide
+                || qint64(layer->width()) * layer->height() > Map::MaxCells))
+            failed.append(tileMapEntryName(map->id()));
+    }
 
     std::sort(failed.begin(), failed.end());
     // A project past what one load may hold would save and never open again.

@@ -135,6 +135,19 @@ bool toIndexed8(const QImage& image, QImage* result);
 // black without one. Null for a tile set without tiles.
 QImage tileStrip(const TileSet* tileSet);
 
+// The entries of pack before any image or the document is encoded: the map
+// cells and the empty entry of a tile set without tiles as bytes, the
+// document as its JSON object (the text of "project.json" is documentBytes
+// of it), and apart the image of every PNG entry (shared with the project,
+// so taking them copies no pixels but the tile strips).
+struct UnencodedEntries
+{
+    QJsonObject document;
+    Entries bytes;
+    QMap<QString, QImage> images;
+};
+UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments);
+
 // Every entry of the project. withOpenDocuments puts the open-document list
 // into "project.json" (saving); without it the entries are those of the
 // content hash. A PNG entry that cannot be encoded is stored empty and makes
@@ -145,6 +158,9 @@ Entries pack(const Project* project, bool withOpenDocuments, bool* ok = nullptr,
 
 // The document.
 QByteArray projectToJson(const Project* project, bool withOpenDocuments);
+// The same document before it is written as text, and the text of one.
+QJsonObject projectToJsonObject(const Project* project, bool withOpenDocuments);
+QByteArray documentBytes(const QJsonObject& document);
 // Fills a fresh project from the entries; false with the message in error
 // when a step refuses.
 bool unpack(Project* project, const EntryReader& read, QString* error);

@@ -222,6 +222,11 @@ QByteArray ProjectStore::contentHash() const
     return hashEntries(entries, entries.value(QString::fromLatin1(ProjectFile::DocumentEntry)));
 }
 
+ProjectContent ProjectStore::content() const
+{
+    return ProjectContent(_project.data());
+}
+
 QString ProjectStore::exportFilePath(const QString& dir, const QString& name, const QString& suffix)
 {
     QString base = name;

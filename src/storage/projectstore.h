@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUuid>
 
+#include "storage/projectcontent.h"
+
 #include <functional>
 
 class Project;
@@ -42,6 +44,9 @@ public:
     bool save(bool backup);
     void close();
     QByteArray contentHash() const;
+    // The content that hash reads, taken without encoding any image, to be
+    // compared with the content of a later moment (see ProjectContent).
+    ProjectContent content() const;
     // The content hash of what the last save wrote, taken from the entries
     // that save packed, so that whoever marks the project saved right after
     // it need not pack it again. Empty once a save failed or the project was

@@ -144,7 +144,13 @@ private:
     void chooseTool(Quorvane::Ui::ToolButton button);
     bool transformImage(Quorvane::Ui::ToolButton button);
     void logUnhandled(Quorvane::Ui::ToolButton button);
-    void paintOverlayGrid(QPainter& painter);
+    bool writeStraight(QPainter& painter, const QImage& image, const QRect& inside, const QRect& target);
+    void updateFinished(const QImage& image, const QRect& inside, const QRect& target);
+    // The checker's cells, whole, from the area's corner: past the area at
+    // its right and bottom edges.
+    QRect checkerRect() const;
+    // The checker where it meets within.
+    void paintOverlayGrid(QPainter& painter, const QRect& within);
     void paintGridLines(QPainter& painter);
 
     QPointer<Palette> _palette;
@@ -172,8 +178,24 @@ private:
     QImage _snapshot;
     QHash<Quorvane::Ui::ToolButton, std::shared_ptr<CanvasTool>> _tools;
     CanvasTool* _currentTool = nullptr;
-    QImage _visible; // the visible pixels in ARGB at screen scale, kept for the next repaint
-    qint64 _visibleKey = 0; // cache key of the image they were taken from
-    QRect _visibleSource; // the image rectangle they show
-    QSize _visibleScale; // and the zoom and pixel height they were drawn at
+    // What the kept finished pixels were made from.
+    struct FinishedKey
+    {
+        qint64 image = 0; // cache key
+        QRect inside; // the image rectangle shown
+        QRect area;
+        QSize scale; // zoom and pixel height
+        bool checker = false;
+        bool lines = false;
+        QRgb background = 0;
+        bool operator==(const FinishedKey& other) const
+        {
+            return image == other.image && inside == other.inside && area == other.area && scale == other.scale
+                && checker == other.checker && lines == other.lines && background == other.background;
+        }
+    };
+    // The area's pixels at screen scale with the overlays blended in, kept
+    // for the next repaint.
+    QImage _finished;
+    FinishedKey _finishedKey;
 };

@@ -29,14 +29,19 @@ Project* ProjectController::project() const
 
 bool ProjectController::isModified() const
 {
+    if (!_project)
+        return false;
     if (!_isClean())
         return true;
+    if (!_savedContent.isNull())
+        return _store.content() != _savedContent;
     return _store.contentHash() != _savedHash;
 }
 
 void ProjectController::markSaved()
 {
-    _savedHash = _store.contentHash();
+    _savedHash.clear();
+    _savedContent = _store.content();
     _markClean();
 }
 
@@ -44,6 +49,7 @@ void ProjectController::markWritten()
 {
     const QByteArray written = _store.savedContentHash();
     _savedHash = written.isEmpty() ? _store.contentHash() : written;
+    _savedContent = ProjectContent();
     _markClean();
 }
 
@@ -167,6 +173,8 @@ void ProjectController::close()
     emit projectClosing();
     _store.close();
     _project.clear();
+    _savedHash.clear();
+    _savedContent = ProjectContent();
     emit projectClosed();
 }
 

@@ -37,15 +37,22 @@ public:
     // Whether the caller may go on and drop the project, asking about unsaved
     // changes first.
     bool maybeSave();
+    // Whether the open project differs from its file (or from what it was
+    // created as): an undo stack away from its clean state, or content
+    // changed outside every undo stack. False without a project.
     bool isModified() const;
     // Takes the current content as the saved one and marks the undo history
-    // clean.
+    // clean. The content is kept unencoded: packing the project right after
+    // a load would cost a third of the opening.
     void markSaved();
 
     QWidget* _parent;
     ProjectStore _store;
     QPointer<Project> _project;
+    // What the content is compared with: after a save the hash of what it
+    // wrote, after a load or a creation the content itself.
     QByteArray _savedHash;
+    ProjectContent _savedContent;
     QFileDialog _saveDialog;
     std::function<bool()> _backupOnSave;
     std::function<bool()> _isClean;

@@ -93,6 +93,8 @@ private slots:
     void paintsNothingWithoutPalette();
     void paletteChangesReachTheImage();
     void repaintsFollowEveryChange();
+    void repaintTouchesOnlyItsRegion_data();
+    void repaintTouchesOnlyItsRegion();
     void setImageKeepsInkPaletteAndEmits();
 };
 
@@ -546,6 +548,71 @@ void TestCanvas::repaintsFollowEveryChange()
     QCOMPARE(f.canvas.grab().toImage().pixel(spot), f.palette->colour(7).rgb());
     f.canvas.setImage(EditorTest::indexedImage(QSize(256, 192), 9, f.palette.get()));
     QCOMPARE(f.canvas.grab().toImage().pixel(spot), f.palette->colour(9).rgb());
+}
+
+void TestCanvas::repaintTouchesOnlyItsRegion_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("tall");
+    QTest::addColumn<QRegion>("region");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qreal>("ratio");
+    const QRegion all(0, 0, 300, 200);
+    const int argb = int(QImage::Format_ARGB32_Premultiplied);
+    const int rgb = int(QImage::Format_RGB32);
+    QTest::newRow("zoom 1") << 1 << false << all << QPoint() << argb << 1.0;
+    QTest::newRow("zoom 3, offset") << 3 << false << all << QPoint(5, 7) << argb << 1.0;
+    QTest::newRow("zoom 7, 32-bit opaque target") << 7 << false << all << QPoint() << rgb << 1.0;
+    QTest::newRow("zoom 5 tall, offset") << 5 << true << all << QPoint(11, 2) << argb << 1.0;
+    QTest::newRow("zoom 16, 32-bit opaque target") << 16 << false << all << QPoint() << rgb << 1.0;
+    QTest::newRow("zoom 4, high density target") << 4 << false << all << QPoint(1, 1) << argb << 2.0;
+}
+
+// A repaint into an image writes the image's colours in the area and the
+// window colour around it, and leaves every other pixel of the image as it
+// was, however it is placed and whatever the image's pixels.
+void TestCanvas::repaintTouchesOnlyItsRegion()
+{
+    QFETCH(int, zoom);
+    QFETCH(bool, tall);
+    QFETCH(QRegion, region);
+    QFETCH(QPoint, offset);
+    QFETCH(int, format);
+    QFETCH(qreal, ratio);
+    Fixture f(QSize(40, 30), QSize(300, 200), zoom);
+    f.canvas.setTallPixels(tall);
+    f.canvas.scrollBy(QPoint(-3, -2));
+    const QRgb untouched = qRgb(255, 0, 255);
+    QImage target(QSize(320, 220) * ratio, QImage::Format(format));
+    target.setDevicePixelRatio(ratio);
+    target.fill(untouched);
+    f.canvas.render(&target, offset, region, QWidget::RenderFlags());
+
+    const QRect area = f.canvas.area();
+    const QList<QRgb> colours = f.palette->colourTable();
+    const QRgb window = f.canvas.palette().color(QPalette::Window).rgb();
+    const auto expectedAt = [&](QPoint widget) {
+        if (!region.contains(widget))
+            return untouched;
+        if (!area.contains(widget))
+            return window;
+        const QPoint pixel = f.canvas.scroll()
+            + QPoint((widget.x() - area.left()) / zoom, (widget.y() - area.top()) / f.canvas.pixelHeight());
+        return colours.at((pixel.x() + pixel.y()) % 256);
+    };
+    for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+            const QPoint widget = QPoint(int(x / ratio), int(y / ratio)) - offset;
+            const QRgb expected = f.canvas.rect().contains(widget) ? expectedAt(widget) : untouched;
+            if (target.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3 instead of %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(target.pixel(x, y), 0, 16)
+                                     .arg(expected, 0, 16)));
+        }
+    }
 }
 
 void TestCanvas::setImageKeepsInkPaletteAndEmits()

@@ -228,6 +228,17 @@ void TestLayer2Image::fillMatchesTheStackFill_data()
         const QPoint start(random.bounded(23), random.bounded(17));
         QTest::addRow("noise %d", n) << noise << start << uint(2 + n % 2);
     }
+    // Few walls: long runs that start, end and meet walls at every place
+    // within the eight-byte steps the fill reads rows in.
+    for (const int width : { 7, 8, 9, 31, 64, 77 }) {
+        QImage sparse(width, 13, QImage::Format_Indexed8);
+        sparse.setColorTable(Layer2Image::defaultColourTable());
+        for (int y = 0; y < sparse.height(); ++y)
+            for (int x = 0; x < sparse.width(); ++x)
+                sparse.setPixel(x, y, random.bounded(9) == 0 ? 1u : 0u);
+        const QPoint start(random.bounded(width), random.bounded(13));
+        QTest::addRow("sparse walls, %d wide", width) << sparse << start << uint(sparse.pixelIndex(start) + 2);
+    }
 }
 
 void TestLayer2Image::fillMatchesTheStackFill()

@@ -129,6 +129,8 @@ private slots:
     void modifiedState();
     void modifiedAcrossSaveEditUndo_data();
     void modifiedAcrossSaveEditUndo();
+    void modifiedAfterOpenOrCreate_data();
+    void modifiedAfterOpenOrCreate();
     void openOverModifiedProjectAnsweredSave();
     void promptAnswers_data();
     void promptAnswers();
@@ -434,6 +436,98 @@ void TestProjectController::modifiedAcrossSaveEditUndo()
     apply();
     f.clean = true;
     QVERIFY(!f.controller.isModified());
+}
+
+void TestProjectController::modifiedAfterOpenOrCreate_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("changesContent");
+    for (const bool open : { true, false }) {
+        const char* start = open ? "open" : "create";
+        QTest::addRow("%s: project name", start) << open << "name" << true;
+        QTest::addRow("%s: scratch pixel in place", start) << open << "scratch" << true;
+        QTest::addRow("%s: palette entry", start) << open << "palette" << true;
+        QTest::addRow("%s: palette added and removed", start) << open << "added" << true;
+        QTest::addRow("%s: open documents", start) << open << "open" << false;
+    }
+}
+
+// After an open or a creation the content is compared with what it was then:
+// a change outside every undo stack modifies the project, taking it back
+// (even as other images of the same pixels) makes it unmodified again, a
+// failed save changes nothing of that, and a closed project is unmodified.
+void TestProjectController::modifiedAfterOpenOrCreate()
+{
+    QFETCH(bool, open);
+    QFETCH(QString, edit);
+    QFETCH(bool, changesContent);
+    Fixture f;
+    const QString path = f.file("game.quorvane");
+    f.namedProject("Game", path);
+    Project* first = f.controller.project();
+    const QUuid palette = first->createPalette(CreateAction::DefaultPalette, "Colours")->id();
+    first->scratchImage().scanLine(3)[5] = 9;
+    f.controller.save();
+    if (open)
+        f.controller.openProject(path);
+    else
+        f.controller.newProject("Game");
+    Project* project = f.controller.project();
+    QVERIFY(project && project != first);
+    QVERIFY(!f.controller.isModified());
+    QUuid colours = palette;
+    if (!open) {
+        // Made before the saved state, which is taken again after it.
+        colours = project->createPalette(CreateAction::DefaultPalette, "Colours")->id();
+        f.controller.markSaved();
+        QVERIFY(!f.controller.isModified());
+    }
+
+    const QImage scratch = project->scratchImage().copy();
+    const ushort entry = project->palette(colours)->entry(40);
+    QUuid added;
+    const auto apply = [&] {
+        if (edit == "name")
+            project->setName("Renamed");
+        else if (edit == "scratch")
+            project->scratchImage().scanLine(3)[5] ^= 1;
+        else if (edit == "palette")
+            project->palette(colours)->setEntry(40, ushort(entry ^ 0x0101));
+        else if (edit == "added")
+            added = project->createPalette(CreateAction::DefaultPalette, "More")->id();
+        else
+            project->setOpenDocuments({ colours.toString(QUuid::WithBraces) });
+    };
+    const auto undo = [&] {
+        project->setName("Game");
+        project->setScratchImage(scratch.copy()); // the same pixels in another image
+        project->palette(colours)->setEntry(40, entry);
+        if (!added.isNull())
+            project->deletePalette(added);
+        project->setOpenDocuments({});
+    };
+
+    apply();
+    QCOMPARE(f.controller.isModified(), changesContent);
+    f.clean = false; // the undo stacks count besides
+    QVERIFY(f.controller.isModified());
+    f.clean = true;
+
+    // A save that fails keeps the state to compare with.
+    f.controller._store.setFilePath(f.file("gone/game.quorvane"));
+    f.controller.save();
+    QCOMPARE(f.controller.isModified(), changesContent);
+    undo();
+    QVERIFY(!f.controller.isModified());
+    apply();
+    QCOMPARE(f.controller.isModified(), changesContent);
+
+    f.controller.close();
+    QVERIFY(!f.controller.project());
+    QVERIFY(!f.controller.isModified());
+    QVERIFY(f.controller.maybeSave());
+    QVERIFY(f.asked.isEmpty());
 }
 
 void TestProjectController::openOverModifiedProjectAnsweredSave()

@@ -1,8 +1,10 @@
 #include "editors/canvas/tools/pixelgeometry.h"
 
+#include <QtAlgorithms>
 #include <QtGlobal>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -88,38 +90,103 @@ QList<QPoint> ellipsePoints(const QRect& bounds)
 
 namespace {
 
+// Eight bytes of a row as one word, and the word of eight copies of a byte.
+quint64 wordAt(const uchar* bytes)
+{
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+constexpr quint64 everyByte(uchar value)
+{
+    return quint64(value) * 0x0101010101010101ull;
+}
+
+// The place of the first byte that is not zero in a word read from memory.
+int firstSetByte(quint64 word)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        return qCountTrailingZeroBits(word) / 8;
+    else
+        return qCountLeadingZeroBits(word) / 8;
+}
+
+int lastSetByte(quint64 word)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        return 7 - int(qCountLeadingZeroBits(word)) / 8;
+    else
+        return 7 - int(qCountTrailingZeroBits(word)) / 8;
+}
+
+// The first x in [from, to) whose byte is not value; to when there is none.
+// Eight bytes a step, as long runs of one index are what fills meet most.
+int firstOther(const uchar* row, int from, int to, uchar value)
+{
+    const quint64 all = everyByte(value);
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        const quint64 differing = wordAt(row + x) ^ all;
+        if (differing)
+            return x + firstSetByte(differing);
+    }
+    while (x < to && row[x] == value)
+        ++x;
+    return x;
+}
+
+// The last x in [to, from] whose byte is not value, stepping back from
+// from; to - 1 when there is none.
+int lastOther(const uchar* row, int from, int to, uchar value)
+{
+    const quint64 all = everyByte(value);
+    int x = from;
+    for (; x - 7 >= to; x -= 8) {
+        const quint64 differing = wordAt(row + x - 7) ^ all;
+        if (differing)
+            return x - 7 + lastSetByte(differing);
+    }
+    while (x >= to && row[x] == value)
+        --x;
+    return x;
+}
+
+// The first x in [from, to) whose byte is value; to when there is none.
+int firstEqual(const uchar* row, int from, int to, uchar value)
+{
+    if (from >= to)
+        return to;
+    const void* found = std::memchr(row + from, value, size_t(to - from));
+    return found ? int(static_cast<const uchar*>(found) - row) : to;
+}
+
 // One span at a time: a seed grows left and right along its row, is filled
 // there, and plants one seed per run of the target in the rows above and
-// below. Each pixel is read a bounded number of times and written once.
+// below. Each pixel is read a bounded number of times and written once; the
+// reads go a word at a time.
 void scanlineFill(QImage& image, const QPoint& start, uchar target, uchar index)
 {
     const int width = image.width();
     const int height = image.height();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     QList<QPoint> seeds { start };
     while (!seeds.isEmpty()) {
         const QPoint seed = seeds.takeLast();
-        uchar* row = image.scanLine(seed.y());
+        uchar* row = bits + seed.y() * stride;
         if (row[seed.x()] != target)
             continue;
-        int left = seed.x();
-        while (left > 0 && row[left - 1] == target)
-            --left;
-        int right = seed.x();
-        while (right + 1 < width && row[right + 1] == target)
-            ++right;
-        for (int x = left; x <= right; ++x)
-            row[x] = index;
+        const int left = lastOther(row, seed.x(), 0, target) + 1;
+        const int right = firstOther(row, seed.x(), width, target) - 1;
+        std::memset(row + left, index, size_t(right - left + 1));
         for (const int y : { seed.y() - 1, seed.y() + 1 }) {
             if (y < 0 || y >= height)
                 continue;
-            const uchar* next = image.constScanLine(y);
-            bool inRun = false;
-            for (int x = left; x <= right; ++x) {
-                const bool match = next[x] == target;
-                if (match && !inRun)
-                    seeds.append(QPoint(x, y));
-                inRun = match;
-            }
+            const uchar* next = bits + y * stride;
+            for (int x = firstEqual(next, left, right + 1, target); x <= right;
+                 x = firstEqual(next, firstOther(next, x, right + 1, target), right + 1, target))
+                seeds.append(QPoint(x, y));
         }
     }
 }

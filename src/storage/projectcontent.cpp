@@ -1,0 +1,68 @@
+#include "storage/projectcontent.h"
+
+#include <QColorSpace>
+
+#include <cstring>
+
+namespace {
+
+// Whatever the PNG writer stores of an image, compared without encoding it.
+bool sameStoredPixels(const QImage& a, const QImage& b)
+{
+    if (a.format() != b.format() || a.size() != b.size() || a.colorTable() != b.colorTable()
+        || a.dotsPerMeterX() != b.dotsPerMeterX() || a.dotsPerMeterY() != b.dotsPerMeterY()
+        || a.colorSpace() != b.colorSpace() || a.textKeys() != b.textKeys())
+        return false;
+    for (const QString& key : a.textKeys()) {
+        if (a.text(key) != b.text(key))
+            return false;
+    }
+    // Only the bytes that hold pixels: the padding at the end of a row is
+    // nobody's content. (Unused bits of a row's last byte may differ; the
+    // encoder then decides.)
+    const size_t rowBytes = (size_t(a.width()) * size_t(a.depth()) + 7) / 8;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool sameEntry(const QImage& a, const QImage& b)
+{
+    if (a.cacheKey() == b.cacheKey() || sameStoredPixels(a, b))
+        return true;
+    // Different images may still encode alike (the same colours in another
+    // format, say): their entries decide.
+    return ProjectFile::encodePng(a) == ProjectFile::encodePng(b);
+}
+
+} // namespace
+
+ProjectContent::ProjectContent(const Project* project)
+    : _null(project == nullptr)
+{
+    if (project)
+        _entries = ProjectFile::unencodedEntries(project, false);
+}
+
+bool ProjectContent::operator==(const ProjectContent& other) const
+{
+    if (_null || other._null)
+        return _null == other._null;
+    // The cheap entries first: a changed document settles it without
+    // looking at a pixel. Equal documents write equal text; unequal ones
+    // may still (a number held as an integer in one and as a double in the
+    // other), so their text decides.
+    if (_entries.bytes != other._entries.bytes || _entries.images.keys() != other._entries.images.keys())
+        return false;
+    if (_entries.document != other._entries.document
+        && ProjectFile::documentBytes(_entries.document) != ProjectFile::documentBytes(other._entries.document))
+        return false;
+    for (auto it = _entries.images.cbegin(), theirs = other._entries.images.cbegin();
+         it != _entries.images.cend(); ++it, ++theirs) {
+        if (!sameEntry(it.value(), theirs.value()))
+            return false;
+    }
+    return true;
+}
