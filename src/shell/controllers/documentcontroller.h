@@ -88,6 +88,7 @@ private:
     void setScratchImage(const QImage& image);
     void reopenDocuments(Project* project);
     void addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id, const QString& name);
+    void activateMap(QPointer<Map> map);
     MapEditor::View* buildMapView(Map* map);
     void applyMapPreferences(MapEditor::View* view);
     void connectNewMapView(MapEditor::View* view);
@@ -103,4 +104,7 @@ private:
     QList<QMetaObject::Connection> _mapConnections;
     QPointer<MapEditor::View> _activeMapView;
     QPointer<QWidget> _editTarget;
+    // The map whose activation is under way: making its tab current asks for
+    // the same activation again, which the outer call completes once.
+    QUuid _activatingMap;
 };

@@ -42,8 +42,16 @@ void DocumentController::setActiveMap(QUuid mapId)
 {
     Project* open = project();
     QPointer<Map> map = open ? open->map(mapId) : nullptr;
-    if (!map)
+    if (!map || (!_activatingMap.isNull() && _activatingMap == mapId))
         return;
+    const QUuid outer = std::exchange(_activatingMap, mapId);
+    activateMap(map);
+    _activatingMap = outer;
+}
+
+void DocumentController::activateMap(QPointer<Map> map)
+{
+    const QUuid mapId = map->id();
     disconnect(_views.tilePicker, &TilePickerTool::tileDoubleClicked, nullptr, nullptr);
     disconnect(_views.tilePicker, &TilePickerTool::selectedTileChanged, nullptr, nullptr);
     disconnect(_views.blockSelector, &BlockSelectorWindow::selectedItemChanged, nullptr, nullptr);
