@@ -557,6 +557,45 @@ private slots:
         QVERIFY(a->id() != b->id());
     }
 
+    // The editor's deletion: the animation leaves the bank and is deleted,
+    // and the bank says so once; an id it does not hold changes nothing.
+    void removeAnimation_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<int>("left");
+        QTest::newRow("listed") << "listed" << true << 1;
+        QTest::newRow("entry of an animation deleted elsewhere") << "gone" << true << 1;
+        QTest::newRow("unknown id") << "unknown" << false << 2;
+        QTest::newRow("null id") << "null" << false << 2;
+    }
+
+    void removeAnimation()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, removed);
+        QFETCH(int, left);
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        QPointer<SpriteAnim> first = bank.createAnimation();
+        QPointer<SpriteAnim> second = bank.createAnimation();
+        QUuid id;
+        if (target == "listed" || target == "gone")
+            id = first->id();
+        if (target == "gone")
+            delete first.data();
+        if (target == "unknown")
+            id = QUuid::createUuid();
+        Recorder recorder;
+        recorder.watch(&bank);
+        QCOMPARE(bank.removeAnimation(id), removed);
+        QCOMPARE(recorder.log, removed ? QStringList { "animationsChanged()" } : QStringList {});
+        QCOMPARE(bank.animations().size(), left);
+        QVERIFY(!bank.animations().contains(id));
+        QCOMPARE(first.isNull(), removed);
+        QVERIFY(second);
+        QCOMPARE(bank.animations().value(second->id()), second);
+    }
+
     void stateAndRestore()
     {
         auto palette = nextPalette();
