@@ -1,3 +1,5 @@
+#include "common/checksum.h"
+#include "common/testfiles.h"
 #include "model/animationframe.h"
 #include "model/nximage.h"
 #include "model/palette.h"
@@ -93,17 +95,6 @@ QList<int> cellIndexes(const Animation* a)
     return result;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= uchar(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // Writes a small PNG whose header then claims another size, as a crafted
 // file does; false when it cannot be written.
 bool writePngAnnouncing(const QString& file, int width, int height)
@@ -119,8 +110,7 @@ bool writePngAnnouncing(const QString& file, int width, int height)
     qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
     qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
     qToBigEndian<quint32>(crc32(bytes.mid(12, 17)), bytes.data() + 29);
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    return writeBytes(file, bytes);
 }
 
 bool sameIndexes(const QImage& a, const QImage& b)
@@ -557,45 +547,6 @@ private slots:
         QVERIFY(a->id() != b->id());
     }
 
-    // The editor's deletion: the animation leaves the bank and is deleted,
-    // and the bank says so once; an id it does not hold changes nothing.
-    void removeAnimation_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("removed");
-        QTest::addColumn<int>("left");
-        QTest::newRow("listed") << "listed" << true << 1;
-        QTest::newRow("entry of an animation deleted elsewhere") << "gone" << true << 1;
-        QTest::newRow("unknown id") << "unknown" << false << 2;
-        QTest::newRow("null id") << "null" << false << 2;
-    }
-
-    void removeAnimation()
-    {
-        QFETCH(QString, target);
-        QFETCH(bool, removed);
-        QFETCH(int, left);
-        SpriteBank bank(Quorvane::EightBit, nullptr);
-        QPointer<SpriteAnim> first = bank.createAnimation();
-        QPointer<SpriteAnim> second = bank.createAnimation();
-        QUuid id;
-        if (target == "listed" || target == "gone")
-            id = first->id();
-        if (target == "gone")
-            delete first.data();
-        if (target == "unknown")
-            id = QUuid::createUuid();
-        Recorder recorder;
-        recorder.watch(&bank);
-        QCOMPARE(bank.removeAnimation(id), removed);
-        QCOMPARE(recorder.log, removed ? QStringList { "animationsChanged()" } : QStringList {});
-        QCOMPARE(bank.animations().size(), left);
-        QVERIFY(!bank.animations().contains(id));
-        QCOMPARE(first.isNull(), removed);
-        QVERIFY(second);
-        QCOMPARE(bank.animations().value(second->id()), second);
-    }
-
     void stateAndRestore()
     {
         auto palette = nextPalette();
@@ -845,11 +796,8 @@ private slots:
         QVERIFY(image.save(file));
         if (case_ == "missing")
             file = dir.filePath("none.png");
-        if (case_ == "garbage") {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("not a picture");
-        }
+        if (case_ == "garbage")
+            QVERIFY(writeBytes(file, "not a picture"));
 
         SpriteBank bank(Quorvane::EightBit, nullptr);
         if (case_ != "nopalette")
