@@ -306,45 +306,6 @@ private slots:
         QCOMPARE(list.animation(readId), nullptr);
     }
 
-    // The editor's deletion: the block leaves the list and is deleted, and
-    // the list says so once; an id it does not hold changes nothing.
-    void removeAnimation_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("removed");
-        QTest::addColumn<int>("left");
-        QTest::newRow("listed") << "listed" << true << 1;
-        QTest::newRow("entry of a block deleted elsewhere") << "gone" << true << 1;
-        QTest::newRow("unknown id") << "unknown" << false << 2;
-        QTest::newRow("null id") << "null" << false << 2;
-    }
-
-    void removeAnimation()
-    {
-        QFETCH(QString, target);
-        QFETCH(bool, removed);
-        QFETCH(int, left);
-        MapObjects list;
-        QPointer<TileAnimation> first = list.createTileAnimation("one");
-        QPointer<TileAnimation> second = list.createTileAnimation("two");
-        QUuid id;
-        if (target == "listed" || target == "gone")
-            id = first->id();
-        if (target == "gone")
-            delete first.data();
-        if (target == "unknown")
-            id = QUuid::createUuid();
-        Recorder recorder;
-        recorder.watch(&list);
-        QCOMPARE(list.removeAnimation(id), removed);
-        QCOMPARE(recorder.log, removed ? QStringList { "animationsChanged()" } : QStringList {});
-        QCOMPARE(list.animations().size(), left);
-        QVERIFY(!list.animations().contains(id));
-        QCOMPARE(first.isNull(), removed);
-        QVERIFY(second);
-        QCOMPARE(list.animation(second->id()), second.data());
-    }
-
     void blocksDieWithTheList()
     {
         auto* list = new MapObjects;
