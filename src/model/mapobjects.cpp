@@ -35,6 +35,16 @@ void MapObjects::addAnimation(TileAnimation* block)
     emit animationsChanged();
 }
 
+bool MapObjects::removeAnimation(const QUuid& id)
+{
+    if (!_blocks.contains(id))
+        return false;
+    const QPointer<TileAnimation> block = _blocks.take(id);
+    delete block.data();
+    emit animationsChanged();
+    return true;
+}
+
 void MapObjects::setName(QString name)
 {
     if (name == _name)

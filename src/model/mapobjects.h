@@ -29,7 +29,8 @@ public:
     QPointer<TileSet> tileSet() const { return _tileSet; }
 
     // The blocks by id (no order). Code that puts blocks in or takes them out
-    // directly emits animationsChanged itself; addAnimation does both.
+    // directly emits animationsChanged itself; addAnimation and
+    // removeAnimation do both.
     const Blocks& animations() const { return _blocks; }
     Blocks& animations() { return _blocks; }
     // The block with the id, or null when it is not listed or gone.
@@ -37,6 +38,9 @@ public:
     // Lists a block made elsewhere (the project reader) under its id and
     // emits animationsChanged.
     void addAnimation(TileAnimation* block);
+    // Takes the block with the id out of the list, deletes it and emits
+    // animationsChanged; false (and no signal) when the id is not listed.
+    bool removeAnimation(const QUuid& id);
 
 signals:
     void nameChanged(QString name);

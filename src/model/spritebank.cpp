@@ -218,6 +218,16 @@ void SpriteBank::addAnimation(SpriteAnim* animation)
     emit animationsChanged();
 }
 
+bool SpriteBank::removeAnimation(const QUuid& id)
+{
+    if (!_animations.contains(id))
+        return false;
+    const QPointer<SpriteAnim> animation = _animations.take(id);
+    delete animation.data();
+    emit animationsChanged();
+    return true;
+}
+
 QPointer<SpriteAnim> SpriteBank::createAnimation()
 {
     auto* animation = new SpriteAnim(this);

@@ -65,8 +65,9 @@ public:
     // Follows the palette's colours; null leaves the sheet's colour table.
     void setPalette(Palette* palette);
 
-    // The animations by id; the sprite editor takes deleted ones out directly
-    // and then emits animationsChanged.
+    // The animations by id. Code that puts animations in or takes them out
+    // directly emits animationsChanged itself; addAnimation and
+    // removeAnimation do both.
     const QHash<QUuid, QPointer<SpriteAnim>>& animations() const { return _animations; }
     QHash<QUuid, QPointer<SpriteAnim>>& animations() { return _animations; }
 
@@ -82,6 +83,9 @@ public:
     // Lists an animation made elsewhere (the project reader) under its id and
     // emits animationsChanged.
     void addAnimation(SpriteAnim* animation);
+    // Takes the animation with the id out of the bank, deletes it and emits
+    // animationsChanged; false (and no signal) when the id is not listed.
+    bool removeAnimation(const QUuid& id);
 
     State state() const;
     void restore(const State& state);

@@ -21,7 +21,8 @@ public:
     // The owned image; never null. May be changed in place, after which the
     // tile set's notifyImageChanged is called.
     QImage* image() const { return _image.get(); }
-    // Replaces the image by a copy of the given one.
+    // Replaces the image by a copy of the given one, without a signal; code
+    // outside the tile set writes through TileSet::writeTileImage.
     void setImage(QImage image);
     // Sets one entry of the image's colour table as QImage::setColor does: a
     // shorter table grows to hold the entry; an image without a colour table

@@ -107,6 +107,15 @@ Tile* TileSet::tile(int index) const
     return validIndex(index) ? _tiles.at(index) : nullptr;
 }
 
+void TileSet::writeTileImage(int index, const QImage& image)
+{
+    Tile* target = tile(index);
+    if (!target)
+        return;
+    target->setImage(image);
+    emit tileChanged(index);
+}
+
 int TileSet::tilePaletteOffset(int index) const
 {
     return validIndex(index) ? _tiles.at(index)->paletteOffset() : 0;

@@ -59,6 +59,9 @@ public:
 
     // The tile at index, or null outside 0..count-1.
     Tile* tile(int index) const;
+    // Replaces the tile's image by a copy of the given one and emits
+    // tileChanged; an index outside 0..count-1 does nothing.
+    void writeTileImage(int index, const QImage& image);
     // The tile's palette offset; 0 outside 0..count-1.
     int tilePaletteOffset(int index) const;
     // The tile as drawn for one placement: 8x8 indexed, low nibble of every

@@ -621,65 +621,77 @@ Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* 
     return entries;
 }
 
-bool unpack(Project* project, const EntryReader& read, QString* error)
+namespace {
+
+// The document's object; false when the entry is missing, empty or no JSON
+// object.
+bool parseDocument(const QByteArray& text, QJsonObject* document)
 {
-    const QByteArray text = read(QString::fromLatin1(DocumentEntry));
-    if (text.isEmpty()) {
-        *error = invalidProjectFile();
+    if (text.isEmpty())
         return false;
-    }
     // A document that does not parse is refused rather than read as an empty
     // project, which a later save would write over the recoverable file.
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !json.isObject()) {
-        if (parseError.error != QJsonParseError::NoError)
-            qWarning("project.json: %s at offset %d", qPrintable(parseError.errorString()),
-                     parseError.offset);
-        *error = invalidProjectFile();
+    if (parseError.error != QJsonParseError::NoError) {
+        qWarning("project.json: %s at offset %d", qPrintable(parseError.errorString()), parseError.offset);
         return false;
     }
-    const QJsonObject document = json.object();
-
-    if (intFromJson(document.value("formatVersion"), 1) > FormatVersion) {
-        *error
-            = QCoreApplication::translate("ProjectFile", "Project file is from a newer version of Quorvane");
+    if (!json.isObject())
         return false;
-    }
+    *document = json.object();
+    return true;
+}
 
+void readProjectSettings(Project* project, const QJsonObject& document)
+{
     project->setName(stringFromJson(document.value("name")));
     project->setId(uuidFromJson(document.value("id")));
-
     const QJsonObject screenSize = objectFromJson(document.value("screen_size"));
     project->setScreenSize(
         QSize(intFromJson(screenSize.value("width"), 320), intFromJson(screenSize.value("height"), 256)));
     project->setPlayArea(playAreaFromJson(objectFromJson(document.value("play_area"))));
+}
 
-    // Counted before anything is made: the arrays come from the file.
-    LoadBudget budget;
-    const QJsonArray palettes = arrayFromJson(document.value("palettes"));
-    const QJsonArray tileSets = arrayFromJson(document.value("tilesets"));
-    const QJsonArray maps = arrayFromJson(document.value("maps"));
-    const QJsonArray banks = arrayFromJson(document.value("sprites"));
-    const QJsonArray images = arrayFromJson(document.value("images"));
-    const QJsonArray blockLists = arrayFromJson(document.value("mapObjects"));
-    const qint64 items
-        = palettes.size() + tileSets.size() + maps.size() + banks.size() + images.size() + blockLists.size();
-    if (!LoadBudget::take(budget.items, items)) {
-        qWarning("project.json names %lld items, more than one load may make", static_cast<long long>(items));
-        *error = invalidProjectFile();
-        return false;
+// The item arrays of the document, each a missing member read as empty.
+struct ItemArrays
+{
+    explicit ItemArrays(const QJsonObject& document)
+        : palettes(arrayFromJson(document.value("palettes")))
+        , tileSets(arrayFromJson(document.value("tilesets")))
+        , maps(arrayFromJson(document.value("maps")))
+        , banks(arrayFromJson(document.value("sprites")))
+        , images(arrayFromJson(document.value("images")))
+        , blockLists(arrayFromJson(document.value("mapObjects")))
+    { }
+
+    qint64 count() const
+    {
+        return palettes.size() + tileSets.size() + maps.size() + banks.size() + images.size()
+            + blockLists.size();
     }
 
-    project->setScratchPaletteId(uuidFromJson(document.value("scratchPalette")));
-    // Only the documents of items can be open: entries past the number of
-    // items are not kept.
+    QJsonArray palettes;
+    QJsonArray tileSets;
+    QJsonArray maps;
+    QJsonArray banks;
+    QJsonArray images;
+    QJsonArray blockLists;
+};
+
+// Only the documents of items can be open: entries past the number of items
+// are not kept.
+void readOpenDocuments(Project* project, const QJsonObject& document, qint64 items)
+{
     const QJsonArray openElements = arrayFromJson(document.value("opendocuments"));
     QStringList openDocuments;
     for (qsizetype i = 0; i < openElements.size() && i < items; ++i)
         openDocuments.append(stringFromJson(openElements.at(i)));
     project->setOpenDocuments(openDocuments);
+}
 
+bool readPalettes(Project* project, const QJsonArray& palettes, QString* error)
+{
     for (const QJsonValue& element : palettes) {
         // Two palettes with one id: the first would stay behind, unlisted.
         const qsizetype before = project->palettes().size();
@@ -690,60 +702,87 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
             return false;
         }
     }
-    for (const QJsonValue& element : tileSets) {
-        if (!tileSetFromJson(project, objectFromJson(element), read, error, &budget))
-            return false;
-    }
-    if (!tileSets.isEmpty())
-        project->announceTileSets();
-    for (const QJsonValue& element : maps) {
-        if (!mapFromJson(project, objectFromJson(element), read, error, &budget))
-            return false;
-    }
-    for (const QJsonValue& element : banks) {
-        if (!spriteBankFromJson(project, objectFromJson(element), read, error, &budget))
-            return false;
-    }
-    for (const QJsonValue& element : images) {
-        if (!imageFromJson(project, objectFromJson(element), read, error, &budget))
-            return false;
-    }
+    return true;
+}
 
-    if (!project->scratchPalette()) {
-        for (const QPointer<Palette>& palette : project->palettes()) {
-            if (palette) {
-                project->setScratchPaletteId(palette->id());
-                break;
-            }
+// Palettes, tile sets, maps, sprite banks and images, in that order: each
+// kind may refer to the ones before it.
+bool readItems(Project* project, const ItemArrays& arrays, const EntryReader& read, QString* error,
+               LoadBudget* budget)
+{
+    if (!readPalettes(project, arrays.palettes, error))
+        return false;
+    for (const QJsonValue& element : arrays.tileSets) {
+        if (!tileSetFromJson(project, objectFromJson(element), read, error, budget))
+            return false;
+    }
+    if (!arrays.tileSets.isEmpty())
+        project->announceTileSets();
+    for (const QJsonValue& element : arrays.maps) {
+        if (!mapFromJson(project, objectFromJson(element), read, error, budget))
+            return false;
+    }
+    for (const QJsonValue& element : arrays.banks) {
+        if (!spriteBankFromJson(project, objectFromJson(element), read, error, budget))
+            return false;
+    }
+    for (const QJsonValue& element : arrays.images) {
+        if (!imageFromJson(project, objectFromJson(element), read, error, budget))
+            return false;
+    }
+    return true;
+}
+
+// A scratch palette the file does not name, or names wrongly, becomes the
+// first palette read.
+void chooseScratchPalette(Project* project)
+{
+    if (project->scratchPalette())
+        return;
+    for (const QPointer<Palette>& palette : project->palettes()) {
+        if (palette) {
+            project->setScratchPaletteId(palette->id());
+            return;
         }
     }
+}
 
+void readScratchImage(Project* project, const EntryReader& read, LoadBudget* budget)
+{
     const QByteArray scratchBytes = read(QString::fromLatin1(ScratchEntry));
-    if (!scratchBytes.isEmpty()) {
-        const QImage decoded = decodePngWithin(scratchBytes, &budget);
-        QImage scratch;
-        if (toIndexed8(decoded, &scratch))
-            project->setScratchImage(scratch);
-        else if (!decoded.isNull())
-            qWarning("scratch.png cannot be held as an indexed image; the default scratch image is used");
-    }
+    if (scratchBytes.isEmpty())
+        return;
+    const QImage decoded = decodePngWithin(scratchBytes, budget);
+    QImage scratch;
+    if (toIndexed8(decoded, &scratch))
+        project->setScratchImage(scratch);
+    else if (!decoded.isNull())
+        qWarning("scratch.png cannot be held as an indexed image; the default scratch image is used");
+}
 
-    // A block list that reads badly never stops a load; one that shares its
-    // id, or one of its blocks' ids, or that goes past what one load may
-    // hold, does.
+// A block list that reads badly never stops a load; one that shares its id,
+// or one of its blocks' ids, or that goes past what one load may hold, does.
+bool readBlockLists(Project* project, const QJsonArray& blockLists, QString* error, LoadBudget* budget)
+{
     for (const QJsonValue& element : blockLists) {
-        if (!blocksFromJson(project, objectFromJson(element), &budget)) {
+        if (!blocksFromJson(project, objectFromJson(element), budget)) {
             *error = invalidProjectFile();
             return false;
         }
     }
+    return true;
+}
 
+// Puts the blocks the maps place onto them, once the draw work is known to
+// stay within the load's allowance.
+bool placeBlocks(Project* project, QString* error, LoadBudget* budget)
+{
     QList<QPointer<MapObjects>> lists;
     for (const QPointer<MapObjects>& blockList : project->blockLists())
         lists.append(blockList);
     const Map::BlocksById blocks = Map::blocksById(lists);
     for (const QPointer<Map>& map : project->maps()) {
-        if (map && !placementWorkWithin(map, blocks, &budget)) {
+        if (map && !placementWorkWithin(map, blocks, budget)) {
             qWarning("Map \"%s\": its placements cover more cells than one load may draw",
                      qPrintable(map->name()));
             *error = invalidProjectFile();
@@ -755,6 +794,43 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
             map->placeAnimations(blocks);
     }
     return true;
+}
+
+} // namespace
+
+bool unpack(Project* project, const EntryReader& read, QString* error)
+{
+    QJsonObject document;
+    if (!parseDocument(read(QString::fromLatin1(DocumentEntry)), &document)) {
+        *error = invalidProjectFile();
+        return false;
+    }
+    if (intFromJson(document.value("formatVersion"), 1) > FormatVersion) {
+        *error
+            = QCoreApplication::translate("ProjectFile", "Project file is from a newer version of Quorvane");
+        return false;
+    }
+    readProjectSettings(project, document);
+
+    // Counted before anything is made: the arrays come from the file.
+    LoadBudget budget;
+    const ItemArrays arrays(document);
+    const qint64 items = arrays.count();
+    if (!LoadBudget::take(budget.items, items)) {
+        qWarning("project.json names %lld items, more than one load may make", static_cast<long long>(items));
+        *error = invalidProjectFile();
+        return false;
+    }
+    project->setScratchPaletteId(uuidFromJson(document.value("scratchPalette")));
+    readOpenDocuments(project, document, items);
+
+    if (!readItems(project, arrays, read, error, &budget))
+        return false;
+    chooseScratchPalette(project);
+    readScratchImage(project, read, &budget);
+    if (!readBlockLists(project, arrays.blockLists, error, &budget))
+        return false;
+    return placeBlocks(project, error, &budget);
 }
 
 } // namespace ProjectFile

@@ -5,20 +5,6 @@
 #include <csignal>
 #include <sys/resource.h>
 
-QByteArray TestFiles::read(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool TestFiles::write(const QString& fileName, const QByteArray& data)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 QByteArray fileBytes(const QString& fileName)
 {
     QFile file(fileName);
@@ -32,18 +18,24 @@ QByteArray fileBytes(const QString& fileName)
 
 bool writeBytes(const QString& fileName, const QByteArray& bytes)
 {
-    return TestFiles::write(fileName, bytes);
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-void withFileSizeLimit(qint64 limit, const std::function<void()>& work)
+bool withFileSizeLimit(qint64 limit, const std::function<void()>& work)
 {
     rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return false;
     rlimit small = saved;
     small.rlim_cur = rlim_t(limit);
-    setrlimit(RLIMIT_FSIZE, &small);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+        std::signal(SIGXFSZ, previousHandler);
+        return false;
+    }
     work();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
+    return true;
 }

@@ -42,7 +42,11 @@ void TestLayering::folderOf_data()
     QTest::newRow("animation") << "editors/animation/framelist.h"
                                << "editors/animation";
     QTest::newRow("sprite editor") << "editors/sprite/spriteeditor.h"
-                                   << "editors";
+                                   << "editors/sprite";
+    QTest::newRow("block editor") << "editors/block/blockeditorview.cpp"
+                                  << "editors/block";
+    QTest::newRow("editor without a row") << "editors/music/tracker.h"
+                                          << "editors/music";
     QTest::newRow("editors top") << "editors/pixeleditor.h"
                                  << "editors";
     QTest::newRow("map editor docks") << "mapeditor/docks/layersdock.h"
@@ -99,6 +103,34 @@ void TestLayering::mayInclude_data()
                                    << "editors/canvas" << true;
     QTest::newRow("editor animation") << "editors"
                                       << "editors/animation" << true;
+    QTest::newRow("sprite canvas") << "editors/sprite"
+                                   << "editors/canvas" << true;
+    QTest::newRow("sprite animation") << "editors/sprite"
+                                      << "editors/animation" << true;
+    QTest::newRow("sprite itself") << "editors/sprite"
+                                   << "editors/sprite" << true;
+    QTest::newRow("sprite block") << "editors/sprite"
+                                  << "editors/block" << false;
+    QTest::newRow("block sprite") << "editors/block"
+                                  << "editors/sprite" << false;
+    QTest::newRow("tile image") << "editors/tile"
+                                << "editors/image" << false;
+    QTest::newRow("image tile") << "editors/image"
+                                << "editors/tile" << false;
+    QTest::newRow("block top of editors") << "editors/block"
+                                          << "editors" << false;
+    QTest::newRow("tile undo") << "editors/tile"
+                               << "undo" << true;
+    QTest::newRow("image storage") << "editors/image"
+                                   << "storage" << false;
+    QTest::newRow("image map editor") << "editors/image"
+                                      << "mapeditor" << false;
+    QTest::newRow("canvas sprite") << "editors/canvas"
+                                   << "editors/sprite" << false;
+    QTest::newRow("animation block") << "editors/animation"
+                                     << "editors/block" << false;
+    QTest::newRow("editor without a row") << "editors/music"
+                                          << "editors/canvas" << false;
     QTest::newRow("editor storage") << "editors"
                                     << "storage" << false;
     QTest::newRow("editor map editor") << "editors"
@@ -109,6 +141,8 @@ void TestLayering::mayInclude_data()
                                           << "editors/animation" << true;
     QTest::newRow("map editor other editor") << "mapeditor"
                                              << "editors" << false;
+    QTest::newRow("map editor sprite editor") << "mapeditor"
+                                              << "editors/sprite" << false;
     QTest::newRow("map editor storage") << "mapeditor"
                                         << "storage" << false;
     QTest::newRow("menus widgets") << "menus"
@@ -168,6 +202,9 @@ void TestLayering::checkerFindsEveryFault()
     writeFile(root + "/widgets/w.h", "#pragma once\n#include <QWidget>\n#include \"model/gone.h\"\n");
     writeFile(root + "/editors/canvas/canvas.h", "#include \"editors/sprite/s.h\"\n#include \"undo/c.h\"\n");
     writeFile(root + "/editors/sprite/s.h", "#include \"editors/canvas/canvas.h\"\n");
+    writeFile(root + "/editors/block/b.h",
+              "#include \"editors/sprite/s.h\"\n#include \"editors/canvas/canvas.h\"\n");
+    writeFile(root + "/editors/music/m.h", "#pragma once\n");
     writeFile(root + "/mapeditor/tools/t.h",
               "#include \"editors/sprite/s.h\"\n#include \"editors/canvas/canvas.h\"\n");
     writeFile(root + "/shell/main.h", "#include \"mapeditor/tools/t.h\"\n#include <QWidget>\n");
@@ -175,8 +212,11 @@ void TestLayering::checkerFindsEveryFault()
     writeFile(root + "/main.cpp", "#include \"shell/main.h\"\n");
 
     const QStringList expected {
-        "editors/canvas/canvas.h: #include \"editors/sprite/s.h\" (editors/canvas may not include editors)",
-        "mapeditor/tools/t.h: #include \"editors/sprite/s.h\" (mapeditor may not include editors)",
+        "editors/block/b.h: #include \"editors/sprite/s.h\" (editors/block may not include editors/sprite)",
+        "editors/canvas/canvas.h: #include \"editors/sprite/s.h\" (editors/canvas may not include "
+        "editors/sprite)",
+        "editors/music/m.h: folder editors/music has no row in the layering table",
+        "mapeditor/tools/t.h: #include \"editors/sprite/s.h\" (mapeditor may not include editors/sprite)",
         "model/b.h: #include \"undo/c.h\" (model may not include undo)",
         "model/b.h: #include <QWidget> (a QtWidgets header)",
         "plugins/p.h: folder plugins has no row in the layering table",

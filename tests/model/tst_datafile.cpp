@@ -3,9 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "common/testfiles.h"
@@ -58,13 +56,13 @@ void TestDataFile::writes()
     QVERIFY(dir.isValid());
     const QString fileName = dir.filePath("data.bin");
     if (oldFile)
-        QVERIFY(TestFiles::write(fileName, QByteArray(4000, 'o')));
+        QVERIFY(writeBytes(fileName, QByteArray(4000, 'o')));
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
         bytes[i] = char(i * 31 + 7);
 
     QVERIFY(DataFile::write(fileName, bytes));
-    QCOMPARE(TestFiles::read(fileName), bytes);
+    QCOMPARE(fileBytes(fileName), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "data.bin" });
 }
 
@@ -87,20 +85,13 @@ void TestDataFile::shortWriteKeepsTheOldFile()
     QVERIFY(dir.isValid());
     const QString fileName = dir.filePath("data.bin");
     const QByteArray old("the old file");
-    QVERIFY(TestFiles::write(fileName, old));
+    QVERIFY(writeBytes(fileName, old));
 
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = rlim_t(limit);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = DataFile::write(fileName, QByteArray(size, 'n'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    QVERIFY(withFileSizeLimit(limit, [&] { written = DataFile::write(fileName, QByteArray(size, 'n')); }));
 
     QVERIFY(!written);
-    QCOMPARE(TestFiles::read(fileName), old);
+    QCOMPARE(fileBytes(fileName), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "data.bin" });
 }
 
@@ -142,18 +133,18 @@ void TestDataFile::exportersWriteWholeFiles()
     // What a fresh export writes is what an export over an old file leaves.
     const QString fresh = dir.filePath("fresh.bin");
     QVERIFY(write(fresh));
-    const QByteArray expected = TestFiles::read(fresh);
+    const QByteArray expected = fileBytes(fresh);
     QCOMPARE(QFileInfo(fresh).size(), expected.size());
 
     const QString name = dir.filePath("data.bin");
     const QString otherLink = dir.filePath("kept.bin");
     const QByteArray old(700, '\x5A');
-    QVERIFY(TestFiles::write(name, old));
+    QVERIFY(writeBytes(name, old));
     QCOMPARE(::link(QFile::encodeName(name).constData(), QFile::encodeName(otherLink).constData()), 0);
     QVERIFY(write(name));
-    QCOMPARE(TestFiles::read(name), expected);
+    QCOMPARE(fileBytes(name), expected);
     // The old file was replaced, not truncated in place.
-    QCOMPARE(TestFiles::read(otherLink), old);
+    QCOMPARE(fileBytes(otherLink), old);
     // Nothing written aside is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({ "data.bin", "fresh.bin", "kept.bin" }));
@@ -171,10 +162,10 @@ void TestDataFile::refusedExportCreatesNothing()
     // A folder where the file should be stays a folder, with what it held.
     const QString folder = dir.filePath("data.bin");
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(TestFiles::write(folder + "/inside.txt", "keep"));
+    QVERIFY(writeBytes(folder + "/inside.txt", "keep"));
     QVERIFY(!write(folder));
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(TestFiles::read(folder + "/inside.txt"), QByteArray("keep"));
+    QCOMPARE(fileBytes(folder + "/inside.txt"), QByteArray("keep"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({ "data.bin" }));
 }

@@ -851,7 +851,7 @@ void TestMap::exportData()
     f.map->objectMap()->setCell(QPoint(0, 0), cell(9)); // never written
     const QString name = dir.filePath("level.map");
     QVERIFY(f.map->exportData(name));
-    QCOMPARE(TestFiles::read(name), bytes);
+    QCOMPARE(fileBytes(name), bytes);
 }
 
 void TestMap::exportWarnsAboutTilesPastNineBits()
@@ -865,7 +865,7 @@ void TestMap::exportWarnsAboutTilesPastNineBits()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tile 600 at column 1, row 1 does not fit"));
     const QString name = dir.filePath("level.map");
     QVERIFY(f.map->exportData(name));
-    const QByteArray bytes = TestFiles::read(name);
+    const QByteArray bytes = fileBytes(name);
     QCOMPARE(bytes.size(), 12);
     // The format is kept: the low 9 bits of the tile number.
     QCOMPARE(bytes.mid(8, 4), QByteArray::fromHex("58000600"));
@@ -886,15 +886,11 @@ void TestMap::exportReplacesAnExistingFileWhole()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("level.map");
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(100, 'x'));
-    }
+    QVERIFY(writeBytes(name, QByteArray(100, 'x')));
     Fixture f(1, 1);
     f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
     QVERIFY(f.map->exportData(name));
-    QCOMPARE(TestFiles::read(name), QByteArray::fromHex("0200"));
+    QCOMPARE(fileBytes(name), QByteArray::fromHex("0200"));
 }
 
 void TestMap::sizeLimits_data()

@@ -377,7 +377,7 @@ private slots:
         palette.setEntry(255, 0xFF81);
         const QString fileName = dir.filePath(name);
         QVERIFY(palette.exportData(fileName));
-        const QByteArray data = TestFiles::read(fileName);
+        const QByteArray data = fileBytes(fileName);
         QCOMPARE(data.size(), size);
         QCOMPARE(uchar(data.at(0)), uchar(0x12));
         QCOMPARE(uchar(data.at(1)), uchar(0x34));
@@ -403,14 +403,14 @@ private slots:
         const QString fileName = dir.filePath("colours.pal");
         const QString otherLink = dir.filePath("kept.pal");
         const QByteArray old(512, '\x55');
-        QVERIFY(TestFiles::write(fileName, old));
+        QVERIFY(writeBytes(fileName, old));
         QCOMPARE(::link(QFile::encodeName(fileName).constData(), QFile::encodeName(otherLink).constData()),
                  0);
         Palette palette;
         palette.setEntry(0, 0xABCD);
         QVERIFY(palette.exportData(fileName));
-        QCOMPARE(TestFiles::read(otherLink), old);
-        QCOMPARE(TestFiles::read(fileName).left(2), QByteArray("\xAB\xCD"));
+        QCOMPARE(fileBytes(otherLink), old);
+        QCOMPARE(fileBytes(fileName).left(2), QByteArray("\xAB\xCD"));
     }
 
     void importFile_data()
@@ -440,7 +440,7 @@ private slots:
         QByteArray data = patternBytes();
         data.resize(std::max(size, 0), '\x77');
         if (size >= 0)
-            QVERIFY(TestFiles::write(fileName, data));
+            QVERIFY(writeBytes(fileName, data));
 
         Palette palette;
         palette.setName(QStringLiteral("Kept"));
@@ -466,7 +466,7 @@ private slots:
         QByteArray data(512, '\0');
         data[0] = char(0xE0);
         data[1] = char(0xFE);
-        QVERIFY(TestFiles::write(fileName, data));
+        QVERIFY(writeBytes(fileName, data));
         Palette palette;
         QVERIFY(palette.importData(fileName));
         QCOMPARE(palette.entry(0), ushort(0xE0FE));

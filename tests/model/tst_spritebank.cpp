@@ -1,3 +1,5 @@
+#include "common/checksum.h"
+#include "common/testfiles.h"
 #include "model/animationframe.h"
 #include "model/nximage.h"
 #include "model/palette.h"
@@ -93,17 +95,6 @@ QList<int> cellIndexes(const Animation* a)
     return result;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= uchar(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // Writes a small PNG whose header then claims another size, as a crafted
 // file does; false when it cannot be written.
 bool writePngAnnouncing(const QString& file, int width, int height)
@@ -119,8 +110,7 @@ bool writePngAnnouncing(const QString& file, int width, int height)
     qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
     qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
     qToBigEndian<quint32>(crc32(bytes.mid(12, 17)), bytes.data() + 29);
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    return writeBytes(file, bytes);
 }
 
 bool sameIndexes(const QImage& a, const QImage& b)
@@ -806,11 +796,8 @@ private slots:
         QVERIFY(image.save(file));
         if (case_ == "missing")
             file = dir.filePath("none.png");
-        if (case_ == "garbage") {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("not a picture");
-        }
+        if (case_ == "garbage")
+            QVERIFY(writeBytes(file, "not a picture"));
 
         SpriteBank bank(Quorvane::EightBit, nullptr);
         if (case_ != "nopalette")

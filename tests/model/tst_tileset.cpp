@@ -459,6 +459,36 @@ private slots:
         QCOMPARE(tiles.tileCount(), 3);
     }
 
+    // The editors' writer: the tile gets a copy of the picture and the set
+    // says so once; an index outside the set writes and says nothing.
+    void writeTileImage_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("first") << 0 << QStringList { "changed 0" };
+        QTest::newRow("last") << 2 << QStringList { "changed 2" };
+        QTest::newRow("before the first") << -1 << QStringList {};
+        QTest::newRow("past the last") << 3 << QStringList {};
+    }
+
+    void writeTileImage()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, events);
+        TileSet tiles(3, nullptr);
+        const QImage blank = *tiles.tile(0)->image();
+        QImage picture = tileWith({ 1, 2, 3, 4 });
+        Recorder recorder(&tiles);
+        tiles.writeTileImage(index, picture);
+        QCOMPARE(recorder.events, events);
+        for (int i = 0; i < tiles.tileCount(); ++i)
+            QCOMPARE(*tiles.tile(i)->image(), i == index ? picture : blank);
+        // A copy: drawing on the caller's picture afterwards leaves the tile alone.
+        picture.setPixel(7, 7, 9);
+        for (int i = 0; i < tiles.tileCount(); ++i)
+            QCOMPARE(tiles.tile(i)->image()->pixelIndex(7, 7), 0);
+    }
+
     void deleteEveryTile()
     {
         TileSet tiles(3, nullptr);

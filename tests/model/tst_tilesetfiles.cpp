@@ -75,7 +75,7 @@ private slots:
         tiles.tile(1)->setImage(image.transformed(QTransform()));
         const QString fileName = dir.filePath("tiles.nxt");
         QVERIFY(tiles.exportNxt(fileName));
-        const QByteArray data = TestFiles::read(fileName);
+        const QByteArray data = fileBytes(fileName);
         QCOMPARE(data.size(), 64);
         QCOMPARE(data.left(5), QByteArray("\x12\x34\x56\x78\xAB", 5));
         QCOMPARE(data.mid(5, 27), QByteArray(27, '\0'));
@@ -97,7 +97,7 @@ private slots:
         const QString fileName = dir.filePath("tiles.nxt");
         QVERIFY(tiles.exportNxt(fileName));
         QVERIFY(QFile::exists(fileName));
-        QCOMPARE(TestFiles::read(fileName).size(), 32 * count);
+        QCOMPARE(fileBytes(fileName).size(), 32 * count);
     }
 
     void exportFailure()
@@ -115,13 +115,13 @@ private slots:
         const QString fileName = dir.filePath("tiles.nxt");
         const QString otherLink = dir.filePath("kept.nxt");
         const QByteArray old(96, '\x33');
-        QVERIFY(TestFiles::write(fileName, old));
+        QVERIFY(writeBytes(fileName, old));
         QCOMPARE(::link(QFile::encodeName(fileName).constData(), QFile::encodeName(otherLink).constData()),
                  0);
         TileSet tiles(1, nullptr);
         QVERIFY(tiles.exportNxt(fileName));
-        QCOMPARE(TestFiles::read(otherLink), old);
-        QCOMPARE(TestFiles::read(fileName), QByteArray(32, '\0'));
+        QCOMPARE(fileBytes(otherLink), old);
+        QCOMPARE(fileBytes(fileName), QByteArray(32, '\0'));
     }
 
     void roundTrip()
@@ -173,7 +173,7 @@ private slots:
             data.append(nxtRecord(i));
         data.append(QByteArray(extraBytes, '\x5A'));
         const QString fileName = dir.filePath("tiles.nxt");
-        QVERIFY(TestFiles::write(fileName, data));
+        QVERIFY(writeBytes(fileName, data));
 
         Palette palette;
         palette.setEntries(Palette::defaultEntries());
@@ -217,7 +217,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString fileName = dir.filePath("tiles.nxt");
-        QVERIFY(TestFiles::write(fileName, nxtRecord(2)));
+        QVERIFY(writeBytes(fileName, nxtRecord(2)));
         TileSet tiles(1, nullptr);
         QVERIFY(tiles.importNxt(fileName));
         QCOMPARE(pixelsOf(*tiles.tile(0)->image()), recordPixels(2));
@@ -244,7 +244,7 @@ private slots:
         QByteArray data(8, '\0');
         data[row] = char(byte);
         const QString fileName = dir.filePath("font.ch8");
-        QVERIFY(TestFiles::write(fileName, data));
+        QVERIFY(writeBytes(fileName, data));
         TileSet tiles(4, nullptr);
         QVERIFY(tiles.importZXFont(2, 200, 17, 6, fileName));
         const Tile* tile = tiles.tile(2);
@@ -289,7 +289,7 @@ private slots:
         for (int i = 0; i < bytes; ++i)
             data.append(char(i / 8 + 1)); // character n has every row n + 1
         const QString fileName = dir.filePath("font.bin");
-        QVERIFY(TestFiles::write(fileName, data));
+        QVERIFY(writeBytes(fileName, data));
 
         Palette palette;
         TileSet tiles(tileCount, nullptr);
@@ -321,7 +321,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString fileName = dir.filePath("font.bin");
-        QVERIFY(TestFiles::write(fileName, QByteArray(8, '\xFF')));
+        QVERIFY(writeBytes(fileName, QByteArray(8, '\xFF')));
         TileSet tiles(4, nullptr);
         QSignalSpy spy(&tiles, &TileSet::tileChanged);
         QVERIFY(!tiles.importZXFont(0, 1, 0, 0, dir.filePath("missing.bin")));

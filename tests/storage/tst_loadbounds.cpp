@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "common/checksum.h"
 #include "common/projectfactory.h"
 #include "model/animatedblocks.h"
 #include "model/image.h"
@@ -66,17 +67,6 @@ struct Load
         return most;
     }
 };
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= uchar(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 // A real PNG whose header then announces another size: what a crafted file
 // that claims a huge picture looks like to a reader.

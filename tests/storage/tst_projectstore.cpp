@@ -1,4 +1,5 @@
 #include "common/projectfactory.h"
+#include "common/testfiles.h"
 #include "model/animationframe.h"
 #include "model/image.h"
 #include "model/map.h"
@@ -30,8 +31,6 @@
 
 #include <memory>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -95,18 +94,6 @@ QString difference(const ProjectFile::Entries& a, const ProjectFile::Entries& b)
         return QStringLiteral("%1 differs in length").arg(name);
     }
     return QString();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList archiveNames(const QString& path)
@@ -651,15 +638,7 @@ private slots:
 
         bool saved = true;
         if (failure == "fsize") {
-            rlimit saved_limit {};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved_limit;
-            small.rlim_cur = 32 * 1024;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-            saved = store.save(backup);
-            setrlimit(RLIMIT_FSIZE, &saved_limit);
-            std::signal(SIGXFSZ, oldHandler);
+            QVERIFY(withFileSizeLimit(32 * 1024, [&] { saved = store.save(backup); }));
         } else {
             saved = store.save(backup);
         }

@@ -1,3 +1,4 @@
+#include "common/testfiles.h"
 #include "storage/zipfile.h"
 
 #include <QDir>
@@ -8,9 +9,7 @@
 
 #include <zip.h>
 
-#include <csignal>
 #include <ctime>
-#include <sys/resource.h>
 
 namespace {
 
@@ -43,18 +42,6 @@ bool writeArchive(const QString& path, const EntryList& entries)
             return false;
     }
     return zip.finalize();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // One record of the central directory, read straight from the bytes so that
@@ -623,25 +610,17 @@ private slots:
         const QByteArray previous = randomBytes(3000, 5);
         QVERIFY(writeBytes(path("p.quorvane"), previous));
 
-        rlimit saved {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 8192;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool opened = false;
+        bool added = false;
         bool finished = true;
-        {
+        QVERIFY(withFileSizeLimit(8192, [&] {
             ZipFile zip;
-            const bool opened = zip.openWrite(path("p.quorvane"));
-            const bool added = opened && zip.add("noise", randomBytes(100000, 9));
+            opened = zip.openWrite(path("p.quorvane"));
+            added = opened && zip.add("noise", randomBytes(100000, 9));
             finished = added && zip.finalize();
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
-            QVERIFY(opened);
-            QVERIFY(added);
-        }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        }));
+        QVERIFY(opened);
+        QVERIFY(added);
         QVERIFY(!finished);
         QCOMPARE(fileBytes(path("p.quorvane")), previous);
         QCOMPARE(leftovers(_dir.path()), QStringList { "p.quorvane" });

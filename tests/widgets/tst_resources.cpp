@@ -1,8 +1,8 @@
+#include "common/testfiles.h"
 #include "widgets/themediconengine.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
@@ -44,15 +44,6 @@ const PngResource pngNames[] = {
 };
 
 const char* const licence = "Licences/Lucide";
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
 
 // A drawn (opaque enough, dark) pixel of a cursor's black outline.
 bool inked(const QImage& image, int x, int y)
@@ -122,8 +113,8 @@ void TestResources::svgIcons()
 {
     QFETCH(QString, name);
 
-    const QByteArray withSlash = readAll(QStringLiteral(":/") + name);
-    const QByteArray withoutSlash = readAll(QStringLiteral(":") + name);
+    const QByteArray withSlash = fileBytes(QStringLiteral(":/") + name);
+    const QByteArray withoutSlash = fileBytes(QStringLiteral(":") + name);
     QVERIFY(!withSlash.isEmpty());
     QCOMPARE(withoutSlash, withSlash);
 
@@ -155,15 +146,15 @@ void TestResources::iconsAreDistinct()
     // different editors stay apart.
     QHash<QByteArray, QString> seen;
     for (const QString& name : svgNames) {
-        const QByteArray content = readAll(QStringLiteral(":/") + name);
+        const QByteArray content = fileBytes(QStringLiteral(":/") + name);
         // The file's class attribute names its origin; compare the drawing only.
         QByteArray drawing = content.mid(content.indexOf('>', content.indexOf("<svg")));
         const QByteArray hash = QCryptographicHash::hash(drawing, QCryptographicHash::Sha1);
         QVERIFY2(!seen.contains(hash), qPrintable(name + " draws the same as " + seen.value(hash)));
         seen.insert(hash, name);
     }
-    QVERIFY(readAll(":/Rectangle") != readAll(":Media/Stop"));
-    QVERIFY(readAll(":/PlaceSprite") != readAll(":/LayerSprites"));
+    QVERIFY(fileBytes(":/Rectangle") != fileBytes(":Media/Stop"));
+    QVERIFY(fileBytes(":/PlaceSprite") != fileBytes(":/LayerSprites"));
 }
 
 void TestResources::filledRectangleIsFilled()
@@ -194,9 +185,9 @@ void TestResources::pngImages()
     QFETCH(QString, name);
     QFETCH(QSize, size);
 
-    const QByteArray withSlash = readAll(QStringLiteral(":/") + name);
+    const QByteArray withSlash = fileBytes(QStringLiteral(":/") + name);
     QVERIFY(withSlash.startsWith("\x89PNG\r\n\x1a\n"));
-    QCOMPARE(readAll(QStringLiteral(":") + name), withSlash);
+    QCOMPARE(fileBytes(QStringLiteral(":") + name), withSlash);
 
     for (const QString& path : { QStringLiteral(":/") + name, QStringLiteral(":") + name }) {
         const QImage image(path);
@@ -254,8 +245,8 @@ void TestResources::cursorHotSpots()
 
 void TestResources::licenceText()
 {
-    const QByteArray text = readAll(QStringLiteral(":/Licences/Lucide"));
-    QCOMPARE(readAll(QStringLiteral(":Licences/Lucide")), text);
+    const QByteArray text = fileBytes(QStringLiteral(":/Licences/Lucide"));
+    QCOMPARE(fileBytes(QStringLiteral(":Licences/Lucide")), text);
     QVERIFY(text.startsWith("ISC License"));
     QVERIFY(text.contains("Lucide Icons and Contributors"));
     QVERIFY(text.contains("Permission to use, copy, modify, and/or distribute this software"));

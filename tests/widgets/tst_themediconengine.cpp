@@ -1,3 +1,4 @@
+#include "common/testfiles.h"
 #include "widgets/themediconengine.h"
 
 #include <QApplication>
@@ -41,12 +42,6 @@ QPalette testPalette()
 const QByteArray filledSquare = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
                                 "viewBox=\"0 0 24 24\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" "
                                 "fill=\"currentColor\"/></svg>";
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 bool fullyTransparent(const QImage& image)
 {
@@ -121,7 +116,7 @@ void TestThemedIconEngine::factoryReadsOnFirstUse()
     // have kept nothing.
     const QString path = _dir.filePath(QStringLiteral("late.svg"));
     const QIcon icon = ThemedIconEngine::icon(path);
-    QVERIFY(writeFile(path, filledSquare));
+    QVERIFY(writeBytes(path, filledSquare));
     QVERIFY(!icon.isNull());
 
     // Once read, the text is kept: the file is no longer needed.
@@ -133,7 +128,7 @@ void TestThemedIconEngine::factoryReadsOnFirstUse()
     const QString retry = _dir.filePath(QStringLiteral("retry.svg"));
     ThemedIconEngine engine(retry);
     QVERIFY(engine.isNull());
-    QVERIFY(writeFile(retry, filledSquare));
+    QVERIFY(writeBytes(retry, filledSquare));
     QVERIFY(!engine.isNull());
 }
 
@@ -238,7 +233,7 @@ void TestThemedIconEngine::paletteChangeGivesNewColour()
 void TestThemedIconEngine::ownColoursAreKept()
 {
     const QString path = _dir.filePath(QStringLiteral("red.svg"));
-    QVERIFY(writeFile(
+    QVERIFY(writeBytes(
         path,
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
         "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#ff0000\"/></svg>"));
@@ -405,7 +400,7 @@ void TestThemedIconEngine::keyAndClone()
     ThemedIconEngine early(path);
     const std::unique_ptr<QIconEngine> earlyClone(early.clone());
     QVERIFY(earlyClone->isNull());
-    QVERIFY(writeFile(path, filledSquare));
+    QVERIFY(writeBytes(path, filledSquare));
     QVERIFY(!earlyClone->isNull());
     QCOMPARE(earlyClone->key(), QStringLiteral("ThemedIconEngine"));
 
@@ -424,7 +419,7 @@ void TestThemedIconEngine::keyAndClone()
 void TestThemedIconEngine::paintStretchesToRect()
 {
     const QString path = _dir.filePath(QStringLiteral("square.svg"));
-    QVERIFY(writeFile(path, filledSquare));
+    QVERIFY(writeBytes(path, filledSquare));
     ThemedIconEngine engine(path);
 
     QImage canvas(100, 100, QImage::Format_ARGB32);

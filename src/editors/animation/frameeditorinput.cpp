@@ -123,17 +123,11 @@ bool FrameEditorWidget::writeDrop(const QPoint& cell, const QByteArray& payload)
     if (_dropIndexCheck && !_dropIndexCheck(index))
         return false;
     const QPointer<AnimationFrame> frame = currentFrame();
-    if (AnimationFrame::Cell* target = writableCell(cell)) {
-        target->index = index;
-        emit frame->frameChanged(frame->id());
-    }
+    writeCell(cell, [index](AnimationFrame::Cell& target) { target.index = index; });
     if (!tiles || !frame)
         return true;
-    // Looked up again: a receiver of the first signal may have changed the grid.
-    if (AnimationFrame::Cell* target = writableCell(cell)) {
-        target->offset = tile.paletteOffset;
-        emit frame->frameChanged(frame->id());
-    }
+    // Read again: a receiver of the first signal may have changed the grid.
+    writeCell(cell, [&tile](AnimationFrame::Cell& target) { target.offset = tile.paletteOffset; });
     return true;
 }
 

@@ -160,32 +160,19 @@ void FrameEditorWidget::zoomOut()
     updateSize();
 }
 
-AnimationFrame::Cell* FrameEditorWidget::writableCell(const QPoint& cell)
+bool FrameEditorWidget::writeCell(const QPoint& cell, const std::function<void(AnimationFrame::Cell&)>& write)
 {
     const QPointer<AnimationFrame> frame = currentFrame();
-    if (!frame || cell.x() < 0 || cell.y() < 0)
-        return nullptr;
-    // Non-const access detaches the grid, so a snapshot taken for undo keeps
-    // the old cells.
-    AnimationFrame::Cells& cells = frame->cells();
-    if (cell.y() >= cells.size() || cell.x() >= cells[cell.y()].size())
-        return nullptr;
-    return &cells[cell.y()][cell.x()];
+    if (!frame)
+        return false;
+    AnimationFrame::Cell value = frame->cell(cell.y(), cell.x());
+    write(value);
+    return frame->writeCell(cell.y(), cell.x(), value);
 }
 
-AnimationFrame::Cell* FrameEditorWidget::writableSelectedCell()
+bool FrameEditorWidget::writeSelected(const std::function<void(AnimationFrame::Cell&)>& write)
 {
-    return writableCell(_selectedCell);
-}
-
-void FrameEditorWidget::writeSelected(const std::function<void(AnimationFrame::Cell&)>& write)
-{
-    AnimationFrame::Cell* cell = writableSelectedCell();
-    if (!cell)
-        return;
-    write(*cell);
-    const QPointer<AnimationFrame> frame = currentFrame();
-    emit frame->frameChanged(frame->id());
+    return writeCell(_selectedCell, write);
 }
 
 void FrameEditorWidget::applyCellActions()

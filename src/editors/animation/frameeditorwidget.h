@@ -87,11 +87,11 @@ protected:
 private:
     void applyCellActions();
     QPoint cellAt(const QPointF& position) const;
-    // The selected cell of the current frame for writing, or null when none
-    // is selected or the frame's grid does not hold that position.
-    AnimationFrame::Cell* writableSelectedCell();
-    AnimationFrame::Cell* writableCell(const QPoint& cell);
-    void writeSelected(const std::function<void(AnimationFrame::Cell&)>& write);
+    // Changes one cell of the current frame through the frame's own writer,
+    // which announces it; false (nothing written) when there is no frame or
+    // its grid does not hold that position.
+    bool writeCell(const QPoint& cell, const std::function<void(AnimationFrame::Cell&)>& write);
+    bool writeSelected(const std::function<void(AnimationFrame::Cell&)>& write);
     // False, with nothing written, for an item number the check refuses.
     bool writeDrop(const QPoint& cell, const QByteArray& payload);
     void showCellToolTip(const QPoint& position, const QPoint& globalPosition);

@@ -34,8 +34,7 @@ void AnimationEditorWidget::mediaControlButtonClicked(AnimationControlWidget::Ac
         setCurrentFrame(_animation->frameCount() - 1);
         break;
     case AnimationControlWidget::AddFrame:
-        _animation->addFrame();
-        emit _animation->contentChanged();
+        _animation->appendFrame();
         setCurrentFrame(_animation->frameCount() - 1);
         break;
     case AnimationControlWidget::DeleteFrame:
@@ -108,15 +107,13 @@ void AnimationEditorWidget::resetPaletteOffsets()
     for (const QPointer<AnimationFrame>& frame : frames) {
         for (int y = 0; frame && block && y < block->height(); ++y) {
             for (int x = 0; frame && block && x < block->width(); ++x) {
-                // Non-const access detaches the grid from any undo snapshot.
-                AnimationFrame::Cells& cells = frame->cells();
-                if (!_tiles || y >= cells.size() || x >= cells[y].size())
+                if (!_tiles)
                     continue;
-                AnimationFrame::Cell& cell = cells[y][x];
+                AnimationFrame::Cell cell = frame->cell(y, x);
                 if (cell.index < 0 || cell.index >= _tiles->tileCount())
                     continue;
                 cell.offset = _tiles->tile(cell.index)->paletteOffset();
-                emit frame->frameChanged(frame->id());
+                frame->writeCell(y, x, cell);
             }
         }
         if (!block)

@@ -33,10 +33,8 @@ void View::addNewAnimation()
     auto* block = new TileAnimation(_blocks);
     block->setName(tr("New Object"));
     block->setTileSet(_blocks->tileSet());
-    _blocks->animations().insert(block->id(), block);
-    emit _blocks->animationsChanged();
-    block->addFrame();
-    emit block->contentChanged();
+    _blocks->addAnimation(block);
+    block->appendFrame();
     showAdded(block);
 }
 
@@ -52,8 +50,7 @@ void View::cloneAnimation(Animation* animation)
     copy->setDelay(source->delay());
     copy->copyFrames(source, true);
     copy->setParent(_blocks);
-    _blocks->animations().insert(copy->id(), copy);
-    emit _blocks->animationsChanged();
+    _blocks->addAnimation(copy);
     showAdded(copy);
 }
 
@@ -87,11 +84,8 @@ void View::deleteAnimation()
     const QUuid id = block->id();
     emit animationRemoved(block);
     _list.removeAnimation(id);
-    if (!_blocks || !_blocks->animations().contains(id))
-        return;
-    const QPointer<TileAnimation> listed = _blocks->animations().take(id);
-    delete listed.data();
-    emit _blocks->animationsChanged();
+    if (_blocks)
+        _blocks->removeAnimation(id);
 }
 
 } // namespace BlockEditor

@@ -35,8 +35,7 @@ void View::animButtonClicked(AnimationControlWidget::Action action, bool checked
         _frameEditor->setCurrentFrame(animation->frameCount() - 1);
         break;
     case AnimationControlWidget::AddFrame:
-        animation->addFrame();
-        emit animation->contentChanged();
+        animation->appendFrame();
         _frameEditor->setCurrentFrame(animation->frameCount() - 1);
         _controls->setFrameCounter(animation->frameCount(), animation->frameCount());
         break;

@@ -164,9 +164,7 @@ void View::deleteAnimation()
     if (animation) {
         const QUuid id = animation->id();
         _animationList->removeAnimation(id);
-        const QPointer<SpriteAnim> listed = _sprites->animations().take(id);
-        delete listed.data();
-        emit _sprites->animationsChanged();
+        _sprites->removeAnimation(id);
     }
     setEditingEnabled(false);
 }

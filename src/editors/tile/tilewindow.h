@@ -88,8 +88,6 @@ private:
     // Writes an image into a tile of the shown tile set and tells its views,
     // without reloading the canvas from it.
     void writeTile(int index, const QImage& image);
-    // Writes an image into a tile and tells the tile set's views.
-    static void writeTileImage(TileSet& tileSet, int index, const QImage& image);
     void moveIntoBank(int offset);
     void tileChangedElsewhere(int index);
     void reloadShownTile();

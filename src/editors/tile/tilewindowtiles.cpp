@@ -118,14 +118,8 @@ void TileWindow::imageChanged()
 void TileWindow::writeTile(int index, const QImage& image)
 {
     _writing = true;
-    writeTileImage(*_tileSet, index, image);
+    _tileSet->writeTileImage(index, image);
     _writing = false;
-}
-
-void TileWindow::writeTileImage(TileSet& tileSet, int index, const QImage& image)
-{
-    tileSet.tile(index)->setImage(image);
-    tileSet.notifyImageChanged(index);
 }
 
 void TileWindow::tileChangedElsewhere(int index)
@@ -190,6 +184,6 @@ std::function<void(const QImage&)> TileWindow::makeApply(int index)
             window->_canvas->setImage(image);
             return;
         }
-        writeTileImage(*tileSet, index, image);
+        tileSet->writeTileImage(index, image);
     };
 }

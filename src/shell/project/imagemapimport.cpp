@@ -195,10 +195,8 @@ MapImportResult ImageMapImport::createItems(const ImageSlicer& slicer, const QSt
     const QList<QRgb> shown = result.palette->colourTable();
     const QList<ImageSlicer::Tile>& tiles = slicer.distinctTiles();
     for (int i = 0; i < tiles.size(); ++i) {
-        Tile* tile = result.tileSet->tile(i);
-        tile->setPaletteOffset(tiles[i].bank);
-        tile->setImage(inBank(tiles[i].image, tiles[i].bank, shown));
-        result.tileSet->notifyImageChanged(i);
+        result.tileSet->tile(i)->setPaletteOffset(tiles[i].bank);
+        result.tileSet->writeTileImage(i, inBank(tiles[i].image, tiles[i].bank, shown));
     }
 
     const int across = slicer.tilesAcross();

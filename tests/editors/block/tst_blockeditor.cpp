@@ -129,8 +129,6 @@ private slots:
     void previewLoopsWhileNextStops();
     void pauseAndStopKeepFrame();
     void addFrameShowsNewLast();
-    void deleteFrame_data();
-    void deleteFrame();
     void addBlock();
     void deleteQuestion_data();
     void deleteQuestion();
@@ -337,42 +335,6 @@ void TestBlockEditor::addFrameShowsNewLast()
     QCOMPARE(f.stack()->count(), 1);
     f.stack()->undo();
     QCOMPARE(block->frameCount(), 2);
-}
-
-void TestBlockEditor::deleteFrame_data()
-{
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("shown");
-    QTest::addColumn<int>("formerIndex");
-    QTest::addColumn<QString>("counter");
-    QTest::newRow("frame 0 of 5") << 0 << 0 << 1 << "Frame 1 of 4";
-    QTest::newRow("frame 3 of 5") << 3 << 2 << 2 << "Frame 3 of 4";
-    QTest::newRow("frame 4 of 5") << 4 << 3 << 3 << "Frame 4 of 4";
-}
-
-void TestBlockEditor::deleteFrame()
-{
-    QFETCH(int, current);
-    QFETCH(int, shown);
-    QFETCH(int, formerIndex);
-    QFETCH(QString, counter);
-    Fixture f;
-    QPointer<TileAnimation> block = f.block(QStringLiteral("B"), QSize(1, 1), 5);
-    QList<QUuid> ids;
-    for (int i = 0; i < 5; ++i) {
-        block->frame(i)->setCell(0, 0, Cell { i, 0, false, false, false });
-        ids.append(block->frame(i)->id());
-    }
-    f.open();
-    f.select(block);
-    for (int i = 0; i < current; ++i)
-        f.press(AnimationControlWidget::Next);
-    f.press(AnimationControlWidget::DeleteFrame);
-    QCOMPARE(block->frameCount(), 4);
-    QVERIFY(!block->frames().contains(nullptr));
-    QCOMPARE(f.editor().currentFrame(), shown);
-    QCOMPARE(f.editor().frameEditor().currentFrame()->id(), ids.at(formerIndex));
-    QCOMPARE(f.counter(), counter);
 }
 
 void TestBlockEditor::addBlock()

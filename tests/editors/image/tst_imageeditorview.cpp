@@ -1,5 +1,6 @@
 #include "editors/image/view.h"
 
+#include "common/testfiles.h"
 #include "editors/support/editortestsupport.h"
 
 #include <QFile>
@@ -486,11 +487,8 @@ void TestImageEditorView::failingExportIsReported()
     QTemporaryDir dir;
     const QString file = dir.filePath(name);
     const QByteArray kept("the user's own file");
-    if (existing) {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(kept);
-    }
+    if (existing)
+        QVERIFY(writeBytes(file, kept));
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
     const QImage before = f.canvas()->image().copy();
@@ -515,11 +513,7 @@ void TestImageEditorView::failingImportChangesNothing()
 {
     QTemporaryDir dir;
     const QString damaged = dir.filePath("damaged.png");
-    {
-        QFile out(damaged);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("\x89PNG\r\n\x1a\n not really");
-    }
+    QVERIFY(writeBytes(damaged, "\x89PNG\r\n\x1a\n not really"));
     for (const QString& file : { damaged, dir.filePath("missing.png") }) {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));

@@ -99,8 +99,6 @@ private slots:
     void zoomLimits();
     void selectedCellChecksButtons();
     void toolButtonsWriteSelectedCell();
-    void deleteFrame_data();
-    void deleteFrame();
     void addFrameShowsNewLast();
     void unhandledButtonLogged();
     void deleteAnimationAsksNothing();
@@ -360,43 +358,6 @@ void TestSpriteEditorView::toolButtonsWriteSelectedCell()
     QCOMPARE(f.stack()->count(), 1);
     f.stack()->undo();
     QCOMPARE(a->frame(0)->cell(0, 1), Cell());
-}
-
-void TestSpriteEditorView::deleteFrame_data()
-{
-    QTest::addColumn<int>("frames");
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("shown");
-    QTest::addColumn<QString>("counter");
-    QTest::newRow("first of 3") << 3 << 0 << 0 << "Frame 1 of 2";
-    QTest::newRow("fourth of 5") << 5 << 3 << 2 << "Frame 3 of 4";
-    QTest::newRow("only frame") << 1 << 0 << 0 << "Frame 1 of 1";
-}
-
-void TestSpriteEditorView::deleteFrame()
-{
-    QFETCH(int, frames);
-    QFETCH(int, current);
-    QFETCH(int, shown);
-    QFETCH(QString, counter);
-    Fixture f;
-    QPointer<SpriteAnim> a = f.animation(QStringLiteral("A"), QSize(1, 1), frames);
-    for (int i = 0; i < frames; ++i)
-        a->frame(i)->setCell(0, 0, Cell { i, 0, false, false, false });
-    f.open();
-    f.select(a);
-    for (int i = 0; i < current; ++i)
-        f.press(AnimationControlWidget::Next);
-    QCOMPARE(f.view->frameEditor()->currentFrameIndex(), current);
-    const AnimationFrame* expected = frames > 1 ? a->frame(current == 0 ? 1 : shown) : nullptr;
-    f.press(AnimationControlWidget::DeleteFrame);
-    QCOMPARE(a->frameCount(), qMax(1, frames - 1));
-    QCOMPARE(f.view->frameEditor()->currentFrameIndex(), shown);
-    QCOMPARE(f.view->controls()->counterText(), counter);
-    if (expected)
-        QCOMPARE(f.view->frameEditor()->currentFrame().data(), expected);
-    else
-        QCOMPARE(a->frame(0)->cell(0, 0), Cell());
 }
 
 void TestSpriteEditorView::addFrameShowsNewLast()

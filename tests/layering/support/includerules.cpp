@@ -21,6 +21,14 @@ const QHash<QString, QStringList>& table()
         { "widgets", { "model", "widgets" } },
         { "editors/canvas", { "model", "undo", "widgets", "editors/canvas" } },
         { "editors/animation", { "model", "undo", "widgets", "editors/canvas", "editors/animation" } },
+        { "editors/image",
+          { "model", "undo", "widgets", "editors/canvas", "editors/animation", "editors/image" } },
+        { "editors/sprite",
+          { "model", "undo", "widgets", "editors/canvas", "editors/animation", "editors/sprite" } },
+        { "editors/tile",
+          { "model", "undo", "widgets", "editors/canvas", "editors/animation", "editors/tile" } },
+        { "editors/block",
+          { "model", "undo", "widgets", "editors/canvas", "editors/animation", "editors/block" } },
         { "editors", { "model", "undo", "widgets", "editors" } },
         { "mapeditor", { "model", "undo", "widgets", "editors/canvas", "editors/animation", "mapeditor" } },
         { "menus", { "model", "widgets", "menus" } },
@@ -113,11 +121,11 @@ QString folderOf(const QString& path)
     const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
     if (parts.size() < 2)
         return QString();
-    if (parts.size() > 2 && parts.at(0) == QLatin1String("editors")) {
-        const QString sub = parts.at(0) + QLatin1Char('/') + parts.at(1);
-        if (table().contains(sub))
-            return sub;
-    }
+    // A folder below editors/ is a folder of its own, so that a new one gets
+    // no row, and with it no licence to include every other editor, until
+    // its place in the table is decided.
+    if (parts.size() > 2 && parts.at(0) == QLatin1String("editors"))
+        return parts.at(0) + QLatin1Char('/') + parts.at(1);
     return parts.at(0);
 }
 

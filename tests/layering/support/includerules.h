@@ -4,9 +4,11 @@
 #include <QStringList>
 
 // Which folder of src/ may include which. A folder is the first path
-// component below src/, except that editors/canvas and editors/animation sit
-// below the other editors and count as folders of their own. Files directly
-// in src/ (main.cpp) belong to the program, which may include anything.
+// component below src/, except that each folder below editors/ counts as a
+// folder: canvas and animation, which the editors share, and one per editor
+// (image, sprite, tile, block), none of which may include another. Files
+// directly in src/ (main.cpp) belong to the program, which may include
+// anything.
 namespace IncludeRules {
 
 // The folder a path relative to src/ belongs to ("" for the program).

@@ -1,3 +1,4 @@
+#include "common/testfiles.h"
 #include "menus/formats/binaryspriteimport.h"
 #include "menus/formats/spritefile.h"
 #include "menus/formats/spritesheetwriter.h"
@@ -34,18 +35,6 @@ QByteArray spriteOf(const SpriteBank& bank, int index)
         for (int x = 0; x < 16; ++x)
             bytes.append(char(sprite.pixelIndex(x, y)));
     return bytes;
-}
-
-bool writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The signals of a bank's sheet, in the order they came.
@@ -147,7 +136,7 @@ void TestSpriteFile::exportBank()
     Fixture fixture(3);
     const QString path = dir.filePath("sprites.spr");
     QCOMPARE(SpriteFile::exportBank(fixture.bank, path).outcome(), FileResult::Done);
-    QCOMPARE(readAll(path), spriteBytes(3, 1));
+    QCOMPARE(fileBytes(path), spriteBytes(3, 1));
 
     // Nothing to write without a bank; a file that cannot be written is a
     // failed export that is also logged.
@@ -264,7 +253,7 @@ void TestSpriteFile::importAppends()
     Fixture fixture(5);
     const QString path = dir.filePath("more.spr");
     const QByteArray file = spriteBytes(0, 3, fileBytes);
-    QVERIFY(writeFile(path, file));
+    QVERIFY(writeBytes(path, file));
     const QByteArray before = SpriteFile::encode(*fixture.bank);
 
     const BinarySpriteImport::Result result
@@ -311,7 +300,7 @@ void TestSpriteFile::importIntoNewBank()
     Fixture fixture(2);
     const QString path = dir.filePath("hero.walk.spr");
     const QByteArray file = spriteBytes(0, 4, fileBytes);
-    QVERIFY(writeFile(path, file));
+    QVERIFY(writeBytes(path, file));
     const QByteArray current = SpriteFile::encode(*fixture.bank);
     const QUuid chosen = chosenPalette ? fixture.palette->id() : QUuid();
 

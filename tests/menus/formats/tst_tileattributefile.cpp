@@ -1,8 +1,8 @@
+#include "common/testfiles.h"
 #include "menus/formats/tileattributefile.h"
 #include "model/tile.h"
 #include "model/tileset.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,12 +32,6 @@ std::unique_ptr<TileSet> makeTiles(int count)
     for (int i = 0; i < count; ++i)
         tiles->tile(i)->setAttributes(Samples[i % 8]);
     return tiles;
-}
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Runs a tool of the Z80 binutils; false with its output on failure.
@@ -133,7 +127,7 @@ void TestTileAttributeFile::exportBySuffix()
     const auto tiles = makeTiles(3);
     const FileResult result = TileAttributeFile::exportAttributes(tiles.get(), path);
     QCOMPARE(result.outcome(), FileResult::Done);
-    QCOMPARE(readAll(path),
+    QCOMPARE(fileBytes(path),
              assembler ? TileAttributeFile::assembler(*tiles) : TileAttributeFile::binary(*tiles));
 }
 
@@ -193,8 +187,8 @@ void TestTileAttributeFile::assembles()
     QVERIFY2(runTool(as, { "--fatal-warnings", "-o", object, source }, &output), qPrintable(output));
     QVERIFY2(runTool(objcopy, { "-O", "binary", "-j", ".text", object, assembled }, &output),
              qPrintable(output));
-    QCOMPARE(readAll(assembled), readAll(binary));
-    QCOMPARE(readAll(assembled).size(), count);
+    QCOMPARE(fileBytes(assembled), fileBytes(binary));
+    QCOMPARE(fileBytes(assembled).size(), count);
 }
 
 QTEST_GUILESS_MAIN(TestTileAttributeFile)

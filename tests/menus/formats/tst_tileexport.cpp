@@ -1,9 +1,9 @@
+#include "common/testfiles.h"
 #include "menus/formats/tilebinfile.h"
 #include "menus/formats/tileexport.h"
 #include "model/tile.h"
 #include "model/tileset.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,12 +40,6 @@ QByteArray expectedBin(const TileSet& tiles, int firstIndex, int endIndex, bool 
         }
     }
     return bytes;
-}
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -167,11 +161,7 @@ void TestTileExport::suffixes()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(name);
     const QByteArray before("previous contents");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(before);
-    }
+    QVERIFY(writeBytes(path, before));
     const auto tiles = makeTiles(4, 1);
 
     const FileResult result = TileExport::exportTiles(tiles.get(), path, 2, 3, true);
@@ -180,20 +170,20 @@ void TestTileExport::suffixes()
         QCOMPARE(result.outcome(), FileResult::ExportFailed);
         QCOMPARE(result.title(), QString("Save Error"));
         QCOMPARE(result.text(), QString("There was a problem exporting data"));
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
         return;
     }
     QCOMPARE(result.outcome(), FileResult::Done);
     QVERIFY(!result.failed());
     QVERIFY(result.text().isEmpty());
     if (written == "bin") {
-        QCOMPARE(readAll(path), expectedBin(*tiles, 1, 3, true));
+        QCOMPARE(fileBytes(path), expectedBin(*tiles, 1, 3, true));
     } else {
         // The whole tile set as 4-bit tiles, whatever the range and rotation.
         const QString reference = dir.filePath("reference.nxt");
         QVERIFY(tiles->exportNxt(reference));
-        QCOMPARE(readAll(path).size(), 4 * TileSet::NxtBytesPerTile);
-        QCOMPARE(readAll(path), readAll(reference));
+        QCOMPARE(fileBytes(path).size(), 4 * TileSet::NxtBytesPerTile);
+        QCOMPARE(fileBytes(path), fileBytes(reference));
     }
 }
 

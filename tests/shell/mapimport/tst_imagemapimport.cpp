@@ -1,3 +1,4 @@
+#include "common/checksum.h"
 #include "model/nximage.h"
 #include "model/project.h"
 #include "model/tile.h"
@@ -108,15 +109,6 @@ Counts counts(const Project& project)
 // not there to read.
 QByteArray pngHeaderOnly(quint32 width, quint32 height)
 {
-    const auto crc = [](const QByteArray& bytes) {
-        quint32 value = 0xFFFFFFFFu;
-        for (char c : bytes) {
-            value ^= quint8(c);
-            for (int k = 0; k < 8; ++k)
-                value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1u)));
-        }
-        return ~value;
-    };
     const auto bigEndian = [](quint32 value) {
         QByteArray bytes;
         for (int shift = 24; shift >= 0; shift -= 8)
@@ -124,7 +116,7 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
         return bytes;
     };
     const auto chunk = [&](const QByteArray& name, const QByteArray& data) {
-        return bigEndian(quint32(data.size())) + name + data + bigEndian(crc(name + data));
+        return bigEndian(quint32(data.size())) + name + data + bigEndian(crc32(name + data));
     };
     QByteArray header = bigEndian(width) + bigEndian(height);
     header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
