@@ -14,7 +14,7 @@
 
 QString SpriteMenu::importFile() const
 {
-    const QStringList files = _importFileDialog.selectedFiles();
+    const QStringList files = importFileDialog().selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }
 
@@ -38,7 +38,7 @@ void SpriteMenu::importFileSelected()
 
 void SpriteMenu::showBinaryDialog(const QString& fileName)
 {
-    SpriteEditor::ImportBinaryDialog& dialog = _binaryDialog;
+    SpriteEditor::ImportBinaryDialog& dialog = binaryDialog();
     dialog._currentBank = _currentBank;
     dialog._append.setChecked(false);
     dialog._append.setVisible(!_currentBank.isNull());
@@ -55,7 +55,7 @@ void SpriteMenu::showBinaryDialog(const QString& fileName)
 
 void SpriteMenu::showImageDialog(const QString& fileName)
 {
-    SpriteEditor::ImportImageDialog& dialog = _imageDialog;
+    SpriteEditor::ImportImageDialog& dialog = imageDialog();
     dialog._currentBank = _currentBank;
     dialog._append.setEnabled(!_currentBank.isNull());
     fillPalettes(dialog._palette);
@@ -70,7 +70,7 @@ void SpriteMenu::showImageDialog(const QString& fileName)
 
 void SpriteMenu::exportFileSelected()
 {
-    const QStringList files = _exportFileDialog.selectedFiles();
+    const QStringList files = exportFileDialog().selectedFiles();
     if (files.size() != 1 || !_currentBank)
         return;
     _warning.show(SpriteFile::exportBank(_currentBank, files.first()));

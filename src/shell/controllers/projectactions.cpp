@@ -23,7 +23,7 @@ ProjectActions::ProjectActions(QWidget* parent, const DocumentViews& views,
     , _views(views)
     , _projectController(projectController)
     , _documentController(documentController)
-    , _messageDialog(parent)
+    , _messageDialog([parent] { return new MessageDialog(parent); })
     , _importBox(parent)
 {
     connectRequests();

@@ -5,6 +5,7 @@
 #include "shell/project/projecttree.h"
 #include "widgets/dialogs/messagedialog.h"
 #include "widgets/dialogs/spritedialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,7 +30,7 @@ public:
                    DocumentController* documentController);
     ~ProjectActions() override;
 
-    MessageDialog& messageDialog() { return _messageDialog; }
+    MessageDialog& messageDialog() { return _messageDialog.get(); }
     ImportIncompleteBox& importBox() { return _importBox; }
 
 public slots:
@@ -57,6 +58,6 @@ private:
     DocumentViews _views;
     QPointer<ProjectController> _projectController;
     QPointer<DocumentController> _documentController;
-    MessageDialog _messageDialog;
+    LazyWidget<MessageDialog> _messageDialog;
     ImportIncompleteBox _importBox;
 };
