@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QtTest>
 
-ModalAnswerer::ModalAnswerer()
+ModalAnswerer::ModalAnswerer(bool answerOtherBoxes)
+    : _answerOtherBoxes(answerOtherBoxes)
 {
     qApp->installEventFilter(this);
 }
@@ -64,7 +65,7 @@ void ModalAnswerer::opened(QWidget* window)
         }
     }
     if (!act) {
-        if (!qobject_cast<QMessageBox*>(window))
+        if (!_answerOtherBoxes || !qobject_cast<QMessageBox*>(window))
             return; // not ours to answer
         act = &ModalAnswerer::answerDefault;
     }

@@ -28,7 +28,9 @@ public:
         Qt::TextFormat format = Qt::AutoText;
     };
 
-    ModalAnswerer();
+    // Without answerOtherBoxes only the queued answers are given: for an
+    // answerer that outlives its one answer beside another.
+    explicit ModalAnswerer(bool answerOtherBoxes = true);
     ~ModalAnswerer() override;
     ModalAnswerer(const ModalAnswerer&) = delete;
     ModalAnswerer& operator=(const ModalAnswerer&) = delete;
@@ -65,4 +67,5 @@ private:
     QList<Queued> _queued;
     QList<Box> _boxes;
     int _answered = 0;
+    bool _answerOtherBoxes;
 };
