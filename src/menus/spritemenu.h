@@ -75,7 +75,7 @@ private slots:
 private:
     void buildMenu();
     QList<QPointer<Palette>> projectPalettes() const;
-    QString importFile() const;
+    QString importFile();
     void fillPalettes(QComboBox& box) const;
     void showBinaryDialog(const QString& fileName);
     void showImageDialog(const QString& fileName);

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-QString SpriteMenu::importFile() const
+QString SpriteMenu::importFile()
 {
     const QStringList files = importFileDialog().selectedFiles();
     return files.isEmpty() ? QString() : files.first();
