@@ -24,7 +24,7 @@ ProjectActions::ProjectActions(QWidget* parent, const DocumentViews& views,
     , _projectController(projectController)
     , _documentController(documentController)
     , _messageDialog([parent] { return new MessageDialog(parent); })
-    , _importBox(parent)
+    , _importBox([parent] { return new ImportIncompleteBox(parent); })
 {
     connectRequests();
 }
@@ -147,5 +147,5 @@ void ProjectActions::importMap(QString filePath)
 
 void ProjectActions::showImportIncomplete(const QString& text)
 {
-    _importBox.showReason(text);
+    importBox().showReason(text);
 }

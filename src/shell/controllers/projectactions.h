@@ -31,7 +31,7 @@ public:
     ~ProjectActions() override;
 
     MessageDialog& messageDialog() { return _messageDialog.get(); }
-    ImportIncompleteBox& importBox() { return _importBox; }
+    ImportIncompleteBox& importBox() { return _importBox.get(); }
 
 public slots:
     void createTileSet(QString name, QUuid paletteId, int tileCount, bool hiRes);
@@ -59,5 +59,5 @@ private:
     QPointer<ProjectController> _projectController;
     QPointer<DocumentController> _documentController;
     LazyWidget<MessageDialog> _messageDialog;
-    ImportIncompleteBox _importBox;
+    LazyWidget<ImportIncompleteBox> _importBox;
 };
