@@ -32,7 +32,7 @@ endfunction()
 function(quorvane_test_common)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_SOURCE_DIR}/tests/common/*.cpp ${CMAKE_SOURCE_DIR}/tests/common/*.h)
-    set(links Qt6::Test Qt6::Gui)
+    set(links Qt6::Test Qt6::Widgets)
     foreach(link quorvane_model quorvane_storage)
         if(TARGET ${link})
             list(APPEND links ${link})

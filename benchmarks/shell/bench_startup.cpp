@@ -1,148 +1,173 @@
-// Start-up to the first shown main window (construction and first show, with
-// no state file and the update check switched off) at a window size, against
-// the floor of a plain QMainWindow of the same frame shown at that size: as
-// many menus, actions, tool bars (with as many actions on them) and dock
-// widgets, a status bar and a tab widget in the middle. The floor's docks and
-// dialogs hold nothing, so its ratio is an upper bound.
-// Arguments: window sizes "WxH" or "N" (N x N); without arguments 1024x768.
+// Start-up as a user sees it: from starting the real program as a process to
+// its main window first on screen, against the floor of a plain QMainWindow
+// program of the same size started and timed the same way. Both run in a home
+// folder of their own with the update check off, on the platform the caller
+// sets (offscreen when none), interleaved so both meet the same load.
+// Arguments: the number of runs of each (13 when none). Prints min / median /
+// max of each, the ratio of the medians and the goal; exits 1 when a process
+// fails or the two windows differ.
 
 #include "common/benchtimer.h"
-#include "shell/mainwindow.h"
 
 #include "quiethome.h"
 
 #include <QApplication>
-#include <QDockWidget>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QTabWidget>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QToolBar>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
 namespace {
 
-constexpr int Runs = 7;
-const QSize InitialSize(1024, 768);
+constexpr int DefaultRuns = 13;
+constexpr double Goal = 1.5;
+constexpr char PlainWindowArgument[] = "--plain-window";
+constexpr int ProcessDeadlineMs = 120000;
 
-// The frame of a main window, by the kind of object.
-struct Census
+// The floor's own program: a plain main window that ends once it is exposed.
+class PlainWindow : public QMainWindow
 {
-    qsizetype topMenus = 0;
-    qsizetype menus = 0;
-    qsizetype actions = 0;
-    qsizetype toolBars = 0;
-    qsizetype toolBarActions = 0;
-    qsizetype docks = 0;
-
-    bool operator==(const Census& other) const
+protected:
+    bool event(QEvent* event) override
     {
-        return topMenus == other.topMenus && menus == other.menus && actions == other.actions
-            && toolBars == other.toolBars && toolBarActions == other.toolBarActions && docks == other.docks;
+        const bool handled = QMainWindow::event(event);
+        if (event->type() == QEvent::Show && !_watching) {
+            _watching = true;
+            windowHandle()->installEventFilter(this);
+            if (windowHandle()->isExposed())
+                done();
+        }
+        return handled;
     }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed())
+            done();
+        return QMainWindow::eventFilter(watched, event);
+    }
+
+private:
+    void done()
+    {
+        if (_done)
+            return;
+        _done = true;
+        std::printf("shown %dx%d\n", width(), height());
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+
+    bool _watching = false;
+    bool _done = false;
 };
 
-Census censusOf(const QMainWindow& window)
+int runPlainWindow(int argc, char** argv)
 {
-    Census census;
-    for (const QAction* action : window.menuBar()->actions())
-        census.topMenus += action->menu() ? 1 : 0;
-    census.menus = window.findChildren<QMenu*>().size();
-    census.actions = window.findChildren<QAction*>().size();
-    const QList<QToolBar*> toolBars = window.findChildren<QToolBar*>();
-    census.toolBars = toolBars.size();
-    for (const QToolBar* toolBar : toolBars)
-        census.toolBarActions += toolBar->actions().size();
-    census.docks = window.findChildren<QDockWidget*>().size();
-    return census;
+    QApplication app(argc, argv);
+    PlainWindow window;
+    window.setWindowTitle(QStringLiteral("Plain"));
+    window.resize(1024, 768);
+    window.show();
+    return app.exec();
 }
 
-// A plain main window with the census given, shown at size.
-std::unique_ptr<QMainWindow> floorWindow(const Census& census, const QSize& size)
+struct Run
 {
-    auto window = std::make_unique<QMainWindow>();
-    window->setCentralWidget(new QTabWidget);
-    window->setStatusBar(new QStatusBar);
-    QList<QMenu*> menus;
-    for (qsizetype i = 0; i < census.topMenus; ++i)
-        menus.append(window->menuBar()->addMenu(QStringLiteral("Menu %1").arg(i)));
-    QList<QToolBar*> toolBars;
-    for (qsizetype i = 0; i < census.toolBars; ++i)
-        toolBars.append(window->addToolBar(QStringLiteral("Tools %1").arg(i)));
-    for (qsizetype i = 0; i < census.toolBarActions && !toolBars.isEmpty(); ++i)
-        toolBars.at(i % toolBars.size())->addAction(QStringLiteral("Tool %1").arg(i));
-    for (qsizetype i = 0; i < census.docks; ++i) {
-        auto* dock = new QDockWidget(QStringLiteral("Dock %1").arg(i), window.get());
-        dock->setWidget(new QWidget);
-        window->addDockWidget(i % 2 ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, dock);
-    }
-    window->resize(InitialSize);
-    window->show();
-    window->resize(size);
-    QCoreApplication::processEvents();
-    // The rest of the menus as submenus, the rest of the actions as menu
-    // entries: the frame makes some of each on its own, some only once shown.
-    for (qsizetype i = window->findChildren<QMenu*>().size(); i < census.menus && !menus.isEmpty(); ++i)
-        menus.first()->addMenu(QStringLiteral("Submenu %1").arg(i));
-    for (qsizetype i = window->findChildren<QAction*>().size(); i < census.actions && !menus.isEmpty(); ++i)
-        menus.at(i % menus.size())->addAction(QStringLiteral("Action %1").arg(i));
-    return window;
+    double ms = 0;
+    QByteArray said;
+    bool ok = false;
+};
+
+Run startAndWait(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    Run run;
+    const bool finished = process.waitForStarted(ProcessDeadlineMs) && process.waitForFinished(ProcessDeadlineMs);
+    run.ms = double(clock.nsecsElapsed()) / 1e6;
+    run.said = process.readAllStandardOutput().trimmed();
+    run.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!run.ok)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), process.readAllStandardError().constData());
+    return run;
+}
+
+struct Spread
+{
+    double min, median, max;
+};
+
+Spread spreadOf(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return { times.first(), times.at(times.size() / 2), times.last() };
+}
+
+void print(const char* name, const Spread& s)
+{
+    std::printf("  %-34s min %8.1f ms   median %8.1f ms   max %8.1f ms\n", name, s.min, s.median, s.max);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], PlainWindowArgument) == 0)
+        return runPlainWindow(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const QList<int> counts = BenchTimer::counts(argc, argv, { DefaultRuns }, "[runs]");
+    const int runs = counts.first();
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("quorvane");
+    if (!QFile::exists(program)) {
+        std::fprintf(stderr, "no program at %s\n", qPrintable(program));
+        return 1;
+    }
+
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     writeQuietPreferences();
-    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { InitialSize }, "[N | WxH ...]");
-    const QString state = QDir::home().filePath(".config/quorvane/state.json");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("QUORVANE_EXIT_AFTER_SHOW", "1");
+    if (!environment.contains("QT_QPA_PLATFORM"))
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const QString stateFile = QDir(home.path()).filePath(".config/quorvane/state.json");
 
-    Census ours;
-    {
-        MainWindow window;
-        QCoreApplication::processEvents();
-        ours = censusOf(window);
-    }
+    QList<double> ours;
+    QList<double> floor;
     int failures = 0;
-    for (const QSize& size : sizes) {
-        Census floorCensus;
-        QSize floorShown;
-        const double floor = BenchTimer::bestMs(Runs, [&] {
-            const std::unique_ptr<QMainWindow> window = floorWindow(ours, size);
-            floorCensus = censusOf(*window);
-            floorShown = window->isVisible() ? window->size() : QSize();
-        });
-        QSize shown;
-        const double time = BenchTimer::bestMs(Runs, [&] {
-            QFile::remove(state);
-            MainWindow window;
-            window.resize(size);
-            QCoreApplication::processEvents();
-            shown = window.isVisible() ? window.size() : QSize();
-        });
-        if (!(floorCensus == ours) || shown != size || floorShown != size) {
-            std::fprintf(stderr, "%dx%d: the window differs from its floor\n", size.width(), size.height());
+    for (int i = 0; i < runs; ++i) {
+        // Every start of the program is a first start: no saved window state.
+        QFile::remove(stateFile);
+        const Run real = startAndWait(program, {}, environment);
+        const Run plain = startAndWait(QCoreApplication::applicationFilePath(), { PlainWindowArgument }, environment);
+        if (!real.ok || !plain.ok || real.said != plain.said || !plain.said.startsWith("shown ")) {
+            std::fprintf(stderr, "run %d: the program said \"%s\", the plain window \"%s\"\n", i + 1,
+                         real.said.constData(), plain.said.constData());
             ++failures;
         }
-        BenchTimer::report(QStringLiteral("start-up to a shown %1x%2 window (goal: under 500 ms: %3)")
-                               .arg(size.width())
-                               .arg(size.height())
-                               .arg(time < 500.0 ? "met" : "missed"),
-                           time, floor, 62);
+        ours.append(real.ms);
+        floor.append(plain.ms);
     }
-    std::printf("  frame: %lld menus (%lld in the menu bar), %lld actions, %lld tool bars with %lld actions, "
-                "%lld docks\n",
-                static_cast<long long>(ours.menus), static_cast<long long>(ours.topMenus),
-                static_cast<long long>(ours.actions), static_cast<long long>(ours.toolBars),
-                static_cast<long long>(ours.toolBarActions), static_cast<long long>(ours.docks));
+    const Spread o = spreadOf(ours);
+    const Spread f = spreadOf(floor);
+    std::printf("start-up, process start to the first shown main window (%d runs each, %s)\n", runs,
+                qPrintable(environment.value("QT_QPA_PLATFORM")));
+    print("quorvane", o);
+    print("plain QMainWindow program", f);
+    BenchTimer::reportGoal(QStringLiteral("median start-up to a shown window"), o.median, f.median, Goal);
     return failures ? 1 : 0;
 }

@@ -9,23 +9,31 @@
 FileMenu::FileMenu(QWidget* parent)
     : QMenu(tr("File"), parent)
     , _recentMenu(tr("Recent"), this)
-    , _openDialog(parent, tr("Open project"), QString(), tr("Project file (*.quorvane)"))
-    , _projectDialog(parent)
+    , _openDialog([this, parent] { return makeOpenDialog(parent); })
+    , _projectDialog([this, parent] {
+        auto* dialog = new ProjectDialog(parent);
+        connect(dialog, &QDialog::accepted, this, &FileMenu::newAccepted);
+        return dialog;
+    })
     , _lastFolder(QString())
 {
-    _openDialog.setFileMode(QFileDialog::ExistingFile);
-    _openDialog.setAcceptMode(QFileDialog::AcceptOpen);
-    _openDialog.setDefaultSuffix(QStringLiteral("quorvane"));
-
     buildActions();
     buildMenu();
 
-    connect(&_openDialog, &QDialog::accepted, this, &FileMenu::openAccepted);
-    connect(&_projectDialog, &QDialog::accepted, this, &FileMenu::newAccepted);
     rebuildRecentMenu();
 }
 
 FileMenu::~FileMenu() = default;
+
+QFileDialog* FileMenu::makeOpenDialog(QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent, tr("Open project"), QString(), tr("Project file (*.quorvane)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setDefaultSuffix(QStringLiteral("quorvane"));
+    connect(dialog, &QDialog::accepted, this, &FileMenu::openAccepted);
+    return dialog;
+}
 
 void FileMenu::buildActions()
 {
@@ -123,26 +131,26 @@ void FileMenu::clearRecent()
 // changes once the name has been given.
 void FileMenu::displayNewProjectDialog()
 {
-    _projectDialog.showCreate();
+    projectDialog().showCreate();
 }
 
 void FileMenu::newAccepted()
 {
-    if (_projectDialog._name)
-        emit newProject(_projectDialog._name->text());
+    if (projectDialog()._name)
+        emit newProject(projectDialog()._name->text());
 }
 
 void FileMenu::displayOpenProjectDialog()
 {
-    _openDialog.setDirectory(_lastFolder.absolutePath());
-    _openDialog.open();
+    openDialog().setDirectory(_lastFolder.absolutePath());
+    openDialog().open();
 }
 
 void FileMenu::openAccepted()
 {
-    const QStringList files = _openDialog.selectedFiles();
+    const QStringList files = openDialog().selectedFiles();
     if (files.size() != 1)
         return;
-    _lastFolder = _openDialog.directory();
+    _lastFolder = openDialog().directory();
     emit openProject(files.first());
 }

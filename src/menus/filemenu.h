@@ -2,6 +2,7 @@
 
 #include "menus/recentprojects.h"
 #include "widgets/dialogs/projectdialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,8 +48,8 @@ public:
     QAction* preferencesAction() { return &_preferences; }
     QAction* quitAction() { return &_quit; }
     QMenu* recentMenu() { return &_recentMenu; }
-    QFileDialog& openDialog() { return _openDialog; }
-    ProjectDialog& projectDialog() { return _projectDialog; }
+    QFileDialog& openDialog() { return _openDialog.get(); }
+    ProjectDialog& projectDialog() { return _projectDialog.get(); }
 
 signals:
     void quit();
@@ -69,6 +70,7 @@ private slots:
 private:
     void buildActions();
     void buildMenu();
+    QFileDialog* makeOpenDialog(QWidget* parent);
 
     RecentProjects _recent;
     QPointer<Project> _project;
@@ -81,7 +83,7 @@ private:
     QAction _quit;
     QMenu _recentMenu;
     QAction _clear;
-    QFileDialog _openDialog;
-    ProjectDialog _projectDialog;
+    LazyWidget<QFileDialog> _openDialog;
+    LazyWidget<ProjectDialog> _projectDialog;
     QDir _lastFolder;
 };

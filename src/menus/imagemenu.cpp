@@ -7,11 +7,14 @@
 
 ImageMenu::ImageMenu(QWidget* parent)
     : QMenu(tr("Image"), parent)
-    , _imageDialog(parent)
+    , _imageDialog([this, parent] {
+        auto* dialog = new ImageDialog(parent);
+        connect(dialog, &ImageDialog::accepted, this, &ImageMenu::createImage);
+        return dialog;
+    })
 {
     _newImage = addAction(tr("New Image"));
     connect(_newImage, &QAction::triggered, this, &ImageMenu::showImageDialog);
-    connect(&_imageDialog, &ImageDialog::accepted, this, &ImageMenu::createImage);
     setEnabled(false);
 }
 
@@ -29,17 +32,17 @@ void ImageMenu::showImageDialog()
 {
     if (!_project)
         return;
-    _imageDialog.setError(QString());
-    _imageDialog._palette->clear();
-    _imageDialog._name->clear();
-    _imageDialog._palette->addItem(tr("* Create a new empty palette"));
-    _imageDialog._palette->addItem(tr("* Default Next colours"));
+    imageDialog().setError(QString());
+    imageDialog()._palette->clear();
+    imageDialog()._name->clear();
+    imageDialog()._palette->addItem(tr("* Create a new empty palette"));
+    imageDialog()._palette->addItem(tr("* Default Next colours"));
     for (const QPointer<Palette>& palette : std::as_const(_project->palettes())) {
         if (palette)
-            _imageDialog._palette->addItem(palette->name(), palette->id());
+            imageDialog()._palette->addItem(palette->name(), palette->id());
     }
-    _imageDialog.open();
-    _imageDialog._name->setFocus();
+    imageDialog().open();
+    imageDialog()._name->setFocus();
 }
 
 void ImageMenu::createImage(QString name, Quorvane::ImageMode mode, QUuid id)

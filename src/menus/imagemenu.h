@@ -2,6 +2,7 @@
 
 #include "model/quorvane.h"
 #include "widgets/dialogs/imagedialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,7 +26,7 @@ public:
     QPointer<Project> project() const { return _project; }
 
     QAction* newImageAction() { return _newImage; }
-    ImageDialog& imageDialog() { return _imageDialog; }
+    ImageDialog& imageDialog() { return _imageDialog.get(); }
 
 private slots:
     void createImage(QString name, Quorvane::ImageMode mode, QUuid id);
@@ -34,6 +35,6 @@ private:
     void showImageDialog();
 
     QPointer<Project> _project;
-    ImageDialog _imageDialog;
+    LazyWidget<ImageDialog> _imageDialog;
     QAction* _newImage = nullptr;
 };

@@ -12,20 +12,33 @@ MapMenu::MapMenu(QWidget* parent)
     , _newMap(tr("New Map"))
     , _export(tr("Export"))
     , _import(tr("Import"))
-    , _mapDialog(parent)
-    , _exportDialog(parent, tr("Export Map Data"))
-    , _importDialog(parent, tr("Import Map Data"))
+    , _mapDialog([this, parent] {
+        auto* dialog = new MapDialog(parent);
+        // Passed on signal to signal, and only ever directly: the size is a
+        // reference to the dialog's value, alive only while it emits.
+        connect(dialog, &MapDialog::accepted, this, &MapMenu::create, Qt::DirectConnection);
+        return dialog;
+    })
+    , _exportDialog([this, parent] {
+        auto* dialog = new QFileDialog(parent, tr("Export Map Data"));
+        dialog->setNameFilter(tr("Map Data (*.map)"));
+        dialog->setDefaultSuffix(QStringLiteral(".map"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        connect(dialog, &QDialog::accepted, this, &MapMenu::exportMap);
+        return dialog;
+    })
+    , _importDialog([this, parent] {
+        auto* dialog = new QFileDialog(parent, tr("Import Map Data"));
+        dialog->setNameFilters({ tr("Tesserani (*.nxm *.nxt *.nxp *.nxb)"),
+                                 tr("Image files (*.png *.bmp *.gif *.jpg *.jpeg *.pbm *.pgm *.ppm "
+                                    "*.xbm *.xpm)") });
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        connect(dialog, &QDialog::accepted, this, &MapMenu::importAccepted);
+        return dialog;
+    })
 {
     _mapActions.setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     _mapActions.addAction(&_export);
-
-    _exportDialog.setNameFilter(tr("Map Data (*.map)"));
-    _exportDialog.setDefaultSuffix(QStringLiteral(".map"));
-    _exportDialog.setAcceptMode(QFileDialog::AcceptSave);
-    _importDialog.setNameFilters({ tr("Tesserani (*.nxm *.nxt *.nxp *.nxb)"),
-                                   tr("Image files (*.png *.bmp *.gif *.jpg *.jpeg *.pbm *.pgm *.ppm "
-                                      "*.xbm *.xpm)") });
-    _importDialog.setAcceptMode(QFileDialog::AcceptOpen);
 
     _newMap.setShortcut(QKeySequence(tr("Ctrl+Alt+M")));
 
@@ -37,11 +50,6 @@ MapMenu::MapMenu(QWidget* parent)
     connect(&_newMap, &QAction::triggered, this, &MapMenu::displayMapDialog);
     connect(&_import, &QAction::triggered, this, &MapMenu::showImportDialog);
     connect(&_export, &QAction::triggered, this, &MapMenu::showExportDialog);
-    // Passed on signal to signal, and only ever directly: the size is a
-    // reference to the dialog's value, alive only while it emits.
-    connect(&_mapDialog, &MapDialog::accepted, this, &MapMenu::create, Qt::DirectConnection);
-    connect(&_exportDialog, &QDialog::accepted, this, &MapMenu::exportMap);
-    connect(&_importDialog, &QDialog::accepted, this, &MapMenu::importAccepted);
 
     setEnabled(false);
     setMap(QUuid());
@@ -68,24 +76,24 @@ void MapMenu::displayMapDialog()
 {
     if (!_project)
         return;
-    _mapDialog.show(liveItems(_project->tileSets()));
+    mapDialog().show(liveItems(_project->tileSets()));
 }
 
 void MapMenu::showExportDialog()
 {
     if (_project)
-        _exportDialog.open();
+        exportDialog().open();
 }
 
 void MapMenu::showImportDialog()
 {
     if (_project)
-        _importDialog.open();
+        importDialog().open();
 }
 
 void MapMenu::exportMap()
 {
-    const QStringList files = _exportDialog.selectedFiles();
+    const QStringList files = exportDialog().selectedFiles();
     if (!_project || _mapId.isNull() || files.size() != 1)
         return;
     const QPointer<Map> map = _project->map(_mapId);
@@ -97,7 +105,7 @@ void MapMenu::exportMap()
 
 void MapMenu::importAccepted()
 {
-    const QStringList files = _importDialog.selectedFiles();
+    const QStringList files = importDialog().selectedFiles();
     if (!files.isEmpty())
         emit importRequested(files.first());
 }

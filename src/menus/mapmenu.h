@@ -2,6 +2,7 @@
 
 #include "menus/warningbox.h"
 #include "widgets/dialogs/mapdialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -37,9 +38,9 @@ public:
     QAction* importAction() { return &_import; }
     QAction* exportAction() { return &_export; }
     QActionGroup* mapActions() { return &_mapActions; }
-    MapDialog& mapDialog() { return _mapDialog; }
-    QFileDialog& exportDialog() { return _exportDialog; }
-    QFileDialog& importDialog() { return _importDialog; }
+    MapDialog& mapDialog() { return _mapDialog.get(); }
+    QFileDialog& exportDialog() { return _exportDialog.get(); }
+    QFileDialog& importDialog() { return _importDialog.get(); }
 
     WarningBox _warning;
 
@@ -64,9 +65,9 @@ private:
     QAction _newMap;
     QAction _export;
     QAction _import;
-    MapDialog _mapDialog;
-    QFileDialog _exportDialog;
-    QFileDialog _importDialog;
+    LazyWidget<MapDialog> _mapDialog;
+    LazyWidget<QFileDialog> _exportDialog;
+    LazyWidget<QFileDialog> _importDialog;
     QPointer<Project> _project;
     QUuid _mapId;
 };

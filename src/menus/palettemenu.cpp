@@ -12,17 +12,28 @@ PaletteMenu::PaletteMenu(QWidget* parent)
     , _import(tr("Import"))
     , _current(tr("No Palette"))
     , _export(tr("Export"))
-    , _importDialog(parent, tr("Import Palette"))
-    , _exportDialog(parent, tr("Export Palette"))
-    , _paletteDialog(parent)
+    , _importDialog([this, parent] {
+        auto* dialog = new QFileDialog(parent, tr("Import Palette"));
+        // Only palette files are offered: whatever is chosen is read as one.
+        dialog->setNameFilter(tr("Palette (*.pal *.npl)"));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        connect(dialog, &QDialog::accepted, this, &PaletteMenu::importAccepted);
+        return dialog;
+    })
+    , _exportDialog([this, parent] {
+        auto* dialog = new QFileDialog(parent, tr("Export Palette"));
+        dialog->setNameFilter(tr("Palette (*.pal *.npl)"));
+        dialog->setDefaultSuffix(QStringLiteral(".pal"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        connect(dialog, &QDialog::accepted, this, &PaletteMenu::exportAccepted);
+        return dialog;
+    })
+    , _paletteDialog([this, parent] {
+        auto* dialog = new PaletteDialog(parent);
+        connect(dialog, &PaletteDialog::accepted, this, &PaletteMenu::createPalette);
+        return dialog;
+    })
 {
-    // Only palette files are offered: whatever is chosen is read as one.
-    _importDialog.setNameFilter(tr("Palette (*.pal *.npl)"));
-    _importDialog.setAcceptMode(QFileDialog::AcceptOpen);
-    _exportDialog.setNameFilter(tr("Palette (*.pal *.npl)"));
-    _exportDialog.setDefaultSuffix(QStringLiteral(".pal"));
-    _exportDialog.setAcceptMode(QFileDialog::AcceptSave);
-
     _newPalette.setShortcut(QKeySequence(tr("Ctrl+Alt+P")));
     _current.setEnabled(false);
 
@@ -35,9 +46,6 @@ PaletteMenu::PaletteMenu(QWidget* parent)
     connect(&_newPalette, &QAction::triggered, this, &PaletteMenu::showPaletteDialog);
     connect(&_import, &QAction::triggered, this, &PaletteMenu::showImportDialog);
     connect(&_export, &QAction::triggered, this, &PaletteMenu::showExportDialog);
-    connect(&_importDialog, &QDialog::accepted, this, &PaletteMenu::importAccepted);
-    connect(&_exportDialog, &QDialog::accepted, this, &PaletteMenu::exportAccepted);
-    connect(&_paletteDialog, &PaletteDialog::accepted, this, &PaletteMenu::createPalette);
 
     setEnabled(false);
     setPalette(QUuid());
@@ -67,7 +75,7 @@ void PaletteMenu::setPalette(const QUuid& id)
 void PaletteMenu::showPaletteDialog()
 {
     if (_project)
-        _paletteDialog.show(_project->paletteNames());
+        paletteDialog().show(_project->paletteNames());
 }
 
 void PaletteMenu::createPalette(CreateAction action, QString name)
@@ -79,18 +87,18 @@ void PaletteMenu::createPalette(CreateAction action, QString name)
 void PaletteMenu::showImportDialog()
 {
     if (_project)
-        _importDialog.open();
+        importDialog().open();
 }
 
 void PaletteMenu::showExportDialog()
 {
     if (_project)
-        _exportDialog.open();
+        exportDialog().open();
 }
 
 void PaletteMenu::importAccepted()
 {
-    const QStringList files = _importDialog.selectedFiles();
+    const QStringList files = importDialog().selectedFiles();
     if (!_project || files.size() != 1)
         return;
     importPalette(files.first());
@@ -117,7 +125,7 @@ void PaletteMenu::importPalette(const QString& fileName)
 
 void PaletteMenu::exportAccepted()
 {
-    const QStringList files = _exportDialog.selectedFiles();
+    const QStringList files = exportDialog().selectedFiles();
     if (!_project || _paletteId.isNull() || files.size() != 1)
         return;
     const QPointer<Palette> palette = _project->palette(_paletteId);

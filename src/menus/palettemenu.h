@@ -3,6 +3,7 @@
 #include "menus/warningbox.h"
 #include "model/project.h"
 #include "widgets/dialogs/palettedialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -34,9 +35,9 @@ public:
     QAction* importAction() { return &_import; }
     QAction* currentPaletteAction() { return &_current; }
     QAction* exportAction() { return &_export; }
-    QFileDialog& importDialog() { return _importDialog; }
-    QFileDialog& exportDialog() { return _exportDialog; }
-    PaletteDialog& paletteDialog() { return _paletteDialog; }
+    QFileDialog& importDialog() { return _importDialog.get(); }
+    QFileDialog& exportDialog() { return _exportDialog.get(); }
+    PaletteDialog& paletteDialog() { return _paletteDialog.get(); }
 
     WarningBox _warning;
 
@@ -59,7 +60,7 @@ private:
     QAction _import;
     QAction _current;
     QAction _export;
-    QFileDialog _importDialog;
-    QFileDialog _exportDialog;
-    PaletteDialog _paletteDialog;
+    LazyWidget<QFileDialog> _importDialog;
+    LazyWidget<QFileDialog> _exportDialog;
+    LazyWidget<PaletteDialog> _paletteDialog;
 };

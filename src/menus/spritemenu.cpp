@@ -7,25 +7,48 @@
 
 SpriteMenu::SpriteMenu(QWidget* parent)
     : QMenu(tr("Sprites"), parent)
-    , _importFileDialog(parent, tr("Select a file to import"))
+    , _importFileDialog([this, parent] {
+        auto* dialog = new QFileDialog(parent, tr("Select a file to import"));
+        dialog->setNameFilters({ tr("Images (*.png *.bmp)"), tr("Next sprites (*.spr)") });
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        connect(dialog, &QDialog::accepted, this, &SpriteMenu::importFileSelected);
+        return dialog;
+    })
     , _bankActions(this)
     , _new(tr("New"))
     , _import(tr("Import"))
     , _swapPalette(tr("Swap Palette"))
     , _export(tr("Export Data"))
-    , _spriteDialog(parent)
-    , _binaryDialog(parent)
-    , _imageDialog(parent)
-    , _paletteDialog(parent)
-    , _exportFileDialog(parent, tr("Export Sprite Data"))
+    , _spriteDialog([this, parent] {
+        auto* dialog = new SpriteDialog(parent);
+        connect(dialog, &SpriteDialog::accepted, this, &SpriteMenu::create);
+        return dialog;
+    })
+    , _binaryDialog([this, parent] {
+        auto* dialog = new SpriteEditor::ImportBinaryDialog(parent);
+        connect(dialog, &SpriteEditor::ImportBinaryDialog::accepted, this, &SpriteMenu::importBinaryData);
+        return dialog;
+    })
+    , _imageDialog([this, parent] {
+        auto* dialog = new SpriteEditor::ImportImageDialog(parent);
+        connect(dialog, &SpriteEditor::ImportImageDialog::accepted, this, &SpriteMenu::importImage);
+        return dialog;
+    })
+    , _paletteDialog([this, parent] {
+        auto* dialog = new PaletteSelectorDialog(parent);
+        connect(dialog, &PaletteSelectorDialog::accepted, this, &SpriteMenu::swapPalette);
+        return dialog;
+    })
+    , _exportFileDialog([this, parent] {
+        auto* dialog = new QFileDialog(parent, tr("Export Sprite Data"));
+        dialog->setNameFilter(tr("Next Sprites (*.spr)"));
+        dialog->setDefaultSuffix(QStringLiteral(".spr"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        connect(dialog, &QDialog::accepted, this, &SpriteMenu::exportFileSelected);
+        return dialog;
+    })
 {
-    _importFileDialog.setNameFilters({ tr("Images (*.png *.bmp)"), tr("Next sprites (*.spr)") });
-    _importFileDialog.setAcceptMode(QFileDialog::AcceptOpen);
-    _importFileDialog.setFileMode(QFileDialog::ExistingFile);
-    _exportFileDialog.setNameFilter(tr("Next Sprites (*.spr)"));
-    _exportFileDialog.setDefaultSuffix(QStringLiteral(".spr"));
-    _exportFileDialog.setAcceptMode(QFileDialog::AcceptSave);
-
     // The group only switches the commands that need a current bank together.
     _bankActions.setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     _bankActions.addAction(&_swapPalette);
@@ -33,7 +56,6 @@ SpriteMenu::SpriteMenu(QWidget* parent)
     _new.setShortcut(QKeySequence(tr("Ctrl+Shift+B")));
 
     buildMenu();
-    connectDialogs();
     setEnabled(false);
 }
 
@@ -53,16 +75,6 @@ void SpriteMenu::buildMenu()
     connect(&_export, &QAction::triggered, this, &SpriteMenu::displayExportFileDialog);
 }
 
-void SpriteMenu::connectDialogs()
-{
-    connect(&_spriteDialog, &SpriteDialog::accepted, this, &SpriteMenu::create);
-    connect(&_paletteDialog, &PaletteSelectorDialog::accepted, this, &SpriteMenu::swapPalette);
-    connect(&_importFileDialog, &QDialog::accepted, this, &SpriteMenu::importFileSelected);
-    connect(&_exportFileDialog, &QDialog::accepted, this, &SpriteMenu::exportFileSelected);
-    connect(&_binaryDialog, &SpriteEditor::ImportBinaryDialog::accepted, this, &SpriteMenu::importBinaryData);
-    connect(&_imageDialog, &SpriteEditor::ImportImageDialog::accepted, this, &SpriteMenu::importImage);
-}
-
 void SpriteMenu::setProject(QPointer<Project> project)
 {
     _project = project;
@@ -79,26 +91,26 @@ void SpriteMenu::displayCreateDialog()
 {
     if (!_project)
         return;
-    _spriteDialog.show(projectPalettes());
-    _spriteDialog.open();
+    spriteDialog().show(projectPalettes());
+    spriteDialog().open();
 }
 
 void SpriteMenu::displayImportDialog()
 {
     if (_project)
-        _importFileDialog.open();
+        importFileDialog().open();
 }
 
 void SpriteMenu::displaySwapPaletteDialog()
 {
     if (_project)
-        _paletteDialog.show(projectPalettes());
+        paletteDialog().show(projectPalettes());
 }
 
 void SpriteMenu::displayExportFileDialog()
 {
     if (_project)
-        _exportFileDialog.open();
+        exportFileDialog().open();
 }
 
 void SpriteMenu::removeSpriteBank(QPointer<SpriteBank> sprites)

@@ -5,6 +5,7 @@
 #include "widgets/dialogs/importimagedialog.h"
 #include "widgets/dialogs/paletteselectordialog.h"
 #include "widgets/dialogs/spritedialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -45,12 +46,12 @@ public:
     QAction* swapPaletteAction() { return &_swapPalette; }
     QAction* exportAction() { return &_export; }
 
-    QFileDialog& importFileDialog() { return _importFileDialog; }
-    QFileDialog& exportFileDialog() { return _exportFileDialog; }
-    SpriteDialog& spriteDialog() { return _spriteDialog; }
-    SpriteEditor::ImportBinaryDialog& binaryDialog() { return _binaryDialog; }
-    SpriteEditor::ImportImageDialog& imageDialog() { return _imageDialog; }
-    PaletteSelectorDialog& paletteDialog() { return _paletteDialog; }
+    QFileDialog& importFileDialog() { return _importFileDialog.get(); }
+    QFileDialog& exportFileDialog() { return _exportFileDialog.get(); }
+    SpriteDialog& spriteDialog() { return _spriteDialog.get(); }
+    SpriteEditor::ImportBinaryDialog& binaryDialog() { return _binaryDialog.get(); }
+    SpriteEditor::ImportImageDialog& imageDialog() { return _imageDialog.get(); }
+    PaletteSelectorDialog& paletteDialog() { return _paletteDialog.get(); }
 
     WarningBox _warning;
 
@@ -73,24 +74,23 @@ private slots:
 
 private:
     void buildMenu();
-    void connectDialogs();
     QList<QPointer<Palette>> projectPalettes() const;
-    QString importFile() const;
+    QString importFile();
     void fillPalettes(QComboBox& box) const;
     void showBinaryDialog(const QString& fileName);
     void showImageDialog(const QString& fileName);
 
     QPointer<Project> _project;
     QPointer<SpriteBank> _currentBank;
-    QFileDialog _importFileDialog;
+    LazyWidget<QFileDialog> _importFileDialog;
     QActionGroup _bankActions;
     QAction _new;
     QAction _import;
     QAction _swapPalette;
     QAction _export;
-    SpriteDialog _spriteDialog;
-    SpriteEditor::ImportBinaryDialog _binaryDialog;
-    SpriteEditor::ImportImageDialog _imageDialog;
-    PaletteSelectorDialog _paletteDialog;
-    QFileDialog _exportFileDialog;
+    LazyWidget<SpriteDialog> _spriteDialog;
+    LazyWidget<SpriteEditor::ImportBinaryDialog> _binaryDialog;
+    LazyWidget<SpriteEditor::ImportImageDialog> _imageDialog;
+    LazyWidget<PaletteSelectorDialog> _paletteDialog;
+    LazyWidget<QFileDialog> _exportFileDialog;
 };

@@ -10,9 +10,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 
-QString SpriteMenu::importFile() const
+QString SpriteMenu::importFile()
 {
-    const QStringList files = _importFileDialog.selectedFiles();
+    const QStringList files = importFileDialog().selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }
 
@@ -36,7 +36,7 @@ void SpriteMenu::importFileSelected()
 
 void SpriteMenu::showBinaryDialog(const QString& fileName)
 {
-    SpriteEditor::ImportBinaryDialog& dialog = _binaryDialog;
+    SpriteEditor::ImportBinaryDialog& dialog = binaryDialog();
     dialog._currentBank = _currentBank;
     dialog._append.setChecked(false);
     dialog._append.setVisible(!_currentBank.isNull());
@@ -53,7 +53,7 @@ void SpriteMenu::showBinaryDialog(const QString& fileName)
 
 void SpriteMenu::showImageDialog(const QString& fileName)
 {
-    SpriteEditor::ImportImageDialog& dialog = _imageDialog;
+    SpriteEditor::ImportImageDialog& dialog = imageDialog();
     dialog._currentBank = _currentBank;
     dialog._append.setEnabled(!_currentBank.isNull());
     fillPalettes(dialog._palette);
@@ -68,7 +68,7 @@ void SpriteMenu::showImageDialog(const QString& fileName)
 
 void SpriteMenu::exportFileSelected()
 {
-    const QStringList files = _exportFileDialog.selectedFiles();
+    const QStringList files = exportFileDialog().selectedFiles();
     if (files.size() != 1 || !_currentBank)
         return;
     _warning.show(SpriteFile::exportBank(_currentBank, files.first()));

@@ -27,12 +27,39 @@ TileMenu::TileMenu(QWidget* parent)
     , _previousTile(tr("Previous Tile"))
     , _importMenu(tr("Import"), this)
     , _magnificationMenu(tr("Tile List Magnification"), this)
-    , _tileSetDialog(parent)
-    , _animationDialog(parent)
-    , _paletteDialog(parent)
-    , _fontDialog(parent)
-    , _exportDialog(parent)
-    , _attributeDialog(this, tr("Export tile attributes"))
+    , _tileSetDialog([this, parent] {
+        auto* dialog = new TileSetDialog(parent);
+        connect(dialog, &TileSetDialog::accepted, this, &TileMenu::createTiles);
+        return dialog;
+    })
+    , _animationDialog([this, parent] {
+        auto* dialog = new TileAnimationDialog(parent);
+        connect(dialog, &TileAnimationDialog::accepted, this, &TileMenu::createBlocks);
+        return dialog;
+    })
+    , _paletteDialog([this, parent] {
+        auto* dialog = new PaletteSelectorDialog(parent);
+        connect(dialog, &PaletteSelectorDialog::accepted, this, &TileMenu::swapPalette);
+        return dialog;
+    })
+    , _fontDialog([this, parent] {
+        auto* dialog = new ImportZXFontDialog(parent);
+        connect(dialog, &ImportZXFontDialog::accepted, this, &TileMenu::importZXFont);
+        return dialog;
+    })
+    , _exportDialog([this, parent] {
+        auto* dialog = new TileEditor::ExportDialog(parent);
+        connect(dialog, &TileEditor::ExportDialog::accepted, this, &TileMenu::exportAccepted);
+        return dialog;
+    })
+    , _attributeDialog([this] {
+        auto* dialog = new QFileDialog(this, tr("Export tile attributes"));
+        dialog->setNameFilters({ tr("ASM Code (*.asm)"), tr("Binary Data (*.bin)") });
+        dialog->setDefaultSuffix(QStringLiteral(".asm"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        connect(dialog, &QDialog::accepted, this, &TileMenu::exportAttributesAccepted);
+        return dialog;
+    })
 {
     // The group only switches the commands that need a tile set together.
     _tileSetActions.setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
@@ -40,16 +67,11 @@ TileMenu::TileMenu(QWidget* parent)
                              &_nextTile, &_previousTile })
         _tileSetActions.addAction(action);
 
-    _attributeDialog.setNameFilters({ tr("ASM Code (*.asm)"), tr("Binary Data (*.bin)") });
-    _attributeDialog.setDefaultSuffix(QStringLiteral(".asm"));
-    _attributeDialog.setAcceptMode(QFileDialog::AcceptSave);
-
     _newTileSet.setShortcut(QKeySequence(tr("Ctrl+Alt+T")));
     _nextTile.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
     _previousTile.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
 
     buildMenu();
-    connectDialogs();
 }
 
 TileMenu::~TileMenu() = default;
@@ -73,20 +95,10 @@ void TileMenu::buildMenu()
     connect(&_createAnimations, &QAction::triggered, this, &TileMenu::displayAnimDialog);
     connect(&_swapPalette, &QAction::triggered, this, &TileMenu::displayPaletteDialog);
     connect(&_export, &QAction::triggered, this, &TileMenu::displayExportDialog);
-    connect(&_exportAttributes, &QAction::triggered, &_attributeDialog, [this] { _attributeDialog.open(); });
+    connect(&_exportAttributes, &QAction::triggered, this, [this] { attributeDialog().open(); });
     connect(&_spectrumChars, &QAction::triggered, this, &TileMenu::displayImportFontDialog);
     connect(&_nextTile, &QAction::triggered, this, &TileMenu::nextTile);
     connect(&_previousTile, &QAction::triggered, this, &TileMenu::previousTile);
-}
-
-void TileMenu::connectDialogs()
-{
-    connect(&_tileSetDialog, &TileSetDialog::accepted, this, &TileMenu::createTiles);
-    connect(&_paletteDialog, &PaletteSelectorDialog::accepted, this, &TileMenu::swapPalette);
-    connect(&_fontDialog, &ImportZXFontDialog::accepted, this, &TileMenu::importZXFont);
-    connect(&_animationDialog, &TileAnimationDialog::accepted, this, &TileMenu::createBlocks);
-    connect(&_exportDialog, &TileEditor::ExportDialog::accepted, this, &TileMenu::exportAccepted);
-    connect(&_attributeDialog, &QDialog::accepted, this, &TileMenu::exportAttributesAccepted);
 }
 
 void TileMenu::setProject(QPointer<Project> project)
@@ -110,15 +122,15 @@ void TileMenu::displayNewTilesDialog()
 {
     if (!_project)
         return;
-    _tileSetDialog._name->clear();
-    QComboBox* palettes = _tileSetDialog._palettes;
+    tileSetDialog()._name->clear();
+    QComboBox* palettes = tileSetDialog()._palettes;
     palettes->clear();
     for (const QPointer<Palette>& palette : std::as_const(_project->palettes())) {
         if (palette)
             palettes->addItem(palette->name(), palette->id());
     }
     palettes->setEnabled(palettes->count() > 0);
-    QCheckBox* newPalette = _tileSetDialog._newPalette;
+    QCheckBox* newPalette = tileSetDialog()._newPalette;
     if (!palettes->isEnabled()) {
         newPalette->setChecked(true);
         newPalette->setEnabled(false);
@@ -126,21 +138,21 @@ void TileMenu::displayNewTilesDialog()
         newPalette->setEnabled(true);
         palettes->setEnabled(!newPalette->isChecked());
     }
-    _tileSetDialog.open();
+    tileSetDialog().open();
 }
 
 void TileMenu::displayPaletteDialog()
 {
     if (!_project)
         return;
-    _paletteDialog.show(liveItems(_project->palettes()));
+    paletteDialog().show(liveItems(_project->palettes()));
 }
 
 void TileMenu::displayAnimDialog()
 {
     if (!_project)
         return;
-    _animationDialog.show(liveItems(_project->tileSets()));
+    animationDialog().show(liveItems(_project->tileSets()));
 }
 
 void TileMenu::displayImportFontDialog()
@@ -148,12 +160,12 @@ void TileMenu::displayImportFontDialog()
     const QPointer<TileSet> tiles = activeTiles();
     if (!tiles)
         return;
-    _fontDialog._file.clear();
-    _fontDialog._fileName->clear();
-    _fontDialog._startTile->setRange(0, tiles->tileCount() - 1);
-    _fontDialog._colours->setPalette(tiles->palette());
-    _fontDialog._colours->update();
-    _fontDialog.open();
+    fontDialog()._file.clear();
+    fontDialog()._fileName->clear();
+    fontDialog()._startTile->setRange(0, tiles->tileCount() - 1);
+    fontDialog()._colours->setPalette(tiles->palette());
+    fontDialog()._colours->update();
+    fontDialog().open();
 }
 
 void TileMenu::displayExportDialog()
@@ -162,17 +174,17 @@ void TileMenu::displayExportDialog()
     if (!tiles)
         return;
     const int count = tiles->tileCount();
-    _exportDialog._tiles = tiles;
+    exportDialog()._tiles = tiles;
     // The dialog's own bound-keeping would clamp one box to the other's old
     // value; both get the whole range of this tile set.
-    const QSignalBlocker startBlocker(_exportDialog._startBlock);
-    const QSignalBlocker endBlocker(_exportDialog._endBlock);
-    _exportDialog._startBlock->setRange(1, count);
-    _exportDialog._startBlock->setValue(1);
-    _exportDialog._endBlock->setRange(1, count);
-    _exportDialog._endBlock->setValue(count);
-    _exportDialog._rotate->setChecked(false);
-    _exportDialog.open();
+    const QSignalBlocker startBlocker(exportDialog()._startBlock);
+    const QSignalBlocker endBlocker(exportDialog()._endBlock);
+    exportDialog()._startBlock->setRange(1, count);
+    exportDialog()._startBlock->setValue(1);
+    exportDialog()._endBlock->setRange(1, count);
+    exportDialog()._endBlock->setValue(count);
+    exportDialog()._rotate->setChecked(false);
+    exportDialog().open();
 }
 
 void TileMenu::exportAccepted(QString name, int first, int last, bool rotate)
@@ -184,7 +196,7 @@ void TileMenu::exportAccepted(QString name, int first, int last, bool rotate)
 
 void TileMenu::exportAttributesAccepted()
 {
-    const QStringList files = _attributeDialog.selectedFiles();
+    const QStringList files = attributeDialog().selectedFiles();
     if (files.size() != 1)
         return;
     _warning.show(TileAttributeFile::exportAttributes(activeTiles(), files.first()));

@@ -6,6 +6,7 @@
 #include "widgets/dialogs/paletteselectordialog.h"
 #include "widgets/dialogs/tileanimationdialog.h"
 #include "widgets/dialogs/tilesetdialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -50,12 +51,12 @@ public:
     QMenu* importMenu() { return &_importMenu; }
     QMenu* magnificationMenu() { return &_magnificationMenu; }
 
-    TileSetDialog& tileSetDialog() { return _tileSetDialog; }
-    TileAnimationDialog& animationDialog() { return _animationDialog; }
-    PaletteSelectorDialog& paletteDialog() { return _paletteDialog; }
-    ImportZXFontDialog& fontDialog() { return _fontDialog; }
-    TileEditor::ExportDialog& exportDialog() { return _exportDialog; }
-    QFileDialog& attributeDialog() { return _attributeDialog; }
+    TileSetDialog& tileSetDialog() { return _tileSetDialog.get(); }
+    TileAnimationDialog& animationDialog() { return _animationDialog.get(); }
+    PaletteSelectorDialog& paletteDialog() { return _paletteDialog.get(); }
+    ImportZXFontDialog& fontDialog() { return _fontDialog.get(); }
+    TileEditor::ExportDialog& exportDialog() { return _exportDialog.get(); }
+    QFileDialog& attributeDialog() { return _attributeDialog.get(); }
 
     WarningBox _warning;
 
@@ -80,7 +81,6 @@ private slots:
 
 private:
     void buildMenu();
-    void connectDialogs();
     QPointer<TileSet> activeTiles() const;
 
     QUuid _tileSetId;
@@ -96,10 +96,10 @@ private:
     QAction _previousTile;
     QMenu _importMenu;
     QMenu _magnificationMenu;
-    TileSetDialog _tileSetDialog;
-    TileAnimationDialog _animationDialog;
-    PaletteSelectorDialog _paletteDialog;
-    ImportZXFontDialog _fontDialog;
-    TileEditor::ExportDialog _exportDialog;
-    QFileDialog _attributeDialog;
+    LazyWidget<TileSetDialog> _tileSetDialog;
+    LazyWidget<TileAnimationDialog> _animationDialog;
+    LazyWidget<PaletteSelectorDialog> _paletteDialog;
+    LazyWidget<ImportZXFontDialog> _fontDialog;
+    LazyWidget<TileEditor::ExportDialog> _exportDialog;
+    LazyWidget<QFileDialog> _attributeDialog;
 };

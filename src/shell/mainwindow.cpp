@@ -23,8 +23,12 @@ MainWindow::MainWindow(QWidget* parent)
     , _projects(this)
     , _appState(this)
     , _preferences(this)
-    , _tileAnimationDialog(this)
-    , _messageDialog(this)
+    , _tileAnimationDialog([this] {
+        auto* dialog = new TileAnimationDialog(this);
+        connect(dialog, &TileAnimationDialog::accepted, &_actions, &ProjectActions::createBlocks);
+        return dialog;
+    })
+    , _messageDialog([this] { return new MessageDialog(this); })
     , _updateDialog(this)
     , _updates(
           &_preferences._generalPage, [this] { savePreferences(); }, this)
@@ -120,7 +124,6 @@ void MainWindow::createFileToolBar()
 void MainWindow::connectMenus()
 {
     TileMenu& tiles = _menuBar.tileMenu();
-    connect(&_tileAnimationDialog, &TileAnimationDialog::accepted, &_actions, &ProjectActions::createBlocks);
     connect(&_projects._store, &ProjectStore::showMessage, statusBar(), &QStatusBar::showMessage);
     connect(statusBar(), &QStatusBar::messageChanged, this, &MainWindow::messageChanged);
     connect(&_menuBar.spriteMenu(), &SpriteMenu::swapPalette, this, &MainWindow::changeSpritePalette);

@@ -22,6 +22,7 @@
 #include "widgets/colour/palettewindow.h"
 #include "widgets/dialogs/messagedialog.h"
 #include "widgets/dialogs/tileanimationdialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -54,6 +55,9 @@ public:
     void aboutToSave();
     void saveFinished();
 
+    TileAnimationDialog& tileAnimationDialog() { return _tileAnimationDialog.get(); }
+    MessageDialog& messageDialog() { return _messageDialog.get(); }
+
     // Members in construction order; reachable for the tests.
     ProjectWindow _projectWindow;
     PaletteWindow _paletteWindow;
@@ -70,8 +74,9 @@ public:
     AppState _appState;
     bool _firstShow = true;
     PreferencesDialog _preferences;
-    TileAnimationDialog _tileAnimationDialog;
-    MessageDialog _messageDialog;
+    // Built the first time each is needed, so the window shows sooner.
+    LazyWidget<TileAnimationDialog> _tileAnimationDialog;
+    LazyWidget<MessageDialog> _messageDialog;
     UpdateDialog _updateDialog;
     UpdateController _updates;
     UpdateNotifier _updateNotifier;

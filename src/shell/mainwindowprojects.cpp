@@ -83,7 +83,7 @@ void MainWindow::saveFinished()
 
 void MainWindow::showError(QString name)
 {
-    _messageDialog.showWarning(tr("Warning!"), name);
+    messageDialog().showWarning(tr("Warning!"), name);
 }
 
 void MainWindow::messageChanged(QString message)

@@ -14,9 +14,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
+#include "common/modalanswerer.h"
 #include "mapeditor/gridmetrics.h"
 #include "mapeditor/maptool.h"
 #include "mapeditor/support/mapfixture.h"
@@ -116,17 +116,6 @@ QStringList names(const Map& map)
     for (const Map::PlacedSprite& sprite : map.sprites())
         result.append(sprite.name);
     return result;
-}
-
-// Closes the application's active modal dialog of type T with `act` once it
-// is shown.
-template<typename T, typename F> void whenModal(F act)
-{
-    QTimer::singleShot(0, [act]() {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        act(dialog);
-    });
 }
 
 enum Probe { GridFlag, Rotate, Flip, Mirror, ViewPort, Animating };
@@ -1048,7 +1037,8 @@ void TestMapView::exportFlow()
     });
     const QString folder = QDir::tempPath();
 
-    whenModal<QDialog>([=](QDialog* dialog) {
+    ModalAnswerer answerer;
+    answerer.onNext<QDialog>([=, &answerer](QDialog* dialog) {
         const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
         for (QCheckBox* box : boxes) {
             const bool want = box->text() == "Export Map Data" ? mapData
@@ -1056,7 +1046,7 @@ void TestMapView::exportFlow()
                                                                : paletteData;
             box->setChecked(want);
         }
-        whenModal<QFileDialog>([=](QFileDialog* files) {
+        answerer.onNext<QFileDialog>([=](QFileDialog* files) {
             QCOMPARE(files->windowTitle(), QStringLiteral("Choose a directory to export anim into"));
             QCOMPARE(files->fileMode(), QFileDialog::Directory);
             QVERIFY(files->testOption(QFileDialog::ShowDirsOnly));
@@ -1072,6 +1062,7 @@ void TestMapView::exportFlow()
     });
     QVERIFY(QMetaObject::invokeMethod(&v, "toolPaletteClicked",
                                       Q_ARG(Quorvane::Ui::ToolButton, Quorvane::Ui::Save)));
+    QCOMPARE(answerer.answered(), 2);
 
     QList<QPair<QString, QUuid>> expected;
     if (chooseFolder && mapData)

@@ -1,3 +1,4 @@
+#include "common/modalanswerer.h"
 #include "menus/support/menutestsupport.h"
 #include "menus/tilemenu.h"
 #include "model/project.h"
@@ -55,18 +56,6 @@ QByteArray expectedBin(const TileSet& tiles, int first, int last, bool rotate)
         }
     }
     return bytes;
-}
-
-// Closes the next modal box that opens, as the user would with its button.
-void closeNextMessageBox(QString* text)
-{
-    QTimer::singleShot(0, [text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        *text = box->text();
-        box->accept();
-    });
 }
 
 } // namespace
@@ -269,10 +258,11 @@ void TestTileMenu::animationsWithoutTileSets()
     TileMenu menu(_window.get());
     menu.setProject(&project);
     menu.tileSetActions()->setEnabled(true);
-    QString shown;
-    closeNextMessageBox(&shown);
+    ModalAnswerer answerer;
     menu.createAnimationsAction()->trigger();
-    QCOMPARE(shown, QStringLiteral("There are no usable tile sets"));
+    QVERIFY(answerer.waitForAnswers(1));
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().first().text, QStringLiteral("There are no usable tile sets"));
     QVERIFY(!menu.animationDialog().isVisible());
 }
 

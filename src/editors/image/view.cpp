@@ -11,32 +11,34 @@ namespace ImageEditor {
 
 View::View(QWidget* parent)
     : QWidget(parent)
+    , _exportDialog([this] {
+        QFileDialog* dialog = makeDialog(tr("Export Image"), QFileDialog::AcceptSave);
+        connect(dialog, &QFileDialog::fileSelected, this, &View::exportImage);
+        return dialog;
+    })
+    , _importDialog([this] {
+        QFileDialog* dialog = makeDialog(tr("Import Image"), QFileDialog::AcceptOpen);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) { importImage(file); });
+        return dialog;
+    })
 {
     _builder = new ViewBuilder(this);
     _builder->build();
     connect(_canvas, &Canvas::imageChanged, this, [this] { emit imageChanged(_canvas->image()); });
     connect(_canvas, &Canvas::edited, this, &View::recordEdit);
-    makeDialogs();
 }
 
 View::~View() = default;
 
-void View::makeDialogs()
+QFileDialog* View::makeDialog(const QString& title, QFileDialog::AcceptMode mode)
 {
-    const auto makeDialog = [this](const QString& title, QFileDialog::AcceptMode mode) {
-        auto* dialog = new QFileDialog(this);
-        dialog->setWindowTitle(title);
-        dialog->setNameFilter(tr("Images (*.png *.xpm *.jpg *.bmp)"));
-        dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
-        dialog->setAcceptMode(mode);
-        dialog->setDefaultSuffix(QStringLiteral(".png"));
-        return dialog;
-    };
-    _exportDialog = makeDialog(tr("Export Image"), QFileDialog::AcceptSave);
-    connect(_exportDialog, &QFileDialog::fileSelected, this, &View::exportImage);
-    _importDialog = makeDialog(tr("Import Image"), QFileDialog::AcceptOpen);
-    connect(_importDialog, &QFileDialog::fileSelected, this,
-            [this](const QString& file) { importImage(file); });
+    auto* dialog = new QFileDialog(this);
+    dialog->setWindowTitle(title);
+    dialog->setNameFilter(tr("Images (*.png *.xpm *.jpg *.bmp)"));
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    dialog->setAcceptMode(mode);
+    dialog->setDefaultSuffix(QStringLiteral(".png"));
+    return dialog;
 }
 
 void View::updateScrollAmounts(int horizontal, int vertical)
@@ -55,9 +57,9 @@ void View::updateScrollBars(QPoint pos)
 void View::changeMode(Quorvane::Ui::ToolButton action, bool checked)
 {
     if (action == Quorvane::Ui::Open)
-        _importDialog->open();
+        importDialog()->open();
     else if (action == Quorvane::Ui::Save)
-        _exportDialog->open();
+        exportDialog()->open();
     else
         _canvas->setMode(action, checked);
 }

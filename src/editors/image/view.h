@@ -15,6 +15,7 @@
 #include "model/quorvane.h"
 #include "undo/pixeleditcommand.h"
 #include "widgets/colour/colourpalette.h"
+#include "widgets/lazywidget.h"
 #include "widgets/quorvaneui.h"
 #include "widgets/toolpalette.h"
 
@@ -40,8 +41,9 @@ public:
     QScrollBar* verticalScrollBar() const { return _verticalScrollBar; }
     QScrollBar* horizontalScrollBar() const { return _horizontalScrollBar; }
     QMenu* gridMenu() const { return _gridMenu; }
-    QFileDialog* exportDialog() const { return _exportDialog; }
-    QFileDialog* importDialog() const { return _importDialog; }
+    // Built the first time either is asked for, so a view shows sooner.
+    QFileDialog* exportDialog() { return &_exportDialog.get(); }
+    QFileDialog* importDialog() { return &_importDialog.get(); }
     QUndoStack* undoStack() const { return _undoStack; }
     void setUndoStack(QUndoStack* stack) { _undoStack = stack; }
 
@@ -66,7 +68,7 @@ private slots:
 private:
     friend class ViewBuilder;
 
-    void makeDialogs();
+    QFileDialog* makeDialog(const QString& title, QFileDialog::AcceptMode mode);
     void recordEdit(const QString& text, const QImage& before, const QImage& after,
                     PixelEditCommand::Kind kind);
     void importImage(const QString& file);
@@ -79,8 +81,8 @@ private:
     QPointer<ToolPalette> _toolPalette;
     QPointer<ColourPalette> _colourPalette;
     QPointer<ViewBuilder> _builder;
-    QPointer<QFileDialog> _exportDialog;
-    QPointer<QFileDialog> _importDialog;
+    LazyWidget<QFileDialog> _exportDialog;
+    LazyWidget<QFileDialog> _importDialog;
     QPointer<QMenu> _gridMenu;
     QPointer<QUndoStack> _undoStack;
 };

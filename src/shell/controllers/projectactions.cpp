@@ -23,8 +23,8 @@ ProjectActions::ProjectActions(QWidget* parent, const DocumentViews& views,
     , _views(views)
     , _projectController(projectController)
     , _documentController(documentController)
-    , _messageDialog(parent)
-    , _importBox(parent)
+    , _messageDialog([parent] { return new MessageDialog(parent); })
+    , _importBox([parent] { return new ImportIncompleteBox(parent); })
 {
     connectRequests();
 }
@@ -147,5 +147,5 @@ void ProjectActions::importMap(QString filePath)
 
 void ProjectActions::showImportIncomplete(const QString& text)
 {
-    _importBox.showReason(text);
+    importBox().showReason(text);
 }

@@ -5,6 +5,7 @@
 #include "shell/project/projecttree.h"
 #include "widgets/dialogs/messagedialog.h"
 #include "widgets/dialogs/spritedialog.h"
+#include "widgets/lazywidget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,8 +30,8 @@ public:
                    DocumentController* documentController);
     ~ProjectActions() override;
 
-    MessageDialog& messageDialog() { return _messageDialog; }
-    ImportIncompleteBox& importBox() { return _importBox; }
+    MessageDialog& messageDialog() { return _messageDialog.get(); }
+    ImportIncompleteBox& importBox() { return _importBox.get(); }
 
 public slots:
     void createTileSet(QString name, QUuid paletteId, int tileCount, bool hiRes);
@@ -57,6 +58,6 @@ private:
     DocumentViews _views;
     QPointer<ProjectController> _projectController;
     QPointer<DocumentController> _documentController;
-    MessageDialog _messageDialog;
-    ImportIncompleteBox _importBox;
+    LazyWidget<MessageDialog> _messageDialog;
+    LazyWidget<ImportIncompleteBox> _importBox;
 };

@@ -47,7 +47,7 @@ void ProjectActions::deleteItem(ProjectTree::ProjectNode node, QUuid id)
 bool ProjectActions::deletePalette(const QUuid& id)
 {
     if (!project()->deletePalette(id)) {
-        _messageDialog.showWarning(tr("Palette In Use"),
+        messageDialog().showWarning(tr("Palette In Use"),
                                    tr("You may not delete this palette; it is used by one or more sprites, "
                                       "tiles or images"));
         return false;
@@ -60,7 +60,7 @@ bool ProjectActions::deletePalette(const QUuid& id)
 bool ProjectActions::deleteTileSet(const QUuid& id)
 {
     if (!project()->deleteTileSet(id)) {
-        _messageDialog.showWarning(tr("Tile Set In Use"),
+        messageDialog().showWarning(tr("Tile Set In Use"),
                                    tr("You may not delete this Tile Set; it is used by one or more maps"));
         return false;
     }
@@ -78,7 +78,7 @@ bool ProjectActions::deleteTileSet(const QUuid& id)
 bool ProjectActions::deleteBlocks(const QUuid& id)
 {
     if (!project()->deleteBlocks(id)) {
-        _messageDialog.showWarning(
+        messageDialog().showWarning(
             tr("Objects in use"),
             tr("You may not delete these objects; they are in use by one or more maps"));
         return false;

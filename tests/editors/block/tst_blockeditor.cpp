@@ -1,3 +1,4 @@
+#include "common/modalanswerer.h"
 #include "editors/block/blockeditorview.h"
 
 #include "editors/canvas/payloads.h"
@@ -88,23 +89,6 @@ struct Fixture
     QPointer<MapObjects> blocks;
     std::unique_ptr<BlockEditor::View> view;
 };
-
-// Answers the next modal message box with the button, noting its title and
-// text; tries again every 5 ms until one is open.
-void answerNextBox(QObject* context, QMessageBox::StandardButton answer, QStringList* seen,
-                   int attempts = 400)
-{
-    QTimer::singleShot(5, context, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (attempts > 0)
-                answerNextBox(context, answer, seen, attempts - 1);
-            return;
-        }
-        *seen = QStringList { box->windowTitle(), box->text() };
-        box->button(answer)->click();
-    });
-}
 
 void typeInto(QAbstractSpinBox* box, const QString& text)
 {
@@ -380,10 +364,13 @@ void TestBlockEditor::deleteQuestion()
     f.press(AnimationControlWidget::Play);
     QSignalSpy removed(f.view.get(), &BlockEditor::View::animationRemoved);
     QSignalSpy listChanged(f.blocks.data(), &MapObjects::animationsChanged);
-    QStringList seen;
-    answerNextBox(f.view.get(), QMessageBox::StandardButton(answer), &seen);
+    ModalAnswerer answerer;
+    answerer.answerNextBox(QMessageBox::StandardButton(answer));
     QTest::mouseClick(f.view->list().deleteButton(), Qt::LeftButton);
-    QCOMPARE(seen, (QStringList { "Delete?", "Are you sure you want to remove this animation?" }));
+    QVERIFY(answerer.waitForAnswers(1));
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().first().title, QStringLiteral("Delete?"));
+    QCOMPARE(answerer.boxes().first().text, QStringLiteral("Are you sure you want to remove this animation?"));
     QVERIFY(!f.editor().timer().isActive());
     QCOMPARE(f.blocks->animations().size(), blocksAfter);
     if (answer == QMessageBox::No) {
@@ -403,8 +390,9 @@ void TestBlockEditor::deleteQuestion()
     QCOMPARE(f.editor().animation(), b.data());
 
     // The last block: the list is left empty and nothing is edited.
-    answerNextBox(f.view.get(), QMessageBox::Yes, &seen);
+    answerer.answerNextBox(QMessageBox::Yes);
     QTest::mouseClick(f.view->list().deleteButton(), Qt::LeftButton);
+    QVERIFY(answerer.waitForAnswers(2));
     QVERIFY(b.isNull());
     QCOMPARE(f.view->list().list()->count(), 0);
     QCOMPARE(f.editor().animation(), nullptr);

@@ -106,6 +106,7 @@ private slots:
     void noStackRecordsNothing();
     void undoAfterViewIsGone();
     void editCutIsOneEraseStep();
+    void saveButtonOpensTheExportDialog();
     void exportNames_data();
     void exportNames();
     void failingExportIsReported_data();
@@ -434,6 +435,24 @@ void TestImageEditorView::editCutIsOneEraseStep()
     QCOMPARE(content.image.pixelIndex(0, 0), original.pixelIndex(selected.topLeft()));
     f.stack.undo();
     QVERIFY(EditorTest::sameIndexedImage(f.canvas()->image(), original));
+}
+
+void TestImageEditorView::saveButtonOpensTheExportDialog()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    // A view offers its file dialogs without building any before it is asked.
+    QVERIFY(f.view->findChildren<QFileDialog*>().isEmpty());
+    f.click(Save);
+    const QList<QFileDialog*> dialogs = f.view->findChildren<QFileDialog*>();
+    QCOMPARE(dialogs.size(), 1);
+    QFileDialog* dialog = dialogs.first();
+    QCOMPARE(dialog, f.view->exportDialog());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Export Image"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    dialog->reject();
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestImageEditorView::exportNames_data()

@@ -1,7 +1,7 @@
 #include "editortestsupport.h"
 
-#include <QApplication>
-#include <QTimer>
+#include "common/modalanswerer.h"
+
 #include <QtGlobal>
 #include <QtTest>
 
@@ -188,28 +188,32 @@ bool sameIndexedImage(const QImage& a, const QImage& b)
     return true;
 }
 
-void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts)
+namespace {
+
+// An answerer for one popup, gone with its answer or with the context.
+void onNextPopup(QObject* context, std::function<void(QMenu*)> act)
 {
-    QTimer::singleShot(5, context, [context, &shown, attempts] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu && menu->isVisible()) {
-            shown = menu;
-            menu->close();
-        } else if (attempts > 0) {
-            closeNextPopup(context, shown, attempts - 1);
-        }
+    auto* answerer = new ModalAnswerer(false);
+    answerer->setParent(context);
+    answerer->onNext<QMenu>([answerer, act](QMenu* menu) {
+        act(menu);
+        answerer->deleteLater();
     });
 }
 
-void chooseInNextPopup(QObject* context, const QString& text, int attempts)
+} // namespace
+
+void closeNextPopup(QObject* context, QPointer<QMenu>& shown)
 {
-    QTimer::singleShot(5, context, [context, text, attempts] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) {
-            if (attempts > 0)
-                chooseInNextPopup(context, text, attempts - 1);
-            return;
-        }
+    onNextPopup(context, [&shown](QMenu* menu) {
+        shown = menu;
+        menu->close();
+    });
+}
+
+void chooseInNextPopup(QObject* context, const QString& text)
+{
+    onNextPopup(context, [text](QMenu* menu) {
         for (QAction* action : menu->actions()) {
             if (action->text() == text) {
                 menu->setActiveAction(action);

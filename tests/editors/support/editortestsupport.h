@@ -119,13 +119,12 @@ QImage indexedImage(QSize size, int index, const Palette* palette = nullptr);
 bool sameIndexedImage(const QImage& a, const QImage& b);
 
 // Closes the next popup menu once it is open (the one a blocking exec()
-// shows), noting which it was; gives up after the given number of 5 ms
-// looks, or when context goes.
-void closeNextPopup(QObject* context, QPointer<QMenu>& shown, int attempts = 400);
+// shows), noting which it was; the wait ends with context.
+void closeNextPopup(QObject* context, QPointer<QMenu>& shown);
 
 // Chooses the action of that text in the next popup menu with the keyboard,
 // as a user does (the menu is closed when it has no such action).
-void chooseInNextPopup(QObject* context, const QString& text, int attempts = 400);
+void chooseInNextPopup(QObject* context, const QString& text);
 
 // Channel-by-channel difference of at most tolerance.
 bool closeColour(QRgb a, QRgb b, int tolerance = 2);

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "common/modalanswerer.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
 
-#include <functional>
-#include <memory>
 
 // Real input on a shown tree, and a plain-text picture of what it shows.
 namespace TreeInput {
@@ -65,22 +64,12 @@ inline void doubleClick(QTreeWidget& tree, const QTreeWidgetItem* item)
 inline QStringList chooseFromContextMenu(QTreeWidget& tree, const QTreeWidgetItem* item,
                                          const QString& choice)
 {
-    auto seen = std::make_shared<QStringList>();
-    auto attempts = std::make_shared<int>(50);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, attempts, poll, choice] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) {
-            if (--*attempts > 0)
-                QTimer::singleShot(5, [poll] {
-                    if (*poll)
-                        (*poll)();
-                });
-            return;
-        }
+    QStringList seen;
+    ModalAnswerer answerer(false);
+    answerer.onNext<QMenu>([&seen, choice](QMenu* menu) {
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            seen->append(action->text());
+            seen.append(action->text());
             if (action->text() == choice)
                 chosen = action;
         }
@@ -88,13 +77,11 @@ inline QStringList chooseFromContextMenu(QTreeWidget& tree, const QTreeWidgetIte
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
         else
             menu->close();
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    // The menu runs inside the click; what the choice queued runs next.
     QTest::mouseClick(tree.window()->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow(tree, item));
     QTest::qWait(20);
-    // Break the cycle of the poll holding itself.
-    *poll = nullptr;
-    return *seen;
+    return seen;
 }
 
 // The in-place editor the tree has open, if any.

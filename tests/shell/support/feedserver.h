@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/hangdeadline.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -41,7 +43,7 @@ public:
 
     // The head (request line and headers) of every request, in order.
     QList<QByteArray> requests() const;
-    bool waitForRequests(int count, int timeout = 5000);
+    bool waitForRequests(int count, int timeout = HangDeadline::Milliseconds);
 
     // A loopback address with no server behind it.
     static QUrl closedPortUrl();

@@ -1,8 +1,8 @@
+#include "common/modalanswerer.h"
 #include "menus/helpmenu.h"
 #include "shell/settings/appstate.h"
 #include "shell/settings/preferencesdialog.h"
 #include "shell/support/feedserver.h"
-#include "shell/support/messageboxcloser.h"
 #include "shell/support/shelltestsupport.h"
 #include "shell/update/updatecontroller.h"
 #include "shell/update/updatedialog.h"
@@ -64,6 +64,8 @@ struct UpdateShell
         notifier.connectAnswers();
         preferences._generalPage._lastUpdateCheck = OldStamp;
         QFile::remove(state.preferencesFilePath());
+        // The test's server always answers unless a row says otherwise.
+        controller.checker().setTransferTimeout(HangDeadline::Milliseconds);
     }
 
     QJsonObject savedGeneral() const
@@ -117,7 +119,10 @@ private:
     // Picks an entry of the Help menu with the mouse, through the menu bar.
     static void chooseFromHelpMenu(UpdateShell& shell, QAction* action);
     // Runs one check against the server; true when an answer was reported.
-    static bool runCheck(UpdateShell& shell, const QUrl& url, UpdateController::Origin origin);
+    // Only a check that must fail for want of an answer gets a short
+    // transfer timeout; every other waits as long as a hang allows.
+    static bool runCheck(UpdateShell& shell, const QUrl& url, UpdateController::Origin origin,
+                         int transferTimeout = HangDeadline::Milliseconds);
 };
 
 void TestUpdateCheck::chooseFromHelpMenu(UpdateShell& shell, QAction* action)
@@ -125,22 +130,25 @@ void TestUpdateCheck::chooseFromHelpMenu(UpdateShell& shell, QAction* action)
     QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
     QMenuBar* bar = shell.window.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(shell.helpMenu.menuAction()).center());
-    QVERIFY(QTest::qWaitFor([&] { return shell.helpMenu.isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return shell.helpMenu.isVisible(); }, HangDeadline::Milliseconds));
     QTest::mouseClick(&shell.helpMenu, Qt::LeftButton, {}, shell.helpMenu.actionGeometry(action).center());
 }
 
-bool TestUpdateCheck::runCheck(UpdateShell& shell, const QUrl& url, UpdateController::Origin origin)
+bool TestUpdateCheck::runCheck(UpdateShell& shell, const QUrl& url, UpdateController::Origin origin,
+                               int transferTimeout)
 {
     if (!shell.controller.checker().setUrl(url))
         return false;
-    shell.controller.checker().setTransferTimeout(300);
+    shell.controller.checker().setTransferTimeout(transferTimeout);
     QSignalSpy available(&shell.controller, &UpdateController::updateAvailable);
     QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
     QSignalSpy failed(&shell.controller, &UpdateController::checkFailed);
     shell.controller.check(origin);
     const bool answered
-        = QTest::qWaitFor([&] { return available.size() + upToDate.size() + failed.size() > 0; }, 5000);
-    QTest::qWait(20); // a box, had one opened, is closed by now
+        = QTest::qWaitFor([&] { return available.size() + upToDate.size() + failed.size() > 0; },
+                          HangDeadline::Milliseconds);
+    // A box, had one opened, was noted as it showed and closed before the
+    // report reached the spies: the notifier runs it inside the report.
     return answered;
 }
 
@@ -150,14 +158,14 @@ void TestUpdateCheck::fromTheHelpMenu()
     QVERIFY(server.listen());
     server.setAnswers({ FeedServer::json(feed("0.8.0.0")), FeedServer::json(feed("0.7.0.0")) });
     UpdateShell shell;
-    MessageBoxCloser closer;
+    ModalAnswerer closer;
     QVERIFY(shell.controller.checker().setUrl(server.url()));
     QSignalSpy available(&shell.controller, &UpdateController::updateAvailable);
     QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
 
     chooseFromHelpMenu(shell, shell.helpMenu.checkForUpdatesAction());
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(QTest::qWaitFor([&] { return available.size() == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return available.size() == 1; }, HangDeadline::Milliseconds));
     QCOMPARE(available.first().last().value<UpdateController::Origin>(), UpdateController::HelpMenu);
     QVERIFY(QTest::qWaitForWindowExposed(&shell.dialog));
     QCOMPARE(shell.dialog._heading.text(), QString("Quorvane 0.8.0.0 is available"));
@@ -172,8 +180,7 @@ void TestUpdateCheck::fromTheHelpMenu()
 
     chooseFromHelpMenu(shell, shell.helpMenu.checkForUpdatesAction());
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() == 1; }, 5000));
-    QTest::qWait(20);
+    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() == 1; }, HangDeadline::Milliseconds));
     QCOMPARE(closer.boxes().size(), 1);
     QCOMPARE(closer.boxes().first().text, QString("Quorvane 0.7.0.0 is up to date."));
     QCOMPARE(server.requests().size(), 2);
@@ -242,8 +249,11 @@ void TestUpdateCheck::answers()
     QVERIFY(server.listen());
     server.setAnswers({ answer });
     UpdateShell shell;
-    MessageBoxCloser closer;
-    QVERIFY(runCheck(shell, answer.status == 0 ? FeedServer::closedPortUrl() : server.url(), origin));
+    ModalAnswerer closer;
+    // A silent server is the one row whose failure is a timeout.
+    const int transferTimeout = answer.hold ? 300 : HangDeadline::Milliseconds;
+    QVERIFY(runCheck(shell, answer.status == 0 ? FeedServer::closedPortUrl() : server.url(), origin,
+                     transferTimeout));
 
     QCOMPARE(shell.status.text(), status);
     QCOMPARE(shell.status.textFormat(), Qt::PlainText);
@@ -262,7 +272,7 @@ void TestUpdateCheck::answers()
     }
 
     // Only a check from the Help menu gets a box, and only when nothing was found.
-    const QList<MessageBoxCloser::Box> boxes = closer.boxes();
+    const QList<ModalAnswerer::Box> boxes = closer.boxes();
     if (origin != UpdateController::HelpMenu || outcome == Outcome::Update) {
         QCOMPARE(boxes.size(), 0);
     } else {
@@ -297,7 +307,7 @@ void TestUpdateCheck::skipThenNextVersion()
     server.setAnswers({ FeedServer::json(feed("0.8.0.0")), FeedServer::json(feed("0.8.0.0")),
                         FeedServer::json(feed("0.8.0.1", "stable", "2026-11-20")) });
     UpdateShell shell;
-    MessageBoxCloser closer;
+    ModalAnswerer closer;
 
     QVERIFY(runCheck(shell, server.url(), UpdateController::HelpMenu));
     QVERIFY(QTest::qWaitForWindowExposed(&shell.dialog));
@@ -362,14 +372,14 @@ void TestUpdateCheck::supersededCheckReportsOnlyTheLatest()
     QVERIFY(server.listen());
     server.setAnswers({ FeedServer::silent(), FeedServer::json(feed("0.7.0.0")) });
     UpdateShell shell;
-    MessageBoxCloser closer;
+    ModalAnswerer closer;
     QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
     QSignalSpy failed(&shell.controller, &UpdateController::checkFailed);
     QVERIFY(shell.controller.checker().setUrl(server.url()));
     shell.controller.check(UpdateController::Automatic);
     QVERIFY(server.waitForRequests(1));
     shell.controller.check(UpdateController::HelpMenu);
-    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() > 0; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() > 0; }, HangDeadline::Milliseconds));
     QTest::qWait(100);
     QCOMPARE(failed.size(), 0);
     QCOMPARE(upToDate.size(), 1);
@@ -400,7 +410,7 @@ void TestUpdateCheck::automaticCheckOnlyWhenDue()
     QVERIFY(server.listen());
     server.setAnswers({ FeedServer::json(feed("0.7.0.0")) });
     UpdateShell shell;
-    MessageBoxCloser closer;
+    ModalAnswerer closer;
     QVERIFY(shell.controller.checker().setUrl(server.url()));
     QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
     const QDate day = QDateTime::currentDateTimeUtc().date();
@@ -412,7 +422,7 @@ void TestUpdateCheck::automaticCheckOnlyWhenDue()
 
     shell.preferences._generalPage._lastUpdateCheck = day.addDays(-7).toString(Qt::ISODate);
     QVERIFY(shell.controller.checkWhenDue(day));
-    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return upToDate.size() == 1; }, HangDeadline::Milliseconds));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(upToDate.first().first().value<UpdateController::Origin>(), UpdateController::Automatic);
     QCOMPARE(shell.preferences._generalPage._lastUpdateCheck, today());
@@ -440,7 +450,7 @@ void TestUpdateCheck::aboutChecksAndShowsOnlyItsLabel()
     QVERIFY(server.listen());
     server.setAnswers({ answer });
     UpdateShell shell;
-    MessageBoxCloser closer;
+    ModalAnswerer closer;
     QVERIFY(shell.controller.checker().setUrl(server.url()));
     QSignalSpy available(&shell.controller, &UpdateController::updateAvailable);
     QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
@@ -454,13 +464,13 @@ void TestUpdateCheck::aboutChecksAndShowsOnlyItsLabel()
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(shell.about.isVisible());
     QCOMPARE(shell.status.text(), QString::fromUtf8("Checking for updates\u2026"));
-    QVERIFY(QTest::qWaitFor([&] { return answers() == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return answers() == 1; }, HangDeadline::Milliseconds));
     QCOMPARE(shell.status.text(), status);
     QCOMPARE(server.requests().size(), 1);
 
     // Its button asks again.
     QTest::mouseClick(shell.about.findChild<QPushButton*>("checkForUpdates"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return answers() == 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return answers() == 2; }, HangDeadline::Milliseconds));
     QCOMPARE(server.requests().size(), 2);
     QCOMPARE(shell.status.text(), status);
     QCOMPARE(shell.status.textFormat(), Qt::PlainText);

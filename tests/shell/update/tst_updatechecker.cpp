@@ -29,9 +29,10 @@ private slots:
 namespace {
 
 // Waits for the one report of a fetch; true when it came.
-bool waitForReport(QSignalSpy& fetched, QSignalSpy& failed, int timeout = 5000)
+bool waitForReport(QSignalSpy& fetched, QSignalSpy& failed)
 {
-    return QTest::qWaitFor([&] { return fetched.size() + failed.size() > 0; }, timeout);
+    return QTest::qWaitFor([&] { return fetched.size() + failed.size() > 0; },
+                           HangDeadline::Milliseconds);
 }
 
 } // namespace
@@ -43,6 +44,7 @@ void TestUpdateChecker::requestLineAndHeaders()
     server.setAnswers({ FeedServer::json("{}") });
     Update::UpdateChecker checker;
     QCOMPARE(checker.transferTimeout(), 5000);
+    checker.setTransferTimeout(HangDeadline::Milliseconds); // the answer comes, however busy the machine
     QVERIFY(checker.setUrl(server.url()));
     QSignalSpy fetched(&checker, &Update::UpdateChecker::fetched);
     QSignalSpy failed(&checker, &Update::UpdateChecker::failed);
@@ -105,6 +107,7 @@ void TestUpdateChecker::answers()
     QVERIFY(server.listen());
     server.setAnswers({ answer });
     Update::UpdateChecker checker;
+    checker.setTransferTimeout(HangDeadline::Milliseconds); // the answer comes, however busy the machine
     QVERIFY(checker.setUrl(server.url()));
     QSignalSpy fetched(&checker, &Update::UpdateChecker::fetched);
     QSignalSpy failed(&checker, &Update::UpdateChecker::failed);
@@ -146,7 +149,7 @@ void TestUpdateChecker::silentServerTimesOut()
     QElapsedTimer clock;
     clock.start();
     checker.fetch();
-    QVERIFY(waitForReport(fetched, failed, 5000));
+    QVERIFY(waitForReport(fetched, failed));
     QVERIFY(clock.elapsed() >= 250);
     QCOMPARE(fetched.size(), 0);
     QCOMPARE(failed.size(), 1);
@@ -158,6 +161,7 @@ void TestUpdateChecker::newFetchSilencesTheRunningOne()
     QVERIFY(server.listen());
     server.setAnswers({ FeedServer::silent(), FeedServer::json(R"({"second": true})") });
     Update::UpdateChecker checker;
+    checker.setTransferTimeout(HangDeadline::Milliseconds); // the answer comes, however busy the machine
     QVERIFY(checker.setUrl(server.url()));
     QSignalSpy fetched(&checker, &Update::UpdateChecker::fetched);
     QSignalSpy failed(&checker, &Update::UpdateChecker::failed);

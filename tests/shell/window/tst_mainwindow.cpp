@@ -155,7 +155,10 @@ private slots:
         qputenv(Update::FeedOverrideVariable, server.url().toString().toUtf8());
         {
             MainWindow window;
-            QCOMPARE(server.waitForRequests(1, checked ? 5000 : 300), checked);
+            // A request must come before the deadline; none may come in a short
+            // while after the window shows (a late one would only let a
+            // faulty row pass, never fail a sound one).
+            QCOMPARE(server.waitForRequests(1, checked ? HangDeadline::Milliseconds : 300), checked);
         }
         qunsetenv(Update::FeedOverrideVariable);
     }
@@ -270,8 +273,8 @@ private slots:
         emit window._menuBar.tileMenu().createTiles("tiles", QUuid(), 4, false);
         const QString missing = QDir::temp().filePath("no-such-font.ch8");
         emit window._menuBar.tileMenu().importZXFont(0, 1, 0, 0, missing);
-        QVERIFY(window._messageDialog.isVisible());
-        const QStringList texts = dialogTexts(&window._messageDialog);
+        QVERIFY(window.messageDialog().isVisible());
+        const QStringList texts = dialogTexts(&window.messageDialog());
         QVERIFY(texts.contains("<h2>Warning!</h2>"));
         bool named = false;
         for (const QString& text : texts)
@@ -349,7 +352,8 @@ private slots:
         QVERIFY(view->_animator.timer().isActive());
         QVERIFY(!window._projects.isModified());
         QCOMPARE(window._menuBar.fileMenu().recentProjects(), QStringList { path });
-        QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), QString("Game [%1]").arg(path), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), QString("Game [%1]").arg(path),
+                                  HangDeadline::Milliseconds);
 
         window._menuBar.fileMenu().closeAction()->trigger();
         QVERIFY(!window._projects.project());

@@ -52,6 +52,14 @@ protected:
     }
 };
 
+// A widget's update() posts a request to its window; delivering what is
+// posted draws every repaint asked for so far, with no wait.
+void drawPendingUpdates()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // Whether any pixel of the cell differs from black.
 bool litCell(const QImage& image, int index)
 {
@@ -238,13 +246,14 @@ void TestPaletteGrid::followsThePaletteItShows()
     QVERIFY(ColourTest::showAt(grid, QPoint(10, 10)));
     grid.setPalette(&second);
     QTRY_VERIFY(grid.paints > 0);
-    // Let the first exposure settle.
-    QTest::qWait(100);
+    // Every repaint asked for so far is drawn before the count restarts.
+    drawPendingUpdates();
 
-    // Edits of the palette no longer shown leave the grid alone.
+    // Edits of the palette no longer shown leave the grid alone: an update
+    // they asked for would be drawn here.
     grid.paints = 0;
     first.setColour(5, QColor(255, 255, 255));
-    QTest::qWait(50);
+    drawPendingUpdates();
     QCOMPARE(grid.paints, 0);
 
     // Edits of the one shown are drawn.
