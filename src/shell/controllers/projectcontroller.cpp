@@ -9,16 +9,18 @@ ProjectController::ProjectController(QWidget* parent)
     : QObject(parent)
     , _parent(parent)
     , _store(this)
-    , _saveDialog(parent, tr("Save project"), QString(), tr("Project file (*.quorvane)"))
+    , _saveDialog([parent] {
+        auto* dialog = new QFileDialog(parent, tr("Save project"), QString(), tr("Project file (*.quorvane)"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix("quorvane");
+        return dialog;
+    })
     , _backupOnSave([] { return false; })
     , _isClean([] { return true; })
     , _markClean([] {})
     , _askSaveChanges([this](const QString& name) { return askSaveChanges(name); })
     , _chooseSaveFile([this] { return chooseSaveFile(); })
-{
-    _saveDialog.setAcceptMode(QFileDialog::AcceptSave);
-    _saveDialog.setDefaultSuffix("quorvane");
-}
+{ }
 
 ProjectController::~ProjectController() = default;
 
@@ -82,11 +84,17 @@ ProjectController::SaveChoice ProjectController::askSaveChanges(const QString& p
     return Cancel;
 }
 
+QFileDialog& ProjectController::saveDialog()
+{
+    return _saveDialog.get();
+}
+
 QString ProjectController::chooseSaveFile()
 {
-    if (_saveDialog.exec() != QDialog::Accepted)
+    QFileDialog& dialog = saveDialog();
+    if (dialog.exec() != QDialog::Accepted)
         return QString();
-    const QStringList files = _saveDialog.selectedFiles();
+    const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }
 

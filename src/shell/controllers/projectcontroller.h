@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/projectstore.h"
+#include "widgets/lazywidget.h"
 
 #include <QByteArray>
 #include <QFileDialog>
@@ -34,6 +35,8 @@ public:
     ~ProjectController() override;
 
     Project* project() const;
+    // The "Save project" file dialog, built on first use.
+    QFileDialog& saveDialog();
     // Whether the caller may go on and drop the project, asking about unsaved
     // changes first.
     bool maybeSave();
@@ -53,7 +56,9 @@ public:
     // wrote, after a load or a creation the content itself.
     QByteArray _savedHash;
     ProjectContent _savedContent;
-    QFileDialog _saveDialog;
+    // Built the first time a project is saved under a new name: a file
+    // dialog costs a folder scan that start-up need not pay.
+    LazyWidget<QFileDialog> _saveDialog;
     std::function<bool()> _backupOnSave;
     std::function<bool()> _isClean;
     std::function<void()> _markClean;

@@ -425,7 +425,7 @@ void TestSpriteFile::importRoom()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("many.spr");
     const QByteArray file = spriteBytes(fileSprites, 5);
-    QVERIFY(writeFile(path, file));
+    QVERIFY(writeBytes(path, file));
     Fixture fixture(std::max(bankSprites, 1));
     const QByteArray before = SpriteFile::encode(*fixture.bank);
     const bool append = bankSprites > 0;

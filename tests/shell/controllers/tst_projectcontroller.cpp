@@ -672,11 +672,11 @@ void TestProjectController::defaultHooksAndSaveDialog()
     QVERIFY(!controller._backupOnSave());
     QVERIFY(controller._isClean());
     controller._markClean();
-    QCOMPARE(controller._saveDialog.parentWidget(), &window);
-    QCOMPARE(controller._saveDialog.windowTitle(), QString("Save project"));
-    QCOMPARE(controller._saveDialog.nameFilters(), QStringList { "Project file (*.quorvane)" });
-    QCOMPARE(controller._saveDialog.acceptMode(), QFileDialog::AcceptSave);
-    QCOMPARE(controller._saveDialog.defaultSuffix(), QString("quorvane"));
+    QCOMPARE(controller.saveDialog().parentWidget(), &window);
+    QCOMPARE(controller.saveDialog().windowTitle(), QString("Save project"));
+    QCOMPARE(controller.saveDialog().nameFilters(), QStringList { "Project file (*.quorvane)" });
+    QCOMPARE(controller.saveDialog().acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(controller.saveDialog().defaultSuffix(), QString("quorvane"));
 
     // With the default hooks a new project is clean, and content alone makes it modified.
     controller.newProject("Game");
