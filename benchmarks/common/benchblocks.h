@@ -5,6 +5,7 @@
 // hash and their eight orientations worked on the words.
 
 #include "model/nximage.h"
+#include "model/palette.h"
 
 #include <QImage>
 #include <QList>
@@ -16,6 +17,25 @@
 #include <array>
 
 namespace BenchBlocks {
+
+// The Next's channel levels: the level of every 8-bit value and the value
+// of every level, read off the palette once, outside the timing.
+struct Levels
+{
+    std::array<uchar, 256> level;
+    std::array<uchar, 8> channel;
+};
+
+inline Levels nextLevels()
+{
+    Levels levels;
+    for (int v = 0; v < 256; ++v)
+        levels.level[size_t(v)] = uchar(Palette::nearestLevel(v));
+    for (int l = 0; l < 8; ++l)
+        levels.channel[size_t(l)] = uchar(Palette::levelToChannel(l));
+    return levels;
+}
+
 
 // A picture of whole 8x8 blocks over 16 colours: the given share of the
 // blocks repeats an earlier block, in any of its orientations; the others are

@@ -121,24 +121,6 @@ struct Cell
     int transform;
 };
 
-// The Next's channel levels: the level of every 8-bit value and the value
-// of every level, read off the palette once, outside the timing.
-struct Levels
-{
-    std::array<uchar, 256> level;
-    std::array<uchar, 8> channel;
-};
-
-Levels nextLevels()
-{
-    Levels levels;
-    for (int v = 0; v < 256; ++v)
-        levels.level[size_t(v)] = uchar(Palette::nearestLevel(v));
-    for (int l = 0; l < 8; ++l)
-        levels.channel[size_t(l)] = uchar(Palette::levelToChannel(l));
-    return levels;
-}
-
 // The floor's answer: the refusal, or the banks' colours, every tile's bank
 // and pixels, and the cells.
 struct FloorCut
