@@ -1,17 +1,20 @@
 #include "shell/applicationidentity.h"
 #include "shell/logging.h"
 #include "shell/mainwindow.h"
+#include "widgets/cachediconstyle.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 // Set, the program ends as soon as its main window is first on screen, and
-// says so on standard output: how start-up is timed from outside.
+// says so on standard output with the monotonic clock's reading at that
+// moment: how start-up is timed from outside, without the teardown.
 constexpr char ExitAfterShowVariable[] = "QUORVANE_EXIT_AFTER_SHOW";
 
 class ExitWhenExposed : public QObject
@@ -35,7 +38,8 @@ protected:
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            exitSoon();
+            // Queued, so the clock is read once this exposure is painted.
+            QMetaObject::invokeMethod(this, &ExitWhenExposed::exitSoon, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -43,7 +47,9 @@ protected:
 private:
     void exitSoon()
     {
-        std::printf("shown %dx%d\n", _window->width(), _window->height());
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("shown %dx%d\nclock %lld\n", _window->width(), _window->height(),
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         std::fflush(stdout);
         // Queued, so it ends the event loop even when that has not started yet.
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -59,6 +65,8 @@ int main(int argc, char** argv)
     Logging::start();
     ApplicationIdentity::apply();
     QApplication app(argc, argv);
+    // A style named on the command line or in QT_STYLE_OVERRIDE is kept.
+    QApplication::setStyle(new CachedIconStyle(QApplication::style()->name()));
     MainWindow window;
     ExitWhenExposed exitWhenExposed(&window);
     if (qEnvironmentVariableIsSet(ExitAfterShowVariable))

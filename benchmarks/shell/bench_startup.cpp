@@ -1,6 +1,8 @@
 // Start-up as a user sees it: from starting the real program as a process to
-// its main window first on screen, against the floor of a plain QMainWindow
-// program of the same size started and timed the same way. Both run in a home
+// its main window first painted on screen, against the floor of a plain
+// QMainWindow program of the same size started and timed the same way. Each
+// says the monotonic clock's reading once its first exposure is painted, so
+// neither side's teardown is timed. Both run in a home
 // folder of their own with the update check off, on the platform the caller
 // sets (offscreen when none), interleaved so both meet the same load.
 // Arguments: the number of runs of each (13 when none). Prints min / median /
@@ -14,7 +16,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QProcess>
@@ -22,10 +23,18 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+long long monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 constexpr int DefaultRuns = 13;
 constexpr double Goal = 1.5;
@@ -43,14 +52,15 @@ protected:
             _watching = true;
             windowHandle()->installEventFilter(this);
             if (windowHandle()->isExposed())
-                done();
+                QMetaObject::invokeMethod(this, &PlainWindow::done, Qt::QueuedConnection);
         }
         return handled;
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Queued, so the clock is read once this exposure is painted.
         if (event->type() == QEvent::Expose && windowHandle()->isExposed())
-            done();
+            QMetaObject::invokeMethod(this, &PlainWindow::done, Qt::QueuedConnection);
         return QMainWindow::eventFilter(watched, event);
     }
 
@@ -60,7 +70,7 @@ private:
         if (_done)
             return;
         _done = true;
-        std::printf("shown %dx%d\n", width(), height());
+        std::printf("shown %dx%d\nclock %lld\n", width(), height(), monotonicNs());
         std::fflush(stdout);
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
@@ -86,19 +96,31 @@ struct Run
     bool ok = false;
 };
 
+// The "shown" line and the clock reading the program printed after it.
+bool readShown(const QByteArray& output, QByteArray* shown, long long* clock)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    if (lines.size() != 2 || !lines.at(0).startsWith("shown ") || !lines.at(1).startsWith("clock "))
+        return false;
+    bool ok = false;
+    *shown = lines.at(0);
+    *clock = lines.at(1).mid(6).toLongLong(&ok);
+    return ok;
+}
+
 Run startAndWait(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
+    const long long started = monotonicNs();
     process.start(program, arguments);
     Run run;
     const bool finished = process.waitForStarted(ProcessDeadlineMs) && process.waitForFinished(ProcessDeadlineMs);
-    run.ms = double(clock.nsecsElapsed()) / 1e6;
-    run.said = process.readAllStandardOutput().trimmed();
-    run.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    long long shownAt = 0;
+    run.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+             && readShown(process.readAllStandardOutput().trimmed(), &run.said, &shownAt) && shownAt > started;
+    run.ms = double(shownAt - started) / 1e6;
     if (!run.ok)
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), process.readAllStandardError().constData());
     return run;

@@ -4,7 +4,11 @@ HelpMenu::HelpMenu(QWidget* parent)
     : QMenu(tr("Help"), parent)
     , _checkForUpdates(tr("Check for Updates\u2026"))
     , _about(tr("About"))
-    , _aboutDialog(parent)
+    , _aboutDialog([this, parent] {
+        auto* about = new About(parent);
+        emit aboutDialogBuilt(about);
+        return about;
+    })
 {
     // Kept in this menu on every platform.
     _checkForUpdates.setMenuRole(QAction::NoRole);
@@ -18,5 +22,5 @@ HelpMenu::~HelpMenu() = default;
 
 void HelpMenu::displayAbout()
 {
-    _aboutDialog.open();
+    aboutDialog().open();
 }

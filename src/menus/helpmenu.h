@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/dialogs/about.h"
+#include "widgets/lazywidget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,10 +17,14 @@ public:
 
     QAction* checkForUpdatesAction() { return &_checkForUpdates; }
     QAction* aboutAction() { return &_about; }
-    About& aboutDialog() { return _aboutDialog; }
+    // Built the first time it is asked for; aboutDialogBuilt tells who
+    // reports into it.
+    About& aboutDialog() { return _aboutDialog.get(); }
+    bool isAboutDialogBuilt() const { return _aboutDialog.isBuilt(); }
 
 signals:
     void checkForUpdates();
+    void aboutDialogBuilt(About* about);
 
 private slots:
     void displayAbout();
@@ -27,5 +32,5 @@ private slots:
 private:
     QAction _checkForUpdates;
     QAction _about;
-    About _aboutDialog;
+    LazyWidget<About> _aboutDialog;
 };

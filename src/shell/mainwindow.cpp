@@ -2,7 +2,6 @@
 
 #include "shell/applicationidentity.h"
 
-#include <QIcon>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
@@ -54,8 +53,9 @@ MainWindow::MainWindow(QWidget* parent)
     _updateNotifier.attachHelpMenu(&_menuBar.helpMenu());
     _updateNotifier.connectAnswers();
 
-    // The first show event runs inside show(): the saved state is back, and
-    // a due update check has started, before the constructor returns.
+    // The first show event runs inside show(): the saved state is back
+    // before the constructor returns; the window icon and a due update check
+    // follow its first picture.
     show();
     statusBar()->showMessage(windowTitle(), 0);
     _menuBar.tileMenu().setEnabled(false);
@@ -101,7 +101,6 @@ void MainWindow::setUpWindow()
     setStatusBar(bar);
     setWindowTitle(QString::fromLatin1(ApplicationIdentity::Name));
     resize(1024, 768);
-    setWindowIcon(QIcon(QStringLiteral(":Application")));
     setCentralWidget(&_tabs);
     _layout.resetLayout();
 }

@@ -73,6 +73,7 @@ public:
     ProjectController _projects;
     AppState _appState;
     bool _firstShow = true;
+    bool _firstPaint = true;
     PreferencesDialog _preferences;
     // Built the first time each is needed, so the window shows sooner.
     LazyWidget<TileAnimationDialog> _tileAnimationDialog;
@@ -89,6 +90,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void showError(QString name);
@@ -108,6 +110,7 @@ private:
     void connectProjectController();
     void setProjectHooks();
     void restoreSavedState();
+    void afterFirstPaint();
     bool savePreferences();
     void showTile(int index);
 };

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QIcon>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -12,6 +13,22 @@ void MainWindow::showEvent(QShowEvent* event)
     if (_firstShow)
         restoreSavedState();
     QMainWindow::showEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (_firstPaint) {
+        _firstPaint = false;
+        // What the first picture does not need waits until it is on screen.
+        QMetaObject::invokeMethod(this, &MainWindow::afterFirstPaint, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::afterFirstPaint()
+{
+    setWindowIcon(QIcon(QStringLiteral(":Application")));
+    _updates.checkWhenDue(QDateTime::currentDateTimeUtc().date());
 }
 
 void MainWindow::restoreSavedState()
@@ -29,7 +46,6 @@ void MainWindow::restoreSavedState()
     file.setLastFolder(_appState._lastPath);
     _firstShow = false;
     _menuBar.viewMenu().setChecked(ViewMenu::StatusBar, !statusBar()->isHidden());
-    _updates.checkWhenDue(QDateTime::currentDateTimeUtc().date());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

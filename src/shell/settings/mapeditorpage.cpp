@@ -17,7 +17,11 @@ MapEditorPage::MapEditorPage()
     : BasePreferencesPage(tr("Map Editor"), nullptr)
     , _gridColour1(64, 64, 64)
     , _gridColour2(80, 80, 80)
-    , _colourDialog(this)
+    , _colourDialog([this] {
+        auto* dialog = new QColorDialog(this);
+        dialog->setModal(true);
+        return dialog;
+    })
 {
     setWindowIcon(ThemedIconEngine::icon(":/tb-new-file"));
     _checkerBoard.setChecked(true);
@@ -32,7 +36,6 @@ MapEditorPage::MapEditorPage()
     _defaultZoom.setRange(1, 8);
     _defaultZoom.setSingleStep(1);
     _defaultZoom.setValue(4);
-    _colourDialog.setModal(true);
 
     addHeading(tr("Map Editor"));
     form()->addRow(tr("Render checker board beneath maps"), &_checkerBoard);
@@ -103,19 +106,19 @@ void MapEditorPage::setSecondGridColour(QColor colour)
 void MapEditorPage::showColourPicker(int index)
 {
     // One dialog serves both buttons: only the latest pick may hear its answer.
-    disconnect(&_colourDialog, &QColorDialog::accepted, this, nullptr);
-    if (index == 1) {
-        _colourDialog.setCurrentColor(_gridColour1);
-        connect(&_colourDialog, &QColorDialog::accepted, this,
-                [this] { setFirstGridColour(_colourDialog.selectedColor()); });
-    } else if (index == 2) {
-        _colourDialog.setCurrentColor(_gridColour2);
-        connect(&_colourDialog, &QColorDialog::accepted, this,
-                [this] { setSecondGridColour(_colourDialog.selectedColor()); });
-    } else {
+    if (_colourDialog.isBuilt())
+        disconnect(&colourDialog(), &QColorDialog::accepted, this, nullptr);
+    if (index != 1 && index != 2)
         return;
+    QColorDialog& dialog = colourDialog();
+    if (index == 1) {
+        dialog.setCurrentColor(_gridColour1);
+        connect(&dialog, &QColorDialog::accepted, this, [this, &dialog] { setFirstGridColour(dialog.selectedColor()); });
+    } else {
+        dialog.setCurrentColor(_gridColour2);
+        connect(&dialog, &QColorDialog::accepted, this, [this, &dialog] { setSecondGridColour(dialog.selectedColor()); });
     }
-    _colourDialog.open();
+    dialog.open();
 }
 
 void MapEditorPage::pickFirstColour()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/settings/basepreferencespage.h"
+#include "widgets/lazywidget.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -33,7 +34,9 @@ public:
     QSpinBox _defaultZoom;
     QColor _gridColour1;
     QColor _gridColour2;
-    QColorDialog _colourDialog;
+
+    // The one colour dialog of both buttons, built the first time it is shown.
+    QColorDialog& colourDialog() { return _colourDialog.get(); }
 
 public slots:
     void setFirstGridColour(QColor colour);
@@ -48,4 +51,6 @@ private:
     // The colour named by a settings member, or the current one when the
     // member is missing or names no colour.
     static QColor colourSetting(const QJsonObject& settings, const QString& key, const QColor& current);
+
+    LazyWidget<QColorDialog> _colourDialog;
 };

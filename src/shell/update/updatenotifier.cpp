@@ -33,9 +33,13 @@ UpdateNotifier::~UpdateNotifier() = default;
 void UpdateNotifier::setStatusLabel(QLabel* label)
 {
     _status = label;
+    if (!_status)
+        return;
     // Shows a version from the server.
-    if (_status)
-        _status->setTextFormat(Qt::PlainText);
+    _status->setTextFormat(Qt::PlainText);
+    // An answer that came before the label existed.
+    if (!_statusText.isEmpty())
+        _status->setText(_statusText);
 }
 
 void UpdateNotifier::attachAbout(About* about)
@@ -55,7 +59,12 @@ void UpdateNotifier::attachHelpMenu(HelpMenu* menu)
     if (_controller)
         connect(menu, &HelpMenu::checkForUpdates, _controller,
                 [controller = _controller] { controller->check(UpdateController::HelpMenu); });
-    attachAbout(&menu->aboutDialog());
+    // The dialog is built the first time it is shown; an answer that comes
+    // before then is kept for its label.
+    if (menu->isAboutDialogBuilt())
+        attachAbout(&menu->aboutDialog());
+    else
+        connect(menu, &HelpMenu::aboutDialogBuilt, this, &UpdateNotifier::attachAbout);
 }
 
 void UpdateNotifier::connectAnswers()
@@ -70,6 +79,7 @@ void UpdateNotifier::connectAnswers()
 
 void UpdateNotifier::setStatus(const QString& text)
 {
+    _statusText = text;
     if (!_status)
         return;
     _status->setTextFormat(Qt::PlainText);

@@ -31,7 +31,7 @@ public:
     // showing of the dialog (and its button) start a check of its own.
     void attachAbout(About* about);
     // "Check for Updates…" starts a check from the Help menu; the menu's
-    // About dialog is attached as above.
+    // About dialog is attached as above, once it is built.
     void attachHelpMenu(HelpMenu* menu);
     // Connects the update dialog's "Skip This Version" to the controller and
     // the controller's three answers to this notifier.
@@ -49,4 +49,5 @@ private:
     QPointer<UpdateController> _controller;
     QPointer<UpdateDialog> _dialog;
     QPointer<QLabel> _status;
+    QString _statusText;
 };

@@ -77,12 +77,12 @@ void clickPage(PreferencesDialog& dialog, int row)
 void pickColour(MapEditorPage& page, QPushButton& button, const QColor& colour)
 {
     QTest::mouseClick(&button, Qt::LeftButton);
-    QVERIFY(page._colourDialog.isVisible());
-    page._colourDialog.setCurrentColor(colour);
-    QPushButton* ok = boxButton(&page._colourDialog, QDialogButtonBox::AcceptRole);
+    QVERIFY(page.colourDialog().isVisible());
+    page.colourDialog().setCurrentColor(colour);
+    QPushButton* ok = boxButton(&page.colourDialog(), QDialogButtonBox::AcceptRole);
     QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
-    QVERIFY(!page._colourDialog.isVisible());
+    QVERIFY(!page.colourDialog().isVisible());
 }
 
 } // namespace
@@ -386,25 +386,25 @@ void TestPreferencesDialog::colourPickerIndexes()
 {
     MapEditorPage page;
     page.showColourPicker(2);
-    QVERIFY(page._colourDialog.isVisible());
-    QCOMPARE(page._colourDialog.currentColor(), QColor(80, 80, 80));
-    page._colourDialog.setCurrentColor(QColor(5, 6, 7));
-    page._colourDialog.accept();
+    QVERIFY(page.colourDialog().isVisible());
+    QCOMPARE(page.colourDialog().currentColor(), QColor(80, 80, 80));
+    page.colourDialog().setCurrentColor(QColor(5, 6, 7));
+    page.colourDialog().accept();
     QCOMPARE(page._gridColour2, QColor(5, 6, 7));
     QCOMPARE(page._gridColour1, QColor(64, 64, 64));
 
     // Any other index opens nothing and forgets the last pick.
     page.showColourPicker(3);
-    QVERIFY(!page._colourDialog.isVisible());
-    page._colourDialog.setCurrentColor(QColor(9, 9, 9));
-    page._colourDialog.accept();
+    QVERIFY(!page.colourDialog().isVisible());
+    page.colourDialog().setCurrentColor(QColor(9, 9, 9));
+    page.colourDialog().accept();
     QCOMPARE(page._gridColour2, QColor(5, 6, 7));
     QCOMPARE(page._gridColour1, QColor(64, 64, 64));
 
     page.showColourPicker(1);
-    QCOMPARE(page._colourDialog.currentColor(), QColor(64, 64, 64));
-    page._colourDialog.setCurrentColor(QColor(11, 12, 13));
-    page._colourDialog.accept();
+    QCOMPARE(page.colourDialog().currentColor(), QColor(64, 64, 64));
+    page.colourDialog().setCurrentColor(QColor(11, 12, 13));
+    page.colourDialog().accept();
     QCOMPARE(page._gridColour1, QColor(11, 12, 13));
     QCOMPARE(page._gridColour2, QColor(5, 6, 7));
 }

@@ -114,6 +114,7 @@ private slots:
     void automaticCheckOnlyWhenDue();
     void aboutChecksAndShowsOnlyItsLabel_data();
     void aboutChecksAndShowsOnlyItsLabel();
+    void aboutBuiltAfterAnAnswer();
 
 private:
     // Picks an entry of the Help menu with the mouse, through the menu bar.
@@ -484,6 +485,42 @@ void TestUpdateCheck::aboutChecksAndShowsOnlyItsLabel()
     QCOMPARE(closer.boxes().size(), 0);
     QVERIFY(shell.about.isVisible());
     shell.about.accept();
+}
+
+// The About dialog is built the first time it is shown: an answer that came
+// before keeps its text for the label, and the dialog's own check still
+// reaches the controller.
+void TestUpdateCheck::aboutBuiltAfterAnAnswer()
+{
+    FeedServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({ FeedServer::json(feed("0.8.0.0")) });
+    QMainWindow window;
+    HelpMenu helpMenu(&window);
+    PreferencesDialog preferences(&window);
+    UpdateDialog dialog(&window);
+    UpdateController controller(&preferences._generalPage, [] {}, &window);
+    QVERIFY(controller.checker().setUrl(server.url()));
+    controller.checker().setTransferTimeout(HangDeadline::Milliseconds);
+    UpdateNotifier notifier(&window, &controller, &dialog);
+    notifier.attachHelpMenu(&helpMenu);
+    notifier.connectAnswers();
+    QVERIFY(!helpMenu.isAboutDialogBuilt());
+
+    notifier.checkFailed(QStringLiteral("timed out"), UpdateController::Automatic);
+    About& about = helpMenu.aboutDialog();
+    auto* status = about.findChild<QLabel*>("updateStatus");
+    QVERIFY(status);
+    QCOMPARE(status->text(), QString("Could not reach the update server"));
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+
+    QSignalSpy available(&controller, &UpdateController::updateAvailable);
+    about.show();
+    QVERIFY(QTest::qWaitFor([&] { return available.size() == 1; }, HangDeadline::Milliseconds));
+    QCOMPARE(available.first().last().value<UpdateController::Origin>(), UpdateController::AboutDialog);
+    QCOMPARE(status->text(), QString("Update available: 0.8.0.0"));
+    QCOMPARE(server.requests().size(), 1);
+    about.accept();
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestUpdateCheck)

@@ -163,6 +163,17 @@ private slots:
         qunsetenv(Update::FeedOverrideVariable);
     }
 
+    // The window icon is read once the window has its first picture.
+    void windowIconAfterTheFirstPicture()
+    {
+        MainWindow window;
+        QVERIFY(window.windowIcon().isNull());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.windowIcon().isNull(), HangDeadline::Milliseconds);
+        QCOMPARE(window.windowIcon().pixmap(QSize(32, 32)).toImage(),
+                 QIcon(QStringLiteral(":Application")).pixmap(QSize(32, 32)).toImage());
+    }
+
     void closeCancelledKeepsEverything()
     {
         MainWindow window;
