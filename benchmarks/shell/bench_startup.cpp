@@ -5,6 +5,10 @@
 // neither side's teardown is timed. Both run in a home
 // folder of their own with the update check off, on the platform the caller
 // sets (offscreen when none), interleaved so both meet the same load.
+// Beside it, for reference and with no goal, the same plain window with one
+// line of text in its status bar: the first text a program shows pays for
+// loading the system's font configuration, which a window without text never
+// does.
 // Arguments: the number of runs of each (13 when none). Prints min / median /
 // max of each, the ratio of the medians and the goal; exits 1 when a process
 // fails or the two windows differ.
@@ -19,6 +23,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -39,6 +44,7 @@ long long monotonicNs()
 constexpr int DefaultRuns = 13;
 constexpr double Goal = 1.5;
 constexpr char PlainWindowArgument[] = "--plain-window";
+constexpr char TextWindowArgument[] = "--plain-window-with-text";
 constexpr int ProcessDeadlineMs = 120000;
 
 // The floor's own program: a plain main window that ends once it is exposed.
@@ -79,11 +85,13 @@ private:
     bool _done = false;
 };
 
-int runPlainWindow(int argc, char** argv)
+int runPlainWindow(int argc, char** argv, bool withText)
 {
     QApplication app(argc, argv);
     PlainWindow window;
     window.setWindowTitle(QStringLiteral("Plain"));
+    if (withText)
+        window.statusBar()->showMessage(QStringLiteral("Ready"));
     window.resize(1024, 768);
     window.show();
     return app.exec();
@@ -147,7 +155,9 @@ void print(const char* name, const Spread& s)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], PlainWindowArgument) == 0)
-        return runPlainWindow(argc, argv);
+        return runPlainWindow(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], TextWindowArgument) == 0)
+        return runPlainWindow(argc, argv, true);
 
     QCoreApplication app(argc, argv);
     const QList<int> counts = BenchTimer::counts(argc, argv, { DefaultRuns }, "[runs]");
@@ -170,26 +180,33 @@ int main(int argc, char** argv)
 
     QList<double> ours;
     QList<double> floor;
+    QList<double> withText;
     int failures = 0;
     for (int i = 0; i < runs; ++i) {
         // Every start of the program is a first start: no saved window state.
         QFile::remove(stateFile);
         const Run real = startAndWait(program, {}, environment);
         const Run plain = startAndWait(QCoreApplication::applicationFilePath(), { PlainWindowArgument }, environment);
-        if (!real.ok || !plain.ok || real.said != plain.said || !plain.said.startsWith("shown ")) {
-            std::fprintf(stderr, "run %d: the program said \"%s\", the plain window \"%s\"\n", i + 1,
-                         real.said.constData(), plain.said.constData());
+        const Run text = startAndWait(QCoreApplication::applicationFilePath(), { TextWindowArgument }, environment);
+        if (!real.ok || !plain.ok || !text.ok || real.said != plain.said || text.said != plain.said
+            || !plain.said.startsWith("shown ")) {
+            std::fprintf(stderr, "run %d: the program said \"%s\", the plain windows \"%s\" and \"%s\"\n", i + 1,
+                         real.said.constData(), plain.said.constData(), text.said.constData());
             ++failures;
         }
         ours.append(real.ms);
         floor.append(plain.ms);
+        withText.append(text.ms);
     }
     const Spread o = spreadOf(ours);
     const Spread f = spreadOf(floor);
+    const Spread t = spreadOf(withText);
     std::printf("start-up, process start to the first shown main window (%d runs each, %s)\n", runs,
                 qPrintable(environment.value("QT_QPA_PLATFORM")));
     print("quorvane", o);
     print("plain QMainWindow program", f);
+    print("the same with one status text", t);
     BenchTimer::reportGoal(QStringLiteral("median start-up to a shown window"), o.median, f.median, Goal);
+    BenchTimer::report(QStringLiteral("  against the plain window with text"), o.median, t.median);
     return failures ? 1 : 0;
 }

@@ -11,11 +11,15 @@ constexpr int BankCount = 16;
 ColourPalette::ColourPalette(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
     , _orientation(orientation == Qt::Vertical ? Qt::Vertical : Qt::Horizontal)
+    , _popover([this] {
+        auto* popover = new ColourEditorPopover;
+        connect(popover, &ColourEditorPopover::colourChanged, this, &ColourPalette::updateColour);
+        return popover;
+    })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&_popover, &ColourEditorPopover::colourChanged, this, &ColourPalette::updateColour);
 }
 
 ColourPalette::~ColourPalette() = default;

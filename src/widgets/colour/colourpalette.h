@@ -6,6 +6,7 @@
 
 #include "model/palette.h"
 #include "widgets/colour/coloureditorpopover.h"
+#include "widgets/lazywidget.h"
 
 class ColourPaletteLayout;
 
@@ -39,7 +40,9 @@ public:
 
     // Owners write it directly: only the current bank is shown and picked.
     bool _sixteenColours = false;
-    ColourEditorPopover _popover;
+
+    // The entry editor a double click opens, built the first time.
+    ColourEditorPopover& popover() { return _popover.get(); }
 
 signals:
     void primaryIndexChanged(int index);
@@ -72,4 +75,6 @@ private:
     int _editIndex = -1;
     Qt::Orientation _orientation;
     int _hoverIndex = -1;
+
+    LazyWidget<ColourEditorPopover> _popover;
 };

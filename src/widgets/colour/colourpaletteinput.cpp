@@ -64,13 +64,14 @@ void ColourPalette::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ColourPalette::openEditor(int index, QPoint anchor)
 {
-    _popover.hide();
-    PaletteEntries::load(_popover._editor, _palette, index);
+    ColourEditorPopover& popover = this->popover();
+    popover.hide();
+    PaletteEntries::load(popover._editor, _palette, index);
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    _popover.placeAt(anchor,
-                     anchor.x() > screenWidth - PopoverRoom ? Quorvane::Ui::TopCentre : Quorvane::Ui::LeftOf);
-    _popover.show();
-    _popover.raise();
+    popover.placeAt(anchor,
+                    anchor.x() > screenWidth - PopoverRoom ? Quorvane::Ui::TopCentre : Quorvane::Ui::LeftOf);
+    popover.show();
+    popover.raise();
 }
 
 void ColourPalette::paintEvent(QPaintEvent* /*event*/)

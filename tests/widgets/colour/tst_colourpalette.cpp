@@ -384,13 +384,13 @@ void TestColourPalette::popoverOpensOnTheSideWithRoom()
 
     f.palette.setEntry(33, ushort(0xB5 << 8 | 0x80));
     QTest::mouseDClick(&f.picker, Qt::LeftButton, Qt::NoModifier, click);
-    QVERIFY(f.picker._popover.isVisible());
+    QVERIFY(f.picker.popover().isVisible());
     QCOMPARE(f.picker.editIndex(), 33);
-    QCOMPARE(f.picker._popover._editor._newSwatch._colour, f.palette.colour(33));
-    QVERIFY(f.picker._popover._editor._priorityBox.isChecked());
+    QCOMPARE(f.picker.popover()._editor._newSwatch._colour, f.palette.colour(33));
+    QVERIFY(f.picker.popover()._editor._priorityBox.isChecked());
 
     const QPoint anchor = f.picker.mapToGlobal(click);
-    const QRect frame = f.picker._popover.geometry();
+    const QRect frame = f.picker.popover().geometry();
     if (opensLeft)
         QCOMPARE(frame.x() + frame.width(), anchor.x());
     else
@@ -403,7 +403,7 @@ void TestColourPalette::doubleClickOnTheSwatchOpensNothing()
     Fixture f(Qt::Vertical, false, 96);
     QVERIFY(f.shown);
     QTest::mouseDClick(&f.picker, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-    QVERIFY(!f.picker._popover.isVisible());
+    QVERIFY(!f.picker.popover().isVisible());
     QCOMPARE(f.picker.editIndex(), -1);
 }
 
@@ -430,14 +430,14 @@ void TestColourPalette::confirmedEditStoresTheLevelsShown()
     f.palette.setEntry(34, ColourTest::word(start, false));
 
     QTest::mouseDClick(&f.picker, Qt::LeftButton, Qt::NoModifier, QPoint(13, 96 + 25));
-    QVERIFY(f.picker._popover.isVisible());
-    ColourEditor& editor = f.picker._popover._editor;
+    QVERIFY(f.picker.popover().isVisible());
+    ColourEditor& editor = f.picker.popover()._editor;
     ColourTest::moveSlider(editor, channel, level);
     if (priority)
         ColourTest::click(&editor._priorityBox);
     ColourTest::click(&editor._confirmButton);
 
-    QVERIFY(!f.picker._popover.isVisible());
+    QVERIFY(!f.picker.popover().isVisible());
     const ColourTest::Levels expected = ColourTest::withLevel(start, channel, level);
     QCOMPARE(f.palette.entry(34), ColourTest::word(expected, priority));
     // The picker repaints with the colour the palette now reads.
@@ -453,7 +453,7 @@ void TestColourPalette::deadPaletteDrawsBackgroundAndIgnoresClicks()
     QTest::mouseClick(&f.picker, Qt::LeftButton, Qt::NoModifier, QPoint(72, 8));
     QTest::mouseDClick(&f.picker, Qt::LeftButton, Qt::NoModifier, QPoint(72, 8));
     QCOMPARE(primary.count(), 0);
-    QVERIFY(!f.picker._popover.isVisible());
+    QVERIFY(!f.picker.popover().isVisible());
     const QImage image = ColourTest::grab(f.picker);
     QCOMPARE(image.pixelColor(10, 10), QColor(Qt::black));
     QCOMPARE(image.pixelColor(72, 8), QColor(Qt::black));
