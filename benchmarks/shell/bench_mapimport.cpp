@@ -140,26 +140,11 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
     const int width = picture.width();
     const int height = picture.height();
     std::vector<uchar> indexed(size_t(width) * size_t(height));
-    std::array<int, 512> indexOfKey;
-    indexOfKey.fill(-1);
-    std::vector<QRgb> table;
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        uchar* out = indexed.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = in[x];
-            const int r = levels.level[size_t(qRed(p))];
-            const int g = levels.level[size_t(qGreen(p))];
-            const int b = levels.level[size_t(qBlue(p))];
-            int& index = indexOfKey[size_t(r * 64 + g * 8 + b)];
-            if (index < 0) {
-                index = int(table.size());
-                table.push_back(
-                    qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)], levels.channel[size_t(b)]));
-            }
-            out[x] = index < 256 ? uchar(index) : 0;
-        }
-    }
+    NextColours colours(levels);
+    for (int y = 0; y < height; ++y)
+        colours.indexLine(reinterpret_cast<const QRgb*>(picture.constScanLine(y)),
+                          indexed.data() + size_t(y) * size_t(width), width);
+    const std::vector<QRgb>& table = colours.colours();
     if (table.size() > 256) {
         result.refusal = QStringLiteral("too many colours");
         return result;
