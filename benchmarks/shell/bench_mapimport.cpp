@@ -1,6 +1,7 @@
 // Importing a picture as a map with ImageMapImport::run (cutting, banks, and
 // the palette, tile set and map made from them, or the refusal of a picture
-// needing more than 512 tiles), against the least work for the same answer:
+// needing more than 512 tiles, which comes at the 513th distinct tile),
+// against the least work for the same answer:
 // one pass snapping every pixel to the Next's colours and numbering them in
 // order of first appearance (the floor's own code, from the Next's channel
 // levels), one pass over the indexed picture with each block's 64 raw pixel
@@ -168,6 +169,15 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
             for (size_t t = 0; t < 8 && found < 0; ++t)
                 found = blocks.find(seen[t]);
             if (found < 0) {
+                // The import refuses at the first block past the limit,
+                // naming that count, and cuts nothing after it.
+                if (blocks.size() == DistinctTiles) {
+                    result.refusal
+                        = QStringLiteral(
+                              "Cannot import the image as it would need more than 512 tiles\n%1 required")
+                              .arg(DistinctTiles + 1);
+                    return result;
+                }
                 cells.push_back(Cell { blocks.size(), 0 });
                 blocks.add(block);
                 continue;
@@ -181,13 +191,6 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
             cells.push_back(Cell { found, code });
         }
     }
-    if (blocks.size() > DistinctTiles) {
-        result.refusal
-            = QStringLiteral("Cannot import the image as it would need more than 512 tiles\n%1 required")
-                  .arg(blocks.size());
-        return result;
-    }
-
     // Banks: each a prefix of used slots; a tile goes to the first bank that
     // holds its colours or has room for the rest.
     std::array<std::array<QRgb, 16>, 16>& bankColours = result.bankColours;
