@@ -1,8 +1,9 @@
 #pragma once
 
-// What the slicing floors share: test pictures of repeated 8x8 blocks, and
-// blocks as eight words (pixel x of a row in bits 8x to 8x + 7) with their
-// hash and their eight orientations worked on the words.
+// What the slicing floors share: the picture's pixels turned into indexes of
+// Next colours, test pictures of repeated 8x8 blocks, and blocks as eight
+// words (pixel x of a row in bits 8x to 8x + 7) with their hash and their
+// eight orientations worked on the words.
 
 #include "model/nximage.h"
 #include "model/palette.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace BenchBlocks {
 
@@ -36,6 +38,49 @@ inline Levels nextLevels()
     return levels;
 }
 
+// Pixels turned into indexes of Next colours: every channel goes to its
+// nearest level, and every colour takes the next index on its first
+// appearance in any line given so far. A colour past the 256th is still
+// numbered, so colours() tells that there are too many, but its pixels are
+// written as 0.
+class NextColours
+{
+public:
+    explicit NextColours(const Levels& levels)
+        : _levels(levels)
+    {
+        _indexOfKey.fill(-1);
+    }
+
+    void indexLine(const QRgb* in, uchar* out, int width)
+    {
+        // Locals, so that the byte stores below cannot make the compiler
+        // read the members again for every pixel.
+        const Levels& levels = _levels;
+        int* indexOfKey = _indexOfKey.data();
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = in[x];
+            const int r = levels.level[size_t(qRed(p))];
+            const int g = levels.level[size_t(qGreen(p))];
+            const int b = levels.level[size_t(qBlue(p))];
+            int& index = indexOfKey[size_t(r * 64 + g * 8 + b)];
+            if (index < 0) {
+                index = int(_colours.size());
+                _colours.push_back(
+                    qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)], levels.channel[size_t(b)]));
+            }
+            out[x] = index < 256 ? uchar(index) : 0;
+        }
+    }
+
+    // The colours in order of first appearance.
+    const std::vector<QRgb>& colours() const { return _colours; }
+
+private:
+    const Levels& _levels;
+    std::array<int, 512> _indexOfKey;
+    std::vector<QRgb> _colours;
+};
 
 // A picture of whole 8x8 blocks over 16 colours: the given share of the
 // blocks repeats an earlier block, in any of its orientations; the others are

@@ -4,12 +4,13 @@
 // converted before is reused.
 //
 // The floor writes every pixel of the widget once. After a change nothing is
-// ready: it looks each visible index up in the colour table and writes it
-// straight at screen scale, then fills the margins. With overlays on a still
-// image it copies the finished area pixels, worked out beforehand (image at
-// screen scale with the overlays blended in), and fills the margins; without
-// them it takes the cheaper of that copy and the look-up. The benchmark fails when a
-// repaint's pixels differ from the floor's.
+// ready: it fills the margins, then looks each visible index up in the colour
+// table and writes it straight at screen scale; our repaints and the floor's
+// are timed in turn, so that both meet the same state. With overlays on a
+// still image it copies the finished area pixels, worked out beforehand
+// (image at screen scale with the overlays blended in), and fills the
+// margins; without them it takes the cheaper of that copy and the look-up.
+// The benchmark fails when a repaint's pixels differ from the floor's.
 
 #include "common/benchtimer.h"
 #include "editors/canvas/canvas.h"
@@ -17,11 +18,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -61,18 +65,17 @@ struct View
     { }
 };
 
+// The margins take the background through Qt's own fill: a fill is the
+// least work there is for them, and Qt's, with the widest stores the
+// processor has, is the fastest one at hand (about twice a plain loop's
+// speed on 2.4 MB of margin at zoom 1).
 void fillMargins(QImage& target, const View& view)
 {
-    const QRect& area = view.area;
-    for (int y = 0; y < target.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
-        if (y < area.top() || y > area.bottom()) {
-            std::fill_n(line, target.width(), view.background);
-            continue;
-        }
-        std::fill(line, line + area.left(), view.background);
-        std::fill(line + area.right() + 1, line + target.width(), view.background);
-    }
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QColor background = QColor::fromRgba(view.background);
+    for (const QRect& part : QRegion(target.rect()).subtracted(view.area))
+        painter.fillRect(part, background);
 }
 
 // Still image: the margins and one copy of each finished area row.
@@ -83,6 +86,23 @@ void paintFinished(QImage& target, const QImage& finished, const View& view)
     for (int y = 0; y < finished.height(); ++y)
         std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(view.area.top() + y)) + view.area.left(),
                     finished.constScanLine(y), bytes);
+}
+
+// Looks up a row of indexes at zoom 1, reading them eight to a word: the
+// fewest loads, and plain integer work. The one-index-a-time loop is turned
+// by the compiler into vector shuffles, which run four to five times slower after
+// Qt's own fills (QImage::fill, QPainter::fillRect) have left the upper
+// vector registers in use; this form does not depend on what ran before.
+void lookUpRow(QRgb* out, const uchar* source, int columns, const QRgb* colours)
+{
+    int column = 0;
+    for (; column + 8 <= columns; column += 8) {
+        quint64 eight = qFromLittleEndian<quint64>(source + column);
+        for (int k = 0; k < 8; ++k, eight >>= 8)
+            out[column + k] = colours[eight & 0xFF];
+    }
+    for (; column < columns; ++column)
+        out[column] = colours[source[column]];
 }
 
 // Changed image: each visible index looked up once and written zoom times
@@ -103,8 +123,7 @@ void paintChanged(QImage& target, const QImage& image, const View& view)
         QRgb* first = reinterpret_cast<QRgb*>(target.scanLine(top)) + view.area.left();
         QRgb* out = first;
         if (view.zoom == 1) {
-            for (int column = 0; column < columns; ++column)
-                out[column] = colours[source[column]];
+            lookUpRow(out, source, columns, colours);
         } else {
             for (int column = 0; column < columns; ++column, out += view.zoom)
                 std::fill_n(out, view.zoom, colours[source[column]]);
@@ -213,19 +232,40 @@ bool measureStill(Canvas& canvas, const QString& name, bool overlays)
     return ok;
 }
 
+// Per repaint, the best of each of two repaints, their runs taken in turn so
+// that each side meets what the other leaves behind (caches, and the vector
+// registers Qt's fills use) as often as the other does.
+std::pair<double, double> perRepaintInTurn(const std::function<void()>& first,
+                                           const std::function<void()>& second)
+{
+    double best[2] = { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+    const std::function<void()>* sides[2] = { &first, &second };
+    for (int run = 0; run < Runs; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const double elapsed = BenchTimer::onceMs([&] {
+                for (int i = 0; i < Repeats; ++i)
+                    (*sides[side])();
+            });
+            best[side] = std::min(best[side], elapsed);
+        }
+    }
+    return { best[0] / Repeats, best[1] / Repeats };
+}
+
 bool measureChanged(Canvas& canvas, const QString& name)
 {
     const QImage images[2] = { canvas.image(), canvas.image().mirrored(true, false) };
     int next = 0;
     QImage target = blankTarget(canvas);
-    const double ours = perRepaint([&] {
-        canvas.setImage(images[++next % 2]);
-        canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-    });
     const View view(canvas);
     QImage floorTarget = blankTarget(canvas);
     int floorNext = 0;
-    const double floor = perRepaint([&] { paintChanged(floorTarget, images[++floorNext % 2], view); });
+    const auto [ours, floor] = perRepaintInTurn(
+        [&] {
+            canvas.setImage(images[++next % 2]);
+            canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+        },
+        [&] { paintChanged(floorTarget, images[++floorNext % 2], view); });
     BenchTimer::reportGoal(name, ours, floor, 2);
     canvas.setImage(images[0]);
     canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());

@@ -2,10 +2,10 @@
 // whole map selected, each beside its floor:
 // - Copy, against writing the cell stream once from the layer's rows (the
 //   8-byte header, a 12-byte record a cell, the tile set's id);
-// - Cut and Fill, against writing every cell's new value and its 8 x 8
-//   render pixels once into plain arrays (Cut also writes the stream and,
-//   as its undo step must, keeps a copy of the old cells first; goal: within
-//   3x);
+// - Cut and Fill, against writing the new value and its 8 x 8 render pixels
+//   into plain arrays as whole rows, the first row made once and copied
+//   into every other (Cut also writes the stream and, as its undo step must,
+//   keeps a copy of the old cells first; goal: within 3x);
 // - one beginEdit/endEdit pair around a one-cell change and around a
 //   whole-map change, against the least an undo step needs: shared
 //   references to both layers and the sprites at the start, and at the end
@@ -81,12 +81,19 @@ struct FloorLayer
         , pixels(size_t(side) * size_t(side) * 64)
     { }
 
-    // Every cell set to one value; its pixels are eight lines, each the
-    // block's row repeated across the map, copied to every cell row.
+    // Every cell set to one value, as whole rows: the first cell row and its
+    // eight pixel lines are written once, one pass each, and every other row
+    // is replaced by a copy of them.
     void fill(const TileMap::TileData& data, const uchar* block)
     {
         const size_t line = size_t(side) * 8;
-        std::fill(cells.begin(), cells.end(), data);
+        // Assigning the value cell by cell across the whole map makes the
+        // compiler store each member apart; one row of it, then row copies,
+        // writes the same bytes as block moves.
+        TileMap::TileData* firstCells = cells.data();
+        std::fill(firstCells, firstCells + side, data);
+        for (int y = 1; y < side; ++y)
+            std::memcpy(firstCells + size_t(y) * size_t(side), firstCells, size_t(side) * sizeof(data));
         uchar* first = pixels.data();
         for (int row = 0; row < 8; ++row)
             for (int x = 0; x < side; ++x)

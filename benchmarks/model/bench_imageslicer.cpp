@@ -116,7 +116,7 @@ private:
     std::vector<quint64> _hashes;
 };
 
-void ownColours(const Block& block, const QList<QRgb>& table, Cut* cut)
+void ownColours(const Block& block, const std::vector<QRgb>& table, Cut* cut)
 {
     std::array<uchar, 256> slotOf;
     slotOf.fill(0xFF);
@@ -125,9 +125,9 @@ void ownColours(const Block& block, const QList<QRgb>& table, Cut* cut)
     for (size_t y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             const int pixel = int((block[y] >> (8 * x)) & 0xFF);
-            const int index = pixel < table.size() ? pixel : 0;
+            const int index = size_t(pixel) < table.size() ? pixel : 0;
             if (slotOf[size_t(index)] == 0xFF) {
-                const QRgb colour = table.value(index, qRgb(0, 0, 0));
+                const QRgb colour = size_t(index) < table.size() ? table[size_t(index)] : qRgb(0, 0, 0);
                 const auto begin = cut->colours.begin() + qsizetype(first);
                 const auto at = std::find(begin, cut->colours.end(), colour);
                 slotOf[size_t(index)] = uchar(at - begin);
@@ -160,28 +160,12 @@ Cut floorCut(const QImage& picture, const Levels& levels)
     Cut cut;
     cut.cells.reserve(size_t(across) * size_t(down));
     KeyTable keys;
-    std::array<int, 512> indexOfKey;
-    indexOfKey.fill(-1);
-    QList<QRgb> table; // the colours in order of first appearance
+    NextColours colours(levels);
     std::vector<uchar> band(size_t(width) * 8);
     for (int top = 0; top < height; top += 8) {
-        for (int y = 0; y < 8 && top + y < height; ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(top + y));
-            uchar* out = band.data() + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x) {
-                const QRgb p = in[x];
-                const int r = levels.level[size_t(qRed(p))];
-                const int g = levels.level[size_t(qGreen(p))];
-                const int b = levels.level[size_t(qBlue(p))];
-                int& index = indexOfKey[size_t(r * 64 + g * 8 + b)];
-                if (index < 0) {
-                    index = int(table.size());
-                    table.append(qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)],
-                                      levels.channel[size_t(b)]));
-                }
-                out[x] = index < 256 ? uchar(index) : 0;
-            }
-        }
+        for (int y = 0; y < 8 && top + y < height; ++y)
+            colours.indexLine(reinterpret_cast<const QRgb*>(picture.constScanLine(top + y)),
+                              band.data() + size_t(y) * size_t(width), width);
         if (top / 8 >= down)
             continue;
         for (int bx = 0; bx < across; ++bx) {
@@ -207,7 +191,7 @@ Cut floorCut(const QImage& picture, const Levels& levels)
             }
             const int index = int(cut.pixels.size());
             keys.add(block, mix(block));
-            ownColours(block, table, &cut);
+            ownColours(block, colours.colours(), &cut);
             cut.cells.emplace_back(index, 0);
         }
     }

@@ -1,6 +1,7 @@
 // Importing a picture as a map with ImageMapImport::run (cutting, banks, and
 // the palette, tile set and map made from them, or the refusal of a picture
-// needing more than 512 tiles), against the least work for the same answer:
+// needing more than 512 tiles, which comes at the 513th distinct tile),
+// against the least work for the same answer:
 // one pass snapping every pixel to the Next's colours and numbering them in
 // order of first appearance (the floor's own code, from the Next's channel
 // levels), one pass over the indexed picture with each block's 64 raw pixel
@@ -140,26 +141,11 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
     const int width = picture.width();
     const int height = picture.height();
     std::vector<uchar> indexed(size_t(width) * size_t(height));
-    std::array<int, 512> indexOfKey;
-    indexOfKey.fill(-1);
-    std::vector<QRgb> table;
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        uchar* out = indexed.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = in[x];
-            const int r = levels.level[size_t(qRed(p))];
-            const int g = levels.level[size_t(qGreen(p))];
-            const int b = levels.level[size_t(qBlue(p))];
-            int& index = indexOfKey[size_t(r * 64 + g * 8 + b)];
-            if (index < 0) {
-                index = int(table.size());
-                table.push_back(
-                    qRgb(levels.channel[size_t(r)], levels.channel[size_t(g)], levels.channel[size_t(b)]));
-            }
-            out[x] = index < 256 ? uchar(index) : 0;
-        }
-    }
+    NextColours colours(levels);
+    for (int y = 0; y < height; ++y)
+        colours.indexLine(reinterpret_cast<const QRgb*>(picture.constScanLine(y)),
+                          indexed.data() + size_t(y) * size_t(width), width);
+    const std::vector<QRgb>& table = colours.colours();
     if (table.size() > 256) {
         result.refusal = QStringLiteral("too many colours");
         return result;
@@ -183,6 +169,15 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
             for (size_t t = 0; t < 8 && found < 0; ++t)
                 found = blocks.find(seen[t]);
             if (found < 0) {
+                // The import refuses at the first block past the limit,
+                // naming that count, and cuts nothing after it.
+                if (blocks.size() == DistinctTiles) {
+                    result.refusal
+                        = QStringLiteral(
+                              "Cannot import the image as it would need more than 512 tiles\n%1 required")
+                              .arg(DistinctTiles + 1);
+                    return result;
+                }
                 cells.push_back(Cell { blocks.size(), 0 });
                 blocks.add(block);
                 continue;
@@ -196,13 +191,6 @@ FloorCut floorCut(const QImage& picture, const Levels& levels)
             cells.push_back(Cell { found, code });
         }
     }
-    if (blocks.size() > DistinctTiles) {
-        result.refusal
-            = QStringLiteral("Cannot import the image as it would need more than 512 tiles\n%1 required")
-                  .arg(blocks.size());
-        return result;
-    }
-
     // Banks: each a prefix of used slots; a tile goes to the first bank that
     // holds its colours or has room for the rest.
     std::array<std::array<QRgb, 16>, 16>& bankColours = result.bankColours;
