@@ -23,11 +23,12 @@ namespace MapEditor {
 
 View::View(QWidget* parent)
     : QSplitter(Qt::Vertical, parent)
-    , _resizeDialog(this)
     , _mapGrid(this)
     , _toolPalette(this)
     , _horizontalScrollBar(Qt::Horizontal)
     , _verticalScrollBar(Qt::Vertical)
+    , _resizeDialog([this] { return ViewBuilder(this).makeResizeDialog(); })
+    , _spritePopover([this] { return ViewBuilder(this).makeSpritePopover(); })
 {
     ViewBuilder builder(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -259,18 +260,21 @@ void View::hideEvent(QHideEvent* event)
 {
     _animatingBeforeHide = _animator.timer().isActive();
     _animator.timer().stop();
-    _spritePopover.hide();
+    if (_spritePopover.isBuilt())
+        _spritePopover.get().hide();
     QSplitter::hideEvent(event);
 }
 
 void View::showSpriteProperties(int index)
 {
-    MapEditor::showSpriteProperties(_spritePopover, _mapGrid, index);
+    MapEditor::showSpriteProperties(_spritePopover.get(), _mapGrid, index);
 }
 
 void View::spriteSelectionChanged(int index)
 {
-    followSpriteSelection(_spritePopover, _mapGrid, index);
+    // A panel never made is not open, and has no sprite to follow.
+    if (_spritePopover.isBuilt())
+        followSpriteSelection(_spritePopover.get(), _mapGrid, index);
 }
 
 } // namespace MapEditor

@@ -18,6 +18,7 @@
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "widgets/dialogs/resizemapdialog.h"
+#include "widgets/lazywidget.h"
 #include "widgets/scrollbar.h"
 
 #include "model/map.h"
@@ -57,6 +58,11 @@ public:
     // The two keyboard actions, reachable for the shell's menus and tests.
     QAction* cancelAction() const { return _cancelAction; }
     QAction* deleteAction() const { return _deleteAction; }
+
+    // Made the first time they are asked for: most map tabs never resize
+    // their map nor show a placed sprite's properties.
+    ResizeMapDialog& resizeDialog() { return _resizeDialog.get(); }
+    SpritePropertiesPopover& spritePopover() { return _spritePopover.get(); }
 
 signals:
     void exportTileMap(QString dir, QUuid id);
@@ -107,7 +113,6 @@ private:
 
 public:
     // Read and written by the document controller and the main window.
-    ResizeMapDialog _resizeDialog;
     MapGrid _mapGrid;
     MapToolPalette _toolPalette;
     ScrollBar _horizontalScrollBar;
@@ -118,7 +123,6 @@ public:
     QSize _viewPortSize { 40, 32 };
     int _snapSize = 1;
     MapAnimator _animator;
-    SpritePropertiesPopover _spritePopover;
     bool _animatingBeforeSave = false;
     bool _animatingBeforeHide = false;
     QPointer<Map> _map;
@@ -126,6 +130,8 @@ public:
 private:
     QAction* _cancelAction = nullptr;
     QAction* _deleteAction = nullptr;
+    LazyWidget<ResizeMapDialog> _resizeDialog;
+    LazyWidget<SpritePropertiesPopover> _spritePopover;
 };
 
 } // namespace MapEditor

@@ -201,9 +201,16 @@ void DocumentController::openProject(Project* project)
 
 void DocumentController::reopenDocuments(Project* project)
 {
-    for (const QString& entry : project->openDocuments()) {
-        const QUuid id = QUuid::fromString(entry);
-        if (project->map(id))
+    const QStringList entries = project->openDocuments();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QUuid id = QUuid::fromString(entries.at(i));
+        // A map followed by another map only needs its tab: the next map's
+        // activation wires every dock and menu this one's would, and a tab
+        // that never turns current builds nothing it would only show.
+        const bool nextIsMap = i + 1 < entries.size() && project->map(QUuid::fromString(entries.at(i + 1)));
+        if (project->map(id) && nextIsMap)
+            openMapInBackground(project->map(id));
+        else if (project->map(id))
             setActiveMap(id);
         else if (project->blocks(id))
             setActiveBlockEditor(id);

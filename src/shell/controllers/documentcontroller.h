@@ -87,8 +87,12 @@ private:
     void dispatch(void (*operation)(QWidget*));
     void setScratchImage(const QImage& image);
     void reopenDocuments(Project* project);
-    void addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id, const QString& name);
+    void addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id, const QString& name,
+                        bool makeCurrent = true);
     void activateMap(QPointer<Map> map);
+    // A tab for a map that is not open, left behind the current one.
+    void openMapInBackground(Map* map);
+    MapEditor::View* addMapTab(Map* map, bool makeCurrent);
     MapEditor::View* buildMapView(Map* map);
     void applyMapPreferences(MapEditor::View* view);
     void connectNewMapView(MapEditor::View* view);

@@ -24,11 +24,13 @@
 // Tagged before it becomes a tab: the first tab turns current inside addTab,
 // and the current-tab handling must already find its document there.
 void DocumentController::addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id,
-                                        const QString& name)
+                                        const QString& name, bool makeCurrent)
 {
     editor->setProperty(DocumentProperty::Id, QVariant(id));
     editor->setProperty(DocumentProperty::Type, static_cast<int>(type));
-    _views.tabView->setCurrentIndex(_views.tabView->addTab(editor, name));
+    const int index = _views.tabView->addTab(editor, name);
+    if (makeCurrent)
+        _views.tabView->setCurrentIndex(index);
 }
 
 void DocumentController::setActivePalette(QUuid paletteId)
