@@ -20,6 +20,7 @@
 #include "model/tile.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
+#include "storage/jsonshape.h"
 
 namespace ProjectFile {
 
@@ -322,15 +323,13 @@ QJsonObject paletteToJson(const Palette* palette)
 
 QJsonObject tileSetToJson(const TileSet* tileSet)
 {
+    static const JsonShape tileShape { QLatin1StringView("offset"), QLatin1StringView("attributes"),
+                                       QLatin1StringView("value") };
     QJsonArray offsets;
     QJsonArray tiles;
     for (const Tile* tile : tileSet->tiles()) {
         offsets.append(tile->paletteOffset());
-        tiles.append(QJsonObject {
-            { "offset", tile->paletteOffset() },
-            { "attributes", tile->attributes() },
-            { "value", tile->value() },
-        });
+        tiles.append(tileShape.make({ tile->paletteOffset(), tile->attributes(), tile->value() }));
     }
     return QJsonObject {
         { "id", idText(tileSet->id()) },
