@@ -553,6 +553,17 @@ QByteArray documentBytes(const QJsonObject& document)
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
+QByteArray MapCells::bytes() const
+{
+    return TileMap::cellData(rows, width, tileSetId, QRect(0, 0, width, height));
+}
+
+bool MapCells::sameCells(const MapCells& other) const
+{
+    return width == other.width && height == other.height && tileSetId == other.tileSetId
+        && rows == other.rows;
+}
+
 UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments)
 {
     UnencodedEntries entries;
@@ -570,7 +581,14 @@ UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments
         if (!map)
             continue;
         const TileMap* layer = map->tileMap();
-        entries.bytes.insert(tileMapEntryName(map->id()), layer ? layer->cellData(layer->rect()) : QByteArray());
+        if (!layer) {
+            entries.bytes.insert(tileMapEntryName(map->id()), QByteArray());
+            continue;
+        }
+        const TileSet* tileSet = layer->tileSet();
+        entries.cells.insert(tileMapEntryName(map->id()),
+                             MapCells { layer->tiles(), layer->width(), layer->height(),
+                                        tileSet ? tileSet->id() : QUuid() });
     }
     for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
         if (bank)
@@ -588,6 +606,8 @@ Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* 
 {
     const UnencodedEntries unencoded = unencodedEntries(project, withOpenDocuments);
     Entries entries = unencoded.bytes;
+    for (auto it = unencoded.cells.cbegin(); it != unencoded.cells.cend(); ++it)
+        entries.insert(it.key(), it.value().bytes());
     entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(unencoded.document));
     // Entries that a save must not write as they are: images that could not
     // be encoded, maps too large to be read back.
