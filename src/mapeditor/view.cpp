@@ -30,16 +30,19 @@ View::View(QWidget* parent)
     , _resizeDialog([this] { return ViewBuilder(this).makeResizeDialog(); })
     , _spritePopover([this] { return ViewBuilder(this).makeSpritePopover(); })
 {
+    // Its actions live on this view; until its column is made the palette
+    // waits outside it, where the splitter does not take it for a pane and
+    // laying out or polishing the view does not make its buttons.
+    _toolPalette.setParent(nullptr);
     ViewBuilder builder(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
+    _row = new QHBoxLayout;
+    _row->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
-    row->addLayout(grid, 10000);
-    row->addWidget(toolColumn(), 0);
+    _row->addLayout(grid, 10000);
     grid->addWidget(&_mapGrid, 0, 0);
     grid->addWidget(&_verticalScrollBar, 0, 1);
     grid->addWidget(&_horizontalScrollBar, 1, 0);
@@ -51,7 +54,7 @@ View::View(QWidget* parent)
 
     auto* content = new QWidget;
     content->setContentsMargins(0, 0, 0, 0);
-    content->setLayout(row);
+    content->setLayout(_row);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(content);
     addWidget(splitter);
@@ -65,9 +68,22 @@ View::~View() = default;
 
 QWidget* View::toolColumn()
 {
+    if (_toolColumn)
+        return _toolColumn;
     // The column of 19 buttons is taller than a laptop's screen leaves for a
     // map: it scrolls when the view is shorter.
-    return new ToolColumn(&_toolPalette);
+    _toolPalette.makeButtons();
+    _toolColumn = new ToolColumn(&_toolPalette);
+    _row->addWidget(_toolColumn, 0);
+    return _toolColumn;
+}
+
+void View::setVisible(bool visible)
+{
+    // Before the view is polished and laid out, as if made with it.
+    if (visible)
+        toolColumn();
+    QSplitter::setVisible(visible);
 }
 
 void View::setTileIndex(int index)
@@ -251,6 +267,11 @@ void View::updateToolBar()
 
 void View::showEvent(QShowEvent* event)
 {
+    // Shown with its parent rather than on its own: the column joins now.
+    if (!_toolColumn) {
+        toolColumn()->show();
+        _row->activate();
+    }
     if (_animatingBeforeHide)
         _animator.timer().start();
     QSplitter::showEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -55,6 +56,8 @@ public:
     void updateSizeLabel();
     void updateToolBar();
 
+    void setVisible(bool visible) override;
+
     // The two keyboard actions, reachable for the shell's menus and tests.
     QAction* cancelAction() const { return _cancelAction; }
     QAction* deleteAction() const { return _deleteAction; }
@@ -98,7 +101,8 @@ protected:
 private:
     friend class ViewBuilder;
 
-    // The tool palette in a column that scrolls when the view is short.
+    // The tool palette in a column that scrolls when the view is short,
+    // made the first time the view is shown.
     QWidget* toolColumn();
 
     void modeChanged(Quorvane::Ui::ToolButton mode);
@@ -130,6 +134,8 @@ public:
 private:
     QAction* _cancelAction = nullptr;
     QAction* _deleteAction = nullptr;
+    QHBoxLayout* _row = nullptr;
+    QPointer<QWidget> _toolColumn;
     LazyWidget<ResizeMapDialog> _resizeDialog;
     LazyWidget<SpritePropertiesPopover> _spritePopover;
 };
