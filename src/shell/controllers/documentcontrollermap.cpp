@@ -76,26 +76,27 @@ void DocumentController::activateMap(QPointer<Map> map)
     _views.menuBar->mapMenu().setMap(mapId);
 }
 
-void DocumentController::openMapInBackground(Map* map)
+bool DocumentController::openMapInBackground(Map* map, int index)
 {
     const QUuid mapId = map->id();
     if (_views.tabView->findTab(mapId) >= 0)
-        return;
-    // The first tab turns current inside addTab; the map activated after
+        return false;
+    // The first tab turns current inside addTab; the map activated with
     // this one does what its activation would.
     const QUuid outer = std::exchange(_activatingMap, mapId);
-    MapEditor::View* view = addMapTab(map, false);
+    MapEditor::View* view = addMapTab(map, false, index);
     applyMapPreferences(view);
     connectNewMapView(view);
     // What the grid draws of the placed sprites, which activation would set.
     view->_mapGrid.setSpriteBanks(spriteBanksOf(project()));
     _activatingMap = outer;
+    return true;
 }
 
-MapEditor::View* DocumentController::addMapTab(Map* map, bool makeCurrent)
+MapEditor::View* DocumentController::addMapTab(Map* map, bool makeCurrent, int index)
 {
     MapEditor::View* view = buildMapView(map);
-    addDocumentTab(view, DocumentType::MapEditor, map->id(), map->name(), makeCurrent);
+    addDocumentTab(view, DocumentType::MapEditor, map->id(), map->name(), makeCurrent, index);
     view->_mapGrid.setUndoStack(undoStackFor(map->id()));
     return view;
 }

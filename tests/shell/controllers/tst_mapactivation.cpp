@@ -272,6 +272,7 @@ private slots:
         const QString behind = folder.filePath("behind.quorvane");
         const QString last = folder.filePath("last.quorvane");
         QUuid idA;
+        QList<QUuid> behindOrder;
         {
             Fixture f;
             for (int i = 1; i < 4; ++i) {
@@ -291,6 +292,7 @@ private slots:
             idA = a->id();
             // The first tab turns current as it is added: the map behind
             // is the one between.
+            behindOrder = { b->id(), idA, c->id() };
             f.project()->setOpenDocuments({ b->id().toString(), idA.toString(), c->id().toString() });
             f.projects._chooseSaveFile = [behind] {
                 return behind;
@@ -313,7 +315,11 @@ private slots:
         f.projects.openProject(behind);
         MapEditor::View* view = f.viewOf(idA);
         QVERIFY(view);
-        QVERIFY(f.tabs.currentWidget() != view);
+        QCOMPARE(f.tabs.count(), 3);
+        for (int index = 0; index < 3; ++index)
+            QCOMPARE(f.tabs.widget(index)->property(DocumentProperty::Id).toUuid(), behindOrder.at(index));
+        QCOMPARE(f.tabs.currentIndex(), 2);
+        QCOMPARE(f.active(), f.stackOf(behindOrder.at(2)));
         QVERIFY(view->findChildren<QScrollArea*>().isEmpty());
 
         QTabBar* bar = f.tabs.tabBar();
