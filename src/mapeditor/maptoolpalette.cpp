@@ -1,7 +1,10 @@
 #include "mapeditor/maptoolpalette.h"
 
 #include <QAction>
+#include <QShowEvent>
 #include <QToolButton>
+
+#include <utility>
 
 #include "widgets/quorvaneui.h"
 #include "widgets/themediconengine.h"
@@ -78,15 +81,32 @@ QAction* MapToolPalette::addToolAction(ToolButton id, const QString& text, const
     if (parentWidget())
         parentWidget()->addAction(action);
     _actions.insert(id, action);
-
-    auto* button = new QToolButton(this);
-    button->setDefaultAction(action);
-    button->setIconSize(QSize(32, 32));
-    button->setFixedSize(32, 32);
-    button->setAutoRaise(true);
-    _buttons.insert(id, button);
-    _layout.addWidget(button, _layout.count(), 0);
+    _order.append(id);
     return action;
+}
+
+void MapToolPalette::makeButtons()
+{
+    if (std::exchange(_buttonsMade, true))
+        return;
+    for (ToolButton id : std::as_const(_order)) {
+        auto* button = new QToolButton(this);
+        button->setDefaultAction(_actions.value(id));
+        button->setIconSize(QSize(32, 32));
+        button->setFixedSize(32, 32);
+        button->setAutoRaise(true);
+        _buttons.insert(id, button);
+        _layout.addWidget(button, _layout.count(), 0);
+        // Made while the palette is shown: a new child stays hidden.
+        if (isVisible())
+            button->show();
+    }
+}
+
+void MapToolPalette::showEvent(QShowEvent* event)
+{
+    makeButtons();
+    QWidget::showEvent(event);
 }
 
 QAction* MapToolPalette::action(ToolButton id) const
@@ -96,6 +116,7 @@ QAction* MapToolPalette::action(ToolButton id) const
 
 QToolButton* MapToolPalette::button(ToolButton id) const
 {
+    const_cast<MapToolPalette*>(this)->makeButtons();
     return _buttons.value(id);
 }
 

@@ -34,6 +34,9 @@ public:
     // The action and button of a tool; null when the palette has none.
     QAction* action(Quorvane::Ui::ToolButton id) const;
     QToolButton* button(Quorvane::Ui::ToolButton id) const;
+    // The buttons are made when the palette is first shown, when one is
+    // asked for, or here: a map tab that is never shown makes none.
+    void makeButtons();
 
 signals:
     void actionActivated(Quorvane::Ui::ToolButton action, bool checked);
@@ -49,6 +52,9 @@ public slots:
     void setActionChecked(Quorvane::Ui::ToolButton mode, bool checked);
     void setToolEnabled(Quorvane::Ui::ToolButton mode, bool enabled);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QAction* addToolAction(Quorvane::Ui::ToolButton id, const QString& text, const QIcon& icon,
                            bool checkable, const QList<QKeySequence>& shortcuts);
@@ -57,6 +63,9 @@ private:
     QActionGroup _group;
     QHash<Quorvane::Ui::ToolButton, QPointer<QAction>> _actions;
     QHash<Quorvane::Ui::ToolButton, QPointer<QToolButton>> _buttons;
+    // The tools in the order of their buttons.
+    QList<Quorvane::Ui::ToolButton> _order;
+    bool _buttonsMade = false;
 };
 
 } // namespace MapEditor

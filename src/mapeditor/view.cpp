@@ -23,22 +23,26 @@ namespace MapEditor {
 
 View::View(QWidget* parent)
     : QSplitter(Qt::Vertical, parent)
-    , _resizeDialog(this)
     , _mapGrid(this)
     , _toolPalette(this)
     , _horizontalScrollBar(Qt::Horizontal)
     , _verticalScrollBar(Qt::Vertical)
+    , _resizeDialog([this] { return ViewBuilder(this).makeResizeDialog(); })
+    , _spritePopover([this] { return ViewBuilder(this).makeSpritePopover(); })
 {
+    // Its actions live on this view; until its column is made the palette
+    // waits outside it, where the splitter does not take it for a pane and
+    // laying out or polishing the view does not make its buttons.
+    _toolPalette.setParent(nullptr);
     ViewBuilder builder(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
+    _row = new QHBoxLayout;
+    _row->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
-    row->addLayout(grid, 10000);
-    row->addWidget(toolColumn(), 0);
+    _row->addLayout(grid, 10000);
     grid->addWidget(&_mapGrid, 0, 0);
     grid->addWidget(&_verticalScrollBar, 0, 1);
     grid->addWidget(&_horizontalScrollBar, 1, 0);
@@ -50,7 +54,7 @@ View::View(QWidget* parent)
 
     auto* content = new QWidget;
     content->setContentsMargins(0, 0, 0, 0);
-    content->setLayout(row);
+    content->setLayout(_row);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(content);
     addWidget(splitter);
@@ -64,9 +68,22 @@ View::~View() = default;
 
 QWidget* View::toolColumn()
 {
+    if (_toolColumn)
+        return _toolColumn;
     // The column of 19 buttons is taller than a laptop's screen leaves for a
     // map: it scrolls when the view is shorter.
-    return new ToolColumn(&_toolPalette);
+    _toolPalette.makeButtons();
+    _toolColumn = new ToolColumn(&_toolPalette);
+    _row->addWidget(_toolColumn, 0);
+    return _toolColumn;
+}
+
+void View::setVisible(bool visible)
+{
+    // Before the view is polished and laid out, as if made with it.
+    if (visible)
+        toolColumn();
+    QSplitter::setVisible(visible);
 }
 
 void View::setTileIndex(int index)
@@ -250,6 +267,11 @@ void View::updateToolBar()
 
 void View::showEvent(QShowEvent* event)
 {
+    // Shown with its parent rather than on its own: the column joins now.
+    if (!_toolColumn) {
+        toolColumn()->show();
+        _row->activate();
+    }
     if (_animatingBeforeHide)
         _animator.timer().start();
     QSplitter::showEvent(event);
@@ -259,18 +281,21 @@ void View::hideEvent(QHideEvent* event)
 {
     _animatingBeforeHide = _animator.timer().isActive();
     _animator.timer().stop();
-    _spritePopover.hide();
+    if (_spritePopover.isBuilt())
+        _spritePopover.get().hide();
     QSplitter::hideEvent(event);
 }
 
 void View::showSpriteProperties(int index)
 {
-    MapEditor::showSpriteProperties(_spritePopover, _mapGrid, index);
+    MapEditor::showSpriteProperties(_spritePopover.get(), _mapGrid, index);
 }
 
 void View::spriteSelectionChanged(int index)
 {
-    followSpriteSelection(_spritePopover, _mapGrid, index);
+    // A panel never made is not open, and has no sprite to follow.
+    if (_spritePopover.isBuilt())
+        followSpriteSelection(_spritePopover.get(), _mapGrid, index);
 }
 
 } // namespace MapEditor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "widgets/dialogs/resizemapdialog.h"
+#include "widgets/lazywidget.h"
 #include "widgets/scrollbar.h"
 
 #include "model/map.h"
@@ -54,9 +56,16 @@ public:
     void updateSizeLabel();
     void updateToolBar();
 
+    void setVisible(bool visible) override;
+
     // The two keyboard actions, reachable for the shell's menus and tests.
     QAction* cancelAction() const { return _cancelAction; }
     QAction* deleteAction() const { return _deleteAction; }
+
+    // Made the first time they are asked for: most map tabs never resize
+    // their map nor show a placed sprite's properties.
+    ResizeMapDialog& resizeDialog() { return _resizeDialog.get(); }
+    SpritePropertiesPopover& spritePopover() { return _spritePopover.get(); }
 
 signals:
     void exportTileMap(QString dir, QUuid id);
@@ -92,7 +101,8 @@ protected:
 private:
     friend class ViewBuilder;
 
-    // The tool palette in a column that scrolls when the view is short.
+    // The tool palette in a column that scrolls when the view is short,
+    // made the first time the view is shown.
     QWidget* toolColumn();
 
     void modeChanged(Quorvane::Ui::ToolButton mode);
@@ -107,7 +117,6 @@ private:
 
 public:
     // Read and written by the document controller and the main window.
-    ResizeMapDialog _resizeDialog;
     MapGrid _mapGrid;
     MapToolPalette _toolPalette;
     ScrollBar _horizontalScrollBar;
@@ -118,7 +127,6 @@ public:
     QSize _viewPortSize { 40, 32 };
     int _snapSize = 1;
     MapAnimator _animator;
-    SpritePropertiesPopover _spritePopover;
     bool _animatingBeforeSave = false;
     bool _animatingBeforeHide = false;
     QPointer<Map> _map;
@@ -126,6 +134,10 @@ public:
 private:
     QAction* _cancelAction = nullptr;
     QAction* _deleteAction = nullptr;
+    QHBoxLayout* _row = nullptr;
+    QPointer<QWidget> _toolColumn;
+    LazyWidget<ResizeMapDialog> _resizeDialog;
+    LazyWidget<SpritePropertiesPopover> _spritePopover;
 };
 
 } // namespace MapEditor

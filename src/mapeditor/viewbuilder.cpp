@@ -61,13 +61,8 @@ void ViewBuilder::wireUp()
     QObject::connect(&v->_horizontalScrollBar, &ScrollBar::add, v, &View::addColumn);
     QObject::connect(&v->_horizontalScrollBar, &ScrollBar::remove, v, &View::removeColumn);
 
-    QObject::connect(&v->_resizeDialog, &QDialog::accepted, v, &View::resizeMap);
-
     QObject::connect(grid, &MapGrid::selectedSpriteChanged, v, &View::spriteSelectionChanged);
     QObject::connect(grid, &MapGrid::spriteClicked, v, &View::showSpriteProperties);
-    v->_spritePopover.setKeepOpenAt([grid](const QPoint& global) { return onPlacedSprite(*grid, global); });
-    QObject::connect(&v->_spritePopover, &SpritePropertiesPopover::spriteEdited, grid,
-                     &MapGrid::updateSelectedSprite);
 
     // Undo and redo change the map's size too; the size text follows every
     // change, not only those made through the row and column buttons.
@@ -75,6 +70,22 @@ void ViewBuilder::wireUp()
         if (guarded)
             guarded->updateSizeLabel();
     });
+}
+
+ResizeMapDialog* ViewBuilder::makeResizeDialog()
+{
+    auto* dialog = new ResizeMapDialog(_view);
+    QObject::connect(dialog, &QDialog::accepted, _view, &View::resizeMap);
+    return dialog;
+}
+
+SpritePropertiesPopover* ViewBuilder::makeSpritePopover()
+{
+    auto* popover = new SpritePropertiesPopover;
+    MapGrid* grid = &_view->_mapGrid;
+    popover->setKeepOpenAt([grid](const QPoint& global) { return onPlacedSprite(*grid, global); });
+    QObject::connect(popover, &SpritePropertiesPopover::spriteEdited, grid, &MapGrid::updateSelectedSprite);
+    return popover;
 }
 
 } // namespace MapEditor

@@ -48,8 +48,8 @@ void View::selectNone()
 
 void View::cancel()
 {
-    if (_spritePopover.isVisible()) {
-        _spritePopover.hide();
+    if (_spritePopover.isBuilt() && _spritePopover.get().isVisible()) {
+        _spritePopover.get().hide();
         return;
     }
     _mapGrid.setMode(Quorvane::Ui::Draw);
@@ -88,14 +88,15 @@ void View::openResizeDialog()
     const TileMap* layer = _mapGrid.map() ? _mapGrid.map()->tileMap() : nullptr;
     if (!layer)
         return;
-    _resizeDialog._currentWidth->setText(QString::number(layer->width()));
-    _resizeDialog._currentHeight->setText(QString::number(layer->height()));
-    _resizeDialog._width->setMinimum(1);
-    _resizeDialog._height->setMinimum(1);
-    _resizeDialog._width->setValue(layer->width());
-    _resizeDialog._height->setValue(layer->height());
-    _resizeDialog.setWindowModality(Qt::WindowModal);
-    _resizeDialog.open();
+    ResizeMapDialog& dialog = _resizeDialog.get();
+    dialog._currentWidth->setText(QString::number(layer->width()));
+    dialog._currentHeight->setText(QString::number(layer->height()));
+    dialog._width->setMinimum(1);
+    dialog._height->setMinimum(1);
+    dialog._width->setValue(layer->width());
+    dialog._height->setValue(layer->height());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.open();
 }
 
 void View::resizeMap()
@@ -103,10 +104,11 @@ void View::resizeMap()
     const TileMap* layer = _mapGrid.map() ? _mapGrid.map()->tileMap() : nullptr;
     if (!layer)
         return;
-    const QSize size(_resizeDialog._width->value(), _resizeDialog._height->value());
+    const ResizeMapDialog& dialog = _resizeDialog.get();
+    const QSize size(dialog._width->value(), dialog._height->value());
     if (size == layer->size())
         return;
-    _mapGrid.resizeMap(size, Qt::Alignment(_resizeDialog._alignment));
+    _mapGrid.resizeMap(size, Qt::Alignment(dialog._alignment));
     updateSizeLabel();
 }
 

@@ -641,6 +641,11 @@ QImage TileMap::renderArea(const QRect& area, int cellSize, int transparentIndex
 
 QByteArray TileMap::cellData(const QRect& area) const
 {
+    return cellData(_cells, _width, _tiles ? _tiles->id() : QUuid(), area);
+}
+
+QByteArray TileMap::cellData(const Rows& cells, int width, const QUuid& tileSetId, const QRect& area)
+{
     const qint64 rows = qint64(area.bottom()) - area.top() + 1;
     const qint64 columns = qint64(area.right()) - area.left() + 1;
     if (rows > INT_MAX || columns > INT_MAX || rows < INT_MIN || columns < INT_MIN)
@@ -658,24 +663,24 @@ QByteArray TileMap::cellData(const QRect& area) const
     if (records > 0) {
         static const TileData zero;
         for (qint64 y = area.top(); y <= area.bottom(); ++y) {
-            const QList<TileData>* row = y >= 0 && y < _cells.size() ? &_cells.at(y) : nullptr;
+            const QList<TileData>* row = y >= 0 && y < cells.size() ? &cells.at(y) : nullptr;
             // Cells of the row inside the map, written without a test each.
             const qint64 end
-                = row ? std::min<qint64>(std::min<qint64>(_width, row->size()), qint64(area.right()) + 1) : 0;
+                = row ? std::min<qint64>(std::min<qint64>(width, row->size()), qint64(area.right()) + 1) : 0;
             const qint64 first = std::max<qint64>(area.left(), 0);
             qint64 x = area.left();
             for (; x < std::min<qint64>(first, qint64(area.right()) + 1); ++x)
                 out = writeCellRecord(out, zero);
             if (row && x < end) {
-                const TileData* cells = row->constData();
+                const TileData* cell = row->constData();
                 for (; x < end; ++x)
-                    out = writeCellRecord(out, cells[x]);
+                    out = writeCellRecord(out, cell[x]);
             }
             for (; x <= area.right(); ++x)
                 out = writeCellRecord(out, zero);
         }
     }
-    const QByteArray id = (_tiles ? _tiles->id() : QUuid()).toRfc4122();
+    const QByteArray id = tileSetId.toRfc4122();
     std::memcpy(out, id.constData(), StreamTrailerBytes);
     return bytes;
 }

@@ -187,6 +187,9 @@ public:
 
     // The map cell stream of the area; cells outside the map are zero records.
     QByteArray cellData(const QRect& area) const;
+    // The same of cells held apart from a layer: the rows of a layer of this
+    // width whose tile set has this id.
+    static QByteArray cellData(const Rows& cells, int width, const QUuid& tileSetId, const QRect& area);
     // Writes the cells of a cell stream from the MIME data from position on.
     void paste(const QPoint& position, const QMimeData* data);
 

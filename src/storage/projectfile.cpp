@@ -19,6 +19,7 @@
 #include "model/tile.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
+#include "storage/jsonshape.h"
 
 namespace ProjectFile {
 
@@ -254,15 +255,13 @@ QJsonObject paletteToJson(const Palette* palette)
 
 QJsonObject tileSetToJson(const TileSet* tileSet)
 {
+    static const JsonShape tileShape { QLatin1StringView("offset"), QLatin1StringView("attributes"),
+                                       QLatin1StringView("value") };
     QJsonArray offsets;
     QJsonArray tiles;
     for (const Tile* tile : tileSet->tiles()) {
         offsets.append(tile->paletteOffset());
-        tiles.append(QJsonObject {
-            { "offset", tile->paletteOffset() },
-            { "attributes", tile->attributes() },
-            { "value", tile->value() },
-        });
+        tiles.append(tileShape.make({ tile->paletteOffset(), tile->attributes(), tile->value() }));
     }
     return QJsonObject {
         { "id", idText(tileSet->id()) },
@@ -351,6 +350,17 @@ QByteArray documentBytes(const QJsonObject& document)
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
+QByteArray MapCells::bytes() const
+{
+    return TileMap::cellData(rows, width, tileSetId, QRect(0, 0, width, height));
+}
+
+bool MapCells::sameCells(const MapCells& other) const
+{
+    return width == other.width && height == other.height && tileSetId == other.tileSetId
+        && rows == other.rows;
+}
+
 UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments)
 {
     UnencodedEntries entries;
@@ -368,7 +378,14 @@ UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments
         if (!map)
             continue;
         const TileMap* layer = map->tileMap();
-        entries.bytes.insert(tileMapEntryName(map->id()), layer ? layer->cellData(layer->rect()) : QByteArray());
+        if (!layer) {
+            entries.bytes.insert(tileMapEntryName(map->id()), QByteArray());
+            continue;
+        }
+        const TileSet* tileSet = layer->tileSet();
+        entries.cells.insert(tileMapEntryName(map->id()),
+                             MapCells { layer->tiles(), layer->width(), layer->height(),
+                                        tileSet ? tileSet->id() : QUuid() });
     }
     for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
         if (bank)
@@ -386,6 +403,8 @@ Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* 
 {
     const UnencodedEntries unencoded = unencodedEntries(project, withOpenDocuments);
     Entries entries = unencoded.bytes;
+    for (auto it = unencoded.cells.cbegin(); it != unencoded.cells.cend(); ++it)
+        entries.insert(it.key(), it.value().bytes());
     entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(unencoded.document));
     // Entries that a save must not write as they are: images that could not
     // be encoded, maps too large to be read back.

@@ -135,16 +135,35 @@ bool toIndexed8(const QImage& image, QImage* result);
 // black without one. Null for a tile set without tiles.
 QImage tileStrip(const TileSet* tileSet);
 
-// The entries of pack before any image or the document is encoded: the map
-// cells and the empty entry of a tile set without tiles as bytes, the
-// document as its JSON object (the text of "project.json" is documentBytes
-// of it), and apart the image of every PNG entry (shared with the project,
-// so taking them copies no pixels but the tile strips).
+// The cell entry of a map before it is written: the layer's cells, shared
+// with it (an edit made later copies only the rows it writes), and what
+// else the stream holds.
+struct MapCells
+{
+    TileMap::Rows rows;
+    int width = 0;
+    int height = 0;
+    QUuid tileSetId;
+
+    // The entry's bytes, those of the layer's cellData of its whole rect.
+    QByteArray bytes() const;
+    // The same cells of the same layer shape; unequal ones may still write
+    // equal bytes (a hidden row longer than the width, say).
+    bool sameCells(const MapCells& other) const;
+};
+
+// The entries of pack before any image, map or the document is encoded: the
+// empty entry of a tile set without tiles and of a map without a layer as
+// bytes, the document as its JSON object (the text of "project.json" is
+// documentBytes of it), and apart the image of every PNG entry and the cells
+// of every map entry (shared with the project, so taking them copies no
+// pixels but the tile strips, and no cells).
 struct UnencodedEntries
 {
     QJsonObject document;
     Entries bytes;
     QMap<QString, QImage> images;
+    QMap<QString, MapCells> cells;
 };
 UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments);
 

@@ -11,6 +11,7 @@
 #include "model/project.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
+#include "storage/jsonshape.h"
 
 namespace ProjectFile {
 
@@ -40,36 +41,51 @@ int clampedCoordinate(int value)
 
 QJsonObject placementToJson(const AnimationProperties* placement)
 {
-    const QRect area = placement->area();
-    return QJsonObject {
-        { "id", idText(placement->id()) },
-        { "x", area.left() },
-        { "y", area.top() },
-        { "width", area.width() },
-        { "height", area.height() },
-        { "initialDelay", placement->initialDelay() },
-        { "repeatDelay", placement->repeatDelay() },
-        { "startFrame", placement->startFrame() },
+    static const JsonShape shape {
+        QLatin1StringView("id"),           QLatin1StringView("x"),
+        QLatin1StringView("y"),            QLatin1StringView("width"),
+        QLatin1StringView("height"),       QLatin1StringView("initialDelay"),
+        QLatin1StringView("repeatDelay"),  QLatin1StringView("startFrame"),
     };
+    const QRect area = placement->area();
+    return shape.make({
+        idText(placement->id()),
+        area.left(),
+        area.top(),
+        area.width(),
+        area.height(),
+        placement->initialDelay(),
+        placement->repeatDelay(),
+        placement->startFrame(),
+    });
 }
 
 QJsonObject spriteToJson(const Map::PlacedSprite& sprite)
 {
-    return QJsonObject {
-        { "bank", idText(sprite.bank) },
-        { "animation", idText(sprite.animation) },
-        { "sprite", sprite.sprite },
-        { "x", sprite.x },
-        { "y", sprite.y },
-        { "mirror", sprite.mirror },
-        { "flip", sprite.flip },
-        { "rotate", sprite.rotate },
-        { "startFrame", sprite.startFrame },
-        { "initialDelay", sprite.initialDelay },
-        { "repeatDelay", sprite.repeatDelay },
-        { "paletteOffset", sprite.paletteOffset },
-        { "name", sprite.name },
+    static const JsonShape shape {
+        QLatin1StringView("bank"),         QLatin1StringView("animation"),
+        QLatin1StringView("sprite"),       QLatin1StringView("x"),
+        QLatin1StringView("y"),            QLatin1StringView("mirror"),
+        QLatin1StringView("flip"),         QLatin1StringView("rotate"),
+        QLatin1StringView("startFrame"),   QLatin1StringView("initialDelay"),
+        QLatin1StringView("repeatDelay"),  QLatin1StringView("paletteOffset"),
+        QLatin1StringView("name"),
     };
+    return shape.make({
+        idText(sprite.bank),
+        idText(sprite.animation),
+        sprite.sprite,
+        sprite.x,
+        sprite.y,
+        sprite.mirror,
+        sprite.flip,
+        sprite.rotate,
+        sprite.startFrame,
+        sprite.initialDelay,
+        sprite.repeatDelay,
+        sprite.paletteOffset,
+        sprite.name,
+    });
 }
 
 Map::PlacedSprite spriteFromJson(const QJsonObject& object)

@@ -12,6 +12,7 @@
 #include "model/spriteanim.h"
 #include "model/spritebank.h"
 #include "model/tileanimation.h"
+#include "storage/jsonshape.h"
 
 namespace ProjectFile {
 
@@ -25,10 +26,10 @@ QString missingSpriteAnim()
 
 QJsonObject cellToJson(const AnimationFrame::Cell& cell)
 {
-    return QJsonObject {
-        { "index", cell.index },   { "offset", cell.offset }, { "flip", cell.flip },
-        { "mirror", cell.mirror }, { "rotate", cell.rotate },
-    };
+    static const JsonShape shape { QLatin1StringView("index"), QLatin1StringView("offset"),
+                                   QLatin1StringView("flip"), QLatin1StringView("mirror"),
+                                   QLatin1StringView("rotate") };
+    return shape.make({ cell.index, cell.offset, cell.flip, cell.mirror, cell.rotate });
 }
 
 AnimationFrame::Cell cellFromJson(const QJsonObject& object)
@@ -99,6 +100,8 @@ int clampedSide(int side, const MapObjects* blockList, const QString& blockName)
 
 QJsonArray framesToJson(const Animation* animation, const QString& cellsKey)
 {
+    const QByteArray cellsName = cellsKey.toLatin1();
+    const JsonShape frameShape { QLatin1StringView("id"), QLatin1StringView(cellsName) };
     QJsonArray frames;
     for (const QPointer<AnimationFrame>& frame : animation->frames()) {
         if (!frame)
@@ -108,7 +111,7 @@ QJsonArray framesToJson(const Animation* animation, const QString& cellsKey)
             for (const AnimationFrame::Cell& cell : row)
                 cells.append(cellToJson(cell));
         }
-        frames.append(QJsonObject { { "id", idText(frame->id()) }, { cellsKey, cells } });
+        frames.append(frameShape.make({ idText(frame->id()), cells }));
     }
     return frames;
 }

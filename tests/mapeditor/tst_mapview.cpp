@@ -558,8 +558,8 @@ void TestMapView::escapeClosesPopoverFirst()
     click(v, Quorvane::Ui::PlaceSprite);
 
     QTest::mouseClick(&g, Qt::LeftButton, {}, g.metrics().mapPixelToWidget(QPoint(12, 12)));
-    QTRY_VERIFY(v._spritePopover.isVisible());
-    QCOMPARE(v._spritePopover.properties()->sprite().name, QStringLiteral("a"));
+    QTRY_VERIFY(v.spritePopover().isVisible());
+    QCOMPARE(v.spritePopover().properties()->sprite().name, QStringLiteral("a"));
 
     v.activateWindow();
     v.setFocus();
@@ -567,7 +567,7 @@ void TestMapView::escapeClosesPopoverFirst()
     g.rubberBand()->setGeometry(0, 0, 40, 40);
     g.rubberBand()->show();
     QTest::keyClick(&v, Qt::Key_Escape);
-    QVERIFY(!v._spritePopover.isVisible());
+    QVERIFY(!v.spritePopover().isVisible());
     QCOMPARE(g.mode(), Quorvane::Ui::PlaceSprite);
     QVERIFY(g.rubberBand()->isVisible());
 
@@ -589,10 +589,10 @@ void TestMapView::popoverEditsClickedSprite()
     click(v, Quorvane::Ui::PlaceSprite);
     const QPoint onB = g.metrics().mapPixelToWidget(QPoint(44, 28));
     QTest::mouseClick(&g, Qt::LeftButton, {}, onB);
-    QTRY_VERIFY(v._spritePopover.isVisible());
+    QTRY_VERIFY(v.spritePopover().isVisible());
     QCOMPARE(g.selectedSprite(), 1);
 
-    auto* name = v._spritePopover.findChild<QLineEdit*>(QStringLiteral("name"));
+    auto* name = v.spritePopover().findChild<QLineEdit*>(QStringLiteral("name"));
     QVERIFY(name);
     name->setText(QStringLiteral("renamed"));
     emit name->editingFinished();
@@ -605,7 +605,7 @@ void TestMapView::popoverEditsClickedSprite()
     v.deleteAction()->trigger();
     QCOMPARE(names(*s->f.map), QStringList { "a" });
     QCOMPARE(g.selectedSprite(), -1);
-    QVERIFY(!v._spritePopover.isVisible());
+    QVERIFY(!v.spritePopover().isVisible());
 }
 
 void TestMapView::editTarget()
@@ -982,23 +982,23 @@ void TestMapView::resizeFlow()
     View& v = s->view;
     QVERIFY(QMetaObject::invokeMethod(&v, "toolPaletteClicked",
                                       Q_ARG(Quorvane::Ui::ToolButton, Quorvane::Ui::Resize)));
-    QTRY_VERIFY(v._resizeDialog.isVisible());
-    QCOMPARE(v._resizeDialog._currentWidth->text(), QStringLiteral("10"));
-    QCOMPARE(v._resizeDialog._currentHeight->text(), QStringLiteral("8"));
-    QCOMPARE(v._resizeDialog._width->value(), 10);
-    QCOMPARE(v._resizeDialog._height->value(), 8);
-    QCOMPARE(v._resizeDialog._width->minimum(), 1);
+    QTRY_VERIFY(v.resizeDialog().isVisible());
+    QCOMPARE(v.resizeDialog()._currentWidth->text(), QStringLiteral("10"));
+    QCOMPARE(v.resizeDialog()._currentHeight->text(), QStringLiteral("8"));
+    QCOMPARE(v.resizeDialog()._width->value(), 10);
+    QCOMPARE(v.resizeDialog()._height->value(), 8);
+    QCOMPARE(v.resizeDialog()._width->minimum(), 1);
 
     // Accepting the same size changes nothing.
-    v._resizeDialog.accept();
+    v.resizeDialog().accept();
     QCOMPARE(s->f.stack.count(), 0);
 
     QVERIFY(QMetaObject::invokeMethod(&v, "toolPaletteClicked",
                                       Q_ARG(Quorvane::Ui::ToolButton, Quorvane::Ui::Resize)));
-    QTRY_VERIFY(v._resizeDialog.isVisible());
-    v._resizeDialog._width->setValue(14);
-    v._resizeDialog._height->setValue(6);
-    v._resizeDialog.accept();
+    QTRY_VERIFY(v.resizeDialog().isVisible());
+    v.resizeDialog()._width->setValue(14);
+    v.resizeDialog()._height->setValue(6);
+    v.resizeDialog().accept();
     QCOMPARE(s->f.layer()->size(), QSize(14, 6));
     QCOMPARE(MapTest::texts(s->f.stack), QStringList { "Resize Map" });
     QCOMPARE(v._sizeText, QStringLiteral("14x6 (168 bytes)"));

@@ -110,6 +110,23 @@ void TestProjectContent::againstContentHash_data()
                                             cell.index ^= 1;
                                             layer->setCell(QPoint(7, 4), cell);
                                         } } << true;
+    // Through the layer's own rows, which the content taken before shares.
+    const Change cellInPlace = [](Project* p, const ProjectFactory::Sample& s) {
+        p->map(s.map)->tileMap()->cells()[4][7].mirror ^= true;
+    };
+    QTest::newRow("map cell in place") << Case { cellInPlace, cellInPlace } << true;
+    // A cell past the layer's width is no part of the entry: other rows,
+    // the same bytes.
+    const Change pastWidth = [](Project* p, const ProjectFactory::Sample& s) {
+        TileMap* layer = p->map(s.map)->tileMap();
+        layer->cells()[2][layer->width()].index ^= 3;
+    };
+    QTest::newRow("cell past the width") << Case { pastWidth, pastWidth,
+                                                   [](Project* p, const ProjectFactory::Sample& s) {
+                                                       TileMap* layer = p->map(s.map)->tileMap();
+                                                       layer->cells()[2].append(TileMap::TileData());
+                                                   } }
+                                         << false;
     const Change tilePixel = [](Project* p, const ProjectFactory::Sample& s) { flip(tileImage(p, s), 2, 6); };
     QTest::newRow("tile pixel in place") << Case { tilePixel, tilePixel } << true;
     const Change spritePixel = [](Project* p, const ProjectFactory::Sample& s) {

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
 
 bool isInside(const QObject* widget, const QObject* container)
@@ -201,15 +203,46 @@ void DocumentController::openProject(Project* project)
 
 void DocumentController::reopenDocuments(Project* project)
 {
-    for (const QString& entry : project->openDocuments()) {
-        const QUuid id = QUuid::fromString(entry);
+    const QStringList entries = project->openDocuments();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QUuid id = QUuid::fromString(entries.at(i));
         if (project->map(id))
-            setActiveMap(id);
+            i = reopenMaps(project, entries, i);
         else if (project->blocks(id))
             setActiveBlockEditor(id);
         else if (project->spriteBank(id))
             setActiveSpriteEditor(id);
     }
+}
+
+// Only the last map of a run is activated: its activation wires every dock
+// and menu the others' would, and a tab that never turns current builds
+// nothing it would only show.
+qsizetype DocumentController::reopenMaps(Project* project, const QStringList& entries, qsizetype first)
+{
+    QList<Map*> run;
+    for (qsizetype i = first; i < entries.size(); ++i) {
+        Map* map = project->map(QUuid::fromString(entries.at(i)));
+        if (!map)
+            break;
+        run.append(map);
+    }
+    const qsizetype last = first + run.size() - 1;
+    Map* activated = run.takeLast();
+    // The first tab of an empty tab view turns current as it is added, and
+    // would be shown only to be hidden again: the map activated last then
+    // comes first, and the others take their places in front of it.
+    const bool activatedFirst = _views.tabView->count() == 0 && !run.contains(activated);
+    if (activatedFirst)
+        setActiveMap(activated->id());
+    int index = 0;
+    for (Map* map : std::as_const(run)) {
+        if (openMapInBackground(map, activatedFirst ? index : -1))
+            ++index;
+    }
+    if (!activatedFirst)
+        setActiveMap(activated->id());
+    return last;
 }
 
 void DocumentController::closeProject()

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 #include <QUndoStack>
 #include <QUuid>
 
@@ -87,8 +88,16 @@ private:
     void dispatch(void (*operation)(QWidget*));
     void setScratchImage(const QImage& image);
     void reopenDocuments(Project* project);
-    void addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id, const QString& name);
+    // The maps listed one after another from first on; the index of the last.
+    qsizetype reopenMaps(Project* project, const QStringList& entries, qsizetype first);
+    // A new tab becomes current unless it goes behind; index -1 appends it.
+    void addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id, const QString& name,
+                        bool makeCurrent = true, int index = -1);
     void activateMap(QPointer<Map> map);
+    // A tab, at index or appended, for a map that is not open, left behind
+    // the current one; false when the map has a tab already.
+    bool openMapInBackground(Map* map, int index);
+    MapEditor::View* addMapTab(Map* map, bool makeCurrent, int index = -1);
     MapEditor::View* buildMapView(Map* map);
     void applyMapPreferences(MapEditor::View* view);
     void connectNewMapView(MapEditor::View* view);

@@ -24,11 +24,14 @@
 // Tagged before it becomes a tab: the first tab turns current inside addTab,
 // and the current-tab handling must already find its document there.
 void DocumentController::addDocumentTab(QWidget* editor, DocumentType type, const QUuid& id,
-                                        const QString& name)
+                                        const QString& name, bool makeCurrent, int index)
 {
     editor->setProperty(DocumentProperty::Id, QVariant(id));
     editor->setProperty(DocumentProperty::Type, static_cast<int>(type));
-    _views.tabView->setCurrentIndex(_views.tabView->addTab(editor, name));
+    DocumentTabView* tabs = _views.tabView;
+    const int added = index < 0 ? tabs->addTab(editor, name) : tabs->insertTab(index, editor, name);
+    if (makeCurrent)
+        tabs->setCurrentIndex(added);
 }
 
 void DocumentController::setActivePalette(QUuid paletteId)

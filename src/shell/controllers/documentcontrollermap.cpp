@@ -64,9 +64,7 @@ void DocumentController::activateMap(QPointer<Map> map)
         _views.tabView->setCurrentIndex(index);
         view = qobject_cast<MapEditor::View*>(_views.tabView->currentWidget());
     } else {
-        view = buildMapView(map);
-        addDocumentTab(view, DocumentType::MapEditor, map->id(), map->name());
-        view->_mapGrid.setUndoStack(undoStackFor(mapId));
+        view = addMapTab(map, true);
         _views.tilePicker->setTileSet(map->tileSet());
         applyMapPreferences(view);
         connectNewMapView(view);
@@ -76,6 +74,31 @@ void DocumentController::activateMap(QPointer<Map> map)
         return;
     wireDocksToMapView(view);
     _views.menuBar->mapMenu().setMap(mapId);
+}
+
+bool DocumentController::openMapInBackground(Map* map, int index)
+{
+    const QUuid mapId = map->id();
+    if (_views.tabView->findTab(mapId) >= 0)
+        return false;
+    // The first tab turns current inside addTab; the map activated with
+    // this one does what its activation would.
+    const QUuid outer = std::exchange(_activatingMap, mapId);
+    MapEditor::View* view = addMapTab(map, false, index);
+    applyMapPreferences(view);
+    connectNewMapView(view);
+    // What the grid draws of the placed sprites, which activation would set.
+    view->_mapGrid.setSpriteBanks(spriteBanksOf(project()));
+    _activatingMap = outer;
+    return true;
+}
+
+MapEditor::View* DocumentController::addMapTab(Map* map, bool makeCurrent, int index)
+{
+    MapEditor::View* view = buildMapView(map);
+    addDocumentTab(view, DocumentType::MapEditor, map->id(), map->name(), makeCurrent, index);
+    view->_mapGrid.setUndoStack(undoStackFor(map->id()));
+    return view;
 }
 
 MapEditor::View* DocumentController::buildMapView(Map* map)

@@ -11,9 +11,14 @@
 #include "shell/support/documentfixture.h"
 #include "shell/support/shelltestsupport.h"
 
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <QUndoGroup>
+
+#include "model/tile.h"
 
 namespace {
 
@@ -256,6 +261,89 @@ private slots:
         QVERIFY(view);
         QCOMPARE(view->_sizeText, QString("40x32 (2560 bytes)"));
         QCOMPARE(f.mapToolBar.sizeLabel()->text(), QString("40x32 (2560 bytes)"));
+    }
+
+    // A map left behind the others on opening makes its tool column only
+    // when its tab is first shown, and then shows and edits as the map
+    // activated last does.
+    void backgroundTabShowsAndEditsAsAnActivatedOne()
+    {
+        QTemporaryDir folder;
+        const QString behind = folder.filePath("behind.quorvane");
+        const QString last = folder.filePath("last.quorvane");
+        QUuid idA;
+        QList<QUuid> behindOrder;
+        {
+            Fixture f;
+            for (int i = 1; i < 4; ++i) {
+                QImage* pixels = f.tileSet->tile(i)->image();
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        pixels->scanLine(y)[x] = uchar((x * i + y) % 16);
+            }
+            QPointer<Map> a = f.newMap("a");
+            QPointer<Map> b = f.newMap("b");
+            QPointer<Map> c = f.newMap("c");
+            TileMap::Rows rows = a->tileMap()->tiles();
+            for (int y = 0; y < rows.size(); ++y)
+                for (int x = 0; x < rows[y].size(); ++x)
+                    rows[y][x] = TileMap::TileData { (x + y) % 4, false, x % 3 == 0, false, 0, true };
+            a->tileMap()->setTiles(rows);
+            idA = a->id();
+            // The first tab turns current as it is added: the map behind
+            // is the one between.
+            behindOrder = { b->id(), idA, c->id() };
+            f.project()->setOpenDocuments({ b->id().toString(), idA.toString(), c->id().toString() });
+            f.projects._chooseSaveFile = [behind] {
+                return behind;
+            };
+            f.projects.save();
+            f.project()->setOpenDocuments({ b->id().toString(), c->id().toString(), idA.toString() });
+            f.projects._chooseSaveFile = [last] {
+                return last;
+            };
+            f.projects.saveAs();
+        }
+
+        Fixture reference;
+        reference.projects.openProject(last);
+        MapEditor::View* shown = reference.viewOf(idA);
+        QVERIFY(shown);
+        QCOMPARE(reference.tabs.currentWidget(), shown);
+
+        Fixture f;
+        f.projects.openProject(behind);
+        MapEditor::View* view = f.viewOf(idA);
+        QVERIFY(view);
+        QCOMPARE(f.tabs.count(), 3);
+        for (int index = 0; index < 3; ++index)
+            QCOMPARE(f.tabs.widget(index)->property(DocumentProperty::Id).toUuid(), behindOrder.at(index));
+        QCOMPARE(f.tabs.currentIndex(), 2);
+        QCOMPARE(f.active(), f.stackOf(behindOrder.at(2)));
+        QVERIFY(view->findChildren<QScrollArea*>().isEmpty());
+
+        QTabBar* bar = f.tabs.tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f.tabs.indexOf(view)).center());
+        QTRY_COMPARE(f.tabs.currentWidget(), view);
+        QCOMPARE(view->findChildren<QScrollArea*>().size(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&reference.window));
+        QCOMPARE(view->size(), shown->size());
+        QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage(), shown->grab().toImage(), 30000);
+
+        // The same clicks on both: a tool button, then a cell.
+        const TileMap::Rows before = f.project()->map(idA)->tileMap()->tiles();
+        for (MapEditor::View* target : { view, shown }) {
+            QTest::mouseClick(target->_toolPalette.button(Quorvane::Ui::Flip), Qt::LeftButton);
+            QTest::mouseClick(&target->_mapGrid, Qt::LeftButton, {}, QPoint(40, 30));
+        }
+        const TileMap::Rows edited = f.project()->map(idA)->tileMap()->tiles();
+        QCOMPARE(edited, reference.project()->map(idA)->tileMap()->tiles());
+        QVERIFY(edited != before);
+        QCOMPARE(f.stackOf(idA)->count(), 1);
+        QCOMPARE(reference.stackOf(idA)->count(), 1);
+        QVERIFY(view->_toolPalette.action(Quorvane::Ui::Flip)->isChecked());
+        QVERIFY(shown->_toolPalette.action(Quorvane::Ui::Flip)->isChecked());
     }
 
     void closeProjectDeletesEveryStack()
