@@ -1,3 +1,4 @@
+#include "common/hangdeadline.h"
 #include "mapeditor/view.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
@@ -328,8 +329,19 @@ private slots:
         QCOMPARE(view->findChildren<QScrollArea*>().size(), 1);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QVERIFY(QTest::qWaitForWindowExposed(&reference.window));
-        QCOMPARE(view->size(), shown->size());
-        QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage(), shown->grab().toImage(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->size(), shown->size(), HangDeadline::Milliseconds);
+        // Each picture is taken with its own window active, so the two are
+        // drawn in the same palette group, and each pair is compared once.
+        const auto pictureOf = [](QWidget* window, QWidget* widget) {
+            window->activateWindow();
+            return QTest::qWaitForWindowActive(window) ? widget->grab().toImage() : QImage();
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage ours = pictureOf(&f.window, view);
+                return !ours.isNull() && ours == pictureOf(&reference.window, shown);
+            },
+            HangDeadline::Milliseconds));
 
         // The same clicks on both: a tool button, then a cell.
         const TileMap::Rows before = f.project()->map(idA)->tileMap()->tiles();
