@@ -73,7 +73,6 @@ public:
     ProjectController _projects;
     AppState _appState;
     bool _firstShow = true;
-    bool _firstPaint = true;
     PreferencesDialog _preferences;
     // Built the first time each is needed, so the window shows sooner.
     LazyWidget<TileAnimationDialog> _tileAnimationDialog;
@@ -90,7 +89,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void showError(QString name);

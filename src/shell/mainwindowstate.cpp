@@ -7,22 +7,30 @@
 #include <QIcon>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QWindow>
 
 void MainWindow::showEvent(QShowEvent* event)
 {
-    if (_firstShow)
+    if (_firstShow) {
         restoreSavedState();
+        // What the first picture does not need waits until it is painted:
+        // an exposure is painted while it is delivered, so a call queued on
+        // it runs after the picture.
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
+        else
+            QMetaObject::invokeMethod(this, &MainWindow::afterFirstPaint, Qt::QueuedConnection);
+    }
     QMainWindow::showEvent(event);
 }
 
-void MainWindow::paintEvent(QPaintEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::paintEvent(event);
-    if (_firstPaint) {
-        _firstPaint = false;
-        // What the first picture does not need waits until it is on screen.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &MainWindow::afterFirstPaint, Qt::QueuedConnection);
     }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::afterFirstPaint()
