@@ -165,6 +165,13 @@ private:
             paintTile(t, t);
     }
 
+    // The map on this tile set, every cell numbered (see numberCells).
+    void numberedWithTiles(TileMap& map)
+    {
+        map.setTileSet(_tiles.get());
+        numberCells(map);
+    }
+
     void paintTile(int index, int pattern)
     {
         QImage* image = _tiles->tile(index)->image();
@@ -275,8 +282,7 @@ private slots:
         QFETCH(QPoint, offset);
 
         TileMap map(from.width(), from.height());
-        map.setTileSet(_tiles.get());
-        numberCells(map);
+        numberedWithTiles(map);
         const Rows before = map.tiles();
         map.renderArea(map.rect(), 8, -1);
         QSignalSpy changed(&map, &TileMap::tilesChanged);
@@ -313,8 +319,7 @@ private slots:
         QFETCH(bool, rows);
         QFETCH(Quorvane::Position, where);
         TileMap map(4, 3);
-        map.setTileSet(_tiles.get());
-        numberCells(map);
+        numberedWithTiles(map);
         const Rows before = map.tiles();
         QSignalSpy changed(&map, &TileMap::tilesChanged);
 
@@ -462,8 +467,7 @@ private slots:
         QFETCH(QRect, changed);
         _tiles->tile(0)->setPaletteOffset(3);
         TileMap map(4, 3);
-        map.setTileSet(_tiles.get());
-        numberCells(map);
+        numberedWithTiles(map);
         const Rows before = map.tiles();
         QSignalSpy signal(&map, &TileMap::tilesChanged);
         map.fillRect(area, visible);
@@ -518,11 +522,9 @@ private slots:
         QFETCH(QList<QPoint>, preset);
         const TileData data = cell(5, 2, true, true, false, true);
         TileMap map(4, 3);
-        map.setTileSet(_tiles.get());
-        numberCells(map);
+        numberedWithTiles(map);
         TileMap reference(4, 3);
-        reference.setTileSet(_tiles.get());
-        numberCells(reference);
+        numberedWithTiles(reference);
         for (const QPoint& equal : preset) {
             map.setCell(equal, data);
             reference.setCell(equal, data);
@@ -585,11 +587,9 @@ private slots:
         QFETCH(QList<QPoint>, positions);
         QFETCH(QList<int>, tiles);
         TileMap map(4, 3);
-        map.setTileSet(_tiles.get());
-        numberCells(map);
+        numberedWithTiles(map);
         TileMap reference(4, 3);
-        reference.setTileSet(_tiles.get());
-        numberCells(reference);
+        numberedWithTiles(reference);
         if (rendered) {
             map.renderArea(map.rect(), 8, -1);
             reference.renderArea(reference.rect(), 8, -1);
@@ -785,8 +785,7 @@ private slots:
     void tileSetSignals()
     {
         TileMap map(4, 2);
-        map.setTileSet(_tiles.get());
-        numberCells(map);
+        numberedWithTiles(map);
         map.setTiles({ { cell(0), cell(1), cell(2), cell(3) }, { cell(4), cell(5), cell(6), cell(15) } });
         QSignalSpy changed(&map, &TileMap::tilesChanged);
         map.renderArea(map.rect(), 8, -1);
@@ -1243,8 +1242,7 @@ private slots:
     void inPlaceEdits()
     {
         TileMap map(3, 2);
-        map.setTileSet(_tiles.get());
-        numberCells(map);
+        numberedWithTiles(map);
         map.renderArea(map.rect(), 8, -1);
         QSignalSpy changed(&map, &TileMap::tilesChanged);
         for (auto& row : map.cells())
