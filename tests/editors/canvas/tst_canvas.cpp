@@ -433,6 +433,16 @@ void TestCanvas::paintsPixelsInThePaletteColours()
 
 namespace {
 
+// What a failing pixel comparison reports.
+QString mismatch(QPoint at, QRgb shown, QRgb expected)
+{
+    return QStringLiteral("pixel %1, %2: %3 instead of %4")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(shown, 0, 16)
+        .arg(expected, 0, 16);
+}
+
 // colour drawn over base by QPainter's source-over, as the canvas composes.
 QRgb over(QRgb base, const QColor& colour, int times = 1)
 {
@@ -490,11 +500,7 @@ void TestCanvas::overlaysFollowTheCells()
                 expected = over(expected, white, crossings);
             // Crossings blend their two lines first: one unit of rounding.
             if (!EditorTest::closeColour(shown.pixel(x, y), expected, crossings == 2 ? 1 : 0))
-                QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3 instead of %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(shown.pixel(x, y), 0, 16)
-                                     .arg(expected, 0, 16)));
+                QFAIL(qPrintable(mismatch(QPoint(x, y), shown.pixel(x, y), expected)));
         }
     }
 }
@@ -559,6 +565,8 @@ void TestCanvas::repaintTouchesOnlyItsRegion_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<qreal>("ratio");
     const QRegion all(0, 0, 300, 200);
+    const QRegion edge(QRect(20, 30, 140, 45)); // over the area's edge and the margin
+    const QRegion two = QRegion(QRect(3, 3, 40, 17)) + QRegion(QRect(90, 100, 33, 64));
     const int argb = int(QImage::Format_ARGB32_Premultiplied);
     const int rgb = int(QImage::Format_RGB32);
     QTest::newRow("zoom 1") << 1 << false << all << QPoint() << argb << 1.0;
@@ -567,11 +575,18 @@ void TestCanvas::repaintTouchesOnlyItsRegion_data()
     QTest::newRow("zoom 5 tall, offset") << 5 << true << all << QPoint(11, 2) << argb << 1.0;
     QTest::newRow("zoom 16, 32-bit opaque target") << 16 << false << all << QPoint() << rgb << 1.0;
     QTest::newRow("zoom 4, high density target") << 4 << false << all << QPoint(1, 1) << argb << 2.0;
+    QTest::newRow("zoom 3, edge, offset") << 3 << false << edge << QPoint(5, 7) << argb << 1.0;
+    QTest::newRow("zoom 7, two parts") << 7 << false << two << QPoint() << rgb << 1.0;
+    QTest::newRow("zoom 5 tall, two parts, offset") << 5 << true << two << QPoint(11, 2) << argb << 1.0;
+    QTest::newRow("zoom 16, edge") << 16 << false << edge << QPoint() << rgb << 1.0;
+    QTest::newRow("zoom 4, edge, high density target") << 4 << false << edge << QPoint(1, 1) << argb << 2.0;
 }
 
-// A repaint into an image writes the image's colours in the area and the
-// window colour around it, and leaves every other pixel of the image as it
-// was, however it is placed and whatever the image's pixels.
+// A full repaint writes the image's colours in the area and the window
+// colour around it. A repaint of a region writes the same pixels as the
+// full one there and leaves every other pixel of the target as it was,
+// however it is placed: the region's bounding rectangle lands at the
+// offset.
 void TestCanvas::repaintTouchesOnlyItsRegion()
 {
     QFETCH(int, zoom);
@@ -584,33 +599,42 @@ void TestCanvas::repaintTouchesOnlyItsRegion()
     f.canvas.setTallPixels(tall);
     f.canvas.scrollBy(QPoint(-3, -2));
     const QRgb untouched = qRgb(255, 0, 255);
-    QImage target(QSize(320, 220) * ratio, QImage::Format(format));
-    target.setDevicePixelRatio(ratio);
-    target.fill(untouched);
-    f.canvas.render(&target, offset, region, QWidget::RenderFlags());
+    const auto blank = [&](QSize size) {
+        QImage image(size * ratio, QImage::Format(format));
+        image.setDevicePixelRatio(ratio);
+        image.fill(untouched);
+        return image;
+    };
 
+    QImage full = blank(f.canvas.size());
+    f.canvas.render(&full, QPoint(), QRegion(), QWidget::RenderFlags());
     const QRect area = f.canvas.area();
     const QList<QRgb> colours = f.palette->colourTable();
     const QRgb window = f.canvas.palette().color(QPalette::Window).rgb();
-    const auto expectedAt = [&](QPoint widget) {
-        if (!region.contains(widget))
-            return untouched;
-        if (!area.contains(widget))
-            return window;
-        const QPoint pixel = f.canvas.scroll()
-            + QPoint((widget.x() - area.left()) / zoom, (widget.y() - area.top()) / f.canvas.pixelHeight());
-        return colours.at((pixel.x() + pixel.y()) % 256);
-    };
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            const QPoint widget(int(x / ratio), int(y / ratio));
+            const QPoint pixel = f.canvas.scroll()
+                + QPoint((widget.x() - area.left()) / zoom, (widget.y() - area.top()) / f.canvas.pixelHeight());
+            const QRgb expected = area.contains(widget) ? colours.at((pixel.x() + pixel.y()) % 256) : window;
+            if (full.pixel(x, y) != expected)
+                QFAIL(qPrintable(mismatch(QPoint(x, y), full.pixel(x, y), expected)));
+        }
+    }
+
+    QImage target = blank(QSize(320, 220));
+    f.canvas.render(&target, offset, region, QWidget::RenderFlags());
+    // Target pixels minus shift are the same pixels of the full repaint.
+    const QPoint placed = offset - region.boundingRect().topLeft();
+    const QPoint shift(qRound(placed.x() * ratio), qRound(placed.y() * ratio));
     for (int y = 0; y < target.height(); ++y) {
         for (int x = 0; x < target.width(); ++x) {
-            const QPoint widget = QPoint(int(x / ratio), int(y / ratio)) - offset;
-            const QRgb expected = f.canvas.rect().contains(widget) ? expectedAt(widget) : untouched;
+            const QPoint widget = QPoint(int(x / ratio), int(y / ratio)) - placed;
+            const QRgb expected = region.contains(widget) && f.canvas.rect().contains(widget)
+                ? full.pixel(QPoint(x, y) - shift)
+                : untouched;
             if (target.pixel(x, y) != expected)
-                QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3 instead of %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(target.pixel(x, y), 0, 16)
-                                     .arg(expected, 0, 16)));
+                QFAIL(qPrintable(mismatch(QPoint(x, y), target.pixel(x, y), expected)));
         }
     }
 }
