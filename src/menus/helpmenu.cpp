@@ -4,11 +4,7 @@ HelpMenu::HelpMenu(QWidget* parent)
     : QMenu(tr("Help"), parent)
     , _checkForUpdates(tr("Check for Updates\u2026"))
     , _about(tr("About"))
-    , _aboutDialog([this, parent] {
-        auto* about = new About(parent);
-        emit aboutDialogBuilt(about);
-        return about;
-    })
+    , _aboutDialog([parent] { return new About(parent); })
 {
     // Kept in this menu on every platform.
     _checkForUpdates.setMenuRole(QAction::NoRole);
@@ -19,6 +15,16 @@ HelpMenu::HelpMenu(QWidget* parent)
 }
 
 HelpMenu::~HelpMenu() = default;
+
+About& HelpMenu::aboutDialog()
+{
+    const bool fresh = !_aboutDialog.isBuilt();
+    About& about = _aboutDialog.get();
+    // Announced once it is stored: a listener asking for it gets this one.
+    if (fresh)
+        emit aboutDialogBuilt(&about);
+    return about;
+}
 
 void HelpMenu::displayAbout()
 {

@@ -18,8 +18,8 @@ public:
     QAction* checkForUpdatesAction() { return &_checkForUpdates; }
     QAction* aboutAction() { return &_about; }
     // Built the first time it is asked for; aboutDialogBuilt tells who
-    // reports into it.
-    About& aboutDialog() { return _aboutDialog.get(); }
+    // reports into it, once aboutDialog() returns the new dialog.
+    About& aboutDialog();
     bool isAboutDialogBuilt() const { return _aboutDialog.isBuilt(); }
 
 signals:

@@ -14,6 +14,7 @@ private slots:
     void entries();
     void checkForUpdatesFromTheOpenMenu();
     void aboutOpensTheDialog();
+    void aboutDialogIsStoredBeforeItIsAnnounced();
 };
 
 void TestHelpMenu::entries()
@@ -73,6 +74,38 @@ void TestHelpMenu::aboutOpensTheDialog()
     }
     // The dialog's own check is not the menu's.
     QCOMPARE(menuChecks.size(), 0);
+}
+
+// Whoever hears of a new About dialog can ask the menu for it and gets that
+// dialog, also when the first one was deleted with its parent's children.
+void TestHelpMenu::aboutDialogIsStoredBeforeItIsAnnounced()
+{
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HelpMenu menu(&window);
+    QList<About*> announced;
+    QList<About*> answered;
+    connect(&menu, &HelpMenu::aboutDialogBuilt, &menu, [&](About* about) {
+        announced.append(about);
+        // Asked only once stored: asking for one not yet stored builds
+        // another, and announces that, without end.
+        answered.append(menu.isAboutDialogBuilt() ? &menu.aboutDialog() : nullptr);
+    });
+
+    menu.aboutAction()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu.aboutDialog()));
+    QCOMPARE(announced, QList<About*> { &menu.aboutDialog() });
+    QCOMPARE(answered, announced);
+
+    QPointer<About> first = &menu.aboutDialog();
+    first->reject();
+    delete first.data();
+    About& second = menu.aboutDialog();
+    QVERIFY(!first);
+    QCOMPARE(announced.size(), 2);
+    QCOMPARE(announced.last(), &second);
+    QCOMPARE(answered, announced);
 }
 
 QTEST_MAIN(TestHelpMenu)
