@@ -14,13 +14,19 @@
 class JsonShape
 {
 public:
+    // A key given twice leaves a shape that makes no object.
     explicit JsonShape(std::initializer_list<QLatin1StringView> keys);
 
-    // An object of this shape with the values in the order of the keys.
+    // Whether every key was given once.
+    bool isValid() const { return _valid; }
+    // An object of this shape with the values in the order of the keys; an
+    // empty object when the values are not one for each key or the shape is
+    // not valid, so no value lands under another's key.
     QJsonObject make(std::initializer_list<QJsonValue> values) const;
 
 private:
     QJsonObject _keys;
     // Where each key, in the order given, sits in the object.
     std::vector<qsizetype> _positions;
+    bool _valid = false;
 };

@@ -26,6 +26,23 @@ QJsonObject shaped(const JsonShape& shape, const Values& values)
     return shape.make({ values.at(0), values.at(1), values.at(2) });
 }
 
+// The shape's object for any count of values up to four.
+QJsonObject madeWith(const JsonShape& shape, const Values& values)
+{
+    switch (values.size()) {
+    case 0:
+        return shape.make({});
+    case 1:
+        return shape.make({ values.at(0) });
+    case 2:
+        return shape.make({ values.at(0), values.at(1) });
+    case 3:
+        return shaped(shape, values);
+    default:
+        return shape.make({ values.at(0), values.at(1), values.at(2), values.at(3) });
+    }
+}
+
 JsonShape shapeOf(const Keys& keys)
 {
     return JsonShape { QLatin1StringView(keys.at(0)), QLatin1StringView(keys.at(1)),
@@ -58,9 +75,36 @@ private slots:
         QFETCH(Keys, keys);
         QFETCH(Values, values);
         const JsonShape shape = shapeOf(keys);
+        QVERIFY(shape.isValid());
         const QJsonObject made = shaped(shape, values);
         QCOMPARE(made, inserted(keys, values));
         QCOMPARE(QJsonDocument(made).toJson(), QJsonDocument(inserted(keys, values)).toJson());
+    }
+
+    void mismatchMakesNoObject_data()
+    {
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<Values>("values");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("a value short") << Keys { "a", "b", "c" } << Values { 1, 2 } << true;
+        QTest::newRow("no values") << Keys { "a", "b", "c" } << Values {} << true;
+        QTest::newRow("a value over") << Keys { "a", "b", "c" } << Values { 1, 2, 3, 4 } << true;
+        QTest::newRow("a key given twice") << Keys { "a", "b", "a" } << Values { 1, 2, 3 } << false;
+        QTest::newRow("a key given twice, a value short") << Keys { "x", "x", "y" } << Values { 1, 2 } << false;
+    }
+
+    // Values that are not one for each key make an empty object, never one
+    // with a value under another's key or a key left without its value.
+    void mismatchMakesNoObject()
+    {
+        QFETCH(Keys, keys);
+        QFETCH(Values, values);
+        const JsonShape shape = shapeOf(keys);
+        QTEST(shape.isValid(), "valid");
+        QCOMPARE(madeWith(shape, values), QJsonObject());
+        // The shape still makes whole objects afterwards when it is valid.
+        if (shape.isValid())
+            QCOMPARE(shaped(shape, { 7, 8, 9 }), inserted(keys, { 7, 8, 9 }));
     }
 
     // Each object is its own: filling one leaves the others and the shape
