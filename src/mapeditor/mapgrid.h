@@ -164,8 +164,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The tool base hands its subclasses the gesture state and the grid's
-    // parts through a small protected surface.
+    // The tool base hands its subclasses the gesture state and the cursor,
+    // which nothing else may write; all else it reaches as anyone does.
     friend class MapTool;
 
     void updateCursor();

@@ -22,12 +22,12 @@ Map* MapTool::map() const
 
 const GridMetrics& MapTool::metrics() const
 {
-    return _grid->_metrics;
+    return _grid->metrics();
 }
 
 QRubberBand& MapTool::rubberBand() const
 {
-    return *_grid->_rubberBand;
+    return *_grid->rubberBand();
 }
 
 void MapTool::updateCursor() const
