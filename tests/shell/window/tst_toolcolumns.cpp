@@ -1,7 +1,11 @@
+#include "mapeditor/maptoolpalette.h"
+#include "mapeditor/view.h"
+#include "model/map.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
+#include "shell/project/treeinput.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/toolpalette.h"
 
@@ -50,11 +54,22 @@ bool reachable(QToolButton* button, QString* why)
     return true;
 }
 
+// The editors' tool palettes and the map view's inside the widget.
+QList<QWidget*> toolPalettes(QWidget* holder)
+{
+    QList<QWidget*> palettes;
+    for (ToolPalette* palette : holder->findChildren<ToolPalette*>())
+        palettes << palette;
+    for (MapEditor::MapToolPalette* palette : holder->findChildren<MapEditor::MapToolPalette*>())
+        palettes << palette;
+    return palettes;
+}
+
 // Every enabled, shown button of every tool palette inside the widget.
 QStringList unreachableButtons(QWidget* holder)
 {
     QStringList failures;
-    for (ToolPalette* palette : holder->findChildren<ToolPalette*>()) {
+    for (QWidget* palette : toolPalettes(holder)) {
         if (!palette->isVisibleTo(holder->window()))
             continue;
         for (QToolButton* button : palette->findChildren<QToolButton*>()) {
@@ -112,6 +127,17 @@ private slots:
         window._documents.setActiveSpriteEditor(bank->id());
         window._documents.setActiveBlockEditor(blocks->id());
         window._documents.setActiveImageEditor(image->id());
+        // The map opens as a user opens it; its column, the longest, is made
+        // when its tab first shows.
+        const QPointer<Map> map = project->createMap("level", tiles->id(), QSize(40, 32));
+        ProjectTree& tree = *window._projectWindow.tree();
+        QTreeWidgetItem* row = TreeInput::row(tree, "level");
+        QVERIFY(row);
+        tree.scrollToItem(row);
+        TreeInput::doubleClick(tree, row);
+        auto* mapView = qobject_cast<MapEditor::View*>(window._tabs.currentWidget());
+        QVERIFY(mapView);
+        QCOMPARE(mapView->_map, map);
         QCOMPARE(window.size(), size);
 
         QStringList failures;
@@ -126,7 +152,15 @@ private slots:
             QApplication::processEvents();
             failures << unreachableButtons(dock);
         }
-        QVERIFY2(window._tabs.count() >= 3, qPrintable(QString::number(window._tabs.count())));
+        QVERIFY2(window._tabs.count() >= 4, qPrintable(QString::number(window._tabs.count())));
+        // The map's column is among those checked while its tab shows, a
+        // button for each of its tools.
+        window._tabs.setCurrentWidget(mapView);
+        const MapEditor::MapToolPalette& mapTools = mapView->_toolPalette;
+        QVERIFY(toolPalettes(mapView).contains(&mapView->_toolPalette));
+        QVERIFY(mapTools.isVisibleTo(&window));
+        QCOMPARE(mapTools.findChildren<QToolButton*>().size(),
+                 mapTools.findChildren<QAction*>(Qt::FindDirectChildrenOnly).size());
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     }
 };
