@@ -26,6 +26,8 @@ public:
     ~UpdateChecker() override;
 
     void fetch();
+    // Whether a request is out and has not reported yet.
+    bool isFetching() const { return !_reply.isNull(); }
 
     QUrl url() const;
     // Refuses (false, address unchanged) anything but https, or http to this

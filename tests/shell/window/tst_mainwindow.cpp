@@ -1,3 +1,4 @@
+#include "common/hangdeadline.h"
 #include "mapeditor/view.h"
 #include "model/map.h"
 #include "model/palette.h"
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -51,6 +53,34 @@ QStringList dialogTexts(QWidget* dialog)
     }
     return texts;
 }
+
+// Whether the window's first exposure has been delivered: the event the
+// window starts its deferred work from once it is painted. Watched from
+// before it comes, or already past.
+class FirstExposure : public QObject
+{
+public:
+    explicit FirstExposure(QWindow* window)
+        : _window(window)
+        , _seen(window->isExposed())
+    {
+        window->installEventFilter(this);
+    }
+
+    bool seen() const { return _seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _window && event->type() == QEvent::Expose && _window->isExposed())
+            _seen = true;
+        return false;
+    }
+
+private:
+    QWindow* _window;
+    bool _seen;
+};
 
 MapEditor::View* currentMapView(MainWindow& window)
 {
@@ -155,10 +185,21 @@ private slots:
         qputenv(Update::FeedOverrideVariable, server.url().toString().toUtf8());
         {
             MainWindow window;
-            // A request must come before the deadline; none may come in a short
-            // while after the window shows (a late one would only let a
-            // faulty row pass, never fail a sound one).
-            QCOMPARE(server.waitForRequests(1, checked ? HangDeadline::Milliseconds : 300), checked);
+            if (checked) {
+                QVERIFY(server.waitForRequests(1));
+            } else {
+                // The check is decided once the first picture is painted:
+                // after that exposure and the work it queued, no check is
+                // out, and none reached the server.
+                const FirstExposure exposure(window.windowHandle());
+                QVERIFY(QTest::qWaitFor([&] { return exposure.seen(); }, HangDeadline::Milliseconds));
+                QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+                QVERIFY(!window.windowIcon().isNull()); // the deferred work ran
+                // A check that did start is let run to its answer, so that
+                // its request shows at the server.
+                QTRY_VERIFY_WITH_TIMEOUT(!window._updates.checker().isFetching(), HangDeadline::Milliseconds);
+                QCOMPARE(server.requests(), QList<QByteArray>());
+            }
         }
         qunsetenv(Update::FeedOverrideVariable);
     }
