@@ -12,6 +12,8 @@
 #include "shell/support/documentfixture.h"
 #include "shell/support/shelltestsupport.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -46,6 +48,29 @@ struct Fixture : DocumentFixture
         return index < 0 ? nullptr : qobject_cast<MapEditor::View*>(tabs.widget(index));
     }
 };
+
+// The view's picture once its window is active, so that two windows' views
+// are drawn in the same palette group, and once the window's pending events
+// (layouts, queued calls) are delivered. The grid prints how many
+// milliseconds its paint took, which differs from paint to paint: that text
+// is blanked. Null when the window does not turn active.
+QImage settledPicture(QWidget* window, MapEditor::View* view)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return QImage();
+    QCoreApplication::sendPostedEvents();
+    QImage picture = view->grab().toImage();
+    const MapEditor::MapGrid& grid = view->_mapGrid;
+    const QPoint hover = grid.hoverCell();
+    const QString widest = QStringLiteral("  [%1:%2] 99999999ms  ").arg(hover.x()).arg(hover.y());
+    // Drawn with its baseline at (10, 10); a margin for smoothed edges.
+    const QRect text = QFontMetrics(grid.font()).boundingRect(widest).translated(10, 10).adjusted(-2, -2, 2, 2);
+    QPainter painter(&picture);
+    const QPoint corner = grid.mapTo(view, QPoint());
+    painter.fillRect(text.translated(corner) & QRect(corner, grid.size()), Qt::magenta);
+    return picture;
+}
 
 } // namespace
 
@@ -330,18 +355,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QVERIFY(QTest::qWaitForWindowExposed(&reference.window));
         QTRY_COMPARE_WITH_TIMEOUT(view->size(), shown->size(), HangDeadline::Milliseconds);
-        // Each picture is taken with its own window active, so the two are
-        // drawn in the same palette group, and each pair is compared once.
-        const auto pictureOf = [](QWidget* window, QWidget* widget) {
-            window->activateWindow();
-            return QTest::qWaitForWindowActive(window) ? widget->grab().toImage() : QImage();
-        };
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QImage ours = pictureOf(&f.window, view);
-                return !ours.isNull() && ours == pictureOf(&reference.window, shown);
-            },
-            HangDeadline::Milliseconds));
+        const QImage ours = settledPicture(&f.window, view);
+        QVERIFY(!ours.isNull());
+        QCOMPARE(ours, settledPicture(&reference.window, shown));
 
         // The same clicks on both: a tool button, then a cell.
         const TileMap::Rows before = f.project()->map(idA)->tileMap()->tiles();
