@@ -3,8 +3,9 @@
 //    maps of random-looking cells (4 maps of 256x256 unless given:
 //    "SIDE[xMAPS]" arguments), with both captures and the push, and the
 //    memory the resulting undo step holds. Floor: copying the rows the edit
-//    changed once, the only bytes the step must hold (everything else is
-//    shared with the model);
+//    changed once into memory the process already holds, as ours reuses
+//    what the step it replaces gave back: the only bytes the step must hold
+//    (everything else is shared with the model);
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
 //    block edit. Floor: one value copy of every block's frame list (frame id
 //    and its implicitly shared cells), what the baselines must end up
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -128,31 +128,36 @@ QList<QList<TileMap::TileData>> changedRows(const Layers& before, const Layers& 
 }
 
 // The floor of the recording: the changed rows copied once into one buffer
-// of fresh memory, as a real step's copy needs: each run allocates its buffer
-// inside the timing and keeps it, so no run writes into pages an earlier one
-// touched. The last run's copy is left in `buffer`.
-double copyRowsMs(const QList<QList<TileMap::TileData>>& rows, std::vector<TileMap::TileData>* buffer)
+// the process already holds. Ours writes its copies into memory the step it
+// replaced gave back, so the buffer is made and touched before the timing
+// and every run reuses it.
+class RowCopy
 {
-    qint64 cells = 0;
-    for (const QList<TileMap::TileData>& row : rows)
-        cells += row.size();
-    const size_t bytes = size_t(cells) * sizeof(TileMap::TileData);
-    std::vector<std::unique_ptr<void, decltype(&std::free)>> kept;
-    const double ms = BenchTimer::bestMs(Runs, [&] {
-        void* fresh = std::malloc(std::max(bytes, size_t(1)));
-        auto* out = static_cast<TileMap::TileData*>(fresh);
-        for (const QList<TileMap::TileData>& row : rows) {
-            std::memcpy(static_cast<void*>(out), row.constData(),
-                        size_t(row.size()) * sizeof(TileMap::TileData));
+public:
+    explicit RowCopy(const QList<QList<TileMap::TileData>>& rows)
+        : _rows(rows)
+    {
+        qsizetype cells = 0;
+        for (const QList<TileMap::TileData>& row : rows)
+            cells += row.size();
+        _buffer.assign(size_t(cells), TileMap::TileData {});
+    }
+
+    void run()
+    {
+        TileMap::TileData* out = _buffer.data();
+        for (const QList<TileMap::TileData>& row : _rows) {
+            std::memcpy(static_cast<void*>(out), row.constData(), size_t(row.size()) * sizeof(TileMap::TileData));
             out += row.size();
         }
-        kept.emplace_back(fresh, &std::free);
-    });
-    buffer->resize(size_t(cells));
-    if (bytes > 0)
-        std::memcpy(static_cast<void*>(buffer->data()), kept.back().get(), bytes);
-    return ms;
-}
+    }
+
+    const std::vector<TileMap::TileData>& copy() const { return _buffer; }
+
+private:
+    QList<QList<TileMap::TileData>> _rows;
+    std::vector<TileMap::TileData> _buffer;
+};
 
 Layers layersOf(const EditRecorder::TileSetEdit& edit, const TileSetProject& p)
 {
@@ -189,32 +194,40 @@ bool tileSetEdit(int side, int mapCount)
     double recorded = 0;
     double undo = 0;
     double redo = 0;
+    double floor = 0;
     QUndoStack* stack = nullptr;
-    qint64 freshBytes = 0;
+    qint64 freshBytes = -1;
+    std::unique_ptr<RowCopy> floorCopy;
+    QList<QList<TileMap::TileData>> changed;
     for (int run = 0; run < Runs; ++run) {
         const double edit = BenchTimer::onceMs([&] { p.tiles->insertTile(5); });
         stack = provider.stacks().value(p.tiles->id());
         if (run == 0) {
-            const auto* fresh = dynamic_cast<const TileSetCommand*>(stack->command(0));
-            freshBytes = unsharedBytes(fresh->before(), p) + unsharedBytes(fresh->after(), p);
+            changed = changedRows(start, p.layers());
+            floorCopy = std::make_unique<RowCopy>(changed);
+            if (const auto* fresh = dynamic_cast<const TileSetCommand*>(stack->command(0)))
+                freshBytes = unsharedBytes(fresh->before(), p) + unsharedBytes(fresh->after(), p);
         }
         const double undone = BenchTimer::onceMs([&] { stack->undo(); });
         const double redone = BenchTimer::onceMs([&] { stack->redo(); });
         stack->undo();
+        // The floor in turn with ours, so that both meet the same load.
+        const double copied = BenchTimer::onceMs([&] { floorCopy->run(); });
         recorded = run == 0 ? edit : std::min(recorded, edit);
         undo = run == 0 ? undone : std::min(undo, undone);
         redo = run == 0 ? redone : std::min(redo, redone);
+        floor = run == 0 ? copied : std::min(floor, copied);
     }
     stack->redo();
     const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(stack->count() - 1));
-    if (!command)
+    if (!command || freshBytes < 0) {
+        std::printf("Tile set structure edit: the edit left no tile set snapshot step\n");
         return false;
+    }
 
-    const QList<QList<TileMap::TileData>> changed = changedRows(start, p.layers());
-    std::vector<TileMap::TileData> copy;
-    const double floor = copyRowsMs(changed, &copy);
     // Same answer: the rows the step keeps from before the edit are the
     // floor's copy, byte for byte.
+    const std::vector<TileMap::TileData>& copy = floorCopy->copy();
     const QList<QList<TileMap::TileData>> held = changedRows(layersOf(command->before(), p), p.layers());
     bool same = held.size() == changed.size() && layersOf(command->before(), p) == start;
     const TileMap::TileData* at = copy.data();
@@ -281,26 +294,27 @@ bool baselineRefresh()
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
     int run = 0;
-    const double ours = BenchTimer::bestMs(Runs, [&] {
-        if (run++ % 2 == 0)
-            stack->undo();
-        else
-            stack->redo();
-    });
-
     std::vector<FrameList> floorResult;
-    const double floor = BenchTimer::bestMs(Runs, [&] {
-        std::vector<FrameList> states;
-        states.reserve(size_t(list.size()));
-        for (const QPointer<TileAnimation>& block : list) {
-            FrameList frames;
-            frames.reserve(size_t(block->frameCount()));
-            for (const QPointer<AnimationFrame>& frame : block->frames())
-                frames.emplace_back(frame->id(), frame->cells());
-            states.push_back(std::move(frames));
-        }
-        floorResult = std::move(states);
-    });
+    const BenchTimer::Pair best = BenchTimer::bestInTurn(
+        Runs,
+        [&] {
+            if (run++ % 2 == 0)
+                stack->undo();
+            else
+                stack->redo();
+        },
+        [&] {
+            std::vector<FrameList> states;
+            states.reserve(size_t(list.size()));
+            for (const QPointer<TileAnimation>& block : list) {
+                FrameList frames;
+                frames.reserve(size_t(block->frameCount()));
+                for (const QPointer<AnimationFrame>& frame : block->frames())
+                    frames.emplace_back(frame->id(), frame->cells());
+                states.push_back(std::move(frames));
+            }
+            floorResult = std::move(states);
+        });
     // Same answer: the floor holds every block's frames as they are.
     bool same = floorResult.size() == size_t(list.size());
     for (size_t b = 0; same && b < floorResult.size(); ++b) {
@@ -315,7 +329,7 @@ bool baselineRefresh()
             .arg(BlockCount)
             .arg(FramesPerBlock)
             .arg(BlockSide),
-        ours, floor, 0);
+        best.ours, best.floor, 0);
     if (!same)
         std::printf("  the floor's frames differ from the blocks'\n");
     return same;
