@@ -15,8 +15,9 @@
 // a child process of its own that reads the picture as raw pixels (one
 // allocation) and cuts it once; the peak resident memory each adds is printed
 // beside. The tile images, which the slicer makes only when they are asked
-// for, are timed apart. The cut in this warm process, best of three, is
-// printed too. Both give the same distinct tiles in the same order (pixels
+// for, are timed apart. The cut in this warm process, best of seven, is
+// printed too. Ours and the floor take turns, so that both meet the same
+// load. Both give the same distinct tiles in the same order (pixels
 // and own colour tables) and the same cell references, which is checked; the
 // benchmark exits with 1 when they differ.
 
@@ -46,6 +47,8 @@ namespace {
 using namespace BenchBlocks;
 
 constexpr int Runs = 3;
+// Runs in this process cost no process start: more of them, against noise.
+constexpr int WarmRuns = 7;
 constexpr double Goal = 3.0;
 
 // The floor's answer: distinct blocks in their own colours (the colours of
@@ -272,27 +275,42 @@ int runChild(bool floor, const QString& path, const QSize& size)
     return result.ok ? 0 : 3;
 }
 
-// The fastest of `Runs` children, with the highest peak of them.
-Fresh bestFresh(bool floor, const QString& path, const QSize& size)
+// One child's report; not ok when it failed or its cut differed.
+Fresh runFresh(bool floor, const QString& path, const QSize& size)
 {
-    Fresh best;
-    best.ok = true;
-    for (int run = 0; run < Runs && best.ok; ++run) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    { QString::fromLatin1(ChildArgument), QLatin1String(floor ? "floor" : "ours"), path,
-                      QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) });
-        const QList<QByteArray> fields = child.waitForFinished(600000)
-            ? child.readAllStandardOutput().trimmed().split(' ')
-            : QList<QByteArray>();
-        best.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && fields.size() == 3;
-        if (!best.ok)
-            break;
-        best.ms = std::min(best.ms, fields.at(0).toDouble());
-        best.peak = std::max(best.peak, fields.at(1).toLongLong());
-        best.imagesMs = fields.at(2).toDouble();
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                { QString::fromLatin1(ChildArgument), QLatin1String(floor ? "floor" : "ours"), path,
+                  QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) });
+    const QList<QByteArray> fields = child.waitForFinished(600000)
+        ? child.readAllStandardOutput().trimmed().split(' ')
+        : QList<QByteArray>();
+    Fresh result;
+    result.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && fields.size() == 3;
+    if (result.ok) {
+        result.ms = fields.at(0).toDouble();
+        result.peak = fields.at(1).toLongLong();
+        result.imagesMs = fields.at(2).toDouble();
     }
-    return best;
+    return result;
+}
+
+// The fastest of `Runs` children of each side, ours and the floor's in turn
+// so that both meet the same load, with the highest peak of each.
+void bestFresh(const QString& path, const QSize& size, Fresh* ours, Fresh* floor)
+{
+    ours->ok = floor->ok = true;
+    for (int run = 0; run < Runs && ours->ok && floor->ok; ++run) {
+        for (Fresh* best : { ours, floor }) {
+            const Fresh one = runFresh(best == floor, path, size);
+            best->ok = one.ok;
+            if (!one.ok)
+                break;
+            best->ms = std::min(best->ms, one.ms);
+            best->peak = std::max(best->peak, one.peak);
+            best->imagesMs = one.imagesMs;
+        }
+    }
 }
 
 double mib(qint64 bytes)
@@ -316,8 +334,9 @@ bool measure(const QSize& size, int duplicatePercent, const QTemporaryDir& dir)
                              .arg(size.height())
                              .arg(duplicatePercent);
 
-    const Fresh ours = bestFresh(false, path, size);
-    const Fresh floor = bestFresh(true, path, size);
+    Fresh ours;
+    Fresh floor;
+    bestFresh(path, size, &ours, &floor);
     if (!ours.ok || !floor.ok) {
         std::printf("%s: MISMATCH or failed child: the slicer's tiles or cells differ from the floor's\n",
                     qPrintable(name));
@@ -330,18 +349,11 @@ bool measure(const QSize& size, int duplicatePercent, const QTemporaryDir& dir)
     // The same in this process, whose allocator has memory to hand back.
     const Levels levels = nextLevels();
     std::unique_ptr<ImageSlicer> slicer;
-    double warm = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        slicer = std::make_unique<ImageSlicer>(picture);
-        warm = std::min(warm, BenchTimer::onceMs([&] { slicer->sliceTiles(); }));
-    }
     Cut cut;
-    double warmFloor = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        cut = Cut();
-        warmFloor = std::min(warmFloor, BenchTimer::onceMs([&] { cut = floorCut(picture, levels); }));
-    }
-    BenchTimer::report(QStringLiteral("    warm process"), warm, warmFloor);
+    const BenchTimer::Pair warm = BenchTimer::bestInTurn(
+        WarmRuns, [&] { slicer->sliceTiles(); }, [&] { cut = floorCut(picture, levels); },
+        [&] { slicer = std::make_unique<ImageSlicer>(picture); }, [&] { cut = Cut(); });
+    BenchTimer::report(QStringLiteral("    warm process"), warm.ours, warm.floor);
     std::printf("    %d distinct of %d blocks\n", int(cut.pixels.size()), int(cut.cells.size()));
     if (!sameCut(*slicer, cut)) {
         std::printf("    MISMATCH: the slicer's tiles or cells differ from the floor's\n");
@@ -364,7 +376,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    std::printf("Image slicer, best of %d runs; floor: raw 64-byte keys, one entry a distinct block\n", Runs);
+    std::printf("Image slicer, best of %d runs (%d in the warm process); floor: raw 64-byte keys, one entry a "
+                "distinct block\n",
+                Runs, WarmRuns);
     bool same = true;
     for (const QSize& size : sizes)
         for (int duplicates : { 0, 50, 95 })
