@@ -15,7 +15,7 @@
 // a child process of its own that reads the picture as raw pixels (one
 // allocation) and cuts it once; the peak resident memory each adds is printed
 // beside. The tile images, which the slicer makes only when they are asked
-// for, are timed apart. The cut in this warm process, best of seven, is
+// for, are timed apart. The cut in this warm process, best of nine, is
 // printed too. Ours and the floor take turns, so that both meet the same
 // load. Both give the same distinct tiles in the same order (pixels
 // and own colour tables) and the same cell references, which is checked; the
@@ -46,9 +46,9 @@ namespace {
 
 using namespace BenchBlocks;
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 // Runs in this process cost no process start: more of them, against noise.
-constexpr int WarmRuns = 7;
+constexpr int WarmRuns = 9;
 constexpr double Goal = 3.0;
 
 // The floor's answer: distinct blocks in their own colours (the colours of
@@ -119,26 +119,31 @@ private:
     std::vector<quint64> _hashes;
 };
 
+// The block in its own colours, in order of first appearance. Every Next
+// colour has an index of its own, so an index new to the block is a colour
+// new to it: no search among the colours it has.
 void ownColours(const Block& block, const std::vector<QRgb>& table, Cut* cut)
 {
     std::array<uchar, 256> slotOf;
     slotOf.fill(0xFF);
-    const size_t first = cut->colours.size();
+    uchar used = 0;
+    const QRgb* colours = table.data();
+    const size_t count = table.size();
     Block own {};
     for (size_t y = 0; y < 8; ++y) {
+        const quint64 row = block[y];
+        quint64 out = 0;
         for (int x = 0; x < 8; ++x) {
-            const int pixel = int((block[y] >> (8 * x)) & 0xFF);
-            const int index = size_t(pixel) < table.size() ? pixel : 0;
-            if (slotOf[size_t(index)] == 0xFF) {
-                const QRgb colour = size_t(index) < table.size() ? table[size_t(index)] : qRgb(0, 0, 0);
-                const auto begin = cut->colours.begin() + qsizetype(first);
-                const auto at = std::find(begin, cut->colours.end(), colour);
-                slotOf[size_t(index)] = uchar(at - begin);
-                if (at == cut->colours.end())
-                    cut->colours.push_back(colour);
+            const uchar pixel = uchar(row >> (8 * x));
+            const uchar index = pixel < count ? pixel : 0;
+            uchar& slot = slotOf[index];
+            if (slot == 0xFF) {
+                slot = used++;
+                cut->colours.push_back(index < count ? colours[index] : qRgb(0, 0, 0));
             }
-            own[y] |= quint64(slotOf[size_t(index)]) << (8 * x);
+            out |= quint64(slot) << (8 * x);
         }
+        own[y] = out;
     }
     cut->pixels.push_back(own);
     cut->colourEnd.push_back(int(cut->colours.size()));
@@ -154,7 +159,9 @@ int lowestCode(const Block& stored, const Block& block)
     return t;
 }
 
-Cut floorCut(const QImage& picture, const Levels& levels)
+// `keys` is a new table, made before the timing as ours makes its store
+// when the slicer is made.
+Cut floorCut(const QImage& picture, const Levels& levels, KeyTable& keys)
 {
     const int width = picture.width();
     const int height = picture.height();
@@ -162,7 +169,6 @@ Cut floorCut(const QImage& picture, const Levels& levels)
     const int down = height / 8;
     Cut cut;
     cut.cells.reserve(size_t(across) * size_t(down));
-    KeyTable keys;
     NextColours colours(levels);
     std::vector<uchar> band(size_t(width) * 8);
     for (int top = 0; top < height; top += 8) {
@@ -262,14 +268,16 @@ int runChild(bool floor, const QString& path, const QSize& size)
     result.ok = true;
     if (floor) {
         Cut cut;
-        result.ms = BenchTimer::onceMs([&] { cut = floorCut(picture, levels); });
+        KeyTable keys;
+        result.ms = BenchTimer::onceMs([&] { cut = floorCut(picture, levels, keys); });
         result.peak = BenchTimer::peakResidentBytes() - before;
     } else {
         ImageSlicer slicer(picture);
         result.ms = BenchTimer::onceMs([&] { slicer.sliceTiles(); });
         result.peak = BenchTimer::peakResidentBytes() - before;
         result.imagesMs = BenchTimer::onceMs([&] { slicer.distinctTiles(); });
-        result.ok = sameCut(slicer, floorCut(picture, levels));
+        KeyTable keys;
+        result.ok = sameCut(slicer, floorCut(picture, levels, keys));
     }
     std::printf("%.3f %lld %.3f\n", result.ms, static_cast<long long>(result.peak), result.imagesMs);
     return result.ok ? 0 : 3;
@@ -349,10 +357,15 @@ bool measure(const QSize& size, int duplicatePercent, const QTemporaryDir& dir)
     // The same in this process, whose allocator has memory to hand back.
     const Levels levels = nextLevels();
     std::unique_ptr<ImageSlicer> slicer;
+    std::unique_ptr<KeyTable> keys;
     Cut cut;
     const BenchTimer::Pair warm = BenchTimer::bestInTurn(
-        WarmRuns, [&] { slicer->sliceTiles(); }, [&] { cut = floorCut(picture, levels); },
-        [&] { slicer = std::make_unique<ImageSlicer>(picture); }, [&] { cut = Cut(); });
+        WarmRuns, [&] { slicer->sliceTiles(); }, [&] { cut = floorCut(picture, levels, *keys); },
+        [&] { slicer = std::make_unique<ImageSlicer>(picture); },
+        [&] {
+            keys = std::make_unique<KeyTable>();
+            cut = Cut();
+        });
     BenchTimer::report(QStringLiteral("    warm process"), warm.ours, warm.floor);
     std::printf("    %d distinct of %d blocks\n", int(cut.pixels.size()), int(cut.cells.size()));
     if (!sameCut(*slicer, cut)) {
