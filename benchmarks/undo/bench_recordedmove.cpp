@@ -39,6 +39,7 @@ constexpr int DefaultMaps = 16;
 constexpr int TileCount = 1024;
 constexpr int Moves = 10;
 constexpr int LeastSteps = 1000;
+constexpr int ApplyRounds = 3; // undoing and redoing every step
 constexpr qint64 CellBytes = sizeof(TileMap::TileData);
 constexpr qint64 StepGoalBytes = 64 * 1024;
 // The slowest undo or redo a step took when every step held the maps' rows.
@@ -222,34 +223,33 @@ double mib(qint64 bytes)
     return double(bytes) / 1048576.0;
 }
 
-// Every undo or redo on the stack, timed as one, and the floor's passes for
-// the same, in turn; `same` is false when either side's maps end elsewhere
-// than `expected`.
+// Undos or redos of every step on the stack, each timed and followed by the
+// floor's pass for the same, timed; `same` turns false when either side's
+// maps end elsewhere than `expected`.
 struct Applied
 {
-    double ours = 0;
-    double floor = 0;
-    bool same = false;
+    double best = 1e300;
+    double total = 0;
+    double floor = 1e300;
+    bool same = true;
 };
 
-Applied applyAll(const Setup& s, QUndoStack* stack, bool undo, Layers& floorState,
-                 const std::vector<int>& permutation, const Layers& expected)
+void applyAll(const Setup& s, QUndoStack* stack, bool undo, Layers& floorState,
+              const std::vector<int>& permutation, const Layers& expected, Applied* result)
 {
-    Applied result;
-    result.ours = BenchTimer::onceMs([&] {
-        while (undo ? stack->canUndo() : stack->canRedo()) {
+    for (int i = 0; i < Moves; ++i) {
+        const double ms = BenchTimer::onceMs([&] {
             if (undo)
                 stack->undo();
             else
                 stack->redo();
-        }
-    });
-    result.floor = BenchTimer::onceMs([&] {
-        for (int i = 0; i < Moves; ++i)
-            floorPass(floorState, permutation);
-    });
-    result.same = layersOf(s.maps) == expected && floorState == expected;
-    return result;
+        });
+        const double floorMs = BenchTimer::onceMs([&] { floorPass(floorState, permutation); });
+        result->best = std::min(result->best, ms);
+        result->total += ms;
+        result->floor = std::min(result->floor, floorMs);
+    }
+    result->same = result->same && layersOf(s.maps) == expected && floorState == expected;
 }
 
 // One case in this process; returns the exit status.
@@ -300,8 +300,12 @@ int runCase(const Case& c, int side, int mapCount)
 
     // Undo and redo every step: each must give back exactly what it held.
     const qint64 allocatedApplied = BenchTimer::allocatedBytes();
-    const Applied undone = applyAll(s, stack, true, floorState, inverse, start);
-    const Applied redone = applyAll(s, stack, false, floorState, permutation, end);
+    Applied undone;
+    Applied redone;
+    for (int round = 0; round < ApplyRounds; ++round) {
+        applyAll(s, stack, true, floorState, inverse, start, &undone);
+        applyAll(s, stack, false, floorState, permutation, end, &redone);
+    }
     same = same && undone.same && redone.same;
     const qint64 appliedGrowth = std::max<qint64>(BenchTimer::allocatedBytes() - allocatedApplied, 0);
 
@@ -313,8 +317,8 @@ int runCase(const Case& c, int side, int mapCount)
     std::printf("%s: moveTile(%d, %d), %d moves\n", qPrintable(name), c.from, c.to, Moves);
     BenchTimer::report("  time per move (best)", best, floor);
     std::printf("  time per move (mean) %.3f ms\n", total / Moves);
-    BenchTimer::report("  undo, a step", undone.ours / Moves, undone.floor / Moves);
-    BenchTimer::report("  redo, a step", redone.ours / Moves, redone.floor / Moves);
+    BenchTimer::report("  undo, a step (best)", undone.best, undone.floor);
+    BenchTimer::report("  redo, a step (best)", redone.best, redone.floor);
     std::printf("  bytes a step holds (allocator): %lld, floor %lld (a command with the two places and its "
                 "text); ratio %.2f\n",
                 static_cast<long long>(perStep), static_cast<long long>(leastStep),
@@ -326,12 +330,13 @@ int runCase(const Case& c, int side, int mapCount)
                     heldRows == 0 ? "met" : "NOT met");
     std::printf("  goal: a step holds under 64 KiB (%.1f KiB): %s\n", double(perStep) / 1024.0,
                 perStep < StepGoalBytes ? "met" : "NOT met");
-    const double slowest = std::max(undone.ours, redone.ours) / Moves;
-    std::printf("  goal: undo and redo within %.1f ms a step, as when steps held the maps (%.3f ms): %s\n",
+    const double slowest = std::max(undone.total, redone.total) / (Moves * ApplyRounds);
+    std::printf("  goal: undo and redo within %.1f ms a step on average, as when steps held the maps (%.3f ms): "
+                "%s\n",
                 ApplyGoalMs, slowest, slowest <= ApplyGoalMs ? "met" : "NOT met");
     std::printf("  peak resident %.1f MiB before, %.1f MiB after %d moves; undoing and redoing every "
-                "step allocated %.2f MiB more\n",
-                mib(peakBefore), mib(peakAfter), Moves, mib(appliedGrowth));
+                "step %d times allocated %.2f MiB more\n",
+                mib(peakBefore), mib(peakAfter), Moves, ApplyRounds, mib(appliedGrowth));
     if (!same) {
         std::printf("  MISMATCH: the moved or restored cells differ from the floor's\n");
         return 1;
