@@ -27,6 +27,21 @@ double onceMs(const std::function<void()>& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
+                const std::function<void()>& prepareOurs, const std::function<void()>& prepareFloor)
+{
+    Pair best { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+    for (int run = 0; run < runs; ++run) {
+        if (prepareOurs)
+            prepareOurs();
+        best.ours = std::min(best.ours, onceMs(ours));
+        if (prepareFloor)
+            prepareFloor();
+        best.floor = std::min(best.floor, onceMs(floor));
+    }
+    return best;
+}
+
 void report(const char* name, double ours, double floor, int width)
 {
     std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f\n", width, name, ours, floor, ours / floor);
@@ -43,6 +58,13 @@ void reportGoal(const QString& name, double ours, double floor, double goal, int
     std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n", width,
                 name.toLocal8Bit().constData(), ours, floor, ours / floor, goal,
                 ours <= goal * floor ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
+void reportReference(const QString& name, double ours, double reference, int width)
+{
+    std::printf("%-*s %9.3f ms   reference %9.3f ms   ratio %6.2f (a reference, not a floor; no goal)\n", width,
+                name.toLocal8Bit().constData(), ours, reference, ours / reference);
     std::fflush(stdout);
 }
 

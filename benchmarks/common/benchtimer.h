@@ -18,11 +18,25 @@ double bestMs(int runs, const std::function<void()>& work);
 // One run of the work, in milliseconds.
 double onceMs(const std::function<void()>& work);
 
+// The shortest of `runs` runs of each, ours and the floor taking turns, so
+// that both meet the same load; `prepareOurs` and `prepareFloor`, when
+// given, run untimed before each run of their side.
+struct Pair
+{
+    double ours;
+    double floor;
+};
+Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
+                const std::function<void()>& prepareOurs = {}, const std::function<void()>& prepareFloor = {});
+
 // One line "name  ours ms  floor ms  ratio", the name padded to `width`.
 void report(const char* name, double ours, double floor, int width = 46);
 void report(const QString& name, double ours, double floor, int width = 46);
 // The same line with the goal beside the ratio: "goal: within 3x (met)".
 void reportGoal(const QString& name, double ours, double floor, double goal, int width = 46);
+// A line against a reference that is not the least work for the same answer
+// (a part of ours, another way of doing it): labelled so, with no goal.
+void reportReference(const QString& name, double ours, double reference, int width = 46);
 
 // The sizes given on the command line: every argument "N" (N x N, or N x
 // heightWhenOmitted when that is given) or "WxH"; the defaults when there are

@@ -1,9 +1,10 @@
 // Times Layer2Image::floodFill from the top-left corner of an image of one
 // colour and of a maze of walls (640x256 unless sizes are given, "WxH").
-// Beside it stands the floor: a fill by runs that reads each pixel once (every
-// row cut into runs of the target colour, runs joined to the runs they touch
-// in the next row), then writes each filled pixel once. The benchmark fails
-// when the two fills leave different images.
+// Beside it stands the floor: a fill by runs that reads each pixel once,
+// eight at a time where it can (every row cut into runs of the target
+// colour, runs joined to the runs they touch in the next row), then writes
+// each filled pixel once. The two take turns. The benchmark fails when the
+// two fills leave different images.
 
 #include "common/benchtimer.h"
 #include "editors/canvas/layer2image.h"
@@ -49,6 +50,32 @@ QImage maze(QSize size)
     return image;
 }
 
+// The first x in [from, to) whose byte is not value, eight bytes a step;
+// to when there is none.
+int firstOther(const uchar* row, int from, int to, uchar value)
+{
+    const quint64 all = 0x0101010101010101ull * value;
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        quint64 word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (const quint64 differing = word ^ all)
+            return x + __builtin_ctzll(differing) / 8;
+    }
+    while (x < to && row[x] == value)
+        ++x;
+    return x;
+}
+
+// The first x in [from, to) whose byte is value; to when there is none.
+int firstEqual(const uchar* row, int from, int to, uchar value)
+{
+    if (from >= to)
+        return to;
+    const void* found = std::memchr(row + from, value, size_t(to - from));
+    return found ? int(static_cast<const uchar*>(found) - row) : to;
+}
+
 // The floor's working store, kept between fills as a fill tool would.
 struct RunFill
 {
@@ -91,15 +118,10 @@ struct RunFill
         for (int y = 0; y < height; ++y) {
             rowStart[size_t(y)] = int(runs.size());
             const uchar* row = image.constScanLine(y);
-            int x = 0;
-            while (x < width) {
-                while (x < width && row[x] != target)
-                    ++x;
-                const int left = x;
-                while (x < width && row[x] == target)
-                    ++x;
-                if (x > left)
-                    runs.push_back(Run { y, left, x - 1 });
+            for (int left = firstEqual(row, 0, width, target); left < width;) {
+                const int end = firstOther(row, left, width, target);
+                runs.push_back(Run { y, left, end - 1 });
+                left = firstEqual(row, end, width, target);
             }
         }
         rowStart[size_t(height)] = int(runs.size());
@@ -139,25 +161,25 @@ volatile int sink;
 // False when the product's fill and the floor's differ.
 bool measure(const QString& what, const QImage& source)
 {
-    const double ours = BenchTimer::bestMs(Runs,
-                                           [&] {
-                                               for (int i = 0; i < Repeats; ++i) {
-                                                   Layer2Image layer(source.copy());
-                                                   layer.floodFill(QPoint(0, 0), 5);
-                                                   sink = layer.image().constScanLine(0)[0];
-                                               }
-                                           })
-        / Repeats;
     RunFill runFill;
-    const double floor = BenchTimer::bestMs(Runs,
-                                            [&] {
-                                                for (int i = 0; i < Repeats; ++i) {
-                                                    QImage image = source.copy();
-                                                    runFill.fill(image, QPoint(0, 0), 5);
-                                                    sink = image.constScanLine(0)[0];
-                                                }
-                                            })
-        / Repeats;
+    const BenchTimer::Pair best = BenchTimer::bestInTurn(
+        Runs,
+        [&] {
+            for (int i = 0; i < Repeats; ++i) {
+                Layer2Image layer(source.copy());
+                layer.floodFill(QPoint(0, 0), 5);
+                sink = layer.image().constScanLine(0)[0];
+            }
+        },
+        [&] {
+            for (int i = 0; i < Repeats; ++i) {
+                QImage image = source.copy();
+                runFill.fill(image, QPoint(0, 0), 5);
+                sink = image.constScanLine(0)[0];
+            }
+        });
+    const double ours = best.ours / Repeats;
+    const double floor = best.floor / Repeats;
     BenchTimer::reportGoal(what, ours, floor, 3);
 
     Layer2Image layer(source.copy());

@@ -15,8 +15,9 @@
 // a child process of its own that reads the picture as raw pixels (one
 // allocation) and cuts it once; the peak resident memory each adds is printed
 // beside. The tile images, which the slicer makes only when they are asked
-// for, are timed apart. The cut in this warm process, best of three, is
-// printed too. Both give the same distinct tiles in the same order (pixels
+// for, are timed apart. The cut in this warm process, best of nine, is
+// printed too. Ours and the floor take turns, so that both meet the same
+// load. Both give the same distinct tiles in the same order (pixels
 // and own colour tables) and the same cell references, which is checked; the
 // benchmark exits with 1 when they differ.
 
@@ -45,7 +46,9 @@ namespace {
 
 using namespace BenchBlocks;
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
+// Runs in this process cost no process start: more of them, against noise.
+constexpr int WarmRuns = 9;
 constexpr double Goal = 3.0;
 
 // The floor's answer: distinct blocks in their own colours (the colours of
@@ -116,26 +119,31 @@ private:
     std::vector<quint64> _hashes;
 };
 
+// The block in its own colours, in order of first appearance. Every Next
+// colour has an index of its own, so an index new to the block is a colour
+// new to it: no search among the colours it has.
 void ownColours(const Block& block, const std::vector<QRgb>& table, Cut* cut)
 {
     std::array<uchar, 256> slotOf;
     slotOf.fill(0xFF);
-    const size_t first = cut->colours.size();
+    uchar used = 0;
+    const QRgb* colours = table.data();
+    const size_t count = table.size();
     Block own {};
     for (size_t y = 0; y < 8; ++y) {
+        const quint64 row = block[y];
+        quint64 out = 0;
         for (int x = 0; x < 8; ++x) {
-            const int pixel = int((block[y] >> (8 * x)) & 0xFF);
-            const int index = size_t(pixel) < table.size() ? pixel : 0;
-            if (slotOf[size_t(index)] == 0xFF) {
-                const QRgb colour = size_t(index) < table.size() ? table[size_t(index)] : qRgb(0, 0, 0);
-                const auto begin = cut->colours.begin() + qsizetype(first);
-                const auto at = std::find(begin, cut->colours.end(), colour);
-                slotOf[size_t(index)] = uchar(at - begin);
-                if (at == cut->colours.end())
-                    cut->colours.push_back(colour);
+            const uchar pixel = uchar(row >> (8 * x));
+            const uchar index = pixel < count ? pixel : 0;
+            uchar& slot = slotOf[index];
+            if (slot == 0xFF) {
+                slot = used++;
+                cut->colours.push_back(index < count ? colours[index] : qRgb(0, 0, 0));
             }
-            own[y] |= quint64(slotOf[size_t(index)]) << (8 * x);
+            out |= quint64(slot) << (8 * x);
         }
+        own[y] = out;
     }
     cut->pixels.push_back(own);
     cut->colourEnd.push_back(int(cut->colours.size()));
@@ -151,7 +159,9 @@ int lowestCode(const Block& stored, const Block& block)
     return t;
 }
 
-Cut floorCut(const QImage& picture, const Levels& levels)
+// `keys` is a new table, made before the timing as ours makes its store
+// when the slicer is made.
+Cut floorCut(const QImage& picture, const Levels& levels, KeyTable& keys)
 {
     const int width = picture.width();
     const int height = picture.height();
@@ -159,7 +169,6 @@ Cut floorCut(const QImage& picture, const Levels& levels)
     const int down = height / 8;
     Cut cut;
     cut.cells.reserve(size_t(across) * size_t(down));
-    KeyTable keys;
     NextColours colours(levels);
     std::vector<uchar> band(size_t(width) * 8);
     for (int top = 0; top < height; top += 8) {
@@ -259,40 +268,57 @@ int runChild(bool floor, const QString& path, const QSize& size)
     result.ok = true;
     if (floor) {
         Cut cut;
-        result.ms = BenchTimer::onceMs([&] { cut = floorCut(picture, levels); });
+        KeyTable keys;
+        result.ms = BenchTimer::onceMs([&] { cut = floorCut(picture, levels, keys); });
         result.peak = BenchTimer::peakResidentBytes() - before;
     } else {
         ImageSlicer slicer(picture);
         result.ms = BenchTimer::onceMs([&] { slicer.sliceTiles(); });
         result.peak = BenchTimer::peakResidentBytes() - before;
         result.imagesMs = BenchTimer::onceMs([&] { slicer.distinctTiles(); });
-        result.ok = sameCut(slicer, floorCut(picture, levels));
+        KeyTable keys;
+        result.ok = sameCut(slicer, floorCut(picture, levels, keys));
     }
     std::printf("%.3f %lld %.3f\n", result.ms, static_cast<long long>(result.peak), result.imagesMs);
     return result.ok ? 0 : 3;
 }
 
-// The fastest of `Runs` children, with the highest peak of them.
-Fresh bestFresh(bool floor, const QString& path, const QSize& size)
+// One child's report; not ok when it failed or its cut differed.
+Fresh runFresh(bool floor, const QString& path, const QSize& size)
 {
-    Fresh best;
-    best.ok = true;
-    for (int run = 0; run < Runs && best.ok; ++run) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    { QString::fromLatin1(ChildArgument), QLatin1String(floor ? "floor" : "ours"), path,
-                      QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) });
-        const QList<QByteArray> fields = child.waitForFinished(600000)
-            ? child.readAllStandardOutput().trimmed().split(' ')
-            : QList<QByteArray>();
-        best.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && fields.size() == 3;
-        if (!best.ok)
-            break;
-        best.ms = std::min(best.ms, fields.at(0).toDouble());
-        best.peak = std::max(best.peak, fields.at(1).toLongLong());
-        best.imagesMs = fields.at(2).toDouble();
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                { QString::fromLatin1(ChildArgument), QLatin1String(floor ? "floor" : "ours"), path,
+                  QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) });
+    const QList<QByteArray> fields = child.waitForFinished(600000)
+        ? child.readAllStandardOutput().trimmed().split(' ')
+        : QList<QByteArray>();
+    Fresh result;
+    result.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && fields.size() == 3;
+    if (result.ok) {
+        result.ms = fields.at(0).toDouble();
+        result.peak = fields.at(1).toLongLong();
+        result.imagesMs = fields.at(2).toDouble();
     }
-    return best;
+    return result;
+}
+
+// The fastest of `Runs` children of each side, ours and the floor's in turn
+// so that both meet the same load, with the highest peak of each.
+void bestFresh(const QString& path, const QSize& size, Fresh* ours, Fresh* floor)
+{
+    ours->ok = floor->ok = true;
+    for (int run = 0; run < Runs && ours->ok && floor->ok; ++run) {
+        for (Fresh* best : { ours, floor }) {
+            const Fresh one = runFresh(best == floor, path, size);
+            best->ok = one.ok;
+            if (!one.ok)
+                break;
+            best->ms = std::min(best->ms, one.ms);
+            best->peak = std::max(best->peak, one.peak);
+            best->imagesMs = one.imagesMs;
+        }
+    }
 }
 
 double mib(qint64 bytes)
@@ -316,8 +342,9 @@ bool measure(const QSize& size, int duplicatePercent, const QTemporaryDir& dir)
                              .arg(size.height())
                              .arg(duplicatePercent);
 
-    const Fresh ours = bestFresh(false, path, size);
-    const Fresh floor = bestFresh(true, path, size);
+    Fresh ours;
+    Fresh floor;
+    bestFresh(path, size, &ours, &floor);
     if (!ours.ok || !floor.ok) {
         std::printf("%s: MISMATCH or failed child: the slicer's tiles or cells differ from the floor's\n",
                     qPrintable(name));
@@ -330,18 +357,16 @@ bool measure(const QSize& size, int duplicatePercent, const QTemporaryDir& dir)
     // The same in this process, whose allocator has memory to hand back.
     const Levels levels = nextLevels();
     std::unique_ptr<ImageSlicer> slicer;
-    double warm = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        slicer = std::make_unique<ImageSlicer>(picture);
-        warm = std::min(warm, BenchTimer::onceMs([&] { slicer->sliceTiles(); }));
-    }
+    std::unique_ptr<KeyTable> keys;
     Cut cut;
-    double warmFloor = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        cut = Cut();
-        warmFloor = std::min(warmFloor, BenchTimer::onceMs([&] { cut = floorCut(picture, levels); }));
-    }
-    BenchTimer::report(QStringLiteral("    warm process"), warm, warmFloor);
+    const BenchTimer::Pair warm = BenchTimer::bestInTurn(
+        WarmRuns, [&] { slicer->sliceTiles(); }, [&] { cut = floorCut(picture, levels, *keys); },
+        [&] { slicer = std::make_unique<ImageSlicer>(picture); },
+        [&] {
+            keys = std::make_unique<KeyTable>();
+            cut = Cut();
+        });
+    BenchTimer::report(QStringLiteral("    warm process"), warm.ours, warm.floor);
     std::printf("    %d distinct of %d blocks\n", int(cut.pixels.size()), int(cut.cells.size()));
     if (!sameCut(*slicer, cut)) {
         std::printf("    MISMATCH: the slicer's tiles or cells differ from the floor's\n");
@@ -364,7 +389,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    std::printf("Image slicer, best of %d runs; floor: raw 64-byte keys, one entry a distinct block\n", Runs);
+    std::printf("Image slicer, best of %d runs (%d in the warm process); floor: raw 64-byte keys, one entry a "
+                "distinct block\n",
+                Runs, WarmRuns);
     bool same = true;
     for (const QSize& size : sizes)
         for (int duplicates : { 0, 50, 95 })

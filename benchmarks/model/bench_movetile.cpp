@@ -2,7 +2,7 @@
 // (16 maps of 256x256 cells unless given: "SIDE[xMAPS]" arguments), with no
 // undo recording (benchmarks/undo/bench_recordedmove measures the recorded
 // move). Floor: one permutation pass over every cell of both layers of
-// every map, in place.
+// every map, in place, in turn with ours. Goal: within 5x.
 
 #include "common/benchtimer.h"
 #include "model/project.h"
@@ -99,23 +99,23 @@ bool measure(int side, int mapCount)
     build(m, side, mapCount);
     Layers start = m.layers();
 
-    int run = 0;
-    const double ours = BenchTimer::bestMs(Runs, [&] {
-        if (run++ % 2 == 0)
-            m.tiles->moveTile(0, TileCount - 1);
-        else
-            m.tiles->moveTile(TileCount - 1, 0);
-    });
-
     // The floor works in place on the cells as they were built, which the
-    // maps stopped sharing at the first move, the way the moves ran: there
-    // and back, ending moved once.
+    // maps stopped sharing at their first move (ours runs first), the way
+    // the moves ran: there and back, ending moved once. The two take turns.
     const std::vector<int> there = movePermutation(0, TileCount - 1);
     const std::vector<int> back = movePermutation(TileCount - 1, 0);
     Layers floorResult = std::move(start);
-    run = 0;
-    const double floor
-        = BenchTimer::bestMs(Runs, [&] { floorPass(floorResult, run++ % 2 == 0 ? there : back); });
+    int run = 0;
+    int floorRun = 0;
+    const BenchTimer::Pair best = BenchTimer::bestInTurn(
+        Runs,
+        [&] {
+            if (run++ % 2 == 0)
+                m.tiles->moveTile(0, TileCount - 1);
+            else
+                m.tiles->moveTile(TileCount - 1, 0);
+        },
+        [&] { floorPass(floorResult, floorRun++ % 2 == 0 ? there : back); });
 
     const bool same = floorResult == m.layers();
 
@@ -132,9 +132,9 @@ bool measure(int side, int mapCount)
 
     const QString name
         = QStringLiteral("moveTile(0, %1), %2 maps of %3x%3").arg(TileCount - 1).arg(mapCount).arg(side);
-    BenchTimer::report(name, ours, floor);
-    std::printf("  goal: within 5x; every layer walking every cell per exchange: %.1f ms, ratio %.0f\n", walk,
-                walk / floor);
+    BenchTimer::reportGoal(name, best.ours, best.floor, 5);
+    std::printf("  for reference, no floor: every layer walking every cell per exchange %.1f ms, %.0fx the floor\n",
+                walk, walk / best.floor);
     if (!same)
         std::printf("  moveTile left other cells than the floor\n");
     return same;

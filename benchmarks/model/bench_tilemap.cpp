@@ -12,7 +12,8 @@
 //   floor widens each pixel of the same rows of its own render four times and
 //   copies each widened line three more times.
 // The floors build variants with their own code, never through the tile set,
-// and every answer is compared with the floor's.
+// and every answer is compared with the floor's. Ours and the floor take
+// turns, so that both meet the same load.
 
 #include <QCoreApplication>
 #include <QImage>
@@ -221,52 +222,57 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
     FirstRenderFloor floor;
     bool same = true;
 
-    // First render after a load: a fresh tile set and map each run.
+    // First render after a load: a fresh tile set and map each run, ours
+    // and the floor in turn.
     double first = 1e30;
+    double firstFloor = 1e30;
     for (int run = 0; run < FirstRuns; ++run) {
         std::unique_ptr<TileSet> tiles = makeTiles(palette);
         TileMap map(columns, lines);
         map.setTiles(rows);
         map.setTileSet(tiles.get());
+        const Cells loaded = cellsOf(map);
         QImage image;
         first = std::min(first, BenchTimer::onceMs([&] { image = map.render(map.rect()); }));
-        same = same && samePixels(image, floor.render(*tiles, cellsOf(map), columns, lines));
+        QImage floorImage;
+        firstFloor = std::min(firstFloor,
+                              BenchTimer::onceMs([&] { floorImage = floor.render(*tiles, loaded, columns, lines); }));
+        same = same && samePixels(image, floorImage);
     }
+    BenchTimer::reportGoal(label + ", first after load", first, firstFloor, Goal, NameWidth);
+
+    // First render after a tile move, which forgets every kept image.
     std::unique_ptr<TileSet> tiles = makeTiles(palette);
     TileMap map(columns, lines);
     map.setTiles(rows);
     map.setTileSet(tiles.get());
-    const Cells loaded = cellsOf(map);
-    const double firstFloor = BenchTimer::bestMs(
-        Runs, [&] { sink = sink + floor.render(*tiles, loaded, columns, lines).constBits()[1]; });
-    BenchTimer::reportGoal(label + ", first after load", first, firstFloor, Goal, NameWidth);
-
-    // First render after a tile move, which forgets every kept image.
     double moved = 1e30;
+    double movedFloor = 1e30;
     for (int run = 0; run < FirstRuns; ++run) {
         map.render(map.rect());
         tiles->moveTile(run % 2 ? 7 : 5, run % 2 ? 5 : 7);
+        const Cells cells = cellsOf(map);
         QImage image;
         moved = std::min(moved, BenchTimer::onceMs([&] { image = map.render(map.rect()); }));
-        same = same && samePixels(image, floor.render(*tiles, cellsOf(map), columns, lines));
+        QImage floorImage;
+        movedFloor = std::min(movedFloor,
+                              BenchTimer::onceMs([&] { floorImage = floor.render(*tiles, cells, columns, lines); }));
+        same = same && samePixels(image, floorImage);
     }
-    const Cells afterMove = cellsOf(map);
-    const double movedFloor = BenchTimer::bestMs(
-        Runs, [&] { sink = sink + floor.render(*tiles, afterMove, columns, lines).constBits()[1]; });
     BenchTimer::reportGoal(label + ", first after moveTile", moved, movedFloor, Goal, NameWidth);
 
     // Warm: every variant kept; the floor's distinct variants, built by its
     // last first render, shared by the cells that show them.
     std::vector<const uchar*> sources;
-    for (const TileMap::TileData& cell : afterMove)
+    for (const TileMap::TileData& cell : cellsOf(map))
         sources.push_back(floor.variant(cell));
     map.render(map.rect());
     QImage warmImage;
-    const double warm = BenchTimer::bestMs(Runs, [&] { warmImage = map.render(map.rect()); });
     QImage floorImage;
-    const double warmFloor
-        = BenchTimer::bestMs(Runs, [&] { floorImage = copyCells(columns, lines, 8, sources); });
-    BenchTimer::report(label + ", warm", warm, warmFloor, NameWidth);
+    const BenchTimer::Pair warm = BenchTimer::bestInTurn(
+        Runs, [&] { warmImage = map.render(map.rect()); },
+        [&] { floorImage = copyCells(columns, lines, 8, sources); });
+    BenchTimer::report(label + ", warm", warm.ours, warm.floor, NameWidth);
     same = same && samePixels(warmImage, floorImage);
     if (!same)
         std::printf("%s: a render differs from its floor's\n", qPrintable(label));
@@ -316,15 +322,15 @@ bool measureViewPort(const QSize& size, Palette* palette)
     };
     map.renderArea(view, cellSize, 0);
     QImage ours;
-    const double time = BenchTimer::bestMs(21, [&] { ours = map.renderArea(view, cellSize, 0); });
     QImage floorImage;
-    const double floor = BenchTimer::bestMs(21, [&] { floorImage = floorDraw(); });
+    const BenchTimer::Pair best = BenchTimer::bestInTurn(
+        21, [&] { ours = map.renderArea(view, cellSize, 0); }, [&] { floorImage = floorDraw(); });
     BenchTimer::report(QStringLiteral("%1x%2, view-port %3x%4 cells at 32 px a cell")
                            .arg(size.width())
                            .arg(size.height())
                            .arg(view.width())
                            .arg(view.height()),
-                       time, floor, NameWidth);
+                       best.ours, best.floor, NameWidth);
     if (!samePixels(ours, floorImage)) {
         std::printf("view-port: the draw differs from its floor's\n");
         return false;

@@ -5,9 +5,9 @@
 // model) and showing one plain tab per open map in a shown window. The floor
 // draws no map and builds no tool window, so its ratio is an upper bound.
 // Prints the shares of ProjectStore::load, of taking the content that tells
-// later whether the project was modified, and of building the editors, and
-// holds the whole opening against the load alone (goal: within 1.5x). Closing
-// the project opened before is not timed.
+// later whether the project was modified, and of building the editors, and,
+// as a reference with no goal, the whole opening against the load alone.
+// Neither side times closing what it opened before, and the two take turns.
 // Arguments: scale names (small, medium, large) or counts N (see
 // benchcontent.h); without arguments the large project.
 
@@ -68,10 +68,19 @@ struct FloorWindow
         window.show();
     }
 
-    void open(const QString& floorPath)
+    // What the window showed before, taken down outside the timing as ours
+    // is.
+    void close()
     {
         while (tabs.count() > 0)
             delete tabs.widget(0);
+        content = FloorContent();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    void open(const QString& floorPath)
+    {
         content = loadFloorFile(floorPath);
         const QJsonObject document = content.document.object();
         QHash<QString, QString> names;
@@ -112,20 +121,24 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        const double floor = BenchTimer::bestMs(Runs, [&] { floorWindow.open(floorPath); });
         // Each run opens over the project the last one opened; closing it is
         // no part of opening, so it happens, deferred deletions and all,
-        // before the clock starts.
-        double ours = 1e300;
-        for (int run = 0; run < Runs; ++run) {
-            window._projects.close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-            ours = qMin(ours, BenchTimer::onceMs([&] {
+        // before the clock starts, on both sides.
+        const BenchTimer::Pair open = BenchTimer::bestInTurn(
+            Runs,
+            [&] {
                 window._projects.openProject(path);
                 QCoreApplication::processEvents();
-            }));
-        }
+            },
+            [&] { floorWindow.open(floorPath); },
+            [&] {
+                window._projects.close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+            },
+            [&] { floorWindow.close(); });
+        const double ours = open.ours;
+        const double floor = open.floor;
         const Project* opened = window._projects.project();
         const bool same = opened && digest(decodedProject(opened)) == expected
             && window._tabs.count() == openMaps && floorWindow.content.ok
@@ -150,8 +163,8 @@ int main(int argc, char** argv)
         std::printf("  shares of ours: ProjectStore::load %.0f%% (%.1f ms), taking the saved content %.0f%% "
                     "(%.1f ms), building the editors %.0f%% (%.1f ms)\n",
                     100 * load / ours, load, 100 * saved / ours, saved, 100 * building / ours, building);
-        BenchTimer::reportGoal(QStringLiteral("open %1 against ProjectStore::load alone").arg(scale.name), ours,
-                               load, 1.5, 52);
+        BenchTimer::reportReference(QStringLiteral("open %1 against ProjectStore::load alone").arg(scale.name),
+                                    ours, load, 52);
         std::fflush(stdout);
     }
     return failures ? 1 : 0;

@@ -207,6 +207,6 @@ int main(int argc, char** argv)
     print("plain QMainWindow program", f);
     print("the same with one status text", t);
     BenchTimer::reportGoal(QStringLiteral("median start-up to a shown window"), o.median, f.median, Goal);
-    BenchTimer::report(QStringLiteral("  against the plain window with text"), o.median, t.median);
+    BenchTimer::reportReference(QStringLiteral("  against the plain window with text"), o.median, t.median);
     return failures ? 1 : 0;
 }

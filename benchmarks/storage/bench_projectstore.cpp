@@ -16,6 +16,8 @@
 //   hash:   SHA-1 over the document text (written by the floor's own
 //           writer, checked to be the saved document's text byte for byte)
 //           and the raw pixel and cell bytes, with no PNG encoding.
+// Ours and each floor take turns, so that both meet the same load. Goals:
+// a save within 1.5x its floor, a warm load within 2x.
 // Arguments: scale names (small, medium, large) or counts N (the large
 // project's structure with N tile sets, 2N maps, N sprite banks, N images
 // and 4N block lists; 8 is large). Without arguments: small, medium, large.
@@ -40,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -134,21 +137,25 @@ FirstLoad firstLoad(bool floor, const QString& path)
     return result;
 }
 
-// The fastest of `runs` first loads, with the highest peak of them.
-FirstLoad bestFirstLoad(int runs, bool floor, const QString& path)
+// The fastest of `runs` first loads of each, ours and the floor's in turn
+// so that both meet the same load, with the highest peak of each; a side
+// whose child failed comes back with no digest.
+void bestFirstLoads(int runs, const QString& path, const QString& floorPath, FirstLoad* ours, FirstLoad* floor)
 {
-    FirstLoad best;
-    best.ms = 1e300;
+    ours->ms = floor->ms = 1e300;
     for (int run = 0; run < runs; ++run) {
-        const FirstLoad one = firstLoad(floor, path);
-        if (one.digest.isEmpty())
-            return one;
-        best.ms = qMin(best.ms, one.ms);
-        best.peak = qMax(best.peak, one.peak);
-        best.before = qMax(best.before, one.before);
-        best.digest = one.digest;
+        for (FirstLoad* best : { ours, floor }) {
+            const FirstLoad one = firstLoad(best == floor, best == floor ? floorPath : path);
+            if (one.digest.isEmpty()) {
+                *best = one;
+                return;
+            }
+            best->ms = qMin(best->ms, one.ms);
+            best->peak = qMax(best->peak, one.peak);
+            best->before = qMax(best->before, one.before);
+            best->digest = one.digest;
+        }
     }
-    return best;
 }
 
 // --- Hash floor --------------------------------------------------------------
@@ -254,17 +261,16 @@ bool archiveHolds(const QString& file, const ProjectFile::Entries& entries)
     return same;
 }
 
-double saveFloorMs(int runs, const QString& file, const ProjectFile::Entries& entries)
+// The floor of a save: the entries deflated and written, flushed to disk.
+void saveFloor(const QString& file, const ProjectFile::Entries& entries)
 {
-    return BenchTimer::bestMs(runs, [&] {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            out.write(it.value().size() < 4 ? it.value() : deflateRaw(it.value()));
-        out.flush();
-        ::fsync(out.handle());
-    });
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        out.write(it.value().size() < 4 ? it.value() : deflateRaw(it.value()));
+    out.flush();
+    ::fsync(out.handle());
 }
 
 void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString& floorFile,
@@ -274,64 +280,74 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
     qint64 rawBytes = 0;
     for (const QByteArray& bytes : entries)
         rawBytes += bytes.size();
-    const double save = BenchTimer::bestMs(runs, [&] {
+    const auto save = [&] {
         if (!store->save(false))
             ++failures;
-    });
-    const double floor = saveFloorMs(runs, floorFile, entries);
+    };
+    const auto floor = [&] { saveFloor(floorFile, entries); };
+    const BenchTimer::Pair saved = BenchTimer::bestInTurn(runs, save, floor);
     check(archiveHolds(store->filePath(), entries), scale.name, "saved archive");
     std::printf("%s: %d entries, %.1f MiB of entry bytes, archive %.1f MiB\n", scale.name,
                 int(entries.size()), double(rawBytes) / 1048576.0,
                 double(QFile(store->filePath()).size()) / 1048576.0);
-    BenchTimer::report(caseName(scale, "save (goal: within 1.5x)"), save, floor);
+    BenchTimer::reportGoal(caseName(scale, "save"), saved.ours, saved.floor, 1.5);
 
     // What marking the project saved costs on top of the save: the hash the
-    // save kept, against packing the project once more as before.
+    // save kept, against packing the project once more as before; each in
+    // turn with the floor.
     QByteArray kept;
-    const double saveAndMark = BenchTimer::bestMs(runs, [&] {
-        if (!store->save(false))
-            ++failures;
-        kept = store->savedContentHash();
-    });
-    const double packTwice = BenchTimer::bestMs(runs, [&] {
-        if (!store->save(false))
-            ++failures;
-        kept = store->contentHash();
-    });
+    const BenchTimer::Pair marked = BenchTimer::bestInTurn(
+        runs,
+        [&] {
+            save();
+            kept = store->savedContentHash();
+        },
+        floor);
+    const BenchTimer::Pair packed = BenchTimer::bestInTurn(
+        runs,
+        [&] {
+            save();
+            kept = store->contentHash();
+        },
+        floor);
     check(store->savedContentHash() == store->contentHash(), scale.name, "hash kept by the save");
-    BenchTimer::report(caseName(scale, "save+markSaved"), saveAndMark, floor + hashFloorMs);
-    BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packTwice, floor + hashFloorMs);
+    BenchTimer::report(caseName(scale, "save+markSaved"), marked.ours, marked.floor + hashFloorMs);
+    BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packed.ours,
+                       packed.floor + hashFloorMs);
 }
 
 void benchLoad(const Scale& scale, int runs, const Project* project, const QString& file,
                const QString& floorFile)
 {
     const QByteArray expected = digest(decodedProject(project));
-    QByteArray loadedDigest;
-    double load = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        // Making the placeholder and tearing the loaded project down again
-        // are no part of a load: onceMs times the load alone.
-        ProjectStore reader;
-        reader.createProject(QStringLiteral("loading..."));
-        load = qMin(load, BenchTimer::onceMs([&] {
-                        if (!reader.load(file))
-                            ++failures;
-                    }));
-        loadedDigest = digest(decodedProject(reader.project()));
-    }
     QFile floorSource(floorFile);
     const QByteArray floorBytes
         = floorSource.open(QIODevice::ReadOnly) ? floorSource.readAll() : QByteArray();
+    // Making the placeholder and tearing the loaded project down again are
+    // no part of a load, on either side: they happen before the clock starts.
+    std::unique_ptr<ProjectStore> reader;
     FloorContent content;
-    const double floor = BenchTimer::bestMs(runs, [&] { content = loadFloor(floorBytes); });
+    const BenchTimer::Pair load = BenchTimer::bestInTurn(
+        runs,
+        [&] {
+            if (!reader->load(file))
+                ++failures;
+        },
+        [&] { content = loadFloor(floorBytes); },
+        [&] {
+            reader = std::make_unique<ProjectStore>();
+            reader->createProject(QStringLiteral("loading..."));
+        },
+        [&] { content = FloorContent(); });
+    const QByteArray loadedDigest = digest(decodedProject(reader->project()));
     check(loadedDigest == expected, scale.name, "loaded content");
     check(content.ok && digest(decodedFloor(content)) == expected, scale.name, "floor's loaded content");
-    BenchTimer::report(caseName(scale, "load, warm (goal: within 2x)"), load, floor);
+    BenchTimer::reportGoal(caseName(scale, "load, warm"), load.ours, load.floor, 2);
 
     const int children = qMax(3, runs / 3);
-    const FirstLoad first = bestFirstLoad(children, false, file);
-    const FirstLoad firstFloor = bestFirstLoad(children, true, floorFile);
+    FirstLoad first;
+    FirstLoad firstFloor;
+    bestFirstLoads(children, file, floorFile, &first, &firstFloor);
     check(first.digest == expected, scale.name, "first load's content");
     check(firstFloor.digest == expected, scale.name, "first load floor's content");
     BenchTimer::report(caseName(scale, "load, first in a fresh process"), first.ms, firstFloor.ms);
@@ -349,16 +365,18 @@ void benchLoad(const Scale& scale, int runs, const Project* project, const QStri
 double benchHash(const Scale& scale, int runs, ProjectStore* store)
 {
     const Project* project = store->project();
-    const double hash = BenchTimer::bestMs(runs, [&] { store->contentHash(); });
-    const double floor = BenchTimer::bestMs(runs, [&] { hashFloor(project); });
-    const double document = BenchTimer::bestMs(runs, [&] { ProjectFile::projectToJson(project, false); });
+    const BenchTimer::Pair hashed
+        = BenchTimer::bestInTurn(runs, [&] { store->contentHash(); }, [&] { hashFloor(project); });
+    const double hash = hashed.ours;
+    const double floor = hashed.floor;
+    const BenchTimer::Pair documents = BenchTimer::bestInTurn(
+        runs, [&] { ProjectFile::projectToJson(project, false); }, [&] { FloorDocument::text(project); });
     check(sameVerdicts(store), scale.name, "content hash's verdict");
     check(FloorDocument::text(project) == ProjectFile::projectToJson(project, false), scale.name,
           "floor's document text");
     BenchTimer::report(caseName(scale, "hash"), hash, floor);
-    const double floorDocument = BenchTimer::bestMs(runs, [&] { FloorDocument::text(project); });
-    std::printf("%s: the document text takes %.3f ms in ours, %.3f ms in the floor\n", scale.name, document,
-                floorDocument);
+    std::printf("%s: the document text takes %.3f ms in ours, %.3f ms in the floor\n", scale.name,
+                documents.ours, documents.floor);
     std::fflush(stdout);
     return floor;
 }

@@ -2,9 +2,13 @@
 // 1. one tile set structure edit ("Insert Tile") on a 512-tile set used by
 //    maps of random-looking cells (4 maps of 256x256 unless given:
 //    "SIDE[xMAPS]" arguments), with both captures and the push, and the
-//    memory the resulting undo step holds. Floor: copying the rows the edit
-//    changed once, the only bytes the step must hold (everything else is
-//    shared with the model);
+//    memory the resulting undo step holds. Floor: one pass over every cell,
+//    each row the edit changes written renumbered into new memory, so that
+//    the old row stays as it was for the step: the only bytes the step must
+//    hold (everything else is shared with the model). The new memory is
+//    memory the process already holds, as ours reuses what the step before
+//    gave back, and deleting the step an edit replaces is a teardown timed
+//    on neither side;
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
 //    block edit. Floor: one value copy of every block's frame list (frame id
 //    and its implicitly shared cells), what the baselines must end up
@@ -16,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,6 +35,7 @@ namespace {
 
 constexpr int Runs = 15;
 constexpr int TileCount = 512;
+constexpr int Inserted = 5; // the place of the inserted tile
 constexpr int DefaultSide = 256;
 constexpr int DefaultMaps = 4;
 constexpr int BlockCount = 1000;
@@ -127,32 +131,57 @@ QList<QList<TileMap::TileData>> changedRows(const Layers& before, const Layers& 
     return rows;
 }
 
-// The floor of the recording: the changed rows copied once into one buffer
-// of fresh memory, as a real step's copy needs: each run allocates its buffer
-// inside the timing and keeps it, so no run writes into pages an earlier one
-// touched. The last run's copy is left in `buffer`.
-double copyRowsMs(const QList<QList<TileMap::TileData>>& rows, std::vector<TileMap::TileData>* buffer)
+// The floor of the recorded edit: every cell read once; a row the insertion
+// changes is written renumbered into one buffer the process already holds
+// (made and touched before the timing, reused by every run), and the row it
+// replaces is left as it was, for the step to keep.
+class RenumberedRows
 {
-    qint64 cells = 0;
-    for (const QList<TileMap::TileData>& row : rows)
-        cells += row.size();
-    const size_t bytes = size_t(cells) * sizeof(TileMap::TileData);
-    std::vector<std::unique_ptr<void, decltype(&std::free)>> kept;
-    const double ms = BenchTimer::bestMs(Runs, [&] {
-        void* fresh = std::malloc(std::max(bytes, size_t(1)));
-        auto* out = static_cast<TileMap::TileData*>(fresh);
-        for (const QList<TileMap::TileData>& row : rows) {
-            std::memcpy(static_cast<void*>(out), row.constData(),
-                        size_t(row.size()) * sizeof(TileMap::TileData));
-            out += row.size();
+public:
+    RenumberedRows(const Layers& before, int inserted)
+        : _before(before)
+        , _inserted(inserted)
+    {
+        qsizetype cells = 0;
+        for (const TileMap::Rows& rows : before) {
+            for (const QList<TileMap::TileData>& row : rows)
+                cells += row.size();
         }
-        kept.emplace_back(fresh, &std::free);
-    });
-    buffer->resize(size_t(cells));
-    if (bytes > 0)
-        std::memcpy(static_cast<void*>(buffer->data()), kept.back().get(), bytes);
-    return ms;
-}
+        _buffer.assign(size_t(cells), TileMap::TileData {});
+    }
+
+    void run()
+    {
+        TileMap::TileData* out = _buffer.data();
+        for (const TileMap::Rows& rows : _before) {
+            for (const QList<TileMap::TileData>& row : rows) {
+                const TileMap::TileData* cells = row.constData();
+                const qsizetype end = row.size();
+                qsizetype x = 0;
+                while (x < end && cells[x].index < _inserted)
+                    ++x;
+                if (x == end)
+                    continue;
+                for (qsizetype i = 0; i < end; ++i) {
+                    out[i] = cells[i];
+                    out[i].index += cells[i].index >= _inserted ? 1 : 0;
+                }
+                out += end;
+            }
+        }
+        _end = out;
+    }
+
+    // The new rows, one after another, of the rows the edit changed.
+    const TileMap::TileData* begin() const { return _buffer.data(); }
+    const TileMap::TileData* end() const { return _end; }
+
+private:
+    Layers _before;
+    qint32 _inserted;
+    std::vector<TileMap::TileData> _buffer;
+    const TileMap::TileData* _end = nullptr;
+};
 
 Layers layersOf(const EditRecorder::TileSetEdit& edit, const TileSetProject& p)
 {
@@ -164,7 +193,7 @@ Layers layersOf(const EditRecorder::TileSetEdit& edit, const TileSetProject& p)
     return result;
 }
 
-// Returns whether the step held what the floor copied.
+// Returns whether the step and the maps hold what the floor does.
 bool tileSetEdit(int side, int mapCount)
 {
     // Reference: the same edit with nothing recording it.
@@ -173,12 +202,12 @@ bool tileSetEdit(int side, int mapCount)
         TileSetProject p = makeTileSetProject(side, mapCount);
         for (int run = 0; run < Runs; ++run) {
             const double ms = BenchTimer::onceMs([&] {
-                p.tiles->insertTile(5);
+                p.tiles->insertTile(Inserted);
                 for (const QPointer<Map>& map : p.maps)
                     map->state(); // the map applies the edit's renumbering when asked
             });
             plain = run == 0 ? ms : std::min(plain, ms);
-            p.tiles->deleteTile(5);
+            p.tiles->deleteTile(Inserted);
         }
     }
 
@@ -189,55 +218,73 @@ bool tileSetEdit(int side, int mapCount)
     double recorded = 0;
     double undo = 0;
     double redo = 0;
+    double floor = 0;
+    double drop = 0;
     QUndoStack* stack = nullptr;
-    qint64 freshBytes = 0;
+    qint64 freshBytes = -1;
+    RenumberedRows floorEdit(start, Inserted);
     for (int run = 0; run < Runs; ++run) {
-        const double edit = BenchTimer::onceMs([&] { p.tiles->insertTile(5); });
+        const double edit = BenchTimer::onceMs([&] { p.tiles->insertTile(Inserted); });
         stack = provider.stacks().value(p.tiles->id());
         if (run == 0) {
-            const auto* fresh = dynamic_cast<const TileSetCommand*>(stack->command(0));
-            freshBytes = unsharedBytes(fresh->before(), p) + unsharedBytes(fresh->after(), p);
+            if (const auto* fresh = dynamic_cast<const TileSetCommand*>(stack->command(0)))
+                freshBytes = unsharedBytes(fresh->before(), p) + unsharedBytes(fresh->after(), p);
         }
         const double undone = BenchTimer::onceMs([&] { stack->undo(); });
         const double redone = BenchTimer::onceMs([&] { stack->redo(); });
         stack->undo();
+        // The next edit would delete this undone step inside its timing, a
+        // teardown the floor has no part of: it goes now, timed apart.
+        const double dropped = BenchTimer::onceMs([&] { stack->clear(); });
+        // The floor in turn with ours, so that both meet the same load.
+        const double copied = BenchTimer::onceMs([&] { floorEdit.run(); });
         recorded = run == 0 ? edit : std::min(recorded, edit);
         undo = run == 0 ? undone : std::min(undo, undone);
         redo = run == 0 ? redone : std::min(redo, redone);
+        floor = run == 0 ? copied : std::min(floor, copied);
+        drop = run == 0 ? dropped : std::min(drop, dropped);
     }
+    p.tiles->insertTile(Inserted);
+    stack->undo();
     stack->redo();
     const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(stack->count() - 1));
-    if (!command)
+    if (!command || freshBytes < 0) {
+        std::printf("Tile set structure edit: the edit left no tile set snapshot step\n");
         return false;
-
-    const QList<QList<TileMap::TileData>> changed = changedRows(start, p.layers());
-    std::vector<TileMap::TileData> copy;
-    const double floor = copyRowsMs(changed, &copy);
-    // Same answer: the rows the step keeps from before the edit are the
-    // floor's copy, byte for byte.
-    const QList<QList<TileMap::TileData>> held = changedRows(layersOf(command->before(), p), p.layers());
-    bool same = held.size() == changed.size() && layersOf(command->before(), p) == start;
-    const TileMap::TileData* at = copy.data();
-    for (qsizetype i = 0; same && i < held.size(); ++i) {
-        same = std::equal(held.at(i).cbegin(), held.at(i).cend(), at);
-        at += held.at(i).size();
     }
+
+    // Same answer: the step keeps the rows from before the edit, and the
+    // rows the edit changed are the floor's new rows, byte for byte.
+    const Layers edited = p.layers();
+    const QList<QList<TileMap::TileData>> changed = changedRows(start, edited);
+    bool same = layersOf(command->before(), p) == start;
+    const TileMap::TileData* at = floorEdit.begin();
+    for (qsizetype l = 0; same && l < start.size(); ++l) {
+        for (qsizetype y = 0; same && y < start.at(l).size(); ++y) {
+            const QList<TileMap::TileData>& row = edited.at(l).at(y);
+            if (row == start.at(l).at(y))
+                continue;
+            same = floorEdit.end() - at >= row.size() && std::equal(row.cbegin(), row.cend(), at);
+            at += row.size();
+        }
+    }
+    same = same && at == floorEdit.end();
 
     qint64 changedBytes = 0;
     for (const QList<TileMap::TileData>& row : changed)
         changedBytes += row.size() * CellBytes;
-    const double recording = std::max(recorded - plain, 0.0);
     std::printf("Tile set structure edit: \"Insert Tile\" on %d tiles, %d maps of %dx%d\n", TileCount,
                 mapCount, side, side);
-    std::printf("  edit without recording        %10.3f ms\n", plain);
-    std::printf("  edit with both captures, push %10.3f ms\n", recorded);
-    BenchTimer::report(
-        QStringLiteral("  recording alone, %1 maps of %2x%2 (floor: copy %3 MiB of changed rows)")
-            .arg(mapCount)
-            .arg(side)
-            .arg(double(changedBytes) / 1048576.0, 0, 'f', 2),
-        recording, floor, 0);
-    std::printf("  undo %.3f ms, redo %.3f ms\n", undo, redo);
+    std::printf("  edit without recording, for reference %10.3f ms\n", plain);
+    BenchTimer::report(QStringLiteral("  edit with both captures, push (floor: %1 MiB of changed rows written "
+                                      "renumbered, the old kept)")
+                           .arg(double(changedBytes) / 1048576.0, 0, 'f', 2),
+                       recorded, floor, 0);
+    std::printf("  of which the recording (less the edit without recording) %.3f ms\n",
+                std::max(recorded - plain, 0.0));
+    std::printf("  undo %.3f ms, redo %.3f ms; deleting the undone step, as the next edit does: %.3f ms\n"
+                "  (a teardown: in neither figure above)\n",
+                undo, redo, drop);
     const qint64 before = unsharedBytes(command->before(), p);
     const qint64 after = unsharedBytes(command->after(), p);
     std::printf("  memory of the step right after the edit: %.2f MiB not shared with the model\n",
@@ -247,7 +294,7 @@ bool tileSetEdit(int side, int mapCount)
                 double(before + after) / 1048576.0, double(before) / 1048576.0, double(after) / 1048576.0,
                 double(changedBytes) / 1048576.0);
     if (!same)
-        std::printf("  the step holds other rows than the floor copied\n");
+        std::printf("  MISMATCH: the step or the maps hold other rows than the floor's\n");
     return same;
 }
 
@@ -281,26 +328,27 @@ bool baselineRefresh()
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
     int run = 0;
-    const double ours = BenchTimer::bestMs(Runs, [&] {
-        if (run++ % 2 == 0)
-            stack->undo();
-        else
-            stack->redo();
-    });
-
     std::vector<FrameList> floorResult;
-    const double floor = BenchTimer::bestMs(Runs, [&] {
-        std::vector<FrameList> states;
-        states.reserve(size_t(list.size()));
-        for (const QPointer<TileAnimation>& block : list) {
-            FrameList frames;
-            frames.reserve(size_t(block->frameCount()));
-            for (const QPointer<AnimationFrame>& frame : block->frames())
-                frames.emplace_back(frame->id(), frame->cells());
-            states.push_back(std::move(frames));
-        }
-        floorResult = std::move(states);
-    });
+    const BenchTimer::Pair best = BenchTimer::bestInTurn(
+        Runs,
+        [&] {
+            if (run++ % 2 == 0)
+                stack->undo();
+            else
+                stack->redo();
+        },
+        [&] {
+            std::vector<FrameList> states;
+            states.reserve(size_t(list.size()));
+            for (const QPointer<TileAnimation>& block : list) {
+                FrameList frames;
+                frames.reserve(size_t(block->frameCount()));
+                for (const QPointer<AnimationFrame>& frame : block->frames())
+                    frames.emplace_back(frame->id(), frame->cells());
+                states.push_back(std::move(frames));
+            }
+            floorResult = std::move(states);
+        });
     // Same answer: the floor holds every block's frames as they are.
     bool same = floorResult.size() == size_t(list.size());
     for (size_t b = 0; same && b < floorResult.size(); ++b) {
@@ -315,7 +363,7 @@ bool baselineRefresh()
             .arg(BlockCount)
             .arg(FramesPerBlock)
             .arg(BlockSide),
-        ours, floor, 0);
+        best.ours, best.floor, 0);
     if (!same)
         std::printf("  the floor's frames differ from the blocks'\n");
     return same;

@@ -5,9 +5,12 @@
 // project and on maps that all use one tile set, for a rarely used tile moved
 // by one place and for tile 0 moved to the end (every cell changes).
 // Time floor: one pass over every cell of the maps on the tile set through
-// the move's permutation, copying only the rows that change (the least work
-// that gives the moved maps and keeps the old ones). Memory floor: the bytes
-// of the rows the move changed, the least a step must hold.
+// the move's permutation, in place, writing only the cells that change: the
+// step holds no rows, so nothing needs the old ones and none is copied. The
+// floor works on rows of its own, taken before the first move, and follows
+// the same moves, undos and redos as ours, in turn with it. Memory floor:
+// the least a step can be: an undo command holding the two places and its
+// text, pushed on a stack of its own and measured the same way.
 
 #include <QCoreApplication>
 #include <QSet>
@@ -26,6 +29,7 @@
 #include "common/benchtimer.h"
 #include "undo/editrecorder.h"
 #include "undo/snapshotcommand.h"
+#include "undo/tilemovecommand.h"
 #include "undo/undostackprovider.h"
 
 namespace {
@@ -34,7 +38,8 @@ constexpr int DefaultSide = 256;
 constexpr int DefaultMaps = 16;
 constexpr int TileCount = 1024;
 constexpr int Moves = 10;
-constexpr int FloorRuns = 5;
+constexpr int LeastSteps = 1000;
+constexpr int ApplyRounds = 3; // undoing and redoing every step
 constexpr qint64 CellBytes = sizeof(TileMap::TileData);
 constexpr qint64 StepGoalBytes = 64 * 1024;
 // The slowest undo or redo a step took when every step held the maps' rows.
@@ -72,43 +77,69 @@ std::vector<int> movePermutation(int from, int to)
     return result;
 }
 
-// The floor: every cell looked up once; a row gets a new copy only when one
-// of its cells changes, every other row stays the very row it was.
-Layers floorMove(const Layers& before, const std::vector<int>& permutation)
+// The floor: every cell looked up once, in place; a row is written only
+// from its first changed cell on, as no one else holds it.
+void floorPass(Layers& layers, const std::vector<int>& permutation)
 {
-    Layers result = before;
-    for (TileMap::Rows& rows : result) {
-        for (qsizetype y = 0; y < rows.size(); ++y) {
-            const QList<TileMap::TileData>& old = std::as_const(rows).at(y);
-            const TileMap::TileData* cells = old.constData();
+    const int* table = permutation.data();
+    for (TileMap::Rows& rows : layers) {
+        for (QList<TileMap::TileData>& row : rows) {
+            TileMap::TileData* cells = row.data();
+            const qsizetype end = row.size();
             qsizetype x = 0;
-            while (x < old.size() && permutation[size_t(cells[x].index)] == cells[x].index)
+            while (x < end && table[cells[x].index] == cells[x].index)
                 ++x;
-            if (x == old.size())
-                continue;
-            QList<TileMap::TileData> moved(old.size());
-            TileMap::TileData* out = moved.data();
-            for (qsizetype i = 0; i < old.size(); ++i) {
-                out[i] = cells[i];
-                out[i].index = permutation[size_t(cells[i].index)];
-            }
-            rows[y] = std::move(moved);
+            for (; x < end; ++x)
+                cells[x].index = table[cells[x].index];
         }
+    }
+}
+
+// A copy that shares no row with the layers, so that holding it makes no
+// one copy a row on writing.
+Layers ownCopy(const Layers& layers)
+{
+    Layers result;
+    for (const TileMap::Rows& rows : layers) {
+        TileMap::Rows copy;
+        copy.reserve(rows.size());
+        for (const QList<TileMap::TileData>& row : rows)
+            copy.append(QList<TileMap::TileData>(row.cbegin(), row.cend()));
+        result.append(copy);
     }
     return result;
 }
 
-// Bytes of the rows that differ between two captures.
-qint64 changedRowBytes(const Layers& before, const Layers& after)
+// The least an undo step of a move can be: the two places, and the text the
+// stack shows.
+class LeastStep : public QUndoCommand
 {
-    qint64 bytes = 0;
-    for (qsizetype l = 0; l < before.size(); ++l) {
-        for (qsizetype y = 0; y < before.at(l).size(); ++y) {
-            if (before.at(l).at(y) != after.at(l).at(y))
-                bytes += after.at(l).at(y).size() * CellBytes;
-        }
-    }
-    return bytes;
+public:
+    LeastStep(int from, int to)
+        : QUndoCommand(QCoreApplication::translate("Undo Commands", "Move Tile"))
+        , _from(from)
+        , _to(to)
+    { }
+
+    int from() const { return _from; }
+    int to() const { return _to; }
+
+private:
+    int _from;
+    int _to;
+};
+
+// Bytes the allocator keeps per step over `count` pushes after the first,
+// the way ours is measured; many more of them than our moves, as each is
+// small beside the allocator's own keeping.
+qint64 leastStepBytes(int from, int to, int count)
+{
+    QUndoStack stack;
+    stack.push(new LeastStep(from, to));
+    const qint64 before = BenchTimer::allocatedBytes();
+    for (int i = 1; i < count; ++i)
+        stack.push(new LeastStep(from, to));
+    return std::max<qint64>(BenchTimer::allocatedBytes() - before, 0) / (count - 1);
 }
 
 struct Setup
@@ -153,8 +184,9 @@ Layers layersOf(const QList<QPointer<Map>>& maps)
     return layers;
 }
 
-// Bytes of the rows the undo steps hold that the live maps do not, each row
-// counted once however many steps share it.
+// Bytes of map rows the undo steps hold that the live maps do not, each
+// row counted once however many steps share it; -1 when a step is of a type
+// this benchmark does not know, whose rows it cannot count.
 qint64 rowsOnlyInSteps(const QUndoStack* stack, const Layers& live)
 {
     QSet<const void*> seen;
@@ -162,12 +194,14 @@ qint64 rowsOnlyInSteps(const QUndoStack* stack, const Layers& live)
         for (const QList<TileMap::TileData>& row : rows)
             seen.insert(row.constData());
     }
-    using Command = SnapshotCommand<EditRecorder::TileSetEdit>;
+    using Snapshot = SnapshotCommand<EditRecorder::TileSetEdit>;
     qint64 bytes = 0;
     for (int i = 0; i < stack->count(); ++i) {
-        const auto* command = dynamic_cast<const Command*>(stack->command(i));
+        if (dynamic_cast<const TileMoveCommand*>(stack->command(i)))
+            continue; // the two places, no rows
+        const auto* command = dynamic_cast<const Snapshot*>(stack->command(i));
         if (!command)
-            continue;
+            return -1;
         for (const EditRecorder::TileSetEdit* edit : { &command->before(), &command->after() }) {
             for (const Map::State& state : edit->maps) {
                 for (const TileMap::Rows* rows : { &state.tiles, &state.objects }) {
@@ -184,27 +218,38 @@ qint64 rowsOnlyInSteps(const QUndoStack* stack, const Layers& live)
     return bytes;
 }
 
-// Bytes of the rows of `layers` that `others` does not share.
-qint64 rowsNotIn(const Layers& layers, const Layers& others)
-{
-    QSet<const void*> shared;
-    for (const TileMap::Rows& rows : others) {
-        for (const QList<TileMap::TileData>& row : rows)
-            shared.insert(row.constData());
-    }
-    qint64 bytes = 0;
-    for (const TileMap::Rows& rows : layers) {
-        for (const QList<TileMap::TileData>& row : rows) {
-            if (!shared.contains(row.constData()))
-                bytes += row.size() * CellBytes;
-        }
-    }
-    return bytes;
-}
-
 double mib(qint64 bytes)
 {
     return double(bytes) / 1048576.0;
+}
+
+// Undos or redos of every step on the stack, each timed and followed by the
+// floor's pass for the same, timed; `same` turns false when either side's
+// maps end elsewhere than `expected`.
+struct Applied
+{
+    double best = 1e300;
+    double total = 0;
+    double floor = 1e300;
+    bool same = true;
+};
+
+void applyAll(const Setup& s, QUndoStack* stack, bool undo, Layers& floorState,
+              const std::vector<int>& permutation, const Layers& expected, Applied* result)
+{
+    for (int i = 0; i < Moves; ++i) {
+        const double ms = BenchTimer::onceMs([&] {
+            if (undo)
+                stack->undo();
+            else
+                stack->redo();
+        });
+        const double floorMs = BenchTimer::onceMs([&] { floorPass(floorState, permutation); });
+        result->best = std::min(result->best, ms);
+        result->total += ms;
+        result->floor = std::min(result->floor, floorMs);
+    }
+    result->same = result->same && layersOf(s.maps) == expected && floorState == expected;
 }
 
 // One case in this process; returns the exit status.
@@ -218,63 +263,50 @@ int runCase(const Case& c, int side, int mapCount)
     UndoStackProvider provider;
     EditRecorder recorder(s.project.get(), provider.recorderProvider());
 
-    const Layers start = layersOf(s.maps);
+    // Copies of their own, so that the benchmark holds none of the maps'
+    // rows: a move changes the rows in place unless someone else holds them.
+    const Layers start = ownCopy(layersOf(s.maps));
+    Layers floorState = ownCopy(start);
+    const std::vector<int> permutation = movePermutation(c.from, c.to);
+    const std::vector<int> inverse = movePermutation(c.to, c.from);
     const qint64 peakBefore = BenchTimer::peakResidentBytes();
-    // Counted from the end of the first move, once this benchmark holds the
-    // copies it checks against: what the later moves add is the steps'.
+    // Counted from the end of the first move: what the later moves add is
+    // the steps'.
     qint64 allocatedBefore = 0;
     double best = 0;
     double total = 0;
-    qint64 least = 0;
-    Layers firstBefore;
-    Layers firstAfter;
+    double floor = 0;
+    bool same = true;
     for (int move = 0; move < Moves; ++move) {
-        const Layers before = layersOf(s.maps);
         const double ms = BenchTimer::onceMs([&] { s.tiles->moveTile(c.from, c.to); });
+        const double floorMs = BenchTimer::onceMs([&] { floorPass(floorState, permutation); });
         best = move == 0 ? ms : std::min(best, ms);
+        floor = move == 0 ? floorMs : std::min(floor, floorMs);
         total += ms;
-        const Layers after = layersOf(s.maps);
-        least += changedRowBytes(before, after);
-        if (move == 0) {
-            firstBefore = before;
-            firstAfter = after;
+        same = same && layersOf(s.maps) == floorState;
+        if (move == 0)
             allocatedBefore = BenchTimer::allocatedBytes();
-        }
     }
-    const qint64 grown = BenchTimer::allocatedBytes() - allocatedBefore;
+    const qint64 perStep = std::max<qint64>(BenchTimer::allocatedBytes() - allocatedBefore, 0) / (Moves - 1);
     const qint64 peakAfter = BenchTimer::peakResidentBytes();
     QUndoStack* stack = provider.stacks().value(s.tiles->id());
     if (!stack || stack->count() != Moves) {
         std::printf("%s: expected %d undo steps\n", c.name, Moves);
         return 1;
     }
-    const Layers end = layersOf(s.maps);
-    // The live maps' rows made since the first move are the maps', not the
-    // steps'.
-    const qint64 perStep = std::max<qint64>(grown - rowsNotIn(end, firstAfter), 0) / (Moves - 1);
-    const qint64 heldRows = rowsOnlyInSteps(stack, end) / Moves;
-
-    const std::vector<int> permutation = movePermutation(c.from, c.to);
-    // Every floor result is kept, as the steps keep theirs: each run gets
-    // fresh memory, as each move does.
-    QList<Layers> floorResults;
-    const double floor
-        = BenchTimer::bestMs(FloorRuns, [&] { floorResults.append(floorMove(firstBefore, permutation)); });
-    bool same = floorResults.first() == firstAfter;
-    floorResults.clear();
+    const Layers end = ownCopy(layersOf(s.maps));
+    const qint64 heldRows = rowsOnlyInSteps(stack, end);
+    const qint64 leastStep = leastStepBytes(c.from, c.to, LeastSteps);
 
     // Undo and redo every step: each must give back exactly what it held.
     const qint64 allocatedApplied = BenchTimer::allocatedBytes();
-    const double undoMs = BenchTimer::onceMs([&] {
-        while (stack->canUndo())
-            stack->undo();
-    });
-    same = same && layersOf(s.maps) == start;
-    const double redoMs = BenchTimer::onceMs([&] {
-        while (stack->canRedo())
-            stack->redo();
-    });
-    same = same && layersOf(s.maps) == end;
+    Applied undone;
+    Applied redone;
+    for (int round = 0; round < ApplyRounds; ++round) {
+        applyAll(s, stack, true, floorState, inverse, start, &undone);
+        applyAll(s, stack, false, floorState, permutation, end, &redone);
+    }
+    same = same && undone.same && redone.same;
     const qint64 appliedGrowth = std::max<qint64>(BenchTimer::allocatedBytes() - allocatedApplied, 0);
 
     const QString name = QStringLiteral("%1, %2 maps of %3x%3 (%4 on the set)")
@@ -284,25 +316,29 @@ int runCase(const Case& c, int side, int mapCount)
                              .arg(s.maps.size());
     std::printf("%s: moveTile(%d, %d), %d moves\n", qPrintable(name), c.from, c.to, Moves);
     BenchTimer::report("  time per move (best)", best, floor);
-    std::printf("  time per move (mean) %.3f ms; undo %.3f ms, redo %.3f ms a step\n", total / Moves,
-                undoMs / Moves, redoMs / Moves);
-    const double leastPerStep = double(least) / Moves;
-    std::printf("  bytes a step holds: %.2f MiB (allocator), %.2f MiB of rows only the steps hold;\n"
-                "  changed rows (the least a step must hold): %.2f MiB; ratio %.2f\n",
-                mib(perStep), mib(heldRows), mib(qint64(leastPerStep)),
-                leastPerStep > 0 ? double(perStep) / leastPerStep : 0.0);
-    std::printf("  goal: a step holds no copy of rows the move did not change: %s\n",
-                heldRows <= qint64(leastPerStep) ? "met" : "NOT met");
+    std::printf("  time per move (mean) %.3f ms\n", total / Moves);
+    BenchTimer::report("  undo, a step (best)", undone.best, undone.floor);
+    BenchTimer::report("  redo, a step (best)", redone.best, redone.floor);
+    std::printf("  bytes a step holds (allocator): %lld, floor %lld (a command with the two places and its "
+                "text); ratio %.2f\n",
+                static_cast<long long>(perStep), static_cast<long long>(leastStep),
+                leastStep > 0 ? double(perStep) / double(leastStep) : 0.0);
+    if (heldRows < 0)
+        std::printf("  goal: a step holds no map rows: NOT met (a step of a type this benchmark cannot read)\n");
+    else
+        std::printf("  goal: a step holds no map rows (%.2f MiB in all %d steps): %s\n", mib(heldRows), Moves,
+                    heldRows == 0 ? "met" : "NOT met");
     std::printf("  goal: a step holds under 64 KiB (%.1f KiB): %s\n", double(perStep) / 1024.0,
                 perStep < StepGoalBytes ? "met" : "NOT met");
-    const double slowest = std::max(undoMs, redoMs) / Moves;
-    std::printf("  goal: undo and redo within %.1f ms a step, as when steps held the maps (%.3f ms): %s\n",
+    const double slowest = std::max(undone.total, redone.total) / (Moves * ApplyRounds);
+    std::printf("  goal: undo and redo within %.1f ms a step on average, as when steps held the maps (%.3f ms): "
+                "%s\n",
                 ApplyGoalMs, slowest, slowest <= ApplyGoalMs ? "met" : "NOT met");
     std::printf("  peak resident %.1f MiB before, %.1f MiB after %d moves; undoing and redoing every "
-                "step allocated %.2f MiB more\n",
-                mib(peakBefore), mib(peakAfter), Moves, mib(appliedGrowth));
+                "step %d times allocated %.2f MiB more\n",
+                mib(peakBefore), mib(peakAfter), Moves, ApplyRounds, mib(appliedGrowth));
     if (!same) {
-        std::printf("  the moved or restored cells differ from the floor's\n");
+        std::printf("  MISMATCH: the moved or restored cells differ from the floor's\n");
         return 1;
     }
     return 0;
