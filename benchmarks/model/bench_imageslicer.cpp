@@ -47,7 +47,7 @@ namespace {
 
 using namespace BenchBlocks;
 
-constexpr int Runs = 5;
+constexpr int Runs = 7;
 // Runs in this process cost no process start: more of them, against noise.
 constexpr int WarmRuns = 9;
 constexpr double Goal = 3.0;
