@@ -12,7 +12,8 @@
 //   the finished image and a floor repaint of that cell and the status text
 //   a move.
 // Goals: a still or scrolling repaint within 3x the floor at zoom 1 to 4,
-// a Draw stroke at most 1 ms a cell.
+// a Draw stroke at most 1 ms a cell. Repaints of ours and of the floor take
+// turns.
 // The floor composes from the tiles' own pixels, apart from the map's
 // renderer. The benchmark fails when a still or scrolled grid's pixels
 // (the status text aside) or the stroke's cells differ from the floor's.
@@ -41,6 +42,10 @@ constexpr int Tiles = 500;
 constexpr int Transparent = 0;
 constexpr double RepaintGoal = 3.0;
 constexpr double StrokeGoalMsPerCell = 1.0;
+// Runs of each side, in turn: a repaint takes a tenth of a millisecond, so
+// more of them than the default, against the load of the moment.
+constexpr int StillRuns = 21;
+constexpr int ScrollRuns = 15;
 const QSize GridSize(1280, 800);
 
 // The visible cells of both layers, composed at screen scale.
@@ -232,26 +237,27 @@ bool repaints(Fixture& f, const QString& prefix)
         const MapEditor::GridMetrics& metrics = f.grid.metrics();
         f.prepareFloor();
         QRect cells = metrics.visibleCells();
-        const double floorTime = best([&] { f.floor.repaint(); });
-        const double still = best([&] { f.grid.repaint(); });
+        const BenchTimer::Pair repainted
+            = BenchTimer::bestInTurn(StillRuns, [&] { f.grid.repaint(); }, [&] { f.floor.repaint(); });
+        const double still = repainted.ours;
+        const double floorTime = repainted.floor;
         const QString name = prefix + QStringLiteral("zoom %1 (cell %2), ").arg(zoom).arg(metrics.cellSize);
         BenchTimer::reportGoal(name + "still", still, floorTime, RepaintGoal, 52);
         ok = samePixels(name + "still", f.grid, f.floor) && ok;
 
         // One column a paint, from the first column on for both.
         int column = 0;
-        const double scrolling = best([&] { f.grid.setHorizontalScrollPosition(++column); },
-                                      [&] {
-                                          if (column > 40)
-                                              column = 0;
-                                      });
         int floorColumn = 0;
-        const double floorScrolling = best([&] {
-            cells.translate(1, 0);
-            ++floorColumn;
-            f.composer.scrollColumn(f.floor.finished, cells, metrics.cellSize);
-            f.floor.repaint();
-        });
+        const BenchTimer::Pair scrolled = BenchTimer::bestInTurn(
+            ScrollRuns, [&] { f.grid.setHorizontalScrollPosition(++column); },
+            [&] {
+                cells.translate(1, 0);
+                ++floorColumn;
+                f.composer.scrollColumn(f.floor.finished, cells, metrics.cellSize);
+                f.floor.repaint();
+            });
+        const double scrolling = scrolled.ours;
+        const double floorScrolling = scrolled.floor;
         BenchTimer::reportGoal(name + "scrolling a column", scrolling, floorScrolling, RepaintGoal, 52);
         if (floorColumn != column || metrics.visibleCells() != cells) {
             std::fprintf(stderr, "%s: the floor scrolled elsewhere\n", qPrintable(name));

@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,7 @@ namespace {
 
 using namespace BenchBlocks;
 
-constexpr int Runs = 5;
+constexpr int Runs = 7;
 // Runs in this process cost no process start: more of them, against noise.
 constexpr int WarmRuns = 9;
 constexpr double Goal = 3.0;
@@ -386,6 +387,12 @@ int main(int argc, char** argv)
         return runChild(std::strcmp(argv[2], "floor") == 0, QString::fromLocal8Bit(argv[3]), size);
     }
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(320, 256), QSize(2048, 2048) });
+    // In this process both sides cut in memory it already holds: freed
+    // blocks stay with it (up to the largest size glibc allows), so that
+    // neither pays for fresh pages by the chance of which block was freed
+    // last. The children keep the allocator as it comes.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
