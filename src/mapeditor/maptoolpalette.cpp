@@ -76,10 +76,10 @@ QAction* MapToolPalette::addToolAction(ToolButton id, const QString& text, const
                                                text, shortcuts.first().toString(QKeySequence::NativeText)));
     connect(action, &QAction::triggered, this,
             [this, id](bool checked) { emit actionActivated(id, checked); });
-    // Added to the parent as well, so the shortcuts work wherever the focus
+    // Added to the scope as well, so the shortcuts work wherever the focus
     // is inside the view.
-    if (parentWidget())
-        parentWidget()->addAction(action);
+    if (QWidget* scope = _shortcutScope ? _shortcutScope.data() : parentWidget())
+        scope->addAction(action);
     _actions.insert(id, action);
     _order.append(id);
     return action;
@@ -101,6 +101,23 @@ void MapToolPalette::makeButtons()
         if (isVisible())
             button->show();
     }
+}
+
+void MapToolPalette::setShortcutScope(QWidget* view)
+{
+    for (const QPointer<QAction>& action : std::as_const(_actions)) {
+        if (!action)
+            continue;
+        for (QObject* holder : action->associatedObjects()) {
+            auto* widget = qobject_cast<QWidget*>(holder);
+            // Off the old scope; the palette's own buttons keep it.
+            if (widget && widget != view && widget->parent() != this)
+                widget->removeAction(action);
+        }
+        if (view && !view->actions().contains(action))
+            view->addAction(action);
+    }
+    _shortcutScope = view;
 }
 
 void MapToolPalette::showEvent(QShowEvent* event)

@@ -21,8 +21,9 @@ namespace MapEditor {
 // The column of tool buttons beside a map view: the map tools (one of them
 // checked at a time), the brush transformations, grid, scrolling, zoom,
 // fitting, view port, animation playback and the palette-offset reset.
-// Every button's shortcut also works while the focus is anywhere inside the
-// palette's parent.
+// Every button's shortcut works while the focus is anywhere inside the
+// palette's shortcut scope: the map view, set with setShortcutScope, or the
+// parent the palette was made with until then.
 class MapToolPalette : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,11 @@ public:
     // The buttons are made when the palette is first shown, when one is
     // asked for, or here: a map tab that is never shown makes none.
     void makeButtons();
+    // The view whose focus makes the shortcuts live, whatever the palette's
+    // parent is now or later (the palette waits outside the view until its
+    // column is made). The actions move there from the widget that held
+    // them; the buttons keep theirs.
+    void setShortcutScope(QWidget* view);
 
 signals:
     void actionActivated(Quorvane::Ui::ToolButton action, bool checked);
@@ -65,6 +71,7 @@ private:
     QHash<Quorvane::Ui::ToolButton, QPointer<QToolButton>> _buttons;
     // The tools in the order of their buttons.
     QList<Quorvane::Ui::ToolButton> _order;
+    QPointer<QWidget> _shortcutScope;
     bool _buttonsMade = false;
 };
 

@@ -30,9 +30,11 @@ View::View(QWidget* parent)
     , _resizeDialog([this] { return ViewBuilder(this).makeResizeDialog(); })
     , _spritePopover([this] { return ViewBuilder(this).makeSpritePopover(); })
 {
-    // Its actions live on this view; until its column is made the palette
-    // waits outside it, where the splitter does not take it for a pane and
-    // laying out or polishing the view does not make its buttons.
+    // Its actions live on this view, whatever the palette's parent; until
+    // its column is made the palette waits outside it, where the splitter
+    // does not take it for a pane and laying out or polishing the view does
+    // not make its buttons.
+    _toolPalette.setShortcutScope(this);
     _toolPalette.setParent(nullptr);
     ViewBuilder builder(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -42,7 +42,6 @@ void ImageMenu::showImageDialog()
             imageDialog()._palette->addItem(palette->name(), palette->id());
     }
     imageDialog().open();
-    imageDialog()._name->setFocus();
 }
 
 void ImageMenu::createImage(QString name, Quorvane::ImageMode mode, QUuid id)

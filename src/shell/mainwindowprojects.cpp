@@ -37,8 +37,10 @@ void MainWindow::projectClosing()
     _tabs.closeAllTabs();
     _menuBar.viewMenu().setScratchEnabled(false);
     _projectWindow.showPlaceholder();
-    _tileWindow.showPlaceholder();
-    _paletteWindow.showPlaceholder();
+    // Emptied rather than only covered, so their titles no longer name the
+    // closed project's tile set and palette.
+    _tileWindow.setTileSet(nullptr);
+    _paletteWindow.setPalette(nullptr);
     _documents.closeProject();
 }
 
@@ -47,6 +49,9 @@ void MainWindow::projectClosed()
     // The closed project's name must not linger in the title, nor in the
     // status bar text that falls back to it.
     setWindowTitle(QString::fromLatin1(ApplicationIdentity::Name));
+    // The permanent text named the project and its file; cleared, it falls
+    // back to the title.
+    statusBar()->clearMessage();
     _tabs.setEnabled(true);
     _menuBar.setProject(nullptr);
     _tilePicker.setTileSet(nullptr);

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "mapeditor/maptoolpalette.h"
 #include "widgets/themediconengine.h"
 
@@ -81,6 +83,8 @@ private slots:
     void shortcuts_data();
     void shortcuts();
     void shortcutsOnlyInsideTheParent();
+    void shortcutsFollowTheScope_data();
+    void shortcutsFollowTheScope();
 };
 
 void TestMapToolPalette::buttons_data()
@@ -409,6 +413,46 @@ void TestMapToolPalette::shortcutsOnlyInsideTheParent()
     QVERIFY(!v.palette->action(Draw)->isChecked());
     QVERIFY(!v.palette->action(RotateCW)->isChecked());
     QCOMPARE(v.outside->text(), QStringLiteral("dg="));
+}
+
+void TestMapToolPalette::shortcutsFollowTheScope_data()
+{
+    QTest::addColumn<bool>("madeOutside"); // made in the outside widget, else without a parent
+    QTest::newRow("made without a parent") << false;
+    QTest::newRow("made in another widget") << true;
+}
+
+// A palette whose scope is set keeps its keys in that view wherever it was
+// made and wherever it sits later (a map view's column is made after the
+// view's actions), and leaves the widget it was made in.
+void TestMapToolPalette::shortcutsFollowTheScope()
+{
+    QFETCH(bool, madeOutside);
+    View v;
+    // This palette in place of the stand-in's own.
+    delete std::exchange(v.palette, nullptr);
+    auto* palette = new MapToolPalette(madeOutside ? static_cast<QWidget*>(v.outside) : nullptr);
+    palette->setShortcutScope(v.view);
+    v.view->layout()->addWidget(palette);
+    QVERIFY(v.show());
+    QSignalSpy spy(palette, &MapToolPalette::actionActivated);
+
+    v.inside->setFocus();
+    QTRY_VERIFY(v.inside->hasFocus());
+    QTest::keyClick(v.inside, Qt::Key_S);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(palette->action(Select)->isChecked());
+    palette->button(ExpandToFit)->setFocus();
+    QTRY_VERIFY(palette->button(ExpandToFit)->hasFocus());
+    QTest::keyClick(palette->button(ExpandToFit), Qt::Key_P);
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(palette->action(Pick)->isChecked());
+
+    v.outside->setFocus();
+    QTRY_VERIFY(v.outside->hasFocus());
+    QTest::keyClick(v.outside, Qt::Key_D);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(v.outside->text(), QStringLiteral("d"));
 }
 
 QTEST_MAIN(TestMapToolPalette)

@@ -4,12 +4,11 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
 
-#include "common/checksum.h"
+#include "common/forgedpng.h"
 #include "common/projectfactory.h"
 #include "model/animatedblocks.h"
 #include "model/image.h"
@@ -68,16 +67,10 @@ struct Load
     }
 };
 
-// A real PNG whose header then announces another size: what a crafted file
-// that claims a huge picture looks like to a reader.
+// A real indexed PNG whose header then announces another size.
 QByteArray pngAnnouncing(int width, int height)
 {
-    QByteArray bytes = ProjectFactory::png(ProjectFactory::indexedImage(16, 16));
-    // Signature (8), chunk length (4), "IHDR" (4), then width and height.
-    qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
-    qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
-    qToBigEndian<quint32>(crc32(bytes.mid(12, 17)), bytes.data() + 29);
-    return bytes;
+    return pngAnnouncing(ProjectFactory::indexedImage(16, 16), width, height);
 }
 
 QJsonArray repeated(const QJsonValue& value, int count)

@@ -1,9 +1,11 @@
 #include "editors/image/view.h"
 
 #include "editors/image/imagefile.h"
+#include "model/picturelimit.h"
 #include "widgets/quorvaneui.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -110,8 +112,15 @@ void View::exportImage(QString name)
 
 void View::importImage(const QString& file)
 {
+    QImageReader reader(file);
+    const QString tooLarge = PictureLimit::refusal(reader);
+    if (!tooLarge.isEmpty()) {
+        qWarning("%s", qPrintable(tooLarge));
+        warn(tr("Import Image"), tooLarge);
+        return;
+    }
     QImage loaded;
-    if (!loaded.load(file)) {
+    if (!reader.read(&loaded)) {
         qWarning("Could not read the image %s", qPrintable(file));
         warn(tr("Import Image"), tr("Could not read the image %1.").arg(QDir::toNativeSeparators(file)));
         return;

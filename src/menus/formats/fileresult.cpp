@@ -13,6 +13,7 @@ QString FileResult::title() const
     case NoRoom:
         return tr("Import Error");
     case ImageReadFailed:
+    case ImageTooLarge:
         return tr("Import Image");
     case Done:
     case NothingToDo:
@@ -30,6 +31,8 @@ QString FileResult::text() const
         return tr("Could not read the sprite file %1").arg(QDir::toNativeSeparators(_fileName));
     case ImageReadFailed:
         return tr("Could not read the image %1.").arg(QDir::toNativeSeparators(_fileName));
+    case ImageTooLarge:
+        return _reason;
     case NoRoom:
         return tr("Could not import %1: a sprite bank holds at most %2 sprites, so %3 more fit.")
             .arg(QDir::toNativeSeparators(_fileName))

@@ -18,6 +18,7 @@ public:
         ExportFailed, // nothing was written; an older file stays whole
         ReadFailed, // the sprite file could not be read; nothing was created
         ImageReadFailed, // the picture could not be read; nothing was created
+        ImageTooLarge, // the picture is above the size a picture may have; nothing was created
         NoRoom // more sprites than a bank holds; nothing was created
     };
 
@@ -28,6 +29,13 @@ public:
     static FileResult imageReadFailed(const QString& fileName)
     {
         return FileResult(ImageReadFailed, fileName);
+    }
+    // reason: the message that names the picture, its size and the limit.
+    static FileResult imageTooLarge(const QString& fileName, const QString& reason)
+    {
+        FileResult result(ImageTooLarge, fileName);
+        result._reason = reason;
+        return result;
     }
     // room: how many more sprites the bank could take.
     static FileResult noRoom(const QString& fileName, int room)
@@ -54,4 +62,5 @@ private:
     Outcome _outcome;
     QString _fileName;
     int _room = 0;
+    QString _reason;
 };

@@ -2,6 +2,7 @@
 
 #include "menus/formats/imagepieces.h"
 #include "menus/formats/spritesheetwriter.h"
+#include "model/picturelimit.h"
 #include "model/project.h"
 
 #include <QColor>
@@ -37,6 +38,9 @@ ImageSpriteImport::Result ImageSpriteImport::run(Project& project, const QPointe
     const QSize announced = reader.size();
     if ((append || projectPalette) && announced.isValid() && piecesIn(announced) > room)
         return { FileResult::noRoom(fileName, int(std::max<qint64>(0, room))), nullptr };
+    const QString tooLarge = PictureLimit::refusal(reader);
+    if (!tooLarge.isEmpty())
+        return { FileResult::imageTooLarge(fileName, tooLarge), nullptr };
     QImage picture;
     if (!reader.read(&picture) || picture.isNull())
         return { FileResult::imageReadFailed(fileName), nullptr };

@@ -18,6 +18,7 @@
 #include "widgets/quorvaneui.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QVariant>
 
 #include <utility>
@@ -165,8 +166,12 @@ void DocumentController::currentTabChanged()
     _activeMapView = map;
     if (map)
         bindToolBar(map);
-    if (_views.mapToolBar)
+    if (_views.mapToolBar) {
         _views.mapToolBar->setEnabled(map != nullptr);
+        // Bound to no map, the bar names no map's size.
+        if (!map)
+            _views.mapToolBar->sizeLabel()->clear();
+    }
 
     _editTarget = current;
     EditMenu& edit = _views.menuBar->editMenu();

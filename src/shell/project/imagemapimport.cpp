@@ -7,6 +7,7 @@
 #include "model/blockstore.h"
 #include "model/imageslicer.h"
 #include "model/nximage.h"
+#include "model/picturelimit.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -100,6 +101,9 @@ MapImportResult ImageMapImport::run(const QFileInfo& file)
         if (!result.reason.isEmpty())
             return result;
     }
+    result.reason = PictureLimit::refusal(reader);
+    if (!result.reason.isEmpty())
+        return result;
     QImage image;
     if (!reader.read(&image)) {
         result.reason = tr("Could not read the image file");

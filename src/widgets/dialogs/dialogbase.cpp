@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -94,9 +95,31 @@ void DialogBase::paintEvent(QPaintEvent*)
     painter.drawRect(rect());
 }
 
+QLineEdit* DialogBase::firstTextField() const
+{
+    for (int row = 0; row < _form->rowCount(); ++row) {
+        QLayoutItem* field = _form->itemAt(row, QFormLayout::FieldRole);
+        if (!field)
+            continue;
+        QLayout* box = field->layout();
+        const int parts = box ? box->count() : 1;
+        for (int part = 0; part < parts; ++part) {
+            auto* edit = qobject_cast<QLineEdit*>(box ? box->itemAt(part)->widget() : field->widget());
+            if (edit && edit->isEnabled() && !edit->isHidden())
+                return edit;
+        }
+    }
+    return nullptr;
+}
+
 void DialogBase::showEvent(QShowEvent* event)
 {
     setError(QString());
+    // Each opening starts with the focus in the first text field, whatever
+    // held it when the dialog last closed (as a rule the Ok button), so a
+    // name typed at once is not lost.
+    if (QLineEdit* field = firstTextField())
+        field->setFocus(Qt::OtherFocusReason);
     // QDialog places a dialog opened the first time over its parent here,
     // from the size just fixed.
     QDialog::showEvent(event);

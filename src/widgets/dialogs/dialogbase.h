@@ -7,6 +7,7 @@
 class QFormLayout;
 class QLabel;
 class QLayout;
+class QLineEdit;
 
 // The common frame of the editor's input dialogs: a large centred header, a
 // form of labelled rows, a red error line and Ok / Cancel. Ok closes the
@@ -39,10 +40,15 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Every opening starts without an error, at the size hint.
+    // Every opening starts without an error, at the size hint, with the
+    // focus in the form's first text field when it has one.
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The first shown, enabled line edit of the form, in row order; a row
+    // whose field is a layout is searched one level deep.
+    QLineEdit* firstTextField() const;
+
     QPointer<QLabel> _error;
     QPointer<QFormLayout> _form;
     QPointer<QLabel> _header;

@@ -18,6 +18,8 @@ ImportImageDialog::ImportImageDialog(QWidget* parent)
     addRow(tr("Palette"), &_imagePalette);
     addRow(QString(), &_existingPalette);
     addRow(QString(), &_palette);
+    // One palette choice is always made, so Ok always has something to do.
+    _imagePalette.setChecked(true);
     // Appended sprites take the current bank's palette.
     connect(&_append, &QCheckBox::toggled, this, [this](bool checked) {
         _imagePalette.setEnabled(!checked);

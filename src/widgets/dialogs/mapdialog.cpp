@@ -21,7 +21,6 @@ MapDialog::MapDialog(QWidget* parent)
     addRow(tr("Tile set"), _tileSets);
 
     _name->setPlaceholderText(tr("Map Name"));
-    _name->setFocus();
     _width->setRange(40, 9999);
     _height->setRange(32, 9999);
     _width->setAlignment(Qt::AlignLeft);

@@ -16,7 +16,6 @@ PaletteDialog::PaletteDialog(QWidget* parent)
     addRow(QString(), _default);
     addRow(QString(), _blank);
     _blank->setChecked(true);
-    _name->setFocus();
 }
 
 void PaletteDialog::show(const QStringList& items)

@@ -15,7 +15,6 @@ void ProjectDialog::showCreate()
     setError(QString());
     _name->clear();
     open();
-    _name->setFocus();
 }
 
 bool ProjectDialog::tryAccept()

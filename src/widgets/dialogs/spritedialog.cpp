@@ -24,7 +24,6 @@ SpriteDialog::SpriteDialog(QWidget* parent)
     addRow(QString(), &_newPalette);
     addRow(tr("Palette"), &_palette);
     connect(&_newPalette, &QCheckBox::toggled, &_palette, &QComboBox::setDisabled);
-    _name.setFocus();
 }
 
 void SpriteDialog::show(const QList<QPointer<Palette>>& palettes)

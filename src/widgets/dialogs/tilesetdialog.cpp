@@ -33,7 +33,6 @@ TileSetDialog::TileSetDialog(QWidget* parent)
     connect(_newPalette, &QCheckBox::toggled, this, &TileSetDialog::createPaletteChanged);
     setMinimumSize(400, 300);
     setError(QString());
-    _name->setFocus();
     _count256->setChecked(true);
 }
 

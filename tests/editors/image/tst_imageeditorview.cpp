@@ -1,9 +1,11 @@
 #include "editors/image/view.h"
 
+#include "common/forgedpng.h"
 #include "common/testfiles.h"
 #include "editors/support/editortestsupport.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,6 +113,7 @@ private slots:
     void exportNames();
     void failingExportIsReported_data();
     void failingExportIsReported();
+    void failingImportChangesNothing_data();
     void failingImportChangesNothing();
     void importReplacesImageAndPalette();
 };
@@ -528,27 +531,48 @@ void TestImageEditorView::failingExportIsReported()
     box->close();
 }
 
+void TestImageEditorView::failingImportChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty for no file at all
+    QTest::addColumn<QString>("message"); // %1: the file
+    const QString unreadable = QStringLiteral("Could not read the image %1.");
+    QTest::newRow("damaged") << QByteArray("\x89PNG\r\n\x1a\n not really") << unreadable;
+    QTest::newRow("missing") << QByteArray() << unreadable;
+    // 32-bit pixels past the reader's limit, which it reports only as a
+    // failed read.
+    QImage colours(8, 8, QImage::Format_RGB32);
+    colours.fill(Qt::red);
+    QTest::newRow("too large") << pngAnnouncing(colours, 8000, 8000)
+                               << QStringLiteral(
+                                      "The image %1 is too large: its 8000 x 8000 pixels need 245 MB, "
+                                      "more than the %2 MB a picture may take.")
+                                      .arg(QStringLiteral("%1"),
+                                           QString::number(QImageReader::allocationLimit()));
+}
+
 void TestImageEditorView::failingImportChangesNothing()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
     QTemporaryDir dir;
-    const QString damaged = dir.filePath("damaged.png");
-    QVERIFY(writeBytes(damaged, "\x89PNG\r\n\x1a\n not really"));
-    for (const QString& file : { damaged, dir.filePath("missing.png") }) {
-        Fixture f;
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
-        const QImage before = f.canvas()->image().copy();
-        const Palette::Entries entries = f.palette->entries();
-        QSignalSpy changed(f.view.get(), &View::imageChanged);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not read the image "));
-        emit f.view->importDialog()->fileSelected(file);
-        QVERIFY(EditorTest::sameIndexedImage(f.canvas()->image(), before));
-        QVERIFY(f.palette->entries() == entries);
-        QCOMPARE(changed.count(), 0);
-        QMessageBox* box = f.warning();
-        QVERIFY(box);
-        QVERIFY(box->text().contains(QDir::toNativeSeparators(file)));
-        box->close();
-    }
+    const QString file = dir.filePath("picture.png");
+    if (!content.isEmpty())
+        QVERIFY(writeBytes(file, content));
+    const QString expected = message.arg(QDir::toNativeSeparators(file));
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    const QImage before = f.canvas()->image().copy();
+    const Palette::Entries entries = f.palette->entries();
+    QSignalSpy changed(f.view.get(), &View::imageChanged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^(Could not read the image |The image )"));
+    emit f.view->importDialog()->fileSelected(file);
+    QVERIFY(EditorTest::sameIndexedImage(f.canvas()->image(), before));
+    QVERIFY(f.palette->entries() == entries);
+    QCOMPARE(changed.count(), 0);
+    QMessageBox* box = f.warning();
+    QVERIFY(box);
+    QCOMPARE(box->text(), expected);
+    box->close();
 }
 
 void TestImageEditorView::importReplacesImageAndPalette()

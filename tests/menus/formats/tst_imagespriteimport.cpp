@@ -8,7 +8,7 @@
 #include "model/spritebank.h"
 
 #include <QBuffer>
-#include <QFile>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +16,9 @@
 #include <array>
 #include <cstring>
 #include <limits>
+
+#include "common/forgedpng.h"
+#include "common/testfiles.h"
 
 namespace {
 
@@ -424,12 +427,13 @@ void TestImageSpriteImport::ways()
 
 void TestImageSpriteImport::unreadableImage_data()
 {
-    QTest::addColumn<QString>("content"); // "" for no file at all
+    QTest::addColumn<QByteArray>("content"); // empty for no file at all
     QTest::addColumn<int>("actions");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("text"); // %1: the file
     using I = ImageSpriteImport;
     const QByteArray text("not a picture at all");
-    // A picture whose header reads but whose pixels are cut off, as a
-    // picture past the reader's memory limit fails only while decoding.
+    // A picture whose header reads but whose pixels are cut off.
     QByteArray truncated;
     {
         QImage image(64, 64, QImage::Format_RGB32);
@@ -441,6 +445,7 @@ void TestImageSpriteImport::unreadableImage_data()
         QVERIFY(image.save(&buffer, "PNG"));
         truncated.truncate(60);
     }
+    const QString unreadable("Could not read the image %1.");
     const QList<std::pair<const char*, QByteArray>> contents
         = { { "missing", QByteArray() }, { "text", text }, { "cut off", truncated } };
     const QList<std::pair<const char*, int>> ways = { { "append", int(I::Append) },
@@ -449,23 +454,33 @@ void TestImageSpriteImport::unreadableImage_data()
     for (const auto& content : contents)
         for (const auto& way : ways)
             QTest::addRow("%s, %s", content.first, way.first)
-                << QString::fromLatin1(content.second) << way.second;
+                << content.second << way.second << int(FileResult::ImageReadFailed) << unreadable;
+
+    // 32-bit pixels: 8000 x 8000 of them take 245 MB, past the reader's
+    // limit, which it reports only as a failed read. (Appended or in a
+    // project palette, so many pieces are refused first for want of room.)
+    QImage colours(16, 16, QImage::Format_RGB32);
+    colours.fill(Qt::red);
+    QTest::newRow("too large, image palette")
+        << pngAnnouncing(colours, 8000, 8000) << int(I::ImagePalette) << int(FileResult::ImageTooLarge)
+        << QString("The image %1 is too large: its 8000 x 8000 pixels need 245 MB, more than the %2 MB a "
+                   "picture may take.")
+               .arg(QStringLiteral("%1"), QString::number(QImageReader::allocationLimit()));
 }
 
-// A picture that reads no sprite is named in a message, and nothing is made
-// or changed.
+// A picture that reads no sprite is named in a message that says why, and
+// nothing is made or changed.
 void TestImageSpriteImport::unreadableImage()
 {
-    QFETCH(QString, content);
+    QFETCH(QByteArray, content);
     QFETCH(int, actions);
+    QFETCH(int, outcome);
+    QFETCH(QString, text);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("huge.png");
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(content.toLatin1()) == content.size());
-    }
+    if (!content.isEmpty())
+        QVERIFY(writeBytes(path, content));
     Project project;
     const QPointer<Palette> chosen = project.createPalette(CreateAction::DefaultPalette, "Chosen");
     const QPointer<SpriteBank> current
@@ -475,9 +490,9 @@ void TestImageSpriteImport::unreadableImage()
     const ImageSpriteImport::Result result
         = ImageSpriteImport::run(project, current, path, ImageSpriteImport::Actions(actions), chosen->id());
 
-    QCOMPARE(result.file.outcome(), FileResult::ImageReadFailed);
+    QCOMPARE(int(result.file.outcome()), outcome);
     QCOMPARE(result.file.title(), QString("Import Image"));
-    QCOMPARE(result.file.text(), QString("Could not read the image %1.").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(result.file.text(), text.arg(QDir::toNativeSeparators(path)));
     QVERIFY(result.bank.isNull());
     QCOMPARE(project.spriteBanks().size(), 1);
     QCOMPARE(project.palettes().size(), 1);

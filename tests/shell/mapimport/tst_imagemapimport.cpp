@@ -1,4 +1,5 @@
-#include "common/checksum.h"
+#include "common/forgedpng.h"
+#include "common/testfiles.h"
 #include "model/nximage.h"
 #include "model/project.h"
 #include "model/tile.h"
@@ -105,23 +106,13 @@ Counts counts(const Project& project)
     return { int(project.palettes().size()), int(project.tileSets().size()), int(project.maps().size()) };
 }
 
-// A PNG file of nothing but its header: the size is known, the pixels are
-// not there to read.
-QByteArray pngHeaderOnly(quint32 width, quint32 height)
+// A PNG of 24-bit colour whose header announces the given size; its pixels
+// are not there to read.
+QByteArray pngHeaderOnly(int width, int height)
 {
-    const auto bigEndian = [](quint32 value) {
-        QByteArray bytes;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.append(char((value >> shift) & 0xFF));
-        return bytes;
-    };
-    const auto chunk = [&](const QByteArray& name, const QByteArray& data) {
-        return bigEndian(quint32(data.size())) + name + data + bigEndian(crc32(name + data));
-    };
-    QByteArray header = bigEndian(width) + bigEndian(height);
-    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(4, '\0'))
-        + chunk("IEND", QByteArray());
+    QImage colours(8, 8, QImage::Format_RGB32);
+    colours.fill(Qt::red);
+    return pngAnnouncing(colours, width, height);
 }
 
 using Writer = std::function<void(const QString& path)>;
@@ -297,6 +288,15 @@ void TestImageMapImport::refusals_data()
         QVERIFY(writeBytes(path, pngHeaderOnly(8200, 8200)));
         QCOMPARE(QImageReader(path).size(), QSize(8200, 8200));
     }) << "Cannot import the image as its map would be 1025 x 1025 tiles\n" + limit;
+    // A map of 1000 x 1000 cells fits, but its picture is past the reader's
+    // limit; said so, not "Could not read".
+    QTest::newRow("8000 x 8000 pixels")
+        << Writer([](const QString& path) { QVERIFY(writeBytes(path, pngHeaderOnly(8000, 8000))); })
+        << QStringLiteral(
+               "The image %1 is too large: its 8000 x 8000 pixels need 245 MB, more than the %2 MB a "
+               "picture may take.")
+               .arg(QDir::toNativeSeparators(_dir.filePath(QStringLiteral("8000 x 8000 pixels.png"))))
+               .arg(QImageReader::allocationLimit());
 }
 
 void TestImageMapImport::refusals()

@@ -2,11 +2,14 @@
 // Xvfb with the xcb platform (and offscreen with the other tests). It starts
 // the window as the program does, opens a saved project through the File
 // menu and quits through File > Quit; a tool key reaches the tile editor
-// dock after a click into its canvas.
+// dock after a click into its canvas, and the map tool keys a map made
+// through the New Map dialog.
 #include "model/project.h"
 #include "shell/applicationidentity.h"
 #include "shell/mainwindow.h"
+#include "shell/support/maptoolkeys.h"
 #include "shell/support/shelltestsupport.h"
+#include "shell/support/windowtexts.h"
 #include "storage/projectstore.h"
 #include "widgets/toolpalette.h"
 
@@ -36,16 +39,6 @@ private:
                                project->createPalette(CreateAction::DefaultPalette, "colours")->id());
         store.setFilePath(path);
         return store.save(false);
-    }
-
-    void writeQuietPreferences() const
-    {
-        QDir().mkpath(QDir::home().filePath(".config/quorvane"));
-        // No update check: the smoke run never reaches the network.
-        QVERIFY(writeBytes(
-            configFile("preferences.json"),
-            QJsonDocument(QJsonObject { { "general", QJsonObject { { "versionCheckEnabled", false } } } })
-                .toJson()));
     }
 
 private slots:
@@ -110,6 +103,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!grid->isChecked(), 10000);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
         QTRY_VERIFY_WITH_TIMEOUT(fill->isChecked(), 10000);
+    }
+
+    // The window system's own activation and focus around a dialog: the
+    // map made through New Map takes the map tool keys after a click into
+    // its grid or on a tool button.
+    void mapToolKeysAfterTheNewMapDialog()
+    {
+        writeQuietPreferences();
+        MainWindow window;
+        window._projects._askSaveChanges = [](const QString&) {
+            return ProjectController::Discard;
+        };
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
+        emit window._menuBar.fileMenu().newProject("Keys");
+        Project* project = window._projects.project();
+        QVERIFY(project);
+        project->createTileSet("tiles", project->createPalette(CreateAction::DefaultPalette, "colours")->id(),
+                               16);
+        MapEditor::View* view = nullptr;
+        newMapThroughTheDialog(window, "Level", &view);
+        if (QTest::currentTestFailed())
+            return;
+        checkMapToolKeys(*view);
     }
 };
 

@@ -199,15 +199,16 @@ void TestSpriteDialogs::imageImport_data()
     QTest::addColumn<QString>("palette");
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("paletteIndex");
-    QTest::newRow("nothing chosen ignores the list")
-        << QString() << false << QStringLiteral("Heroes") << 0 << -1;
+    // The image palette is chosen from the start, so Ok always does something.
+    QTest::newRow("nothing chosen takes the image palette")
+        << QString() << false << QStringLiteral("Heroes") << int(D::ImagePalette) << -1;
     QTest::newRow("image palette") << image << false << QStringLiteral("Heroes") << int(D::ImagePalette)
                                    << -1;
     QTest::newRow("existing palette")
         << existing << false << QStringLiteral("Heroes") << int(D::ProjectPalette) << 1;
     QTest::newRow("append keeps the radio")
         << existing << true << QString() << int(D::Append | D::ProjectPalette) << 0;
-    QTest::newRow("append alone") << QString() << true << QString() << int(D::Append) << -1;
+    QTest::newRow("append alone") << QString() << true << QString() << int(D::Append | D::ImagePalette) << -1;
 }
 
 void TestSpriteDialogs::imageImport()
@@ -238,8 +239,11 @@ void TestSpriteDialogs::appendUnlocksThePaletteChoiceAgain()
         auto* append = child<QCheckBox>(*dialog, QStringLiteral("Append to current sprite bank"));
         const QList<QRadioButton*> radios = dialog->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
-        for (QRadioButton* radio : radios)
-            QVERIFY(!radio->isChecked());
+        // The image dialog starts with its first choice made; the binary
+        // one with none.
+        const bool first = dialog == &image;
+        QCOMPARE(radios.at(0)->isChecked(), first);
+        QVERIFY(!radios.at(1)->isChecked());
         click(append);
         click(append);
         for (QRadioButton* radio : radios)
