@@ -29,8 +29,17 @@ ToolColumn::~ToolColumn()
 
 QSize ToolColumn::sizeHint() const
 {
-    const QWidget* buttons = widget();
-    return buttons ? QSize(width(), buttons->sizeHint().height()) : QScrollArea::sizeHint();
+    return widget() ? QSize(width(), contentSize().height()) : QScrollArea::sizeHint();
+}
+
+QSize ToolColumn::contentSize() const
+{
+    const QWidget* content = widget();
+    QSize wanted = content->sizeHint();
+    // A colour grid's height follows its width; its hint says nothing of it.
+    if (content->hasHeightForWidth())
+        wanted.setHeight(content->heightForWidth(wanted.width()));
+    return wanted;
 }
 
 bool ToolColumn::eventFilter(QObject* watched, QEvent* event)
@@ -47,7 +56,7 @@ void ToolColumn::fitWidth()
     QWidget* buttons = widget();
     if (!buttons)
         return;
-    const QSize wanted = buttons->sizeHint();
+    const QSize wanted = contentSize();
     buttons->resize(wanted);
     // Room for three rows of square buttons at least.
     setMinimumHeight(std::min(3 * wanted.width(), wanted.height()));

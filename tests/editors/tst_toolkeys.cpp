@@ -1,133 +1,11 @@
-#include "editors/block/blockeditorview.h"
-#include "editors/image/view.h"
-#include "editors/sprite/spriteeditorview.h"
-#include "editors/sprite/spritewindow.h"
-#include "editors/support/editortestsupport.h"
-#include "editors/support/recordedproject.h"
-#include "editors/tile/tilewindow.h"
-#include "model/spriteanim.h"
-#include "model/tile.h"
+#include "editors/support/showneditor.h"
 #include "widgets/toolpalette.h"
 
-#include <QListWidget>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QtTest>
 
-#include <memory>
-
 using namespace Quorvane::Ui;
-
-namespace {
-
-// One editor of each kind that holds a tool palette, on the items of a real
-// project, shown and active: the widget a click gives the focus to, and the
-// palette whose keys must then work.
-struct Editor
-{
-    EditorTest::RecordedProject recorded;
-    EditorTest::ShellDouble shell;
-    QPointer<TileSet> tiles;
-    QPointer<SpriteBank> bank;
-    QPointer<MapObjects> blocks;
-    std::unique_ptr<QWidget> widget;
-    QWidget* clicked = nullptr;
-    ToolPalette* palette = nullptr;
-
-    explicit Editor(const QString& kind)
-    {
-        shell.projectOpen = true;
-        tiles = recorded.project().createTileSet(QStringLiteral("Tiles"), recorded.palette()->id(), 16);
-        bank = recorded.project().createSpriteBank(Quorvane::EightBit, QStringLiteral("Bank"),
-                                                   recorded.palette()->id());
-        blocks = recorded.project().createBlockList(QStringLiteral("Blocks"), tiles->id());
-        if (kind == "tile editor")
-            tileEditor();
-        else if (kind == "image editor")
-            imageEditor();
-        else if (kind == "sprite window")
-            spriteWindow();
-        else if (kind == "sprite editor view")
-            spriteView();
-        else if (kind == "block editor")
-            blockEditor();
-    }
-
-    void show(QSize size)
-    {
-        widget->resize(size);
-        widget->show();
-        widget->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(widget.get()));
-    }
-
-    void tileEditor()
-    {
-        auto* window = new TileWindow(nullptr);
-        widget.reset(window);
-        window->undoStackProvider = shell.undoStackProvider();
-        window->setPalette(recorded.palette());
-        window->setTileSet(tiles);
-        show(QSize(420, 900));
-        clicked = window->canvas();
-        palette = window->toolPalette();
-    }
-
-    void imageEditor()
-    {
-        auto* view = new ImageEditor::View;
-        widget.reset(view);
-        view->canvas()->setPalette(recorded.palette());
-        view->canvas()->setImage(EditorTest::indexedImage(QSize(64, 48), 3, recorded.palette()));
-        show(QSize(700, 600));
-        clicked = view->canvas();
-        palette = view->toolPalette();
-    }
-
-    void spriteWindow()
-    {
-        auto* window = new SpriteWindow(nullptr);
-        widget.reset(window);
-        window->undoStackProvider = shell.undoStackProvider();
-        show(QSize(420, 900));
-        window->setSprites(bank);
-        clicked = window->canvas();
-        palette = &window->toolPalette();
-    }
-
-    void spriteView()
-    {
-        const QPointer<SpriteAnim> walk = bank->createAnimation();
-        auto* view = new SpriteEditor::View(bank);
-        widget.reset(view);
-        show(QSize(900, 600));
-        choose(view->animationList(), walk);
-        clicked = view->frameEditor();
-        palette = view->toolPalette();
-    }
-
-    void blockEditor()
-    {
-        const QPointer<TileAnimation> wall = blocks->createTileAnimation(QStringLiteral("Wall"));
-        wall->setTileSet(tiles);
-        auto* view = new BlockEditor::View(blocks);
-        widget.reset(view);
-        show(QSize(900, 600));
-        choose(&view->list(), wall);
-        clicked = &view->editor()->frameEditor();
-        palette = &view->editor()->tools();
-    }
-
-    void choose(AnimationEditor::AnimationListWidget* list, Animation* animation)
-    {
-        QListWidgetItem* item = list->itemFor(animation->id());
-        QVERIFY(item);
-        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->list()->visualItemRect(item).center());
-    }
-};
-
-} // namespace
 
 class TestToolKeys : public QObject
 {
@@ -174,7 +52,7 @@ void TestToolKeys::keysAfterAClick()
     QFETCH(QString, editor);
     QFETCH(QList<int>, keys);
     QFETCH(QList<int>, tools);
-    Editor e(editor);
+    EditorTest::ShownEditor e(editor);
     QVERIFY(e.palette && e.clicked);
     QVERIFY(e.clicked->isVisible());
     QTest::mouseClick(e.clicked, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));

@@ -61,8 +61,13 @@ void Layer2Image::plot(int x, int y, uint index)
 
 void Layer2Image::drawLine(int x1, int y1, int x2, int y2)
 {
-    for (const QPoint& p : PixelGeometry::linePoints(QPoint(x1, y1), QPoint(x2, y2)))
-        plot(p.x(), p.y(), uint(_ink));
+    drawLine(QPoint(x1, y1), QPoint(x2, y2), uint(_ink));
+}
+
+void Layer2Image::drawLine(const QPoint& from, const QPoint& to, uint index)
+{
+    for (const QPoint& p : PixelGeometry::linePoints(from, to))
+        plot(p.x(), p.y(), index);
 }
 
 void Layer2Image::drawEllipse(QRect bounds)

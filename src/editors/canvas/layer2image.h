@@ -37,7 +37,10 @@ public:
     // Moves every pixel, the ink and the paper into the 1-based bank offset
     // (1..16; 0 picks the sixteenth).
     void remap(int offset);
+    // The line between two pixels, both ends included, in the ink or in the
+    // given index.
     void drawLine(int x1, int y1, int x2, int y2);
+    void drawLine(const QPoint& from, const QPoint& to, uint index);
     void drawEllipse(QRect bounds);
     void floodFill(QPoint start, uint index);
     void rotateClockwise();

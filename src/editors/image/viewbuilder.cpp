@@ -52,11 +52,17 @@ void ViewBuilder::layOut()
     grid->addWidget(view->_verticalScrollBar, 1, 1);
     grid->addWidget(view->_horizontalScrollBar, 2, 0);
 
+    // The buttons and the 256 colours scroll together: together they are
+    // taller than a laptop's screen leaves for the view.
+    auto* buttonsAndColours = new QWidget(view);
+    auto* column = new QVBoxLayout(buttonsAndColours);
+    column->setSpacing(5);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view->_toolPalette, 0);
+    column->addWidget(view->_colourPalette, 0, Qt::AlignTop);
     auto* tools = new QVBoxLayout;
-    tools->setSpacing(5);
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(new ToolColumn(view->_toolPalette), 0);
-    tools->addWidget(view->_colourPalette, 0, Qt::AlignTop);
+    tools->addWidget(new ToolColumn(buttonsAndColours), 0);
     tools->addStretch(10000);
 
     auto* main = new QHBoxLayout;

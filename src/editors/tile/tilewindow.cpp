@@ -17,7 +17,8 @@ TileWindow::TileWindow(QWidget* parent)
     // The focus rests on the dock itself (the proxy of its parts), above the
     // page that holds the palette.
     _toolPalette->setShortcutScope(this);
-    _canvas = new Canvas(QSize(8, 8), this);
+    _scrollCanvas = new ScrollCanvas(QSize(8, 8), this);
+    _canvas = _scrollCanvas->canvas();
     _paletteEditor = new PaletteEditor();
     _tileNumber = new NumberRange(this);
     _colourSelector = new ColourSelector(this);
@@ -62,7 +63,8 @@ void TileWindow::buildLayout()
     layout->addWidget(_toolPalette, 0);
 
     auto* canvasRow = new QHBoxLayout;
-    canvasRow->addWidget(_canvas);
+    // Centred at its own size, so the bars stay beside the canvas.
+    canvasRow->addWidget(_scrollCanvas, 0, Qt::AlignCenter);
     layout->addLayout(canvasRow, 32);
 
     _tileNumber->setMaximum(TileSet::DefaultTileCount);

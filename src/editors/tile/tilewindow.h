@@ -10,6 +10,7 @@
 
 #include "editors/canvas/canvas.h"
 #include "editors/canvas/edittarget.h"
+#include "editors/canvas/scrollcanvas.h"
 #include "editors/tile/tilesheet.h"
 #include "model/palette.h"
 #include "model/tileset.h"
@@ -95,6 +96,9 @@ private:
 
     QPointer<TileSheet> _tileSheet;
     QPointer<ToolPalette> _toolPalette;
+    // The canvas between its scroll bars: a zoom past the canvas's fixed
+    // size scrolls.
+    QPointer<ScrollCanvas> _scrollCanvas;
     QPointer<Canvas> _canvas;
     QPointer<PaletteEditor> _paletteEditor;
     QPointer<NumberRange> _tileNumber;

@@ -123,9 +123,9 @@ void TestCanvasTools::strokes_data()
                                  << Points { { 3, 3 }, { 3, 4 } } << "Draw";
     QTest::newRow("draw, one pixel") << int(Quorvane::Ui::Draw) << left << Points { { 6, 0 } } << Ink
                                      << Points { { 6, 0 } } << "Draw";
-    QTest::newRow("draw skips pixels it is not seen over")
+    QTest::newRow("draw joins pixels the pointer skipped")
         << int(Quorvane::Ui::Draw) << left << Points { { 0, 0 }, { 3, 0 } } << Ink
-        << Points { { 0, 0 }, { 3, 0 } } << "Draw";
+        << Points { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 } } << "Draw";
     QTest::newRow("line") << int(Quorvane::Ui::Line) << left << Points { { 1, 1 }, { 3, 2 }, { 5, 3 } } << Ink
                           << Points { { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 2 }, { 5, 3 } } << "Line";
     QTest::newRow("line, a click") << int(Quorvane::Ui::Line) << left << Points { { 4, 4 } } << Ink
