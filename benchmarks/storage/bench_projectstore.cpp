@@ -287,18 +287,19 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
 
     // What marking the project saved costs on top of the save: the hash the
     // save kept, against packing the project once more as before.
-    QByteArray kept;
+    ProjectContent keptContent;
     const double saveAndMark = BenchTimer::bestMs(runs, [&] {
         if (!store->save(false))
             ++failures;
-        kept = store->savedContentHash();
+        keptContent = store->savedContent();
     });
+    QByteArray kept;
     const double packTwice = BenchTimer::bestMs(runs, [&] {
         if (!store->save(false))
             ++failures;
         kept = store->contentHash();
     });
-    check(store->savedContentHash() == store->contentHash(), scale.name, "hash kept by the save");
+    check(store->savedContent() == store->content(), scale.name, "content kept by the save");
     BenchTimer::report(caseName(scale, "save+markSaved"), saveAndMark, floor + hashFloorMs);
     BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packTwice, floor + hashFloorMs);
 }
