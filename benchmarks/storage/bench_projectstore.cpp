@@ -292,15 +292,16 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
                 double(QFile(store->filePath()).size()) / 1048576.0);
     BenchTimer::reportGoal(caseName(scale, "save"), saved.ours, saved.floor, 1.5);
 
-    // What marking the project saved costs on top of the save: the hash the
+    // What marking the project saved costs on top of the save: the content the
     // save kept, against packing the project once more as before; each in
     // turn with the floor.
+    ProjectContent keptContent;
     QByteArray kept;
     const BenchTimer::Pair marked = BenchTimer::bestInTurn(
         runs,
         [&] {
             save();
-            kept = store->savedContentHash();
+            keptContent = store->savedContent();
         },
         floor);
     const BenchTimer::Pair packed = BenchTimer::bestInTurn(
@@ -310,7 +311,7 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
             kept = store->contentHash();
         },
         floor);
-    check(store->savedContentHash() == store->contentHash(), scale.name, "hash kept by the save");
+    check(store->savedContent() == store->content(), scale.name, "content kept by the save");
     BenchTimer::report(caseName(scale, "save+markSaved"), marked.ours, marked.floor + hashFloorMs);
     BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packed.ours,
                        packed.floor + hashFloorMs);

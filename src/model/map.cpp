@@ -207,22 +207,26 @@ void Map::tileSwapped(int first, int second)
 
 void Map::applyPendingSwaps() const
 {
-    if (_swaps.isEmpty())
-        return;
-    const std::vector<int> to = _swaps.take();
+    if (!_swaps.isEmpty())
+        renumberLayersBy(_swaps.take());
+}
+
+bool Map::renumberLayersBy(const std::vector<int>& renumbering) const
+{
     // Both layers are renumbered before either announces it, so a listener
     // never sees one layer ahead of the other.
     QList<QPointer<TileMap>> changedLayers;
     for (TileMap* layer : layers()) {
         if (layer->tileSet() != _tileSet.data())
             continue;
-        if (layer->editCells([&](TileMap::Rows& rows) { return TileSwapBatch::renumber(rows, to); }))
+        if (layer->editCells([&](TileMap::Rows& rows) { return TileSwapBatch::renumber(rows, renumbering); }))
             changedLayers.append(layer);
     }
     for (const QPointer<TileMap>& layer : changedLayers) {
         if (layer)
             emit layer->tilesChanged();
     }
+    return !changedLayers.isEmpty();
 }
 
 TileMap::TileData Map::blockCell(const AnimationFrame::Cell& cell)
@@ -395,6 +399,15 @@ void Map::restoreSprites(const QList<PlacedSprite>& sprites)
 {
     _sprites = sprites;
     emit restored();
+}
+
+bool Map::renumberTiles(const std::vector<int>& renumbering)
+{
+    applyPendingSwaps();
+    if (!renumberLayersBy(renumbering))
+        return false;
+    emit restored();
+    return true;
 }
 
 bool Map::exportData(const QString& fileName) const

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <vector>
+
 #include "model/animatedblocks.h"
 #include "model/animationframe.h"
 #include "model/animationproperties.h"
@@ -119,6 +121,13 @@ public:
     // Replaces the placed sprites and emits restored, on which the views
     // redraw.
     void restoreSprites(const QList<PlacedSprite>& sprites);
+    // Gives every cell of the layers on the map's tile set the number the
+    // renumbering maps its number to (numbers past its end stay), as the undo
+    // or redo of a tile move (TileSet::restoreMove): cells written since keep
+    // what was written. When a cell changed, the changed layers emit
+    // tilesChanged and the map restored, as after restore. Returns whether a
+    // cell changed.
+    bool renumberTiles(const std::vector<int>& renumbering);
 
     // The Next tile map file of the tile layer: 2 bytes a cell, no header.
     bool exportData(const QString& fileName) const;
@@ -151,6 +160,9 @@ private:
     void beginSwapBatch();
     void endSwapBatch();
     void applyPendingSwaps() const;
+    // Renumbers the layers on the tile set by the permutation, then announces
+    // each changed layer; returns whether any changed.
+    bool renumberLayersBy(const std::vector<int>& renumbering) const;
     // Keeps the layers from also following the tile set's swaps themselves.
     void detachLayerSwaps();
     // A layer the map no longer looks after follows its tile set's swaps on

@@ -5,6 +5,31 @@
 
 #include <QMetaType>
 
+namespace {
+
+// Renumbers the cells of every block frame by frame, so that rows holding no
+// changed number stay shared with the blocks' undo snapshots; returns the
+// blocks whose cells changed, all renumbered before any caller announces one.
+template<typename NewIndex>
+QList<QPointer<TileAnimation>> renumberBlocks(const MapObjects::Blocks& blocks, const NewIndex& newIndex)
+{
+    QList<QPointer<TileAnimation>> changed;
+    for (const QPointer<TileAnimation>& block : blocks) {
+        if (!block)
+            continue;
+        bool any = false;
+        for (const QPointer<AnimationFrame>& frame : block->frames()) {
+            if (frame && frame->renumberCells(newIndex))
+                any = true;
+        }
+        if (any)
+            changed.append(block);
+    }
+    return changed;
+}
+
+} // namespace
+
 MapObjects::MapObjects(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
@@ -66,17 +91,18 @@ void MapObjects::setTileSet(QPointer<TileSet> tiles)
 
 void MapObjects::swapTiles(int first, int second)
 {
-    const auto newIndex = [first, second](int tile) {
+    renumberBlocks(_blocks, [first, second](int tile) {
         return tile == first ? second : (tile == second ? first : tile);
-    };
-    for (const QPointer<TileAnimation>& block : std::as_const(_blocks)) {
-        if (!block)
-            continue;
-        // Frame by frame, so that rows holding neither tile stay shared with
-        // the block's undo snapshots.
-        for (const QPointer<AnimationFrame>& frame : block->frames()) {
-            if (frame)
-                frame->renumberCells(newIndex);
-        }
+    });
+}
+
+void MapObjects::renumberTiles(const std::vector<int>& renumbering)
+{
+    const int limit = int(renumbering.size());
+    const QList<QPointer<TileAnimation>> changed = renumberBlocks(
+        _blocks, [&](int tile) { return tile >= 0 && tile < limit ? renumbering[size_t(tile)] : tile; });
+    for (const QPointer<TileAnimation>& block : changed) {
+        if (block)
+            emit block->contentChanged();
     }
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <vector>
+
 #include "model/tileanimation.h"
 #include "model/tileset.h"
 
@@ -41,6 +43,10 @@ public:
     // Takes the block with the id out of the list, deletes it and emits
     // animationsChanged; false (and no signal) when the id is not listed.
     bool removeAnimation(const QUuid& id);
+    // Gives every block cell the number the renumbering maps its number to
+    // (numbers past its end stay), as the undo or redo of a tile move; each
+    // block whose cells changed emits contentChanged.
+    void renumberTiles(const std::vector<int>& renumbering);
 
 signals:
     void nameChanged(QString name);

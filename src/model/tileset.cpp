@@ -1,8 +1,10 @@
 #include "model/tileset.h"
 
 #include "model/datafile.h"
+#include "model/mapobjects.h"
 #include "model/nximage.h"
 #include "model/tile.h"
+#include "model/tileswapbatch.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -214,6 +216,22 @@ void TileSet::moveTile(int from, int to)
     }
     _tiles[to] = moved;
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Move Tile"));
+}
+
+std::vector<int> TileSet::restoreMove(int from, int to)
+{
+    if (from == to || !validIndex(from) || !validIndex(to))
+        return {};
+    _tiles.insert(to, _tiles.takeAt(from));
+    std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
+    // A copy: a listener of a block may register another list.
+    const QHash<QUuid, QPointer<MapObjects>> blockLists = _blockLists;
+    for (const QPointer<MapObjects>& blocks : blockLists) {
+        if (blocks)
+            blocks->renumberTiles(renumbering);
+    }
+    emit restored();
+    return renumbering;
 }
 
 bool TileSet::exportNxt(QString fileName) const

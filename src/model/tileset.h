@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <vector>
 
 #include "model/palette.h"
 
@@ -76,6 +77,13 @@ public:
     // Structure edits, bracketed by structureAboutToChange/structureChanged.
     void copyTile(int from, int to);
     void moveTile(int from, int to);
+    // The undo and redo of a move: the tile at from goes to to as moveTile
+    // puts it, outside any bracket and with none of its swaps. The blocks
+    // built on the set take the new numbers before restored is emitted, so
+    // that its listeners find tiles and blocks agreeing; the maps are their
+    // owners' to renumber (Map::renumberTiles). Returns the renumbering
+    // (TileSwapBatch::moveRenumbering), empty when nothing moved.
+    std::vector<int> restoreMove(int from, int to);
 
     // The Next 4-bit tile file: 32 bytes a tile.
     bool exportNxt(QString fileName) const;

@@ -1,6 +1,7 @@
 #include "model/tileswapbatch.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 bool TileSwapBatch::fits(int first, int second)
@@ -54,4 +55,17 @@ bool TileSwapBatch::renumber(TileMap::Rows& rows, const std::vector<int>& to)
     const int* table = to.data();
     return TileMap::renumberCells(
         rows, [limit, table](qint32 index) { return index >= 0 && index < limit ? table[index] : index; });
+}
+
+std::vector<int> TileSwapBatch::moveRenumbering(int from, int to)
+{
+    if (from < 0 || to < 0)
+        return {};
+    std::vector<int> renumbering(size_t(std::max(from, to)) + 1);
+    std::iota(renumbering.begin(), renumbering.end(), 0);
+    const int step = from < to ? -1 : 1;
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+        renumbering[size_t(i)] = i + step;
+    renumbering[size_t(from)] = to;
+    return renumbering;
 }

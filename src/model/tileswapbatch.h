@@ -35,6 +35,12 @@ public:
     // Returns whether any cell changed.
     static bool renumber(TileMap::Rows& rows, const std::vector<int>& to);
 
+    // The permutation TileSet::moveTile(from, to) makes of tile numbers, as
+    // its swaps give it: from becomes to and the numbers between shift by
+    // one toward from; numbers past its end stay. Empty (no number changes)
+    // for a negative place.
+    static std::vector<int> moveRenumbering(int from, int to);
+
 private:
     bool _pending = false;
     std::vector<int> _to;

@@ -77,15 +77,13 @@ bool makeBackup(const QString& path, const QString& backupPath)
     return out.commit();
 }
 
-// SHA-1 over the names and bytes of the entries in key order, the document
-// given apart: a save packs it with the open documents, the hash without.
-QByteArray hashEntries(const ProjectFile::Entries& entries, const QByteArray& document)
+// SHA-1 over the names and bytes of the entries in key order.
+QByteArray hashEntries(const ProjectFile::Entries& entries)
 {
-    const QString documentName = QString::fromLatin1(ProjectFile::DocumentEntry);
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         hash.addData(it.key().toUtf8());
-        hash.addData(it.key() == documentName ? document : it.value());
+        hash.addData(it.value());
     }
     return hash.result();
 }
@@ -116,7 +114,7 @@ Project* ProjectStore::createProject(const QString& name)
 
 bool ProjectStore::load(const QString& path)
 {
-    _savedContentHash.clear();
+    _savedContent = ProjectContent();
     if (!_project)
         return false;
     ZipFile zip;
@@ -153,7 +151,7 @@ bool ProjectStore::load(const QString& path)
 
 bool ProjectStore::save(bool backup)
 {
-    _savedContentHash.clear();
+    _savedContent = ProjectContent();
     if (!_project)
         return false;
     ZipFile zip;
@@ -197,16 +195,16 @@ bool ProjectStore::save(bool backup)
                                     : tr("Could not finish writing the project file"));
         return false;
     }
-    // Only the document differs from what the hash packs; the images, whose
-    // encoding is the cost, are taken as written.
-    _savedContentHash = hashEntries(entries, ProjectFile::projectToJson(_project.data(), false));
+    // Nothing changed the project since it was packed: its content now is
+    // what the entries hold (bar the open-document list, which is no content).
+    _savedContent = content();
     emit showMessage(tr("Saved %1 to %2").arg(_project->name(), _filePath), SaveTimeout);
     return true;
 }
 
 void ProjectStore::close()
 {
-    _savedContentHash.clear();
+    _savedContent = ProjectContent();
     if (!_project)
         return;
     delete _project.data();
@@ -218,8 +216,7 @@ QByteArray ProjectStore::contentHash() const
 {
     if (!_project)
         return {};
-    const ProjectFile::Entries entries = ProjectFile::pack(_project.data(), false);
-    return hashEntries(entries, entries.value(QString::fromLatin1(ProjectFile::DocumentEntry)));
+    return hashEntries(ProjectFile::pack(_project.data(), false));
 }
 
 ProjectContent ProjectStore::content() const

@@ -47,11 +47,12 @@ public:
     // The content that hash reads, taken without encoding any image, to be
     // compared with the content of a later moment (see ProjectContent).
     ProjectContent content() const;
-    // The content hash of what the last save wrote, taken from the entries
-    // that save packed, so that whoever marks the project saved right after
-    // it need not pack it again. Empty once a save failed or the project was
-    // created, loaded or closed since; it does not follow later edits.
-    QByteArray savedContentHash() const { return _savedContentHash; }
+    // The content of what the last save wrote, taken as content() takes it
+    // (no image encoded), so that whoever marks the project saved right
+    // after it compares later content with it as after a load, never packing
+    // the project again. Null once a save failed or the project was created,
+    // loaded or closed since; it does not follow later edits.
+    const ProjectContent& savedContent() const { return _savedContent; }
 
     QString filePath() const { return _filePath; }
     void setFilePath(const QString& path) { _filePath = path; }
@@ -86,5 +87,5 @@ private:
 
     QString _filePath;
     QPointer<Project> _project;
-    QByteArray _savedContentHash;
+    ProjectContent _savedContent;
 };

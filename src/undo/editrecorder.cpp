@@ -378,9 +378,26 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
         = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](int from, int to) {
               if (!recorder || !tileSet)
                   return;
-              recorder->applyRestoring([&] { tileSet->moveTile(from, to); });
+              recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, from, to); });
           };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
+}
+
+// Listeners hear of it as of the other structure steps: the tile set's
+// restored once, then restored of each map whose cells changed, and none of
+// the swaps a move makes. The maps are renumbered in place, not put back,
+// so cells drawn since the move keep what was drawn.
+void EditRecorder::applyTileMove(TileSet* tileSet, int from, int to)
+{
+    const std::vector<int> renumbering = tileSet->restoreMove(from, to);
+    if (renumbering.empty() || !_project)
+        return;
+    // A copy: a listener of a map may change the project's table.
+    const Project::Maps maps = _project->maps();
+    for (const QPointer<Map>& map : maps) {
+        if (map && map->tileSet() == tileSet)
+            map->renumberTiles(renumbering);
+    }
 }
 
 EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) const

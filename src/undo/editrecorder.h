@@ -103,6 +103,7 @@ private:
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
     static bool isMove(const QList<QPair<int, int>>& swaps, int* from, int* to);
     void pushTileMove(TileSet* tileSet, int from, int to, const QString& text);
+    void applyTileMove(TileSet* tileSet, int from, int to);
     TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

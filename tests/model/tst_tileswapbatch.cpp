@@ -76,6 +76,8 @@ private slots:
     void rowsThatKeepTheirNumbersStayShared();
     void fitsOnlyNumbersOfTheTable_data();
     void fitsOnlyNumbersOfTheTable();
+    void moveRenumberingIsTheMoveSwaps_data();
+    void moveRenumberingIsTheMoveSwaps();
 };
 
 void TestTileSwapBatch::keepsPermutationAndInverse_data()
@@ -202,6 +204,33 @@ void TestTileSwapBatch::fitsOnlyNumbersOfTheTable()
     QFETCH(int, second);
     QFETCH(bool, fits);
     QCOMPARE(TileSwapBatch::fits(first, second), fits);
+}
+
+void TestTileSwapBatch::moveRenumberingIsTheMoveSwaps_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("forward") << 2 << 9;
+    QTest::newRow("backward") << 9 << 2;
+    QTest::newRow("adjacent forward") << 4 << 5;
+    QTest::newRow("adjacent backward") << 5 << 4;
+    QTest::newRow("from the first") << 0 << 12;
+    QTest::newRow("to the first") << 12 << 0;
+    QTest::newRow("in place") << 7 << 7;
+    QTest::newRow("negative") << -1 << 3;
+}
+
+// The renumbering of a move is the permutation its swaps make, one by one.
+void TestTileSwapBatch::moveRenumberingIsTheMoveSwaps()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
+    const Swaps swaps = from < 0 || to < 0 ? Swaps() : moveSwaps(from, to);
+    for (int tile = 0; tile < 20; ++tile) {
+        const int renumbered = size_t(tile) < renumbering.size() ? renumbering[size_t(tile)] : tile;
+        QCOMPARE(renumbered, swapBySwap(tile, swaps));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTileSwapBatch)

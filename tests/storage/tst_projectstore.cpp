@@ -876,9 +876,10 @@ private slots:
         QCOMPARE(store.contentHash(), QCryptographicHash::hash(all, QCryptographicHash::Sha1));
     }
 
-    // A save keeps the hash of what it wrote: the content hash of the project
-    // as it was saved, whatever the open documents; later edits leave it.
-    void savedContentHash_data()
+    // A save keeps the content of what it wrote: the project's content as it
+    // was saved, whatever the open documents, equal to the content of the
+    // file opened again; later edits leave it.
+    void savedContent_data()
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("openDocuments");
@@ -887,7 +888,7 @@ private slots:
         QTest::newRow("sample with open documents") << 2u << true;
     }
 
-    void savedContentHash()
+    void savedContent()
     {
         QFETCH(quint32, seed);
         QFETCH(bool, openDocuments);
@@ -900,22 +901,26 @@ private slots:
             project->setOpenDocuments(
                 { sample.map.toString(QUuid::WithBraces), sample.bank.toString(QUuid::WithBraces) });
         store.setFilePath(path("saved.quorvane"));
-        QCOMPARE(store.savedContentHash(), QByteArray());
+        QVERIFY(store.savedContent().isNull());
         QVERIFY(store.save(false));
-        const QByteArray hash = store.contentHash();
-        QCOMPARE(hash.size(), 20);
-        QCOMPARE(store.savedContentHash(), hash);
+        QVERIFY(!store.savedContent().isNull());
+        QVERIFY(store.savedContent() == store.content());
+        ProjectStore reopened;
+        reopened.createProject("loading...");
+        QVERIFY(reopened.load(path("saved.quorvane")));
+        QVERIFY(store.savedContent() == reopened.content());
 
         project->setName("Edited");
-        QCOMPARE(store.savedContentHash(), hash);
-        QVERIFY(store.contentHash() != hash);
+        QVERIFY(store.savedContent() == reopened.content());
+        QVERIFY(store.content() != reopened.content());
+        QVERIFY(store.savedContent() != store.content());
         QVERIFY(store.save(true));
-        QCOMPARE(store.savedContentHash(), store.contentHash());
+        QVERIFY(store.savedContent() == store.content());
     }
 
-    // Once a save fails, or the project changes hands, no hash of an earlier
-    // save is left to be taken for the current content.
-    void savedContentHashDropped_data()
+    // Once a save fails, or the project changes hands, no content of an
+    // earlier save is left to be taken for the current content.
+    void savedContentDropped_data()
     {
         QTest::addColumn<QString>("step");
         QTest::newRow("file cannot be created") << "nofile";
@@ -928,7 +933,7 @@ private slots:
         QTest::newRow("create") << "create";
     }
 
-    void savedContentHashDropped()
+    void savedContentDropped()
     {
         QFETCH(QString, step);
         const QString file = path("kept.quorvane");
@@ -939,7 +944,7 @@ private slots:
             ProjectFactory::fillSample(project, 4);
         store.setFilePath(file);
         QVERIFY(store.save(false));
-        QVERIFY(!store.savedContentHash().isEmpty());
+        QVERIFY(!store.savedContent().isNull());
 
         if (step == "nofile") {
             store.setFilePath(path("missing/kept.quorvane"));
@@ -964,7 +969,7 @@ private slots:
         } else if (step == "create") {
             store.createProject("Other");
         }
-        QCOMPARE(store.savedContentHash(), QByteArray());
+        QVERIFY(store.savedContent().isNull());
     }
 
     void exports_data()

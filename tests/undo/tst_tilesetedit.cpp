@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 #include "model/project.h"
 #include "model/tile.h"
@@ -124,6 +125,8 @@ class TestTileSetEdit : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void moveUndoRedoSignals_data();
+    void moveUndoRedoSignals();
     void moveRenumbersBlocksAndCommand();
     void moveStepSharesUntouchedRows();
     void undoRedoAfterMovesRestoresExactly_data();
@@ -185,23 +188,91 @@ void TestTileSetEdit::roundTrip()
     QCOMPARE(tileSetRestored.count(), 0);
     QCOMPARE(mapRestored.count(), 0);
 
-    // A move is undone and redone by moving the tile, which renumbers the
-    // maps as any move does; the other edits put stored states back.
-    const int restores = text == QStringLiteral("Move Tile") ? 0 : 1;
+    // Every edit, a move too, is announced once by the tile set and once by
+    // the map whose cells it changed.
     f.stack()->undo();
     QVERIFY(f.world() == before);
-    QCOMPARE(tileSetRestored.count(), restores);
-    QCOMPARE(mapRestored.count(), restores);
+    QCOMPARE(tileSetRestored.count(), 1);
+    QCOMPARE(mapRestored.count(), 1);
     f.stack()->redo();
     QVERIFY(f.world() == after);
-    QCOMPARE(tileSetRestored.count(), 2 * restores);
-    QCOMPARE(mapRestored.count(), 2 * restores);
+    QCOMPARE(tileSetRestored.count(), 2);
+    QCOMPARE(mapRestored.count(), 2);
 
     // Applying emitted block signals, yet nothing else was recorded.
     QCOMPARE(f.stack()->count(), 1);
     QCOMPARE(f.provider.stacks().size(), 1);
     for (Tile* tile : f.tiles->tiles())
         QCOMPARE(tile->parent(), f.tiles.data());
+}
+
+void TestTileSetEdit::moveUndoRedoSignals_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("mapChanges");
+    QTest::addColumn<bool>("otherChanges");
+    QTest::addColumn<bool>("blockChanges");
+    // The fixture's map shows tiles 0 to 63 and, in its object layer, 504 to
+    // 511; the other map only tile 100; the block tiles 2 and 5.
+    QTest::newRow("forward") << 2 << 6 << true << false << true;
+    QTest::newRow("backward") << 6 << 2 << true << false << true;
+    QTest::newRow("adjacent forward") << 3 << 4 << true << false << false;
+    QTest::newRow("adjacent backward") << 5 << 4 << true << false << true;
+    QTest::newRow("object layer only") << 505 << 507 << true << false << false;
+    QTest::newRow("across the other map's tile") << 90 << 110 << false << true << false;
+    QTest::newRow("tiles no map uses") << 200 << 300 << false << false << false;
+    QTest::newRow("across both maps") << 40 << 100 << true << true << false;
+}
+
+// Undoing and redoing a move tells what it changed as the other structure
+// steps do: the tile set's restored once, restored once by each map whose
+// cells it renumbered (none by a map it did not touch), contentChanged by a
+// renumbered block, and none of the swaps, insertions, deletions, tile
+// changes or brackets of an edit.
+void TestTileSetEdit::moveUndoRedoSignals()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, mapChanges);
+    QFETCH(bool, otherChanges);
+    QFETCH(bool, blockChanges);
+    Fixture f;
+    const QPointer<Map> other = f.project->createMap(QStringLiteral("other"), f.tiles->id(), QSize(4, 3));
+    other->tileMap()->fillArea(other->tileMap()->rect(),
+                               TileMap::TileData { 100, false, false, false, 0, true });
+    const UndoTest::World before = f.world();
+    f.tiles->moveTile(from, to);
+    const UndoTest::World after = f.world();
+    QVERIFY(before != after);
+
+    TileSet* tileSet = f.tiles.data();
+    std::vector<std::unique_ptr<QSignalSpy>> unwanted;
+    unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileSwapped));
+    unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileInserted));
+    unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileDeleted));
+    unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileChanged));
+    unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::structureAboutToChange));
+    unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::structureChanged));
+    QSignalSpy tileSetRestored(tileSet, &TileSet::restored);
+    QSignalSpy mapRestored(f.map.data(), &Map::restored);
+    QSignalSpy otherRestored(other.data(), &Map::restored);
+    QSignalSpy blockChanged(f.block.data(), &Animation::contentChanged);
+
+    for (int step = 1; step <= 2; ++step) {
+        if (step == 1)
+            f.stack()->undo();
+        else
+            f.stack()->redo();
+        QVERIFY(f.world() == (step == 1 ? before : after));
+        QCOMPARE(tileSetRestored.count(), step);
+        QCOMPARE(mapRestored.count(), mapChanges ? step : 0);
+        QCOMPARE(otherRestored.count(), otherChanges ? step : 0);
+        QCOMPARE(blockChanged.count(), blockChanges ? step : 0);
+        for (const std::unique_ptr<QSignalSpy>& signal : unwanted)
+            QCOMPARE(signal->count(), 0);
+    }
+    QCOMPARE(f.stack()->count(), 1);
 }
 
 void TestTileSetEdit::moveRenumbersBlocksAndCommand()
@@ -378,14 +449,19 @@ void TestTileSetEdit::undoingMoveKeepsLaterMapEdits()
     Fixture f;
     f.tiles->moveTile(5, 2);
     f.map->tileMap()->setCell(QPoint(7, 7), TileMap::TileData { 100, false, false, false, 0, true });
+    // A cell drawn since with a tile the move renumbered (the tile that was
+    // 3) follows that tile.
+    f.map->objectMap()->setCell(QPoint(3, 3), TileMap::TileData { 4, true, false, false, 2, true });
     f.stack()->undo();
     QCOMPARE(f.map->tileMap()->tiles().at(7).at(7).index, 100);
     QCOMPARE(f.map->tileMap()->tiles().at(0).at(5).index, 5);
     QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 2);
+    QCOMPARE(f.map->objectMap()->tiles().at(3).at(3), (TileMap::TileData { 3, true, false, false, 2, true }));
     f.stack()->redo();
     QCOMPARE(f.map->tileMap()->tiles().at(7).at(7).index, 100);
     QCOMPARE(f.map->tileMap()->tiles().at(0).at(5).index, 2);
     QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 3);
+    QCOMPARE(f.map->objectMap()->tiles().at(3).at(3), (TileMap::TileData { 4, true, false, false, 2, true }));
 }
 
 void TestTileSetEdit::captureIgnoresLaterPixelEdits()

@@ -35,23 +35,18 @@ bool ProjectController::isModified() const
         return false;
     if (!_isClean())
         return true;
-    if (!_savedContent.isNull())
-        return _store.content() != _savedContent;
-    return _store.contentHash() != _savedHash;
+    return _store.content() != _savedContent;
 }
 
 void ProjectController::markSaved()
 {
-    _savedHash.clear();
     _savedContent = _store.content();
     _markClean();
 }
 
 void ProjectController::markWritten()
 {
-    const QByteArray written = _store.savedContentHash();
-    _savedHash = written.isEmpty() ? _store.contentHash() : written;
-    _savedContent = ProjectContent();
+    _savedContent = _store.savedContent();
     _markClean();
 }
 
@@ -181,7 +176,6 @@ void ProjectController::close()
     emit projectClosing();
     _store.close();
     _project.clear();
-    _savedHash.clear();
     _savedContent = ProjectContent();
     emit projectClosed();
 }

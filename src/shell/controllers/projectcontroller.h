@@ -3,7 +3,6 @@
 #include "storage/projectstore.h"
 #include "widgets/lazywidget.h"
 
-#include <QByteArray>
 #include <QFileDialog>
 #include <QObject>
 #include <QPointer>
@@ -46,15 +45,15 @@ public:
     bool isModified() const;
     // Takes the current content as the saved one and marks the undo history
     // clean. The content is kept unencoded: packing the project right after
-    // a load would cost a third of the opening.
+    // a load would cost a third of the opening, and every later question
+    // would pack it again.
     void markSaved();
 
     QWidget* _parent;
     ProjectStore _store;
     QPointer<Project> _project;
-    // What the content is compared with: after a save the hash of what it
-    // wrote, after a load or a creation the content itself.
-    QByteArray _savedHash;
+    // What the content is compared with: what the last save wrote, or the
+    // content as loaded or created; null without a project.
     ProjectContent _savedContent;
     // Built the first time a project is saved under a new name: a file
     // dialog costs a folder scan that start-up need not pay.
@@ -89,7 +88,7 @@ private:
     SaveChoice askSaveChanges(const QString& projectName);
     QString chooseSaveFile();
     void saveAsNew();
-    // markSaved right after a successful save: the hash comes from what the
-    // store has just written instead of packing the project again.
+    // markSaved right after a successful save: the content is the one the
+    // store kept of what it has just written.
     void markWritten();
 };

@@ -1,5 +1,7 @@
 #include "model/palette.h"
 #include "model/project.h"
+#include "model/tile.h"
+#include "model/tileset.h"
 #include "shell/controllers/projectcontroller.h"
 #include "shell/support/shelltestsupport.h"
 
@@ -129,6 +131,7 @@ private slots:
     void modifiedState();
     void modifiedAcrossSaveEditUndo_data();
     void modifiedAcrossSaveEditUndo();
+    void saveKeepsContentOfFile();
     void modifiedAfterOpenOrCreate_data();
     void modifiedAfterOpenOrCreate();
     void openOverModifiedProjectAnsweredSave();
@@ -354,11 +357,12 @@ void TestProjectController::modifiedAcrossSaveEditUndo_data()
     QTest::newRow("project name") << "name" << true;
     QTest::newRow("scratch pixel") << "scratch" << true;
     QTest::newRow("palette entry") << "palette" << true;
+    QTest::newRow("tile pixel in place") << "tile" << true;
     QTest::newRow("open documents") << "open" << false;
 }
 
-// A save takes the hash of what it wrote; the project counts as modified
-// exactly when its content hash differs from the one of the last good save,
+// A save keeps the content of what it wrote; the project counts as modified
+// exactly when its content differs from the one of the last good save,
 // through edits, undos and saves that fail.
 void TestProjectController::modifiedAcrossSaveEditUndo()
 {
@@ -370,13 +374,17 @@ void TestProjectController::modifiedAcrossSaveEditUndo()
     Project* project = f.controller.project();
     const QUuid palette = project->createPalette(CreateAction::DefaultPalette, "Colours")->id();
     project->scratchImage().scanLine(3)[5] = 9;
+    // The tile editor draws into the tile's own image.
+    QImage& tile = *project->createTileSet("Tiles", palette, 16)->tile(6)->image();
+    tile.scanLine(2)[4] = 3;
     f.controller.save();
-    QCOMPARE(f.controller._savedHash, f.controller._store.contentHash());
+    QVERIFY(f.controller._savedContent == f.controller._store.content());
     QVERIFY(!f.controller.isModified());
 
     // An edit and its undo, as the undo history would do them.
     const QString name = project->name();
     const uchar pixel = project->scratchImage().scanLine(3)[5];
+    const uchar tilePixel = tile.constScanLine(2)[4];
     const ushort entry = project->palette(palette)->entry(40);
     const auto apply = [&] {
         f.clean = false;
@@ -386,12 +394,15 @@ void TestProjectController::modifiedAcrossSaveEditUndo()
             project->scratchImage().scanLine(3)[5] = uchar(pixel + 1);
         else if (edit == "palette")
             project->palette(palette)->setEntry(40, ushort(entry ^ 0x0101));
+        else if (edit == "tile")
+            tile.scanLine(2)[4] = uchar(tilePixel + 1);
         else
             project->setOpenDocuments({ palette.toString(QUuid::WithBraces) });
     };
     const auto undo = [&] {
         project->setName(name);
         project->scratchImage().scanLine(3)[5] = pixel;
+        tile.scanLine(2)[4] = tilePixel;
         project->palette(palette)->setEntry(40, entry);
         project->setOpenDocuments({});
         f.clean = true;
@@ -410,11 +421,11 @@ void TestProjectController::modifiedAcrossSaveEditUndo()
     undo();
     QVERIFY(!f.controller.isModified());
 
-    // Saved with the edit: the kept hash is the project's hash as saved.
+    // Saved with the edit: the kept content is the project's as saved.
     apply();
     f.controller.save();
     QVERIFY(f.clean);
-    QCOMPARE(f.controller._savedHash, f.controller._store.contentHash());
+    QVERIFY(f.controller._savedContent == f.controller._store.content());
     QVERIFY(!f.controller.isModified());
     // Undoing the saved edit modifies the project again.
     undo();
@@ -424,18 +435,45 @@ void TestProjectController::modifiedAcrossSaveEditUndo()
     f.clean = true;
     QVERIFY(!f.controller.isModified());
 
-    // A save that fails takes nothing as saved: the hash of the last good
-    // save stays the one compared.
+    // A save that fails takes nothing as saved: the content of the last
+    // good save stays the one compared.
     undo();
-    const QByteArray lastGood = f.controller._savedHash;
+    const ProjectContent lastGood = f.controller._savedContent;
     f.controller._store.setFilePath(f.file("gone/game.quorvane"));
     f.controller.save();
-    QCOMPARE(f.controller._store.savedContentHash(), QByteArray());
-    QCOMPARE(f.controller._savedHash, lastGood);
+    QVERIFY(f.controller._store.savedContent().isNull());
+    QVERIFY(f.controller._savedContent == lastGood);
     QCOMPARE(f.controller.isModified(), changesContent);
     apply();
     f.clean = true;
     QVERIFY(!f.controller.isModified());
+}
+
+// After a save, as after an open, the controller keeps the content and
+// compares with it, so no question packs the project again: what it keeps
+// is the content of the file as it opens again, after a first save and
+// after a save into the known file alike.
+void TestProjectController::saveKeepsContentOfFile()
+{
+    Fixture f;
+    const QString path = f.file("game.quorvane");
+    f.namedProject("Game", path);
+    for (int save = 0; save < 2; ++save) {
+        if (save > 0) {
+            // Content a load reads back as it was written (a load names a
+            // scratch palette where the file names none).
+            Project* project = f.controller.project();
+            project->setScratchPaletteId(project->createPalette(CreateAction::DefaultPalette, "Colours")->id());
+            project->scratchImage().scanLine(1)[2] ^= 1;
+            f.controller.save();
+        }
+        QVERIFY(!f.controller._savedContent.isNull());
+        ProjectController reopened(nullptr);
+        reopened.openProject(path);
+        QVERIFY(reopened.project());
+        QVERIFY(f.controller._savedContent == reopened._savedContent);
+        QVERIFY(!f.controller.isModified());
+    }
 }
 
 void TestProjectController::modifiedAfterOpenOrCreate_data()
