@@ -31,7 +31,7 @@ namespace {
 
 using namespace BenchContent;
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 // Writes the project of the scale with every map open, and the floor file of
 // its entries; returns the digest of its content, empty on failure.
