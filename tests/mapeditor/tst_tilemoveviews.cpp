@@ -1,5 +1,7 @@
+#include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QUndoStack>
 
@@ -22,9 +24,19 @@ constexpr int ShownNumber = 6;
 // The order of Views::pictures.
 constexpr int MapView = 2;
 
+// What the widget shows on the screen: its window's last painted pixels,
+// once the updates already asked for are painted. (QWidget::grab would
+// paint the widget afresh and so hide a view that asked for no update.)
 QImage picture(QWidget& widget)
 {
-    return widget.grab().toImage();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QWidget* window = widget.window();
+    const QPoint at = widget.mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The three views of one tile set and its map, as a fresh one shows them.
@@ -74,6 +86,14 @@ struct Views
     }
 };
 
+// The pictures of fresh views of the fixture's tile set and map; none when
+// they could not be shown.
+QList<QImage> freshPictures(Fixture& f)
+{
+    Views fresh(f, nullptr);
+    return fresh.exposed() ? fresh.pictures() : QList<QImage>();
+}
+
 } // namespace
 
 // The views open while a tile move is undone and redone show what fresh
@@ -113,7 +133,8 @@ void TestTileMoveViews::openViewsShowUndoAndRedo()
     // What the tile picker does on a drop.
     f.tiles->moveTile(from, to);
     QCOMPARE(tileSetStack.count(), 1);
-    const QList<QImage> moved = open.pictures();
+    const QList<QImage> moved = freshPictures(f);
+    QCOMPARE(moved.size(), unmoved.size());
 
     for (const bool undo : { true, false }) {
         if (undo)
@@ -123,16 +144,15 @@ void TestTileMoveViews::openViewsShowUndoAndRedo()
         // Taken first: a fresh tile editor writes its tile back as it shows
         // it, which the open one would hear.
         const QList<QImage> shown = open.pictures();
-        Views fresh(f, nullptr);
-        QVERIFY(fresh.exposed());
-        const QList<QImage> expected = fresh.pictures();
+        const QList<QImage> expected = freshPictures(f);
+        QCOMPARE(expected.size(), shown.size());
         const QList<QImage>& before = undo ? moved : unmoved;
         for (qsizetype view = 0; view < shown.size(); ++view) {
             QCOMPARE(shown.at(view), expected.at(view));
             // The picker and the tile editor show other tiles at the places
             // the step renumbered; the map, whose cells follow their tiles,
             // looks as it did.
-            QCOMPARE(shown.at(view) == before.at(view), view == MapView);
+            QCOMPARE(expected.at(view) == before.at(view), view == MapView);
         }
     }
 }
