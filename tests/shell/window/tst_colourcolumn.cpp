@@ -2,7 +2,7 @@
 #include "model/palette.h"
 #include "model/project.h"
 #include "shell/mainwindow.h"
-#include "shell/support/quietpreferences.h"
+#include "shell/support/windowtexts.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/colour/colourpalettelayout.h"
 
