@@ -7,6 +7,7 @@
 #include "shell/mainwindow.h"
 #include "shell/project/treeinput.h"
 #include "shell/support/shelltestsupport.h"
+#include "shell/support/windowtexts.h"
 #include "widgets/toolpalette.h"
 
 #include <QDir>
@@ -16,16 +17,6 @@
 #include <QToolButton>
 
 namespace {
-
-// The update check stays off, so no test reaches the network.
-void writeQuietPreferences()
-{
-    const QString folder = QDir::home().filePath(".config/quorvane");
-    QDir().mkpath(folder);
-    const QJsonObject general { { "versionCheckEnabled", false } };
-    writeBytes(QDir(folder).filePath("preferences.json"),
-               QJsonDocument(QJsonObject { { "general", general } }).toJson());
-}
 
 // Whether a user can click the button: each scroll area around it first
 // scrolls it into view, then every corner of it is the button itself, not
