@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <malloc.h>
 
@@ -40,6 +41,16 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
         best.floor = std::min(best.floor, onceMs(floor));
     }
     return best;
+}
+
+double onceCpuMs(const std::function<void()>& work)
+{
+    timespec start {};
+    timespec end {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
 }
 
 void report(const char* name, double ours, double floor, int width)

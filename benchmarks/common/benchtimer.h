@@ -17,6 +17,11 @@ namespace BenchTimer {
 double bestMs(int runs, const std::function<void()>& work);
 // One run of the work, in milliseconds.
 double onceMs(const std::function<void()>& work);
+// One run of the work, in milliseconds of this thread's processor time (its
+// own and the kernel's on its behalf, page faults included): the time a
+// loaded machine's scheduler keeps it waiting is not counted. For work that
+// waits on nothing, such as one cut in a child process.
+double onceCpuMs(const std::function<void()>& work);
 
 // The shortest of `runs` runs of each, ours and the floor taking turns, so
 // that both meet the same load; `prepareOurs` and `prepareFloor`, when

@@ -13,8 +13,9 @@
 // The goal holds for the first cut in a fresh process, where every byte of
 // working memory is new to the process: each run of ours and of the floor is
 // a child process of its own that reads the picture as raw pixels (one
-// allocation) and cuts it once; the peak resident memory each adds is printed
-// beside. The tile images, which the slicer makes only when they are asked
+// allocation) and cuts it once, timed by its processor time, page faults
+// included, so that a child the loaded machine keeps waiting is not charged
+// for the wait; the peak resident memory each adds is printed beside. The tile images, which the slicer makes only when they are asked
 // for, are timed apart. The cut in this warm process, best of nine, is
 // printed too. Ours and the floor take turns, so that both meet the same
 // load. Both give the same distinct tiles in the same order (pixels
@@ -270,11 +271,11 @@ int runChild(bool floor, const QString& path, const QSize& size)
     if (floor) {
         Cut cut;
         KeyTable keys;
-        result.ms = BenchTimer::onceMs([&] { cut = floorCut(picture, levels, keys); });
+        result.ms = BenchTimer::onceCpuMs([&] { cut = floorCut(picture, levels, keys); });
         result.peak = BenchTimer::peakResidentBytes() - before;
     } else {
         ImageSlicer slicer(picture);
-        result.ms = BenchTimer::onceMs([&] { slicer.sliceTiles(); });
+        result.ms = BenchTimer::onceCpuMs([&] { slicer.sliceTiles(); });
         result.peak = BenchTimer::peakResidentBytes() - before;
         result.imagesMs = BenchTimer::onceMs([&] { slicer.distinctTiles(); });
         KeyTable keys;
