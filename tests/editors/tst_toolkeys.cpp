@@ -66,7 +66,6 @@ struct Editor
         auto* window = new TileWindow(nullptr);
         widget.reset(window);
         window->undoStackProvider = shell.undoStackProvider();
-        window->setPalette(recorded.palette());
         window->setTileSet(tiles);
         show(QSize(420, 900));
         clicked = window->canvas();
