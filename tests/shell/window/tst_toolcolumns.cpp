@@ -2,26 +2,17 @@
 #include "model/project.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
+#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/toolpalette.h"
 
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScrollArea>
 #include <QToolButton>
 
 namespace {
 
-// The update check stays off, so no test reaches the network.
-void writeQuietPreferences()
-{
-    const QString folder = QDir::home().filePath(".config/quorvane");
-    QDir().mkpath(folder);
-    const QJsonObject general { { "versionCheckEnabled", false } };
-    writeBytes(QDir(folder).filePath("preferences.json"),
-               QJsonDocument(QJsonObject { { "general", general } }).toJson());
-}
+using ShellTest::writeQuietPreferences;
 
 // Whether a user can click the button: each scroll area around it first
 // scrolls it into view, then every corner of it is the button itself, not
