@@ -151,8 +151,14 @@ private:
     void swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QPointer<Palette>& palette);
     void swapTilePalette(const QPointer<Palette>& palette);
     QPointer<TileSet> importedPicture();
-    void setUpTiles(const QString& setUp);
-    void setUpSprites(const QString& setUp);
+    // The tile set of a set-up, shown in the tile editor and the picker.
+    void makeTiles(const QString& setUp);
+    // A sprite bank of two sprites on a palette of its own, shown.
+    void makeSprites();
+    void swapSpritePalette(const QPointer<Palette>& palette);
+    // What the set-up does to the colours of a tile set or bank that is
+    // already shown; nothing for a set made on its colours.
+    void changeColours(const QString& setUp, const QPointer<Palette>& followed);
     void compareTileViews();
     void compareSpriteViews();
 
@@ -249,46 +255,48 @@ QPointer<TileSet> TestViewPalettes::importedPicture()
     return nullptr;
 }
 
-void TestViewPalettes::setUpTiles(const QString& setUp)
+void TestViewPalettes::makeTiles(const QString& setUp)
 {
     QPointer<TileSet> tiles;
-    if (setUp == "own palette") {
-        tiles = newTileSet("own");
-        QVERIFY(tiles);
-        const Palette::Entries entries = distinctEntries();
-        for (int i = 0; i < 32; ++i)
-            tiles->palette()->setEntry(i, entries[size_t(i)]);
-    } else if (setUp == "existing palette") {
+    if (setUp == "existing palette") {
         const QPointer<Palette> colours = importedPalette("colours");
         QVERIFY(colours);
         tiles = newTileSet("shared", colours);
         QVERIFY(tiles);
         QCOMPARE(tiles->palette(), colours);
-    } else if (setUp == "palette swapped in") {
-        const QPointer<Palette> colours = importedPalette("colours");
-        QVERIFY(colours);
-        tiles = newTileSet("swapped");
-        QVERIFY(tiles);
-        swapTilePalette(colours);
-        QCOMPARE(tiles->palette(), colours);
     } else if (setUp == "picture imported") {
         tiles = importedPicture();
         QVERIFY(tiles);
+    } else {
+        tiles = newTileSet("own");
+        QVERIFY(tiles);
+    }
+    QCOMPARE(_window->_tileWindow.tileSet(), tiles);
+    QCOMPARE(_window->_tilePicker.grid().tileSet(), tiles);
+}
+
+void TestViewPalettes::changeColours(const QString& setUp, const QPointer<Palette>& followed)
+{
+    if (setUp == "own palette") {
+        const Palette::Entries entries = distinctEntries();
+        for (int i = 0; i < 32; ++i)
+            followed->setEntry(i, entries[size_t(i)]);
+    } else if (setUp == "palette swapped in") {
+        const QPointer<Palette> colours = importedPalette("colours");
+        QVERIFY(colours);
+        if (_window->_tileWindow.tileSet())
+            swapTilePalette(colours);
+        else
+            swapSpritePalette(colours);
     } else if (setUp == "entries written at once") {
-        tiles = newTileSet("bulk");
-        QVERIFY(tiles);
-        tiles->palette()->setEntries(distinctEntries());
+        followed->setEntries(distinctEntries());
     } else if (setUp == "palette file read") {
-        tiles = newTileSet("read");
-        QVERIFY(tiles);
         Palette colours;
         colours.setEntries(distinctEntries());
         const QString file = _folder.filePath("read.pal");
         QVERIFY(colours.exportData(file));
-        QVERIFY(tiles->palette()->importData(file));
+        QVERIFY(followed->importData(file));
     }
-    QCOMPARE(_window->_tileWindow.tileSet(), tiles);
-    QCOMPARE(_window->_tilePicker.grid().tileSet(), tiles);
 }
 
 void TestViewPalettes::compareTileViews()
@@ -342,7 +350,7 @@ void TestViewPalettes::tileViewsFollowThePalette_data()
 void TestViewPalettes::tileViewsFollowThePalette()
 {
     QFETCH(QString, setUp);
-    setUpTiles(setUp);
+    makeTiles(setUp);
     if (QTest::currentTestFailed())
         return;
     TileWindow& window = _window->_tileWindow;
@@ -350,20 +358,27 @@ void TestViewPalettes::tileViewsFollowThePalette()
     _window->_tilePicker.raise();
     QTRY_VERIFY_WITH_TIMEOUT(window.canvas()->isVisible() && _window->_tilePicker.grid().isVisible(),
                              HangDeadline::Milliseconds);
-    // Tiles 1 to 3 and one past any imported tile (in the picker's first
-    // row, so its cell is on the screen), each drawn on.
-    for (int number : { 1, 2, 3, 12 }) {
-        window.setTileIndex(number);
-        _window->_tilePicker.grid().setSelectedIndex(number - 1);
-        drawPixels(window.canvas(), Stroke, &_window->_projectWindow);
-        QCOMPARE(window.tileSet()->tile(number - 1)->image()->pixelIndex(Stroke.first()) & 0x0F, 1);
+    // Tile 1 drawn on and shown; then the colours change (or not), which
+    // the views show without any further drawing; then tiles 2, 3 and one
+    // past any imported tile (in the picker's first row, so its cell is on
+    // the screen) are drawn on.
+    for (int number : { 1, 0, 2, 3, 12 }) {
+        if (number == 0) {
+            changeColours(setUp, window.tileSet()->palette());
+            window.setTileIndex(1);
+        } else {
+            window.setTileIndex(number);
+            _window->_tilePicker.grid().setSelectedIndex(number - 1);
+            drawPixels(window.canvas(), Stroke, &_window->_projectWindow);
+            QCOMPARE(window.tileSet()->tile(number - 1)->image()->pixelIndex(Stroke.first()) & 0x0F, 1);
+        }
         compareTileViews();
         if (QTest::currentTestFailed())
             return;
     }
 }
 
-void TestViewPalettes::setUpSprites(const QString& setUp)
+void TestViewPalettes::makeSprites()
 {
     emit _window->_menuBar.spriteMenu().create(SpriteDialog::CreateNewPalette | SpriteDialog::EightBit,
                                                "Hero", QUuid());
@@ -371,15 +386,14 @@ void TestViewPalettes::setUpSprites(const QString& setUp)
     QVERIFY(bank);
     _window->_documents.setActiveSpriteEditor(bank->id());
     emit _window->_spriteWindow.spriteList().addSprite();
-    if (setUp == "palette swapped in") {
-        const QPointer<Palette> colours = importedPalette("colours");
-        QVERIFY(colours);
-        SpriteMenu& menu = _window->_menuBar.spriteMenu();
-        swapPalette(menu.swapPaletteAction(), menu.paletteDialog(), colours);
-        QCOMPARE(bank->palette(), colours);
-    } else {
-        bank->palette()->setEntries(distinctEntries());
-    }
+    bank->palette()->setEntries(Palette::defaultEntries());
+}
+
+void TestViewPalettes::swapSpritePalette(const QPointer<Palette>& palette)
+{
+    SpriteMenu& menu = _window->_menuBar.spriteMenu();
+    swapPalette(menu.swapPaletteAction(), menu.paletteDialog(), palette);
+    QCOMPARE(_window->_spriteWindow.sprites()->palette(), palette);
 }
 
 void TestViewPalettes::compareSpriteViews()
@@ -430,18 +444,24 @@ void TestViewPalettes::spriteViewsFollowThePalette_data()
 void TestViewPalettes::spriteViewsFollowThePalette()
 {
     QFETCH(QString, setUp);
-    setUpSprites(setUp);
+    makeSprites();
     if (QTest::currentTestFailed())
         return;
     SpriteWindow& window = _window->_spriteWindow;
     window.raise();
     QTRY_VERIFY_WITH_TIMEOUT(window.canvas()->isVisible() && window.spriteList().isVisible(),
                              HangDeadline::Milliseconds);
-    for (int index : { 0, 1 }) {
-        emit window.spriteList().indexChanged(index);
-        window.spriteList().setSelectedIndex(index);
-        QCOMPARE(window.currentIndex(), index);
-        drawPixels(window.canvas(), Stroke, &_window->_projectWindow);
+    // Sprite 0 drawn on and shown, the colours changed without drawing,
+    // then sprite 1 drawn on.
+    for (int index : { 0, -1, 1 }) {
+        if (index < 0) {
+            changeColours(setUp, window.sprites()->palette());
+        } else {
+            emit window.spriteList().indexChanged(index);
+            window.spriteList().setSelectedIndex(index);
+            QCOMPARE(window.currentIndex(), index);
+            drawPixels(window.canvas(), Stroke, &_window->_projectWindow);
+        }
         compareSpriteViews();
         if (QTest::currentTestFailed())
             return;

@@ -47,6 +47,13 @@ PaletteGrid* gridOf(QWidget* widget)
     return qobject_cast<PaletteGrid*>(widget);
 }
 
+// What shows the palette: of an entry editor its grid, as the editor part
+// holds a blinking text cursor where it has the focus.
+QWidget* palettePart(QWidget* widget)
+{
+    return editorOf(widget) ? gridOf(widget) : widget;
+}
+
 void setPaletteOf(QWidget* widget, Palette* palette)
 {
     if (auto* editor = qobject_cast<PaletteEditor*>(widget))
@@ -82,6 +89,12 @@ std::unique_ptr<QWidget> shownWidget(const QString& kind, Palette* palette)
         return nullptr;
     if (PaletteGrid* grid = gridOf(widget.get()))
         QTest::mouseClick(grid, Qt::LeftButton, {}, cellCentre(Entry));
+    // Every repaint asked for so far is on the screen: a later change shows
+    // only through a repaint of its own.
+    QWidget* part = palettePart(widget.get());
+    const QImage painted = ShownPicture::painted(part, part->rect());
+    if (ShownPicture::awaited(part, part->rect(), painted) != painted)
+        return nullptr;
     return widget;
 }
 
@@ -162,8 +175,10 @@ void TestPaletteFollowing::widgetsFollowThePalette()
     }
     const std::unique_ptr<QWidget> fresh = shownWidget(kind, followed);
     QVERIFY(fresh);
-    const QImage expected = ShownPicture::painted(fresh.get(), fresh->rect());
-    QVERIFY(ShownPicture::awaited(widget.get(), widget->rect(), expected) == expected);
+    QWidget* shown = palettePart(widget.get());
+    QWidget* freshShown = palettePart(fresh.get());
+    const QImage expected = ShownPicture::painted(freshShown, freshShown->rect());
+    QVERIFY(ShownPicture::awaited(shown, shown->rect(), expected) == expected);
 }
 
 void TestPaletteFollowing::pendingEditSurvivesOtherEntries_data()
