@@ -80,8 +80,10 @@ void MapGrid::setMap(Map* map)
 
     _gridVisible = _map->gridVisible;
     repaint();
-    if (TileSet* tiles = _map->tileSet())
+    if (TileSet* tiles = _map->tileSet()) {
         connect(tiles, &TileSet::tileChanged, this, &MapGrid::tileMapChanged);
+        connect(tiles, &TileSet::paletteChanged, this, &MapGrid::tileMapChanged);
+    }
     connect(_map, &Map::restored, this, &MapGrid::updateAfterResize, Qt::UniqueConnection);
     if (TileMap* layer = _map->tileMap()) {
         for (const QPointer<AnimationProperties>& placement : _map->animatedBlocks()->animations()) {

@@ -136,6 +136,14 @@ ushort Palette::entry(int index) const
     return _entries[index];
 }
 
+void Palette::setEntries(const Entries& entries)
+{
+    if (entries == _entries)
+        return;
+    _entries = entries;
+    emit entriesChanged();
+}
+
 void Palette::setEntry(int index, ushort word)
 {
     if (index < 0 || index >= EntryCount || _entries[index] == word)
@@ -196,7 +204,9 @@ bool Palette::importData(QString fileName)
     if (data.size() < PaletteFileSize)
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    Entries read;
     for (int i = 0; i < EntryCount; ++i)
-        _entries[i] = ushort((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+        read[size_t(i)] = ushort((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+    setEntries(read);
     return true;
 }

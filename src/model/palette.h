@@ -47,10 +47,19 @@ public:
     ushort entry(int index) const;
     void setEntry(int index, ushort word);
 
-    // Plain stores and reads of all 256 words, for readers and clones that fill
-    // a palette before anything is connected to it; no signal.
+    // All 256 words at once (readers, clones, imports); entriesChanged when
+    // any of them differs, so whatever draws through the palette follows.
     const Entries& entries() const { return _entries; }
-    void setEntries(const Entries& entries) { _entries = entries; }
+    void setEntries(const Entries& entries);
+
+    // Calls f in context after every change of the entries: one entry
+    // (colourChanged) or any number at once (entriesChanged).
+    template<typename Functor>
+    static void onEntriesChanged(const Palette* palette, const QObject* context, Functor f)
+    {
+        connect(palette, &Palette::colourChanged, context, f);
+        connect(palette, &Palette::entriesChanged, context, f);
+    }
 
     // The default Next palette: entry i = i << 8, bit 0 set when either of the
     // two blue bits of i is set.
@@ -64,6 +73,9 @@ signals:
     void colourChanged(int index, QColor colour, bool priority);
     void colourEdited(int index, ushort before, ushort after);
     void nameChanged(QString name);
+    // Any number of entries changed at once (setEntries, importData); no
+    // colourChanged comes with it.
+    void entriesChanged();
 
 public slots:
     void setName(QString name);

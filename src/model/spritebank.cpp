@@ -62,12 +62,13 @@ SpriteBank::~SpriteBank() = default;
 void SpriteBank::setPalette(Palette* palette)
 {
     if (_palette)
-        disconnect(_palette.data(), &Palette::colourChanged, this, &SpriteBank::updateColour);
+        disconnect(_palette.data(), nullptr, this, nullptr);
     _palette = palette;
-    if (!palette)
-        return;
-    connect(palette, &Palette::colourChanged, this, &SpriteBank::updateColour);
-    _sheet.setColorTable(palette->colourTable());
+    if (palette) {
+        connect(palette, &Palette::colourChanged, this, &SpriteBank::updateColour);
+        connect(palette, &Palette::entriesChanged, this, [this] { updateColour(0, QColor(), false); });
+    }
+    updateColour(0, QColor(), false);
 }
 
 void SpriteBank::updateColour(int index, QColor colour, bool priority)
@@ -77,6 +78,7 @@ void SpriteBank::updateColour(int index, QColor colour, bool priority)
     Q_UNUSED(priority);
     if (_palette)
         _sheet.setColorTable(_palette->colourTable());
+    emit paletteChanged();
 }
 
 bool SpriteBank::roomFor(const QSize& picture) const

@@ -62,7 +62,8 @@ public:
     int spriteCount() const { return _sheet.height() / SpriteSize; }
 
     QPointer<Palette> palette() const { return _palette; }
-    // Follows the palette's colours; null leaves the sheet's colour table.
+    // Follows the palette's colours, every change of its entries included;
+    // null leaves the sheet's colour table. Emits paletteChanged.
     void setPalette(Palette* palette);
 
     // The animations by id. Code that puts animations in or takes them out
@@ -108,6 +109,10 @@ signals:
     void structureChanged(QString text);
     void animationsChanged();
     void restored();
+    // The colours the sprites are drawn in changed: another palette, or
+    // entries of the followed one. The sheet's colour table is the palette's
+    // by then.
+    void paletteChanged();
 
 public slots:
     void setImage(int index, QImage image);

@@ -19,6 +19,18 @@ void Tile::setColour(int index, QRgb rgb)
         _image->setColor(index, rgb);
 }
 
+void Tile::setColourTable(const QList<QRgb>& table)
+{
+    const int depth = _image->depth();
+    if (_image->isNull() || depth > 8)
+        return;
+    const QList<QRgb> fitted = table.mid(0, qsizetype(1) << depth);
+    // Left shared when it already has the colours: a snapshot of the image
+    // keeps its memory.
+    if (_image->colorTable() != fitted)
+        _image->setColorTable(fitted);
+}
+
 void Tile::setImage(QImage image)
 {
     _image = std::make_unique<QImage>(std::move(image));

@@ -28,6 +28,9 @@ public:
     // shorter table grows to hold the entry; an image without a colour table
     // (deeper than 8 bits) or an index it cannot show is left alone.
     void setColour(int index, QRgb rgb);
+    // Gives the image the colour table, as far as its depth holds entries;
+    // an image deeper than 8 bits, or one that has the table, is left alone.
+    void setColourTable(const QList<QRgb>& table);
 
     int paletteOffset() const { return _paletteOffset; }
     void setPaletteOffset(int offset) { _paletteOffset = offset; }

@@ -167,6 +167,8 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
     if (_tiles) {
         connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::swapTiles);
         connect(_tiles.data(), &TileSet::tileChanged, this, &TileMap::tileChangedHandler);
+        // The render carries the palette's colours; its pixels stay right.
+        connect(_tiles.data(), &TileSet::paletteChanged, this, &TileMap::dropImage);
         // Tile numbers shift or every tile is rebuilt: the kept tile images
         // would only be checked and refetched.
         connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::forgetTileImages);

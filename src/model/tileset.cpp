@@ -115,6 +115,7 @@ void TileSet::writeTileImage(int index, const QImage& image)
     if (!target)
         return;
     target->setImage(image);
+    takePaletteColours(target);
     emit tileChanged(index);
 }
 
@@ -274,7 +275,27 @@ void TileSet::setPalette(QPointer<Palette> palette)
     if (_palette) {
         _paletteId = _palette->id();
         connect(_palette, &Palette::colourChanged, this, &TileSet::updateColour);
+        connect(_palette, &Palette::entriesChanged, this, &TileSet::followPalette);
     }
+    // A set made on an existing palette, or one swapped in, draws in its
+    // colours from now on, not in those its tiles were given before.
+    followPalette();
+}
+
+void TileSet::followPalette()
+{
+    if (_palette) {
+        const QList<QRgb> table = _palette->colourTable();
+        for (Tile* tile : std::as_const(_tiles))
+            tile->setColourTable(table);
+    }
+    emit paletteChanged();
+}
+
+void TileSet::takePaletteColours(Tile* tile) const
+{
+    if (_palette)
+        tile->setColourTable(_palette->colourTable());
 }
 
 void TileSet::rebuildTiles(const std::function<QList<Tile*>()>& make)
@@ -406,7 +427,9 @@ void TileSet::insertTile(int index)
     if (index < 0 || index > _tiles.size())
         return;
     emit structureAboutToChange();
-    _tiles.insert(index, new Tile(1, this));
+    auto* tile = new Tile(1, this);
+    takePaletteColours(tile);
+    _tiles.insert(index, tile);
     emit tileInserted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Insert Tile"));
 }
@@ -417,6 +440,7 @@ void TileSet::updateColour(int index, QColor colour)
     for (Tile* tile : std::as_const(_tiles))
         tile->setColour(index, rgb);
     emit tileChanged(0);
+    emit paletteChanged();
 }
 
 QList<QRgb> TileSet::newImageColourTable() const

@@ -60,8 +60,9 @@ public:
 
     // The tile at index, or null outside 0..count-1.
     Tile* tile(int index) const;
-    // Replaces the tile's image by a copy of the given one and emits
-    // tileChanged; an index outside 0..count-1 does nothing.
+    // Replaces the tile's image by a copy of the given one, in the colours of
+    // the followed palette, and emits tileChanged; an index outside
+    // 0..count-1 does nothing.
     void writeTileImage(int index, const QImage& image);
     // The tile's palette offset; 0 outside 0..count-1.
     int tilePaletteOffset(int index) const;
@@ -97,6 +98,10 @@ signals:
     void structureAboutToChange();
     void structureChanged(QString text);
     void restored();
+    // The colours the tiles are drawn in changed: another palette is
+    // followed, or entries of the followed one changed. The tiles' colour
+    // tables are the palette's by then.
+    void paletteChanged();
 
 public slots:
     void setName(QString name);
@@ -118,6 +123,10 @@ private:
     // The colour table new tile images get: the palette's, or the blank tile's
     // when no palette is followed.
     QList<QRgb> newImageColourTable() const;
+    // Gives every tile the followed palette's colour table and announces it.
+    void followPalette();
+    // Gives one tile the followed palette's colour table.
+    void takePaletteColours(Tile* tile) const;
 
     QUuid _id;
     QUuid _paletteId;

@@ -135,9 +135,9 @@ void MainWindow::changeTilePalette(QUuid paletteId)
 {
     Project* project = _projects.project();
     QPointer<Palette> palette = project ? project->palette(paletteId) : QPointer<Palette>();
+    // The views follow the tile set's palette.
     if (QPointer<TileSet> tileSet = _tileWindow.tileSet())
         tileSet->setPalette(palette);
-    _tileWindow.setPalette(palette);
 }
 
 void MainWindow::changeSpritePalette(QUuid paletteId)

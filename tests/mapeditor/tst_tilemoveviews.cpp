@@ -55,7 +55,6 @@ struct Views
         // The size the picker takes itself whenever its tile count may have
         // changed.
         picker.resize(picker.sizeHint());
-        tileWindow.setPalette(f.palette);
         tileWindow.setTileSet(f.tiles);
         tileWindow.setTileIndex(ShownNumber);
         tileWindow.resize(TileWindowSize);

@@ -40,6 +40,7 @@ struct Recorder
         });
         QObject::connect(palette, &Palette::nameChanged,
                          [this](const QString& name) { events << QStringLiteral("name %1").arg(name); });
+        QObject::connect(palette, &Palette::entriesChanged, [this] { events << QStringLiteral("entries"); });
     }
 };
 
@@ -66,6 +67,7 @@ private slots:
         const QStringList expected = { "colourChanged(int,QColor,bool) index,colour,priority",
                                        "colourEdited(int,ushort,ushort) index,before,after",
                                        "nameChanged(QString) name",
+                                       "entriesChanged() ",
                                        "setName(QString) name",
                                        "setColour(int,QColor,bool) index,colour,priority",
                                        "exportData(QString) fileName",
@@ -316,6 +318,42 @@ private slots:
         QCOMPARE(recorder.events, QStringList({ "changed 2 255,0,0,255 1", "changed 2 0,0,110,255 0" }));
     }
 
+    // A bulk write tells once, and only when a word changes; it is no edit of
+    // single colours.
+    void setEntriesSignals()
+    {
+        Palette palette;
+        Recorder recorder(&palette);
+        palette.setEntries(palette.entries());
+        QVERIFY(recorder.events.isEmpty());
+        palette.setEntries(Palette::defaultEntries());
+        QCOMPARE(recorder.events, QStringList({ "entries" }));
+        QCOMPARE(palette.entries(), Palette::defaultEntries());
+        recorder.events.clear();
+        palette.setEntries(Palette::defaultEntries());
+        QVERIFY(recorder.events.isEmpty());
+        Palette::Entries one = Palette::defaultEntries();
+        one[200] = 0xFFFF;
+        palette.setEntries(one);
+        QCOMPARE(recorder.events, QStringList({ "entries" }));
+    }
+
+    // The one way views follow every change of the entries.
+    void onEntriesChanged()
+    {
+        Palette palette;
+        QObject context;
+        int calls = 0;
+        Palette::onEntriesChanged(&palette, &context, [&calls] { ++calls; });
+        palette.setColour(3, QColor(255, 0, 0));
+        palette.setEntry(4, 0x1C00);
+        palette.setEntries(Palette::defaultEntries());
+        QCOMPARE(calls, 3);
+        palette.setEntries(Palette::defaultEntries());
+        palette.setColour(3, palette.colour(3));
+        QCOMPARE(calls, 3);
+    }
+
     void setName()
     {
         Palette palette;
@@ -449,7 +487,8 @@ private slots:
         palette.setEntries(Palette::defaultEntries());
         Recorder recorder(&palette);
         QCOMPARE(palette.importData(fileName), accepted);
-        QVERIFY(recorder.events.isEmpty());
+        // Whatever follows the palette hears of a read file, once.
+        QCOMPARE(recorder.events, accepted ? QStringList { "entries" } : QStringList {});
         QCOMPARE(palette.name(), QStringLiteral("Kept"));
         QCOMPARE(palette.transparencyIndex(), 3);
         QCOMPARE(palette.id(), id);

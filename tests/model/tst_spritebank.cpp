@@ -293,6 +293,7 @@ private slots:
                                         "structureChanged(QString)",
                                         "animationsChanged()",
                                         "restored()",
+                                        "paletteChanged()",
                                         "setImage(int,QImage)",
                                         "addSprite(bool)",
                                         "addSprite()",
@@ -305,6 +306,7 @@ private slots:
                                             { "index" },
                                             {},
                                             { "text" },
+                                            {},
                                             {},
                                             {},
                                             { "index", "image" },
@@ -502,19 +504,33 @@ private slots:
         auto second = nextPalette();
         second->setEntry(9, 0xE000);
         SpriteBank bank(Quorvane::EightBit, nullptr);
+        QSignalSpy announced(&bank, &SpriteBank::paletteChanged);
         QVERIFY(bank.sheet().colorTable().isEmpty());
         bank.setPalette(first.get());
         QCOMPARE(bank.palette().data(), first.get());
         QCOMPARE(bank.sheet().colorTable(), first->colourTable());
+        QCOMPARE(announced.count(), 1);
 
         first->setColour(4, QColor(255, 0, 0));
         QCOMPARE(bank.sheet().color(4), qRgb(255, 0, 0));
         QCOMPARE(bank.sprite(0).color(4), qRgb(255, 0, 0));
+        QCOMPARE(announced.count(), 2);
+
+        // A bulk write (a palette file read into it) reaches the sheet too.
+        Palette::Entries entries = first->entries();
+        entries[5] = 0x1C00;
+        first->setEntries(entries);
+        QCOMPARE(bank.sheet().colorTable(), first->colourTable());
+        QCOMPARE(bank.sheet().color(5), qRgb(0, 255, 0));
+        QCOMPARE(announced.count(), 3);
 
         bank.setPalette(second.get());
         QCOMPARE(bank.sheet().colorTable(), second->colourTable());
+        QCOMPARE(announced.count(), 4);
         first->setColour(9, QColor(0, 255, 0));
+        first->setEntries(Palette::defaultEntries());
         QCOMPARE(bank.sheet().colorTable(), second->colourTable());
+        QCOMPARE(announced.count(), 4);
 
         // No palette: the sheet keeps the colours it had and follows nothing.
         bank.setPalette(nullptr);

@@ -916,6 +916,38 @@ private slots:
         QCOMPARE(image.colorTable(), _palette->colourTable());
     }
 
+    // The kept render carries the palette's colours: another palette, entries
+    // written at once or one entry changed, the next render shows them.
+    void renderFollowsPalette_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("palette swapped in") << "swap";
+        QTest::newRow("entries written at once") << "entries";
+        QTest::newRow("one entry changed") << "entry";
+    }
+
+    void renderFollowsPalette()
+    {
+        QFETCH(QString, change);
+        TileMap map(3, 2);
+        numberedWithTiles(map);
+        const QImage before = map.renderArea(map.rect(), 8, -1);
+        QCOMPARE(before.colorTable(), _palette->colourTable());
+        Palette other;
+        for (int i = 0; i < 256; ++i)
+            other.setEntry(i, ushort(((255 - i) << 8) | (i & 1)));
+        if (change == "swap")
+            _tiles->setPalette(&other);
+        else if (change == "entries")
+            _palette->setEntries(other.entries());
+        else
+            _palette->setColour(5, QColor(255, 0, 0));
+        const QImage after = map.renderArea(map.rect(), 8, -1);
+        QCOMPARE(after.colorTable(), _tiles->palette()->colourTable());
+        QVERIFY(samePixels(after, before));
+        _tiles->setPalette(_palette.get());
+    }
+
     void renderAreaTransparency_data()
     {
         QTest::addColumn<int>("transparent");

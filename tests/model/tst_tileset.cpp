@@ -5,6 +5,7 @@
 #include "support/referencetileimage.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -31,6 +32,7 @@ struct Recorder
         QObject::connect(tiles, &TileSet::structureChanged,
                          [this](const QString& t) { events << "structure " + t; });
         QObject::connect(tiles, &TileSet::restored, [this] { events << "restored"; });
+        QObject::connect(tiles, &TileSet::paletteChanged, [this] { events << "palette"; });
     }
 };
 
@@ -80,6 +82,7 @@ private slots:
                 "structureAboutToChange() ",
                 "structureChanged(QString) text",
                 "restored() ",
+                "paletteChanged() ",
                 "setName(QString) name",
                 "setHiRes(bool) hiRes",
                 "setPalette(QPointer<Palette>) palette",
@@ -97,11 +100,11 @@ private slots:
             actual << QString::fromLatin1(m.methodSignature() + ' ' + m.parameterNames().join(','));
         }
         QCOMPARE(actual, expected);
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 9; ++i)
             QCOMPARE(mo.method(mo.methodOffset() + i).methodType(), QMetaMethod::Signal);
-        QCOMPARE(mo.method(mo.methodOffset() + 18).access(), QMetaMethod::Private);
-        QCOMPARE(mo.method(mo.methodOffset() + 12).typeName(), "bool");
-        QCOMPARE(mo.method(mo.methodOffset() + 14).typeName(), "bool");
+        QCOMPARE(mo.method(mo.methodOffset() + 19).access(), QMetaMethod::Private);
+        QCOMPARE(mo.method(mo.methodOffset() + 13).typeName(), "bool");
+        QCOMPARE(mo.method(mo.methodOffset() + 15).typeName(), "bool");
 
         const QMetaObject& tile = Tile::staticMetaObject;
         QCOMPARE(tile.methodCount() - tile.methodOffset(), 1);
@@ -516,8 +519,10 @@ private slots:
         tiles.setPalette(&first);
         QCOMPARE(tiles.paletteId(), first.id());
         QCOMPARE(tiles.palette().data(), &first);
+        QCOMPARE(recorder.events, QStringList({ "palette" }));
+        recorder.events.clear();
         first.setColour(5, QColor(255, 0, 0));
-        QCOMPARE(recorder.events, QStringList({ "changed 0" }));
+        QCOMPARE(recorder.events, QStringList({ "changed 0", "palette" }));
         for (const Tile* tile : tiles.tiles())
             QCOMPARE(tile->image()->color(5), qRgb(255, 0, 0));
 
@@ -533,13 +538,66 @@ private slots:
         QVERIFY(recorder.events.isEmpty());
         QCOMPARE(tiles.tile(0)->image()->color(7), qRgb(0, 0, 0));
         second.setColour(7, QColor(0, 0, 255));
-        QCOMPARE(recorder.events, QStringList({ "changed 0" }));
+        QCOMPARE(recorder.events, QStringList({ "changed 0", "palette" }));
 
         tiles.setPalette(nullptr);
         QVERIFY(tiles.paletteId().isNull());
         recorder.events.clear();
         second.setColour(8, QColor(255, 255, 255));
         QVERIFY(recorder.events.isEmpty());
+    }
+
+    // Whatever brings another palette or other colours to a tile set, every
+    // tile ends in the colours of the palette the set follows, so any view
+    // drawing a tile shows the palette's colours.
+    void tileColoursFollowPalette_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("existing palette taken") << "take" << QStringList { "palette" };
+        QTest::newRow("palette swapped in") << "swap" << QStringList { "palette" };
+        QTest::newRow("entries written at once") << "entries" << QStringList { "palette" };
+        QTest::newRow("palette file imported") << "import" << QStringList { "palette" };
+        QTest::newRow("one entry changed") << "entry" << QStringList { "changed 0", "palette" };
+        QTest::newRow("tile inserted")
+            << "insert" << QStringList { "about", "inserted 2", "structure Insert Tile" };
+        QTest::newRow("image written in other colours") << "write" << QStringList { "changed 1" };
+    }
+
+    void tileColoursFollowPalette()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, events);
+        Palette first;
+        first.setEntries(Palette::defaultEntries());
+        Palette second;
+        for (int i = 0; i < Palette::EntryCount; ++i)
+            second.setEntry(i, Palette::defaultEntry(255 - i));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("second.pal");
+        QVERIFY(second.exportData(file));
+        TileSet tiles(4, nullptr);
+        if (change != "take")
+            tiles.setPalette(&first);
+        Recorder recorder(&tiles);
+        const Palette* followed = change == "swap" ? &second : &first;
+        if (change == "take")
+            tiles.setPalette(&first);
+        else if (change == "swap")
+            tiles.setPalette(&second);
+        else if (change == "entries")
+            first.setEntries(second.entries());
+        else if (change == "import")
+            QVERIFY(first.importData(file));
+        else if (change == "entry")
+            first.setColour(9, QColor(255, 0, 0));
+        else if (change == "insert")
+            tiles.insertTile(2);
+        else
+            tiles.writeTileImage(1, tileWith({ 1, 2, 3 }));
+        QCOMPARE(recorder.events, events);
+        for (const Tile* tile : tiles.tiles())
+            QCOMPARE(tile->image()->colorTable(), followed->colourTable());
     }
 
     // A tile whose image carries a short colour table still takes the
@@ -558,7 +616,7 @@ private slots:
         tiles.tile(2)->setImage(noTable);
         Recorder recorder(&tiles);
         palette.setColour(20, QColor(255, 0, 0));
-        QCOMPARE(recorder.events, QStringList({ "changed 0" }));
+        QCOMPARE(recorder.events, QStringList({ "changed 0", "palette" }));
         QCOMPARE(tiles.tile(0)->image()->color(20), qRgb(255, 0, 0));
         QCOMPARE(tiles.tile(1)->image()->colorCount(), 21);
         QCOMPARE(tiles.tile(1)->image()->color(20), qRgb(255, 0, 0));

@@ -711,8 +711,8 @@ void TestTileSetEdit::paletteGoneOrReplaced()
         f.palette->setColour(ChangedIndex, QColor(0, 255, 0));
         f.tiles->setPalette(nullptr);
     } else {
-        // A new palette does not recolour the tiles by itself; only its
-        // differences from the captured colours are replayed.
+        // The undo brings back the captured tiles; only the new palette's
+        // differences from the captured colours are replayed onto them.
         f.tiles->setPalette(other);
     }
     f.stack()->undo();

@@ -100,8 +100,10 @@ void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
     });
     _frameEditor.setDropIndexCheck(
         [source](qint32 index) { return source && index >= 0 && index < source->tileCount(); });
-    if (tiles)
+    if (tiles) {
         connect(tiles, &TileSet::tileChanged, &_frameEditor, qOverload<>(&QWidget::update));
+        connect(tiles, &TileSet::paletteChanged, &_frameEditor, qOverload<>(&QWidget::update));
+    }
 }
 
 void AnimationEditorWidget::setAnimation(TileAnimation* anim)

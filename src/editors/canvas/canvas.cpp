@@ -85,7 +85,7 @@ void Canvas::setPalette(QPointer<Palette> palette)
     _palette = palette;
     if (_palette) {
         _layer.setPalette(_palette);
-        connect(_palette, &Palette::colourChanged, this, &Canvas::updatePalette);
+        Palette::onEntriesChanged(_palette, this, [this] { updatePalette(0, QColor(), false); });
     }
     update();
 }
@@ -118,6 +118,10 @@ void Canvas::setImage(QImage image)
     if (_buttons != Qt::NoButton && !ImageOps::identical(image, _layer.image()))
         abandonDrag();
     _layer.setImage(image);
+    // Drawn in the palette the canvas follows, whatever colours the image
+    // was given when it was taken (an undo step's snapshot, say).
+    if (_palette)
+        _layer.setPalette(_palette);
     layoutCanvas();
     update();
     emit imageChanged();

@@ -27,8 +27,12 @@ QList<QRgb> Layer2Image::defaultColourTable()
 void Layer2Image::setPalette(QPointer<Palette> palette)
 {
     _palette = palette;
-    if (_palette)
-        _image.setColorTable(_palette->colourTable());
+    if (!_palette)
+        return;
+    // An image that has the colours stays shared with whoever gave it.
+    const QList<QRgb> table = _palette->colourTable();
+    if (_image.colorTable() != table)
+        _image.setColorTable(table);
 }
 
 void Layer2Image::remap(int offset)

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "model/nximage.h"
-#include "model/palette.h"
 #include "model/spriteanim.h"
 #include "widgets/quorvaneui.h"
 #include "widgets/toolcolumn.h"
@@ -92,9 +91,9 @@ void View::connectParts()
     connect(&_timer, &QTimer::timeout, this, &View::animate);
     connect(_frameEditor, &AnimationEditor::FrameEditorWidget::selectedCellChanged, this,
             &View::updateToolPalette);
-    // The palette the bank has now; a later palette swap does not move this.
-    if (_sprites && _sprites->palette())
-        connect(_sprites->palette(), &Palette::colourChanged, this, &View::updatePalette);
+    // Whichever palette the bank follows, now or after a swap.
+    if (_sprites)
+        connect(_sprites, &SpriteBank::paletteChanged, this, &View::updatePalette);
 }
 
 QImage View::cellImage(const QPointer<SpriteBank>& sprites, const AnimationFrame::Cell& cell)
@@ -175,7 +174,7 @@ void View::spriteChanged(int)
     _animationList->updateItems();
 }
 
-void View::updatePalette(int, QColor, bool)
+void View::updatePalette()
 {
     _frameEditor->update();
     _animationList->updateItems();

@@ -50,7 +50,7 @@ private slots:
     void setAnimationDelay(int delay);
     void animate();
     void updateToolPalette();
-    void updatePalette(int index, QColor colour, bool priority);
+    void updatePalette();
     void cloneAnimation(Animation* animation);
     void toolClicked(Quorvane::Ui::ToolButton button, bool checked);
 

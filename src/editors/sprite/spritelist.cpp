@@ -40,7 +40,13 @@ void SpriteList::makeMenu()
 
 void SpriteList::setSprites(QPointer<SpriteBank> sprites)
 {
+    if (_sprites)
+        disconnect(_sprites, &SpriteBank::paletteChanged, this, nullptr);
     _sprites = sprites;
+    // The cells draw the sprites in the bank's colours, whichever palette
+    // gives them.
+    if (_sprites)
+        connect(_sprites, &SpriteBank::paletteChanged, this, qOverload<>(&QWidget::update));
     updateSize();
 }
 

@@ -126,9 +126,9 @@ void SpriteWindow::showBank(SpriteBank* bank)
         disconnect(previous, &SpriteBank::countChanged, &_spriteList, nullptr);
     _spriteList.setSprites(bank);
     connect(bank, &SpriteBank::countChanged, &_spriteList, &SpriteEditor::SpriteList::updateSize);
-    canvas()->setPalette(bank->palette());
+    connect(bank, &SpriteBank::paletteChanged, this, &SpriteWindow::paletteChanged);
+    showPalette();
     showSprite(0);
-    _colourPalette.setPalette(bank->palette());
     _colourPalette._sixteenColours = bank->depth() == Quorvane::FourBit;
     _colourPalette.update();
     showContent();
@@ -198,12 +198,23 @@ void SpriteWindow::refresh()
 
 void SpriteWindow::setSpritePalette(Palette* palette)
 {
-    if (!_sprites)
-        return;
-    _sprites->setPalette(palette);
-    _colourPalette.setPalette(palette);
+    if (_sprites)
+        _sprites->setPalette(palette);
+}
+
+void SpriteWindow::showPalette()
+{
+    const QPointer<Palette> palette = _sprites ? _sprites->palette() : QPointer<Palette>();
     canvas()->setPalette(palette);
-    _scrollCanvas.update();
+    _colourPalette.setPalette(palette);
+}
+
+void SpriteWindow::paletteChanged()
+{
+    // Entry edits reach the canvas and the colours through the palette
+    // itself; another palette has to be handed to them.
+    if (_sprites && _sprites->palette() != canvas()->imagePalette())
+        showPalette();
 }
 
 void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QImage& after,

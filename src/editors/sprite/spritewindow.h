@@ -66,12 +66,16 @@ private slots:
 
 public slots:
     void setSprites(QPointer<SpriteBank> sprites);
+    // Swaps the shown bank's palette; the window follows the bank.
     void setSpritePalette(Palette* palette);
 
 private:
     void buildContent();
     void connectWidgets();
     void showBank(SpriteBank* bank);
+    // Shows the bank's palette in the canvas and the colours.
+    void showPalette();
+    void paletteChanged();
     void connectList();
     // Shows the bank's sprite again after a write into it that was not this
     // window's own.

@@ -74,6 +74,8 @@ void TilePickerGrid::setTileSet(const QPointer<TileSet>& tileSet)
         // menu; the grid grows or shrinks with the count whoever changes it.
         connect(_tileSet, &TileSet::tileInserted, this, &TilePickerGrid::countChanged);
         connect(_tileSet, &TileSet::tileDeleted, this, &TilePickerGrid::countChanged);
+        // The tiles are drawn in their colour tables, which follow the palette.
+        connect(_tileSet, &TileSet::paletteChanged, this, qOverload<>(&QWidget::update));
     }
     _hoverIndex = _selectedIndex = _dropIndex = _menuIndex = _copyIndex = -1;
     countChanged();

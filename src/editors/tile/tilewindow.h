@@ -24,7 +24,8 @@
 // The dock in which one tile of the active tile set is drawn at a time. Every
 // finished pixel change is written into the tile and recorded on the tile
 // set's own undo stack. Tile numbers are 1-based here, as are the palette
-// offsets shown (1..16).
+// offsets shown (1..16). The canvas, the colours and the palette editor show
+// the palette the tile set follows, whichever that is now.
 class TileWindow : public DockWidget, public EditTarget
 {
     Q_OBJECT
@@ -38,7 +39,6 @@ public:
     std::function<QUndoStack*(const QUuid&)> undoStackProvider;
 
     void setTileSet(const QPointer<TileSet>& tileSet);
-    void setPalette(const QPointer<Palette>& palette);
     void updateTile(int number);
     void pushEdit(const QString& text, const QImage& before, const QImage& after,
                   PixelEditCommand::Kind kind);
@@ -83,6 +83,9 @@ private:
     void connectWidgets();
     void setFocusProxies(QWidget* parent);
     void connectTileSet();
+    // Shows the tile set's palette (none without a tile set) in every part.
+    void showPalette();
+    void paletteChanged();
     // The model index of the shown tile, or -1 when the number lies outside
     // the tile set (an empty set, or a number given past the end).
     int currentIndex() const;

@@ -14,6 +14,7 @@ void TileWindow::setTileSet(const QPointer<TileSet>& tileSet)
     if (_tileSet)
         disconnect(_tileSet, nullptr, this, nullptr);
     _tileSet = tileSet;
+    showPalette();
     if (!_tileSet) {
         showPlaceholder();
         setWindowTitle(tr("Tile Editor"));
@@ -43,14 +44,23 @@ void TileWindow::connectTileSet()
     // the end of the structure change.
     connect(_tileSet, &TileSet::structureChanged, this, &TileWindow::reloadShownTile);
     connect(_tileSet, &TileSet::tileChanged, this, &TileWindow::tileChangedElsewhere);
+    connect(_tileSet, &TileSet::paletteChanged, this, &TileWindow::paletteChanged);
 }
 
-void TileWindow::setPalette(const QPointer<Palette>& palette)
+void TileWindow::showPalette()
 {
-    _palette = palette;
+    _palette = _tileSet ? _tileSet->palette() : QPointer<Palette>();
     _canvas->setPalette(_palette);
     _paletteEditor->setPalette(_palette);
     _colourSelector->setPalette(_palette);
+}
+
+void TileWindow::paletteChanged()
+{
+    // Entry edits reach the parts through the palette itself (and the tiles
+    // keep their pixels); another palette has to be handed to them.
+    if (_tileSet && _tileSet->palette() != _palette)
+        showPalette();
 }
 
 int TileWindow::currentNumber() const

@@ -75,6 +75,7 @@ void BlockSelectorWindow::setTileSet(QPointer<TileSet> tileSet)
     _connections.append(connect(_tileSet, &TileSet::tileInserted, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::tileSwapped, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::restored, this, redraw));
+    _connections.append(connect(_tileSet, &TileSet::paletteChanged, this, redraw));
     showContent();
     setWindowTitle(tr("Map Objects: %1").arg(_tileSet->name()));
 }

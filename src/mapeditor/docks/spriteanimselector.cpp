@@ -72,6 +72,7 @@ void SpriteAnimSelector::setSpriteBanks(QList<QPointer<SpriteBank>> banks)
         connect(bank, &SpriteBank::countChanged, this, &SpriteAnimSelector::refreshSprites);
         connect(bank, &SpriteBank::imageChanged, this, &SpriteAnimSelector::refreshSprites);
         connect(bank, &SpriteBank::restored, this, &SpriteAnimSelector::refreshSprites);
+        connect(bank, &SpriteBank::paletteChanged, this, &SpriteAnimSelector::refreshSprites);
     }
     const int keep = _banks.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     _banks.setCurrentIndex(keep >= 0 ? keep : 0);

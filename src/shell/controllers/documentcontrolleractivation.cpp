@@ -53,12 +53,8 @@ void DocumentController::setActiveTileSet(QUuid tileSetId)
     tiles->showContent();
     // An id that names no tile set empties the docks it would fill.
     QPointer<TileSet> tileSet = open ? open->tileSet(tileSetId) : nullptr;
-    QPointer<Palette> palette = (open && tileSet && tileSet->palette())
-        ? open->palette(tileSet->palette()->id())
-        : QPointer<Palette>();
     _views.tilePicker->setTileSet(tileSet);
     _views.blockSelector->setTileSet(tileSet);
-    tiles->setPalette(palette);
     tiles->setTileSet(tileSet);
     tiles->raise();
 

@@ -62,7 +62,6 @@ void ProjectActions::createTileSet(QString name, QUuid paletteId, int tileCount,
         palette = open->createPalette(CreateAction::BlankPalette, name, QUuid());
     QPointer<TileSet> tileSet = open->createTileSet(name, palette->id(), tileCount, hiRes);
     _views.tileWindow->setTileSet(tileSet);
-    _views.tileWindow->setPalette(palette);
 }
 
 void ProjectActions::createMap(QString name, QUuid tileSetId, QSize& size)

@@ -3,6 +3,7 @@
 
 #include "widgets/colour/colourlevels.h"
 #include "widgets/colour/colourpalettelayout.h"
+#include "widgets/colour/paletteentries.h"
 
 namespace {
 constexpr int BankCount = 16;
@@ -46,13 +47,18 @@ int ColourPalette::indexAt(QPoint point) const
 
 void ColourPalette::setPalette(QPointer<Palette> palette)
 {
+    const bool other = palette != _palette;
     if (_palette)
         disconnect(_palette, nullptr, this, nullptr);
     _palette = palette;
     if (_palette) {
-        connect(_palette, &Palette::colourChanged, this, &ColourPalette::paletteEntryChanged);
+        Palette::onEntriesChanged(_palette, this, [this] { paletteEntryChanged(); });
         update();
     }
+    // An entry editor left open edits the entry of this palette now: a
+    // confirm must not write the old palette's colour into it.
+    if (other && _popover.isBuilt() && _editIndex >= 0)
+        PaletteEntries::load(_popover.get()._editor, _palette, _editIndex);
 }
 
 void ColourPalette::setPrimaryColour(int index)
@@ -82,9 +88,11 @@ void ColourPalette::setOffset(int offset)
     update();
 }
 
-void ColourPalette::paletteEntryChanged(int /*index*/, QColor /*colour*/, bool /*priority*/)
+void ColourPalette::paletteEntryChanged()
 {
     update();
+    if (_popover.isBuilt() && _editIndex >= 0)
+        PaletteEntries::refresh(_popover.get()._editor, _palette, _editIndex);
 }
 
 void ColourPalette::updateColour(QColor colour, bool priority)

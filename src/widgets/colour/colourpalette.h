@@ -55,7 +55,7 @@ public slots:
     void setOffset(int offset);
 
 private slots:
-    void paletteEntryChanged(int index, QColor colour, bool priority);
+    void paletteEntryChanged();
     void updateColour(QColor colour, bool priority);
 
 protected:

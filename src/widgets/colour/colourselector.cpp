@@ -37,7 +37,11 @@ void ColourSelector::setOffset(int offset)
 
 void ColourSelector::setPalette(QPointer<Palette> pal)
 {
+    if (_palette)
+        disconnect(_palette, nullptr, this, nullptr);
     _palette = pal;
+    if (_palette)
+        Palette::onEntriesChanged(_palette, this, [this] { update(); });
     update();
 }
 

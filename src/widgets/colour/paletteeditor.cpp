@@ -34,10 +34,20 @@ PaletteEditor::~PaletteEditor() = default;
 
 void PaletteEditor::setPalette(QPointer<Palette> palette)
 {
+    const bool other = palette != _palette;
+    if (_palette)
+        disconnect(_palette, nullptr, this, nullptr);
     _palette = palette;
+    if (_palette)
+        Palette::onEntriesChanged(_palette, this,
+                                  [this] { PaletteEntries::refresh(_editor, _palette, _first); });
     _grid.setEnabled(!_palette.isNull());
     _editor.setEnabled(!_palette.isNull());
     _grid.setPalette(_palette);
+    // The editor shows this palette's entry: a confirm never writes another
+    // palette's colour into it.
+    if (other)
+        PaletteEntries::load(_editor, _palette, _first);
 }
 
 void PaletteEditor::setSelectedIndex(int index)

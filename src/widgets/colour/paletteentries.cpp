@@ -17,6 +17,12 @@ void PaletteEntries::load(ColourEditor& editor, const QPointer<Palette>& palette
     editor.setColour(palette->colour(index), priority(*palette, index));
 }
 
+void PaletteEntries::refresh(ColourEditor& editor, const QPointer<Palette>& palette, int index)
+{
+    if (!editor.isChanged())
+        load(editor, palette, index);
+}
+
 void PaletteEntries::write(const QPointer<Palette>& palette, int first, int last, const QColor& colour,
                            bool priority)
 {

@@ -15,6 +15,9 @@ class PaletteEntries
 public:
     // Starts an edit of the entry; a transparent black without a palette.
     static void load(ColourEditor& editor, const QPointer<Palette>& palette, int index);
+    // Loads the entry again after entries of the palette changed, unless the
+    // editor holds an edit not yet confirmed.
+    static void refresh(ColourEditor& editor, const QPointer<Palette>& palette, int index);
 
     // Writes the colour as the editor's sliders showed it, with the priority,
     // into every entry from first to last; nothing without a palette.

@@ -20,7 +20,7 @@ void PaletteGrid::setPalette(QPointer<Palette> palette)
         disconnect(_palette, nullptr, this, nullptr);
     _palette = palette;
     if (_palette)
-        connect(_palette, &Palette::colourChanged, this, &PaletteGrid::updateColour);
+        Palette::onEntriesChanged(_palette, this, [this] { update(); });
     update();
 }
 
@@ -39,11 +39,6 @@ int PaletteGrid::first() const
 int PaletteGrid::last() const
 {
     return PaletteSelection::last(_pressPoint, _currentPoint);
-}
-
-void PaletteGrid::updateColour(int /*index*/, QColor /*colour*/)
-{
-    update();
 }
 
 void PaletteGrid::mousePressEvent(QMouseEvent* event)

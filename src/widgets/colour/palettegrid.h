@@ -40,9 +40,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private slots:
-    void updateColour(int index, QColor colour);
-
 private:
     QPoint _pressPoint;
     QPoint _currentPoint;

@@ -69,8 +69,17 @@ QWidget* PaletteWindow::buildContent()
 
 void PaletteWindow::setPalette(QPointer<Palette> palette)
 {
+    const bool other = palette != _palette;
+    if (_palette)
+        disconnect(_palette, nullptr, this, nullptr);
     _palette = palette;
+    // The editor shows this palette's entry: a confirm never writes another
+    // palette's colour into it.
+    if (other)
+        PaletteEntries::load(_editor, _palette, _first);
     if (_palette) {
+        Palette::onEntriesChanged(_palette, this,
+                                  [this] { PaletteEntries::refresh(_editor, _palette, _first); });
         showContent();
         _grid.setEnabled(true);
         _editor.setEnabled(true);

@@ -651,7 +651,10 @@ void TestCanvas::setImageKeepsInkPaletteAndEmits()
     QCOMPARE(changed.size(), 1);
     QCOMPARE(values.size(), 1);
     QCOMPARE(values.first().at(0).toInt(), 64 - 288 / 16);
-    QVERIFY(EditorTest::sameIndexedImage(f.canvas.image(), bigger));
+    // The pixels as given, in the colours of the palette the canvas follows
+    // (the given image brought others).
+    QVERIFY(EditorTest::sameIndexedImage(f.canvas.image(),
+                                         EditorTest::indexedImage(QSize(64, 64), 2, f.palette.get())));
     QCOMPARE(f.canvas.layer().ink(), 7);
     QCOMPARE(f.canvas.imagePalette().data(), f.palette.get());
     QVERIFY(f.canvas.hasSelection());

@@ -46,7 +46,6 @@ void ShownEditor::tileEditor(bool hiRes)
     widget.reset(window);
     tiles->setHiRes(hiRes);
     window->undoStackProvider = shell.undoStackProvider();
-    window->setPalette(recorded.palette());
     window->setTileSet(tiles);
     show(QSize(420, 900));
     clicked = canvas = window->canvas();

@@ -47,17 +47,18 @@ struct World
     {
         shell.projectOpen = true;
         tiles->setName("Forest");
-        tiles->setPalette(palette.get());
+        if (paletteFirst)
+            tiles->setPalette(palette.get());
         for (int i = 0; i < count; ++i) {
             tiles->tile(i)->setImage(tilePicture(i, palette.get()));
             tiles->tile(i)->setPaletteOffset(i % 4);
         }
         window.undoStackProvider = shell.undoStackProvider();
-        if (paletteFirst)
-            window.setPalette(palette.get());
         window.setTileSet(tiles.get());
+        // The window shows whichever palette the tile set follows, also one
+        // given after the window took the set.
         if (!paletteFirst)
-            window.setPalette(palette.get());
+            tiles->setPalette(palette.get());
         window.resize(420, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -204,8 +205,8 @@ void TestTileWindow::newWindow()
 void TestTileWindow::tileSetAndPaletteInEitherOrder_data()
 {
     QTest::addColumn<bool>("paletteFirst");
-    QTest::newRow("palette first") << true;
-    QTest::newRow("tile set first") << false;
+    QTest::newRow("palette before the window") << true;
+    QTest::newRow("palette after the window") << false;
 }
 
 void TestTileWindow::tileSetAndPaletteInEitherOrder()
@@ -785,7 +786,6 @@ void TestTileWindow::attributeFormFollowsStructureUndo()
     window.undoStackProvider = [&stacks](const QUuid& id) {
         return stacks.undoStackFor(id);
     };
-    window.setPalette(palette);
     window.setTileSet(tiles);
     window.setTileIndex(3);
     tiles->deleteTile(2);

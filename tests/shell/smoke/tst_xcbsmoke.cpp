@@ -8,8 +8,8 @@
 #include "shell/applicationidentity.h"
 #include "shell/mainwindow.h"
 #include "shell/support/maptoolkeys.h"
+#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
-#include "shell/support/windowtexts.h"
 #include "storage/projectstore.h"
 #include "widgets/toolpalette.h"
 
@@ -47,7 +47,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("smoke.quorvane");
         QVERIFY(saveProject(path));
-        writeQuietPreferences();
+        ShellTest::writeQuietPreferences();
 
         auto* window = new MainWindow;
         QVERIFY(QTest::qWaitForWindowExposed(window, 10000));
@@ -76,7 +76,7 @@ private slots:
     // then the key to whatever holds the focus.
     void toolKeyAfterAClickInTheTileDock()
     {
-        writeQuietPreferences();
+        ShellTest::writeQuietPreferences();
         MainWindow window;
         window._projects._askSaveChanges = [](const QString&) {
             return ProjectController::Discard;
@@ -110,7 +110,7 @@ private slots:
     // its grid or on a tool button.
     void mapToolKeysAfterTheNewMapDialog()
     {
-        writeQuietPreferences();
+        ShellTest::writeQuietPreferences();
         MainWindow window;
         window._projects._askSaveChanges = [](const QString&) {
             return ProjectController::Discard;

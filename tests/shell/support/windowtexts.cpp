@@ -4,16 +4,11 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
-
-#include "common/testfiles.h"
 
 namespace {
 
@@ -70,13 +65,4 @@ QStringList windowTexts(QWidget* window)
     }
     texts.removeAll(QString());
     return texts;
-}
-
-void writeQuietPreferences()
-{
-    const QString folder = QDir::home().filePath(".config/quorvane");
-    QDir().mkpath(folder);
-    const QJsonObject general { { "versionCheckEnabled", false } };
-    writeBytes(QDir(folder).filePath("preferences.json"),
-               QJsonDocument(QJsonObject { { "general", general } }).toJson());
 }

@@ -11,7 +11,3 @@ class QWidget;
 // shown item view. Menus are left out (the recent projects name closed
 // projects on purpose).
 QStringList windowTexts(QWidget* window);
-
-// Writes preferences that keep the update check off, so that no test of
-// the main window reaches the network.
-void writeQuietPreferences();

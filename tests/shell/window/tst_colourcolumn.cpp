@@ -2,7 +2,7 @@
 #include "model/palette.h"
 #include "model/project.h"
 #include "shell/mainwindow.h"
-#include "shell/support/windowtexts.h"
+#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/colour/colourpalettelayout.h"
 
@@ -52,7 +52,7 @@ private slots:
     void init()
     {
         QDir(QDir::home().filePath(".config/quorvane")).removeRecursively();
-        writeQuietPreferences();
+        ShellTest::writeQuietPreferences();
     }
 
     void lastColourCanBePicked_data()

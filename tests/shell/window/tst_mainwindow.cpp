@@ -8,6 +8,7 @@
 #include "shell/documents/documenttype.h"
 #include "shell/mainwindow.h"
 #include "shell/support/feedserver.h"
+#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "shell/update/feedaddress.h"
 
@@ -25,19 +26,8 @@
 
 namespace {
 
-QString configFolder()
-{
-    return QDir::home().filePath(".config/quorvane");
-}
-
-// The update check stays off, so no test reaches the network.
-void writeQuietPreferences()
-{
-    QDir().mkpath(configFolder());
-    const QJsonObject general { { "versionCheckEnabled", false } };
-    writeBytes(QDir(configFolder()).filePath("preferences.json"),
-               QJsonDocument(QJsonObject { { "general", general } }).toJson());
-}
+using ShellTest::configFolder;
+using ShellTest::writeQuietPreferences;
 
 QString statePath()
 {

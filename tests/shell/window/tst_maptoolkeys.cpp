@@ -12,8 +12,8 @@
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
 #include "shell/support/maptoolkeys.h"
+#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
-#include "shell/support/windowtexts.h"
 #include "storage/projectstore.h"
 
 class TestMapToolKeys : public QObject
@@ -21,7 +21,7 @@ class TestMapToolKeys : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { writeQuietPreferences(); }
+    void init() { ShellTest::writeQuietPreferences(); }
     void keysAfterAClick_data();
     void keysAfterAClick();
 };

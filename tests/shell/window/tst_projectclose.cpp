@@ -8,6 +8,7 @@
 #include "model/project.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
+#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "shell/support/windowtexts.h"
 
@@ -38,7 +39,7 @@ class TestProjectClose : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { writeQuietPreferences(); }
+    void init() { ShellTest::writeQuietPreferences(); }
     void nothingNamesTheClosedProject();
 };
 

@@ -6,17 +6,17 @@
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
 #include "shell/project/treeinput.h"
+#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
-#include "shell/support/windowtexts.h"
 #include "widgets/toolpalette.h"
 
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScrollArea>
 #include <QToolButton>
 
 namespace {
+
+using ShellTest::writeQuietPreferences;
 
 // Whether a user can click the button: each scroll area around it first
 // scrolls it into view, then every corner of it is the button itself, not
