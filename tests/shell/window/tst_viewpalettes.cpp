@@ -369,7 +369,8 @@ void TestViewPalettes::compareTileViews()
     if (QTest::currentTestFailed())
         return;
 
-    // The map view, whose row holds every drawn tile: the shown tile's cell.
+    // The map view, whose row holds every drawn tile; the stroke is looked
+    // for in the shown tile's cell.
     MapEditor::MapGrid& mapGrid = _mapView->_mapGrid;
     MapEditor::MapGrid freshMap;
     freshMap.resize(mapGrid.size());
