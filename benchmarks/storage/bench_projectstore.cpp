@@ -4,9 +4,11 @@
 //           the same flush to disk (the entries are made once, outside the
 //           timing, so this floor leaves out even the PNG encoding a file
 //           of PNG entries needs);
-//   save+markSaved: a save and the content hash of what it wrote, against
-//           the save floor plus the hash floor; printed beside what packing
-//           the project a second time after the save costs;
+//   save+markSaved: a save that keeps the content it wrote, against the
+//           save floor alone (the floor has its entries already, keeping
+//           them is no further work); printed beside a save followed by a
+//           content hash, which packs the project a second time, against the
+//           save floor plus the hash floor;
 //   load:   in a warm process (best of several) and as the first load of a
 //           fresh process (one child process per run), against inflating the
 //           same entries, parsing the same JSON and decoding the same PNGs
@@ -312,7 +314,7 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
         },
         floor);
     check(store->savedContent() == store->content(), scale.name, "content kept by the save");
-    BenchTimer::report(caseName(scale, "save+markSaved"), marked.ours, marked.floor + hashFloorMs);
+    BenchTimer::report(caseName(scale, "save+markSaved"), marked.ours, marked.floor);
     BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packed.ours,
                        packed.floor + hashFloorMs);
 }
