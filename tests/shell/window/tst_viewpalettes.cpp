@@ -9,12 +9,16 @@
 #include "editors/tile/tilepickergeometry.h"
 #include "editors/tile/tilepickergrid.h"
 #include "editors/tile/tilewindow.h"
+#include "mapeditor/docks/blockselectorwindow.h"
 #include "mapeditor/mapgrid.h"
 #include "mapeditor/view.h"
+#include "model/animationframe.h"
 #include "model/map.h"
+#include "model/mapobjects.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/spritebank.h"
+#include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
@@ -29,6 +33,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -163,6 +168,9 @@ private:
     // Map > New Map on the shown tile set, its row holding the drawn tiles;
     // the map view is the shown tab.
     void openMap();
+    // A block list on the shown tile set with one block, a row of the drawn
+    // tiles, listed in the map objects dock.
+    void makeBlock();
     // A sprite bank of two sprites on a palette of its own, shown.
     void makeSprites();
     void swapSpritePalette(const QPointer<Palette>& palette);
@@ -174,6 +182,7 @@ private:
 
     std::unique_ptr<MainWindow> _window;
     QPointer<MapEditor::View> _mapView;
+    QPointer<TileAnimation> _block;
     QTemporaryDir _folder;
 };
 
@@ -286,6 +295,27 @@ void TestViewPalettes::makeTiles(const QString& setUp)
     QCOMPARE(_window->_tilePicker.grid().tileSet(), tiles);
 }
 
+void TestViewPalettes::makeBlock()
+{
+    const QPointer<TileSet> tiles = _window->_tileWindow.tileSet();
+    const QPointer<MapObjects> list = project()->createBlockList("Blocks", tiles->id());
+    QVERIFY(list);
+    _block = list->createTileAnimation("Row");
+    QVERIFY(_block);
+    _block->setTileSet(tiles);
+    _block->clearFrames();
+    _block->setSize(QSize(int(DrawnTiles.size()), 1));
+    AnimationFrame* frame = _block->addFrame();
+    for (int column = 0; column < DrawnTiles.size(); ++column) {
+        AnimationFrame::Cell cell;
+        cell.index = DrawnTiles.at(column);
+        QVERIFY(frame->setCell(0, column, cell));
+    }
+    // Chosen again in the project tree, so the dock lists the finished block.
+    _window->_documents.setActiveTileSet(tiles->id());
+    QCOMPARE(_window->_blockSelector.blocks()->list()->count(), 1);
+}
+
 void TestViewPalettes::openMap()
 {
     const QPointer<TileSet> tiles = _window->_tileWindow.tileSet();
@@ -340,18 +370,6 @@ void TestViewPalettes::compareTileViews()
     for (const QPoint& pixel : Stroke)
         colours << paletteColour(palette, tile.pixelIndex(pixel));
 
-    // The tile editor's canvas.
-    Canvas* canvas = window.canvas();
-    TileWindow fresh;
-    fresh.setTileSet(tiles);
-    fresh.setTileIndex(index + 1);
-    fresh.resize(window.size());
-    fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    compareCanvases(canvas, fresh.canvas(), colours);
-    if (QTest::currentTestFailed())
-        return;
-
     // The tile picker's cell of the tile.
     TilePickerGrid& grid = _window->_tilePicker.grid();
     const int cell = TilePickerGeometry::cellSize(grid.zoom());
@@ -368,6 +386,14 @@ void TestViewPalettes::compareTileViews()
     compareWithFresh(&grid, cellRect, ShownPicture::painted(&freshGrid, cellRect), points, colours);
     if (QTest::currentTestFailed())
         return;
+
+    // The map objects dock's thumbnail of the block of drawn tiles: a kept
+    // picture, which must be drawn again after every change of the tiles'
+    // pixels or colours.
+    QListWidget* blocks = _window->_blockSelector.blocks()->list();
+    QCOMPARE(blocks->count(), 1);
+    QCOMPARE(blocks->item(0)->icon().pixmap(blocks->iconSize()).toImage(),
+             QPixmap::fromImage(_block->thumbnail(blocks->iconSize())).toImage());
 
     // The map view, whose row holds every drawn tile; the stroke is looked
     // for in the shown tile's cell.
@@ -388,6 +414,19 @@ void TestViewPalettes::compareTileViews()
         points << cellOrigin + pixel * scale + QPoint(scale / 2, scale / 2);
     compareWithFresh(&mapGrid, metrics.mapRect, ShownPicture::painted(&freshMap, metrics.mapRect), points,
                      colours);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The tile editor's canvas, last: a tile editor that shows a tile writes
+    // it back into the set, and every other view would redraw on hearing so.
+    Canvas* canvas = window.canvas();
+    TileWindow fresh;
+    fresh.setTileSet(tiles);
+    fresh.setTileIndex(index + 1);
+    fresh.resize(window.size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    compareCanvases(canvas, fresh.canvas(), colours);
 }
 
 void TestViewPalettes::tileViewsFollowThePalette_data()
@@ -404,6 +443,9 @@ void TestViewPalettes::tileViewsFollowThePalette()
     makeTiles(setUp);
     if (QTest::currentTestFailed())
         return;
+    makeBlock();
+    if (QTest::currentTestFailed())
+        return;
     openMap();
     if (QTest::currentTestFailed())
         return;
@@ -415,11 +457,10 @@ void TestViewPalettes::tileViewsFollowThePalette()
     // Tile 1 drawn on and shown; then the colours change (or not), which
     // the views show without any further drawing; then tiles 2, 3 and one
     // past any imported tile (in the picker's first row, so its cell is on
-    // the screen) are drawn on. The map's row holds each of them.
+    // the screen) are drawn on. The map's row and the block hold each of them.
     for (int number : { 1, 0, 2, 3, 12 }) {
         if (number == 0) {
             changeColours(setUp, window.tileSet()->palette());
-            window.setTileIndex(1);
         } else {
             window.setTileIndex(number);
             _window->_tilePicker.grid().setSelectedIndex(number - 1);
@@ -462,18 +503,7 @@ void TestViewPalettes::compareSpriteViews()
     for (const QPoint& pixel : Stroke)
         colours << paletteColour(palette, sprite.pixelIndex(pixel));
 
-    Canvas* canvas = window.canvas();
-    SpriteWindow fresh(nullptr);
-    fresh.resize(window.size());
-    fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    fresh.setSprites(bank);
-    fresh.spriteList().setSelectedIndex(index);
-    emit fresh.spriteList().indexChanged(index);
-    compareCanvases(canvas, fresh.canvas(), colours);
-    if (QTest::currentTestFailed())
-        return;
-
+    // The sprite list's cell of the sprite.
     SpriteEditor::SpriteList& list = window.spriteList();
     const SpriteListGeometry geometry(list.width(), list.zoom());
     const QRect cellRect(geometry.cellOrigin(index), QSize(geometry.cell, geometry.cell));
@@ -486,6 +516,20 @@ void TestViewPalettes::compareSpriteViews()
     for (const QPoint& pixel : Stroke)
         points << QPoint(pixel.x() * scale + scale / 2, pixel.y() * scale + scale / 2);
     compareWithFresh(&list, cellRect, ShownPicture::painted(&freshList, cellRect), points, colours);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The sprite canvas, last: a sprite window that shows a sprite writes it
+    // back into the bank, and the other views would redraw on hearing so.
+    Canvas* canvas = window.canvas();
+    SpriteWindow fresh(nullptr);
+    fresh.resize(window.size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.setSprites(bank);
+    fresh.spriteList().setSelectedIndex(index);
+    emit fresh.spriteList().indexChanged(index);
+    compareCanvases(canvas, fresh.canvas(), colours);
 }
 
 void TestViewPalettes::spriteViewsFollowThePalette_data()
