@@ -2,7 +2,6 @@
 
 #include "common/hangdeadline.h"
 
-#include <QDeadlineTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -29,12 +28,13 @@ QImage awaited(QWidget* widget, const QRect& rect, const QImage& expected)
 {
     // Repaints come from the event loop; only a view that is never repainted
     // reaches the deadline.
-    const QDeadlineTimer deadline(HangDeadline::Milliseconds);
-    QImage shown = of(widget, rect);
-    while (shown != expected && !deadline.hasExpired()) {
-        QTest::qWait(10);
-        shown = of(widget, rect);
-    }
+    QImage shown;
+    QTest::qWaitFor(
+        [&] {
+            shown = of(widget, rect);
+            return shown == expected;
+        },
+        HangDeadline::Milliseconds);
     return shown;
 }
 

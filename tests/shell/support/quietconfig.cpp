@@ -21,4 +21,10 @@ void writeQuietPreferences()
                QJsonDocument(QJsonObject { { "general", general } }).toJson());
 }
 
+void freshQuietConfig()
+{
+    QDir(configFolder()).removeRecursively();
+    writeQuietPreferences();
+}
+
 } // namespace ShellTest

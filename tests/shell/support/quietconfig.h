@@ -13,4 +13,8 @@ QString configFolder();
 // network.
 void writeQuietPreferences();
 
+// A configuration folder emptied of what an earlier test left, holding only
+// the quiet preferences.
+void freshQuietConfig();
+
 } // namespace ShellTest

@@ -6,7 +6,6 @@
 #include "shell/support/shelltestsupport.h"
 #include "widgets/colour/colourpalettelayout.h"
 
-#include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -51,8 +50,7 @@ class TestColourColumn : public QObject
 private slots:
     void init()
     {
-        QDir(QDir::home().filePath(".config/quorvane")).removeRecursively();
-        ShellTest::writeQuietPreferences();
+        ShellTest::freshQuietConfig();
     }
 
     void lastColourCanBePicked_data()

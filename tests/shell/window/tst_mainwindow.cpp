@@ -27,7 +27,6 @@
 namespace {
 
 using ShellTest::configFolder;
-using ShellTest::writeQuietPreferences;
 
 QString statePath()
 {
@@ -86,8 +85,7 @@ class TestMainWindow : public QObject
 private slots:
     void init()
     {
-        QDir(configFolder()).removeRecursively();
-        writeQuietPreferences();
+        ShellTest::freshQuietConfig();
     }
 
     void startsReadyForANewProject()

@@ -10,13 +10,10 @@
 #include "shell/support/shelltestsupport.h"
 #include "widgets/toolpalette.h"
 
-#include <QDir>
 #include <QScrollArea>
 #include <QToolButton>
 
 namespace {
-
-using ShellTest::writeQuietPreferences;
 
 // Whether a user can click the button: each scroll area around it first
 // scrolls it into view, then every corner of it is the button itself, not
@@ -83,8 +80,7 @@ class TestToolColumns : public QObject
 private slots:
     void init()
     {
-        QDir(QDir::home().filePath(".config/quorvane")).removeRecursively();
-        writeQuietPreferences();
+        ShellTest::freshQuietConfig();
     }
 
     void everyToolButtonCanBeReached_data()

@@ -30,7 +30,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,9 +41,6 @@
 #include "common/shownpicture.h"
 
 namespace {
-
-using ShellTest::configFolder;
-using ShellTest::writeQuietPreferences;
 
 // 256 different colours, none of them black below entry 255: every drawn or
 // blank pixel differs from what an all-black colour table would show.
@@ -188,8 +184,7 @@ private:
 
 void TestViewPalettes::init()
 {
-    QDir(configFolder()).removeRecursively();
-    writeQuietPreferences();
+    ShellTest::freshQuietConfig();
     _window = std::make_unique<MainWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
     _window->_projects._askSaveChanges = [](const QString&) {
