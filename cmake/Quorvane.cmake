@@ -59,19 +59,28 @@ endfunction()
 # subsystem and the file, so file names stay unique within a subsystem),
 # linked to its subsystem's library, the libraries listed in
 # QUORVANE_TEST_LINKS_<name> and that subsystem's tests/<subsystem>/support
-# files. tests/layering checks the include layering of src/ and belongs to no
-# library.
+# files, which are compiled once into a small library of their own rather
+# than once per test. tests/layering checks the include layering of src/ and
+# belongs to no library.
 function(quorvane_tests)
     quorvane_test_common()
     foreach(name ${QUORVANE_SUBSYSTEMS})
         file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/tst_*.cpp)
         file(GLOB support CONFIGURE_DEPENDS
             ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/${name}/support/*.h)
+        set(links quorvane_${name} Qt6::Widgets ${QUORVANE_TEST_LINKS_${name}})
+        set(support_cpp ${support})
+        list(FILTER support_cpp INCLUDE REGEX "\\.cpp$")
+        if(support_cpp)
+            add_library(quorvane_${name}_testsupport STATIC ${support})
+            target_include_directories(quorvane_${name}_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+            target_link_libraries(quorvane_${name}_testsupport PUBLIC quorvane_testcommon Qt6::Test ${links})
+            set(links quorvane_${name}_testsupport ${links})
+        endif()
         foreach(test ${tests})
             get_filename_component(base ${test} NAME_WE)
-            quorvane_test(${name}_${base} ${test} ${support})
-            target_link_libraries(${name}_${base} PRIVATE quorvane_${name} Qt6::Widgets
-                ${QUORVANE_TEST_LINKS_${name}})
+            quorvane_test(${name}_${base} ${test})
+            target_link_libraries(${name}_${base} PRIVATE ${links})
         endforeach()
     endforeach()
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/layering/support/*.cpp
