@@ -225,8 +225,11 @@ void benchDocument(const Scale& scale, int runs, const Project* project)
 {
     QByteArray ours;
     QByteArray floor;
+    // Nine runs at least, even where a save gets three: the first runs of a
+    // fresh process take the pages ours's tree of values needs from the
+    // system, and a document is cheap beside a save.
     const BenchTimer::Pair written = BenchTimer::bestInTurn(
-        runs, [&] { ours = ProjectFile::projectToJson(project, false); },
+        qMax(runs, 9), [&] { ours = ProjectFile::projectToJson(project, false); },
         [&] { floor = FloorDocument::text(project); });
     check(floor == ours, scale.name, "floor's document text");
     BenchTimer::reportGoal(caseName(scale, "document text"), written.ours, written.floor, 4);
