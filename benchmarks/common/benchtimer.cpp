@@ -32,13 +32,26 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
                 const std::function<void()>& prepareOurs, const std::function<void()>& prepareFloor)
 {
     Pair best { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
-    for (int run = 0; run < runs; ++run) {
+    const auto runOurs = [&] {
         if (prepareOurs)
             prepareOurs();
         best.ours = std::min(best.ours, onceMs(ours));
+    };
+    const auto runFloor = [&] {
         if (prepareFloor)
             prepareFloor();
         best.floor = std::min(best.floor, onceMs(floor));
+    };
+    // Each side goes first in every other turn, so that neither always runs
+    // on the caches and the clock speed the other leaves behind.
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            runOurs();
+            runFloor();
+        } else {
+            runFloor();
+            runOurs();
+        }
     }
     return best;
 }

@@ -24,8 +24,10 @@ double onceMs(const std::function<void()>& work);
 double onceCpuMs(const std::function<void()>& work);
 
 // The shortest of `runs` runs of each, ours and the floor taking turns, so
-// that both meet the same load; `prepareOurs` and `prepareFloor`, when
-// given, run untimed before each run of their side.
+// that both meet the same load, and going first in every other turn;
+// `prepareOurs` and `prepareFloor`, when given, run untimed before each run
+// of their side. Work whose state carries from one run to the next (a
+// counter, a toggle) must not rely on which side ran last.
 struct Pair
 {
     double ours;

@@ -270,8 +270,10 @@ bool measure(const QSize& size)
                 clock.tick();
         };
     };
-    const double all = best([&] { animator.tick(); }, upTo(animator, 0));
-    const double allFloor = best([&] { floor.tick(); }, upTo(floor, 0));
+    const BenchTimer::Pair allDue = BenchTimer::bestInTurn(
+        9, [&] { animator.tick(); }, [&] { floor.tick(); }, upTo(animator, 0), upTo(floor, 0));
+    const double all = allDue.ours;
+    const double allFloor = allDue.floor;
     // 419 is a multiple of no delay but 1: only those blocks are due.
     const double none = best([&] { animator.tick(); }, upTo(animator, 419));
     const double noneFloor = best([&] { floor.tick(); }, upTo(floor, 419));

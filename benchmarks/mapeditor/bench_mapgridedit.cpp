@@ -309,17 +309,18 @@ private:
         // The old cells the floor keeps for undo; its storage is reused from
         // run to run, so the floor pays only for the copy.
         std::vector<TileMap::TileData> kept;
-        const double floor = best(
+        const BenchTimer::Pair cut = BenchTimer::bestInTurn(
+            9, [&] { _grid.cutSelection(); },
             [&] {
                 const QByteArray stream = floorStream(layer);
                 kept.assign(_floor.cells.begin(), _floor.cells.end());
                 _floor.fill(cleared, block);
             },
-            [&] { _floor.load(_original.tiles); });
+            [&] { restore(); }, [&] { _floor.load(_original.tiles); });
         if (!FloorLayer::same(kept, _original.tiles))
             return fail(name + "Cut: the floor did not keep the old cells");
-        BenchTimer::reportGoal(name + "Cut (floor: stream + old cells kept + cells)",
-                               best([&] { _grid.cutSelection(); }, [&] { restore(); }), floor, 3.0, 52);
+        BenchTimer::reportGoal(name + "Cut (floor: stream + old cells kept + cells)", cut.ours, cut.floor, 3.0,
+                               52);
         restore();
         const QByteArray stream = floorStream(layer);
         _grid.cutSelection();

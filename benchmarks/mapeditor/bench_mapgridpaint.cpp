@@ -7,13 +7,17 @@
 //   beforehand): the margins, one blit and the status text. While scrolling
 //   it moves that image one column over and composes only the new column
 //   before the blit;
-// - a Draw stroke over the visible cells at zoom 4, every move repainting at
-//   once, beside one cell written into a plain array, that cell composed into
-//   the finished image and a floor repaint of that cell and the status text
-//   a move.
-// Goals: a still or scrolling repaint within 3x the floor at zoom 1 to 4,
-// a Draw stroke at most 1 ms a cell. Repaints of ours and of the floor take
-// turns.
+// - a Draw stroke over the visible cells at zoom 4, from each cell to the
+//   next one beside it (a move event a cell, so that a stroke that joins its
+//   moves with lines paints the same cells), every move repainting at once,
+//   beside one cell written into a plain array, that cell composed into the
+//   finished image and a floor repaint of that cell and the status text a
+//   move.
+// Goals: a still or scrolling repaint within 3x the floor at zoom 1 to 4, a
+// Draw stroke within 16x (each move of ours repaints the whole grid, as the
+// Draw tool asks it to, where the floor repaints the one cell that changed
+// and the status text; a whole repaint is itself near its floor, see the
+// still repaints). Ours and the floor take turns.
 // The floor composes from the tiles' own pixels, apart from the map's
 // renderer. The benchmark fails when a still or scrolled grid's pixels
 // (the status text aside) or the stroke's cells differ from the floor's.
@@ -33,15 +37,14 @@
 #include "benchsupport.h"
 #include "mapeditor/mapgrid.h"
 
-using MapBench::best;
-using MapBench::report;
-
 namespace {
 
 constexpr int Tiles = 500;
 constexpr int Transparent = 0;
 constexpr double RepaintGoal = 3.0;
-constexpr double StrokeGoalMsPerCell = 1.0;
+// What a whole repaint a move costs against repainting the changed cell.
+constexpr double StrokeGoal = 16.0;
+constexpr int StrokeRuns = 5;
 // Runs of each side, in turn: a repaint takes a tenth of a millisecond, so
 // more of them than the default, against the load of the moment.
 constexpr int StillRuns = 21;
@@ -270,7 +273,8 @@ bool repaints(Fixture& f, const QString& prefix)
 }
 
 // A Draw stroke through every visible cell at zoom 4, row by row in a
-// serpentine, every move repainting.
+// serpentine, so that each move goes to a cell beside the last one, every
+// move repainting.
 bool stroke(Fixture& f, const QString& prefix)
 {
     f.grid.setZoom(4);
@@ -282,12 +286,23 @@ bool stroke(Fixture& f, const QString& prefix)
     for (int y = 0; y < shown.height(); ++y)
         for (int i = 0; i < shown.width(); ++i)
             path.push_back(QPoint(y % 2 ? shown.width() - 1 - i : i, y));
-    const TileMap::Rows before = f.p.map->tileMap()->tiles();
+
+    // The floor's own cells, as they are before any stroke, and its finished
+    // image; its composer reads the cells the floor writes.
+    TileMap::Rows cells = f.p.map->tileMap()->tiles();
+    const TileMap::Rows objects = f.p.map->objectMap()->tiles();
+    Composer composer(cells, objects, *f.p.tiles);
+    f.floor.finished = composer.compose(metrics.visibleCells(), metrics.cellSize);
+    f.floor.mapRect = metrics.mapRect;
+    const QRect text = statusText(f.grid);
+
+    // Each run paints the next tile, on both sides.
     int tile = 7;
-    f.grid.setCurrentTileIndex(tile);
-    const double ours = best(
+    int floorTile = 7;
+    const QPoint half(metrics.cellSize / 2, metrics.cellSize / 2);
+    const BenchTimer::Pair stroked = BenchTimer::bestInTurn(
+        StrokeRuns,
         [&] {
-            const QPoint half(metrics.cellSize / 2, metrics.cellSize / 2);
             move(&f.grid, QEvent::MouseButtonPress, metrics.cellToWidget(path.front()) + half, Qt::LeftButton,
                  Qt::LeftButton);
             for (const QPoint& cell : path)
@@ -296,20 +311,6 @@ bool stroke(Fixture& f, const QString& prefix)
             move(&f.grid, QEvent::MouseButtonRelease, metrics.cellToWidget(path.back()) + half,
                  Qt::LeftButton, Qt::NoButton);
         },
-        [&] { f.grid.setCurrentTileIndex(++tile % Tiles); }, 3);
-    const TileMap::Rows after = f.p.map->tileMap()->tiles();
-
-    // The floor's own cells, as they were before the stroke, and its
-    // finished image; its composer reads the cells the floor writes.
-    f.p.map->tileMap()->setTiles(before);
-    TileMap::Rows cells = before;
-    const TileMap::Rows objects = f.p.map->objectMap()->tiles();
-    Composer composer(cells, objects, *f.p.tiles);
-    f.floor.finished = composer.compose(metrics.visibleCells(), metrics.cellSize);
-    f.floor.mapRect = metrics.mapRect;
-    int floorTile = 7;
-    const QRect text = statusText(f.grid);
-    const double floorStroke = best(
         [&] {
             const TileMap::TileData data { floorTile % Tiles,
                                            false,
@@ -325,14 +326,15 @@ bool stroke(Fixture& f, const QString& prefix)
                 f.floor.repaint(QRegion(metrics.cellsToWidget(QRect(cell, QSize(1, 1)))) + text);
             }
         },
-        [&] { ++floorTile; }, 3);
-    report(prefix + QStringLiteral("Draw stroke over %1 cells").arg(int(path.size())), ours, floorStroke);
-    const double perCell = ours / double(path.size());
-    std::printf("%-52s %9.3f ms   floor %9.3f ms   goal: at most %g ms a cell (%s)\n",
-                qPrintable(prefix + "  Draw stroke, a cell"), perCell, floorStroke / double(path.size()),
-                StrokeGoalMsPerCell, perCell <= StrokeGoalMsPerCell ? "met" : "NOT met");
+        [&] { f.grid.setCurrentTileIndex(++tile % Tiles); }, [&] { ++floorTile; });
+    const double cellCount = double(path.size());
+    BenchTimer::reportGoal(prefix + QStringLiteral("Draw stroke over %1 cells").arg(int(path.size())),
+                           stroked.ours, stroked.floor, StrokeGoal, 52);
+    std::printf("%-52s %9.3f ms   floor %9.3f ms\n", qPrintable(prefix + "  of which a move"),
+                stroked.ours / cellCount, stroked.floor / cellCount);
+    std::fflush(stdout);
 
-    if (after != cells) {
+    if (tile != floorTile || f.p.map->tileMap()->tiles() != cells) {
         std::fprintf(stderr, "%sDraw stroke: the cells differ from the floor's\n", qPrintable(prefix));
         return false;
     }

@@ -1,25 +1,25 @@
-// Saving, loading and hashing a project, each against the floor of the work
-// it cannot avoid:
+// Saving and loading a project, each against the floor of the work it
+// cannot avoid:
 //   save:   deflating the same entry bytes at level 9 and writing them, with
 //           the same flush to disk (the entries are made once, outside the
 //           timing, so this floor leaves out even the PNG encoding a file
 //           of PNG entries needs);
-//   save+markSaved: a save that keeps the content it wrote, against the
-//           save floor alone (the floor has its entries already, keeping
-//           them is no further work); printed beside a save followed by a
-//           content hash, which packs the project a second time, against the
-//           save floor plus the hash floor;
+//   save+markSaved: a save that keeps the content it wrote, as the shell's
+//           save does to tell a modified project later, against the save
+//           floor alone (the floor has its entries already, keeping them is
+//           no further work);
+//   document text: the saved document written by ours, against the
+//           floor's own writer of the same text straight into one buffer
+//           (checked to be the saved document's text byte for byte);
 //   load:   in a warm process (best of several) and as the first load of a
 //           fresh process (one child process per run), against inflating the
 //           same entries, parsing the same JSON and decoding the same PNGs
 //           (the first-load floor also in a fresh child process, reading the
 //           deflated entries from a plain file); the peak memory of a first
-//           load is printed beside the decoded size of the content;
-//   hash:   SHA-1 over the document text (written by the floor's own
-//           writer, checked to be the saved document's text byte for byte)
-//           and the raw pixel and cell bytes, with no PNG encoding.
+//           load is printed beside the decoded size of the content.
 // Ours and each floor take turns, so that both meet the same load. Goals:
-// a save within 1.5x its floor, a warm load within 2x.
+// a save, with or without keeping its content, within 1.5x its floor, the
+// document text within 4x, a warm load within 2x.
 // Arguments: scale names (small, medium, large) or counts N (the large
 // project's structure with N tile sets, 2N maps, N sprite banks, N images
 // and 4N block lists; 8 is large). Without arguments: small, medium, large.
@@ -32,9 +32,7 @@
 #include "storage/zipfile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -43,7 +41,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -160,89 +157,6 @@ void bestFirstLoads(int runs, const QString& path, const QString& floorPath, Fir
     }
 }
 
-// --- Hash floor --------------------------------------------------------------
-
-void addRows(QCryptographicHash* sha1, const QImage& image)
-{
-    const qsizetype bytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
-    for (int y = 0; y < image.height(); ++y)
-        sha1->addData(QByteArrayView(image.constScanLine(y), bytes));
-}
-
-void addTable(QCryptographicHash* sha1, const QImage& image)
-{
-    const QList<QRgb> table = image.colorTable();
-    sha1->addData(QByteArrayView(reinterpret_cast<const char*>(table.constData()),
-                                 table.size() * qsizetype(sizeof(QRgb))));
-}
-
-void addCells(QCryptographicHash* sha1, const TileMap* layer)
-{
-    QByteArray row;
-    for (const QList<TileMap::TileData>& cells : layer->tiles()) {
-        row.resize(cells.size() * 9);
-        char* out = row.data();
-        for (const TileMap::TileData& cell : cells) {
-            std::memcpy(out, &cell.index, 4);
-            std::memcpy(out + 4, &cell.paletteOffset, 4);
-            out[8] = char(cell.rotate | cell.flip << 1 | cell.mirror << 2 | cell.visible << 3);
-            out += 9;
-        }
-        sha1->addData(row);
-    }
-}
-
-// SHA-1 over the document text and the raw pixels, colour tables and cells.
-// The document text is written by the floor's own writer, straight into one
-// buffer.
-QByteArray hashFloor(const Project* project)
-{
-    QCryptographicHash sha1(QCryptographicHash::Sha1);
-    sha1.addData(FloorDocument::text(project));
-    for (const QPointer<TileSet>& tileSet : project->tileSets()) {
-        for (const Tile* tile : tileSet->tiles())
-            addRows(&sha1, *tile->image());
-    }
-    for (const QPointer<Map>& map : project->maps())
-        addCells(&sha1, map->tileMap());
-    for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
-        addTable(&sha1, bank->sheet());
-        addRows(&sha1, bank->sheet());
-    }
-    for (const QPointer<Image>& image : project->images()) {
-        addTable(&sha1, image->image());
-        addRows(&sha1, image->image());
-    }
-    addTable(&sha1, project->scratchImage());
-    addRows(&sha1, project->scratchImage());
-    return sha1.result();
-}
-
-// Both hashes tell the same: unchanged content gives the same hash, a
-// changed pixel or cell a different one, and undoing the change the first
-// hash again.
-bool sameVerdicts(ProjectStore* store)
-{
-    Project* project = store->project();
-    const QByteArray ours = store->contentHash();
-    const QByteArray floor = hashFloor(project);
-    bool same = store->contentHash() == ours && hashFloor(project) == floor;
-
-    QImage* pixels = project->tileSets().cbegin().value()->tile(0)->image();
-    pixels->scanLine(3)[4] ^= 1;
-    same = same && store->contentHash() != ours && hashFloor(project) != floor;
-    pixels->scanLine(3)[4] ^= 1;
-
-    TileMap* layer = project->maps().cbegin().value()->tileMap();
-    TileMap::TileData cell = layer->tiles().at(2).at(5);
-    const TileMap::TileData kept = cell;
-    cell.mirror = !cell.mirror;
-    layer->setCell(QPoint(5, 2), cell);
-    same = same && store->contentHash() != ours && hashFloor(project) != floor;
-    layer->setCell(QPoint(5, 2), kept);
-    return same && store->contentHash() == ours && hashFloor(project) == floor;
-}
-
 // --- The cases ---------------------------------------------------------------
 
 QString caseName(const Scale& scale, const char* what)
@@ -275,8 +189,7 @@ void saveFloor(const QString& file, const ProjectFile::Entries& entries)
     ::fsync(out.handle());
 }
 
-void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString& floorFile,
-               double hashFloorMs)
+void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString& floorFile)
 {
     const ProjectFile::Entries entries = ProjectFile::pack(store->project(), true);
     qint64 rawBytes = 0;
@@ -294,11 +207,9 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
                 double(QFile(store->filePath()).size()) / 1048576.0);
     BenchTimer::reportGoal(caseName(scale, "save"), saved.ours, saved.floor, 1.5);
 
-    // What marking the project saved costs on top of the save: the content the
-    // save kept, against packing the project once more as before; each in
-    // turn with the floor.
+    // A save as the shell makes it, which takes the content the save kept to
+    // compare later content with.
     ProjectContent keptContent;
-    QByteArray kept;
     const BenchTimer::Pair marked = BenchTimer::bestInTurn(
         runs,
         [&] {
@@ -306,17 +217,22 @@ void benchSave(const Scale& scale, int runs, ProjectStore* store, const QString&
             keptContent = store->savedContent();
         },
         floor);
-    const BenchTimer::Pair packed = BenchTimer::bestInTurn(
-        runs,
-        [&] {
-            save();
-            kept = store->contentHash();
-        },
-        floor);
-    check(store->savedContent() == store->content(), scale.name, "content kept by the save");
-    BenchTimer::report(caseName(scale, "save+markSaved"), marked.ours, marked.floor);
-    BenchTimer::report(caseName(scale, "save+contentHash (packing again)"), packed.ours,
-                       packed.floor + hashFloorMs);
+    check(!keptContent.isNull() && keptContent == store->content(), scale.name, "content kept by the save");
+    BenchTimer::reportGoal(caseName(scale, "save+markSaved"), marked.ours, marked.floor, 1.5);
+}
+
+void benchDocument(const Scale& scale, int runs, const Project* project)
+{
+    QByteArray ours;
+    QByteArray floor;
+    // Nine runs at least, even where a save gets three: the first runs of a
+    // fresh process take the pages ours's tree of values needs from the
+    // system, and a document is cheap beside a save.
+    const BenchTimer::Pair written = BenchTimer::bestInTurn(
+        qMax(runs, 9), [&] { ours = ProjectFile::projectToJson(project, false); },
+        [&] { floor = FloorDocument::text(project); });
+    check(floor == ours, scale.name, "floor's document text");
+    BenchTimer::reportGoal(caseName(scale, "document text"), written.ours, written.floor, 4);
 }
 
 void benchLoad(const Scale& scale, int runs, const Project* project, const QString& file,
@@ -365,25 +281,6 @@ void benchLoad(const Scale& scale, int runs, const Project* project, const QStri
     std::fflush(stdout);
 }
 
-double benchHash(const Scale& scale, int runs, ProjectStore* store)
-{
-    const Project* project = store->project();
-    const BenchTimer::Pair hashed
-        = BenchTimer::bestInTurn(runs, [&] { store->contentHash(); }, [&] { hashFloor(project); });
-    const double hash = hashed.ours;
-    const double floor = hashed.floor;
-    const BenchTimer::Pair documents = BenchTimer::bestInTurn(
-        runs, [&] { ProjectFile::projectToJson(project, false); }, [&] { FloorDocument::text(project); });
-    check(sameVerdicts(store), scale.name, "content hash's verdict");
-    check(FloorDocument::text(project) == ProjectFile::projectToJson(project, false), scale.name,
-          "floor's document text");
-    BenchTimer::report(caseName(scale, "hash"), hash, floor);
-    std::printf("%s: the document text takes %.3f ms in ours, %.3f ms in the floor\n", scale.name,
-                documents.ours, documents.floor);
-    std::fflush(stdout);
-    return floor;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -410,9 +307,8 @@ int main(int argc, char** argv)
         const QString floorFile = dir.filePath(QStringLiteral("%1.floor").arg(scale.name));
         store.setFilePath(file);
 
-        const double hashFloorMs = benchHash(scale, runs, &store);
-        benchSave(scale, runs, &store, dir.filePath(QStringLiteral("%1.deflated").arg(scale.name)),
-                  hashFloorMs);
+        benchDocument(scale, runs, project);
+        benchSave(scale, runs, &store, dir.filePath(QStringLiteral("%1.deflated").arg(scale.name)));
         if (!writeFloorFile(floorFile, ProjectFile::pack(project, true)))
             return 1;
         benchLoad(scale, runs, project, file, floorFile);

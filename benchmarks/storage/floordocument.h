@@ -1,6 +1,6 @@
 #pragma once
 
-// The hash floor's own writer of the project document: the same text as the
+// The floor's own writer of the project document: the same text as the
 // saved document (indented JSON, four spaces a level, every object's keys in
 // sorted order), written straight into one buffer with the keys already in
 // their order, no tree of values built first.

@@ -8,11 +8,12 @@
 //    hold (everything else is shared with the model). The new memory is
 //    memory the process already holds, as ours reuses what the step before
 //    gave back, and deleting the step an edit replaces is a teardown timed
-//    on neither side;
+//    on neither side. Goal: within 2x;
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
 //    block edit. Floor: one value copy of every block's frame list (frame id
 //    and its implicitly shared cells), what the baselines must end up
-//    holding.
+//    holding. Goal: within 2.5x.
+// Ours and each floor take turns.
 
 #include <QCoreApplication>
 #include <QSet>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,8 @@ constexpr int BlockCount = 1000;
 constexpr int FramesPerBlock = 4;
 constexpr int BlockSide = 4;
 constexpr qint64 CellBytes = sizeof(TileMap::TileData);
+constexpr double EditGoal = 2.0;
+constexpr double RefreshGoal = 2.5;
 
 using TileSetCommand = SnapshotCommand<EditRecorder::TileSetEdit>;
 using Layers = QList<TileMap::Rows>;
@@ -215,34 +219,37 @@ bool tileSetEdit(int side, int mapCount)
     const Layers start = p.layers();
     UndoStackProvider provider;
     EditRecorder recorder(p.project.get(), provider.recorderProvider());
-    double recorded = 0;
-    double undo = 0;
-    double redo = 0;
-    double floor = 0;
-    double drop = 0;
+    double undo = std::numeric_limits<double>::max();
+    double redo = undo;
+    double drop = undo;
     QUndoStack* stack = nullptr;
     qint64 freshBytes = -1;
     RenumberedRows floorEdit(start, Inserted);
-    for (int run = 0; run < Runs; ++run) {
-        const double edit = BenchTimer::onceMs([&] { p.tiles->insertTile(Inserted); });
+    // Before each edit but the first, the step of the last one is measured
+    // (its memory once), undone, redone and undone again, and dropped: the
+    // next edit would delete the undone step inside its timing, a teardown
+    // the floor has no part of, so it goes here, timed apart.
+    const auto takeBack = [&] {
         stack = provider.stacks().value(p.tiles->id());
-        if (run == 0) {
+        if (!stack || stack->count() == 0)
+            return;
+        if (freshBytes < 0) {
             if (const auto* fresh = dynamic_cast<const TileSetCommand*>(stack->command(0)))
                 freshBytes = unsharedBytes(fresh->before(), p) + unsharedBytes(fresh->after(), p);
         }
-        const double undone = BenchTimer::onceMs([&] { stack->undo(); });
-        const double redone = BenchTimer::onceMs([&] { stack->redo(); });
+        undo = std::min(undo, BenchTimer::onceMs([&] { stack->undo(); }));
+        redo = std::min(redo, BenchTimer::onceMs([&] { stack->redo(); }));
         stack->undo();
-        // The next edit would delete this undone step inside its timing, a
-        // teardown the floor has no part of: it goes now, timed apart.
-        const double dropped = BenchTimer::onceMs([&] { stack->clear(); });
-        // The floor in turn with ours, so that both meet the same load.
-        const double copied = BenchTimer::onceMs([&] { floorEdit.run(); });
-        recorded = run == 0 ? edit : std::min(recorded, edit);
-        undo = run == 0 ? undone : std::min(undo, undone);
-        redo = run == 0 ? redone : std::min(redo, redone);
-        floor = run == 0 ? copied : std::min(floor, copied);
-        drop = run == 0 ? dropped : std::min(drop, dropped);
+        drop = std::min(drop, BenchTimer::onceMs([&] { stack->clear(); }));
+    };
+    const BenchTimer::Pair edit = BenchTimer::bestInTurn(
+        Runs, [&] { p.tiles->insertTile(Inserted); }, [&] { floorEdit.run(); }, takeBack);
+    const double recorded = edit.ours;
+    const double floor = edit.floor;
+    takeBack();
+    if (!stack) {
+        std::printf("Tile set structure edit: the edit left no undo stack\n");
+        return false;
     }
     p.tiles->insertTile(Inserted);
     stack->undo();
@@ -276,10 +283,10 @@ bool tileSetEdit(int side, int mapCount)
     std::printf("Tile set structure edit: \"Insert Tile\" on %d tiles, %d maps of %dx%d\n", TileCount,
                 mapCount, side, side);
     std::printf("  edit without recording, for reference %10.3f ms\n", plain);
-    BenchTimer::report(QStringLiteral("  edit with both captures, push (floor: %1 MiB of changed rows written "
-                                      "renumbered, the old kept)")
-                           .arg(double(changedBytes) / 1048576.0, 0, 'f', 2),
-                       recorded, floor, 0);
+    BenchTimer::reportGoal(QStringLiteral("  edit with both captures, push (floor: %1 MiB of changed rows written "
+                                          "renumbered, the old kept)")
+                               .arg(double(changedBytes) / 1048576.0, 0, 'f', 2),
+                           recorded, floor, EditGoal, 0);
     std::printf("  of which the recording (less the edit without recording) %.3f ms\n",
                 std::max(recorded - plain, 0.0));
     std::printf("  undo %.3f ms, redo %.3f ms; deleting the undone step, as the next edit does: %.3f ms\n"
@@ -358,12 +365,12 @@ bool baselineRefresh()
             same = floorResult[b][f].first == state.frames.at(qsizetype(f)).id
                 && floorResult[b][f].second == state.frames.at(qsizetype(f)).cells;
     }
-    BenchTimer::report(
+    BenchTimer::reportGoal(
         QStringLiteral("Baseline refresh: %1 blocks of %2 frames of %3x%3 cells (undo of one block edit)")
             .arg(BlockCount)
             .arg(FramesPerBlock)
             .arg(BlockSide),
-        best.ours, best.floor, 0);
+        best.ours, best.floor, RefreshGoal, 0);
     if (!same)
         std::printf("  the floor's frames differ from the blocks'\n");
     return same;

@@ -1,26 +1,28 @@
 #include "storage/jsonshape.h"
 
+#include <QtGlobal>
+
 #include <iterator>
 
-JsonShape::JsonShape(std::initializer_list<QLatin1StringView> keys)
-{
-    for (QLatin1StringView key : keys)
-        _keys.insert(key, QJsonValue());
-    _valid = size_t(_keys.size()) == keys.size();
-    if (!_valid)
-        return;
-    for (QLatin1StringView key : keys)
-        _positions.push_back(std::distance(_keys.constBegin(), _keys.constFind(key)));
-}
+namespace JsonShapeKeys {
 
-QJsonObject JsonShape::make(std::initializer_list<QJsonValue> values) const
+QJsonObject object(std::initializer_list<QLatin1StringView> keys)
 {
-    if (!_valid || values.size() != _positions.size())
-        return QJsonObject();
-    QJsonObject object = _keys;
-    const QJsonObject::iterator first = object.begin();
-    auto position = _positions.cbegin();
-    for (const QJsonValue& value : values)
-        *(first + *position++) = value;
+    QJsonObject object;
+    for (QLatin1StringView key : keys) {
+        // qFatal, not an assertion: a release build must not go on to save
+        // objects with a value under the wrong key.
+        if (object.contains(key))
+            qFatal("JsonShape: the key \"%.*s\" is given twice", int(key.size()), key.data());
+        object.insert(key, QJsonValue());
+    }
     return object;
 }
+
+void positions(const QJsonObject& object, std::initializer_list<QLatin1StringView> keys, qsizetype* positions)
+{
+    for (QLatin1StringView key : keys)
+        *positions++ = std::distance(object.constBegin(), object.constFind(key));
+}
+
+} // namespace JsonShapeKeys

@@ -4,11 +4,11 @@
 
 class Project;
 
-// A project's content as its content hash reads it (every entry but the
-// open-document list), taken without encoding a single image or map: the
-// PNG entries are kept as their images and the map entries as their cells,
-// shared with the project, so taking it after a load costs the document and
-// the tile strips, not the encoder.
+// A project's content as a save packs it, less the open-document list,
+// taken without encoding a single image or map: the PNG entries are kept as
+// their images and the map entries as their cells, shared with the project,
+// so taking it after a load costs the document and the tile strips, not the
+// encoder.
 //
 // Two of them are equal exactly when their packed entries are: an image
 // that kept its pixels (the same cache key, or the same format, size,

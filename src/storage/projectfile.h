@@ -28,8 +28,8 @@ class TileSet;
 // fetched by name. The zip archive and the project store sit on top of this.
 namespace ProjectFile {
 
-// Entry name to entry bytes, iterated in key order (the order of the archive
-// and of the content hash).
+// Entry name to entry bytes, iterated in key order (the order of the
+// archive).
 using Entries = QMap<QString, QByteArray>;
 // Bytes of an entry by name; empty when the entry is missing or unreadable.
 using EntryReader = std::function<QByteArray(const QString&)>;
@@ -168,8 +168,8 @@ struct UnencodedEntries
 UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments);
 
 // Every entry of the project. withOpenDocuments puts the open-document list
-// into "project.json" (saving); without it the entries are those of the
-// content hash. A PNG entry that cannot be encoded is stored empty and makes
+// into "project.json" (saving); without it the entries are the project's
+// content (what ProjectContent compares). A PNG entry that cannot be encoded is stored empty and makes
 // ok false, with the first such entry name (in key order) in failedEntry; the
 // empty strip of a tile set without tiles is a legal empty entry.
 Entries pack(const Project* project, bool withOpenDocuments, bool* ok = nullptr,

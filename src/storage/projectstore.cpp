@@ -7,7 +7,6 @@
 #include "storage/projectfile.h"
 #include "storage/zipfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,17 +74,6 @@ bool makeBackup(const QString& path, const QString& backupPath)
             return false;
     }
     return out.commit();
-}
-
-// SHA-1 over the names and bytes of the entries in key order.
-QByteArray hashEntries(const ProjectFile::Entries& entries)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        hash.addData(it.key().toUtf8());
-        hash.addData(it.value());
-    }
-    return hash.result();
 }
 
 } // namespace
@@ -210,13 +198,6 @@ void ProjectStore::close()
     delete _project.data();
     _project = nullptr;
     _filePath.clear();
-}
-
-QByteArray ProjectStore::contentHash() const
-{
-    if (!_project)
-        return {};
-    return hashEntries(ProjectFile::pack(_project.data(), false));
 }
 
 ProjectContent ProjectStore::content() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,9 +13,9 @@ class Project;
 
 // Owns the open project and the path of its project file: creates, loads,
 // saves (optionally keeping the previous file as "<path>.bak") and closes
-// it, gives the content hash by which the shell tells a modified project,
-// and exports single maps, tile sets and palettes into a folder. Failures
-// and progress leave only through the signals.
+// it, gives the content by which the shell tells a modified project, and
+// exports single maps, tile sets and palettes into a folder. Failures and
+// progress leave only through the signals.
 //
 // Saving never damages the previous file: the new archive is written beside
 // it and replaces it by one rename only once it is complete, and the backup
@@ -43,9 +42,9 @@ public:
     bool load(const QString& path);
     bool save(bool backup);
     void close();
-    QByteArray contentHash() const;
-    // The content that hash reads, taken without encoding any image, to be
-    // compared with the content of a later moment (see ProjectContent).
+    // The content a save writes, less the open-document list, taken without
+    // encoding any image, to be compared with the content of a later moment
+    // (see ProjectContent). Null without a project.
     ProjectContent content() const;
     // The content of what the last save wrote, taken as content() takes it
     // (no image encoded), so that whoever marks the project saved right

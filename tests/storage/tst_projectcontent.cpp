@@ -64,19 +64,20 @@ struct Case
 Q_DECLARE_METATYPE(Case)
 
 // Content taken before a change against the content after it, and after the
-// change is taken back: equal exactly when the content hashes are, whatever
-// the change did to the images the first one shares.
+// change is taken back: equal exactly when the entries a save packs (less
+// the open-document list) are, whatever the change did to the images the
+// first one shares.
 class TestProjectContent : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void againstContentHash_data();
-    void againstContentHash();
+    void againstPackedEntries_data();
+    void againstPackedEntries();
     void noContent();
 };
 
-void TestProjectContent::againstContentHash_data()
+void TestProjectContent::againstPackedEntries_data()
 {
     QTest::addColumn<Case>("edit");
     QTest::addColumn<bool>("changes");
@@ -158,7 +159,7 @@ void TestProjectContent::againstContentHash_data()
                                                  plainMono, plainMono } << true;
 }
 
-void TestProjectContent::againstContentHash()
+void TestProjectContent::againstPackedEntries()
 {
     QFETCH(Case, edit);
     QFETCH(bool, changes);
@@ -168,18 +169,17 @@ void TestProjectContent::againstContentHash()
     if (edit.setup)
         edit.setup(project, sample);
 
-    const QByteArray hashBefore = store.contentHash();
+    const ProjectFile::Entries packedBefore = ProjectFile::pack(project, false);
     const ProjectContent before = store.content();
     QVERIFY(!before.isNull());
     QVERIFY(before == store.content());
 
     edit.change(project, sample);
-    const QByteArray hashAfter = store.contentHash();
-    QCOMPARE(hashAfter != hashBefore, changes);
+    QCOMPARE(ProjectFile::pack(project, false) != packedBefore, changes);
     QCOMPARE(store.content() != before, changes);
 
     edit.restore(project, sample);
-    QCOMPARE(store.contentHash(), hashBefore);
+    QVERIFY(ProjectFile::pack(project, false) == packedBefore);
     QVERIFY(store.content() == before);
 }
 

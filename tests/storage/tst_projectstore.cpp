@@ -15,7 +15,6 @@
 #include "storage/projectstore.h"
 #include "storage/zipfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -230,7 +229,7 @@ private slots:
         Project* project = store.createProject("Level 1");
         ProjectFactory::fillSample(project);
         const ProjectFile::Entries before = comparable(project);
-        const QByteArray hash = store.contentHash();
+        const ProjectContent taken = store.content();
         store.setFilePath(path("round.quorvane"));
         Spies spies(&store);
         QVERIFY(store.save(false));
@@ -254,11 +253,12 @@ private slots:
         QCOMPARE(other.project()->name(), QString("Level 1"));
 
         QCOMPARE(difference(comparable(other.project()), before), QString());
-        // Same content, same hash (the document text is compared after
-        // parsing above, but the loaded tables came back in the same order
-        // here unless the hash tables disagree, which the hash would show).
+        // Same content, the same content taken (the document text is
+        // compared after parsing above, but the loaded tables came back in
+        // the same order here unless the hash tables disagree, which the
+        // content taken would show).
         if (ProjectFile::pack(other.project(), false) == ProjectFile::pack(project, false))
-            QCOMPARE(other.contentHash(), hash);
+            QVERIFY(other.content() == taken);
 
         other.close();
         QCOMPARE(other.filePath(), QString());
@@ -783,7 +783,10 @@ private slots:
         QCOMPARE(other.project()->scratchImage().pixelIndex(3, 4), 0);
     }
 
-    void contentHash_data()
+    // The content the shell compares to tell a modified project: the same
+    // until a stored value changes, whatever the open documents, exactly as
+    // the entries a save packs (less the open-document list).
+    void contentTellsChanges_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("changes");
@@ -805,17 +808,18 @@ private slots:
         QTest::newRow("block list name") << "blocksname" << true;
     }
 
-    void contentHash()
+    void contentTellsChanges()
     {
         QFETCH(QString, change);
         QFETCH(bool, changes);
         ProjectStore store;
-        QCOMPARE(store.contentHash(), QByteArray());
+        QVERIFY(store.content().isNull());
         Project* project = store.createProject("Hash");
         const ProjectFactory::Sample sample = ProjectFactory::fillSample(project);
-        const QByteArray before = store.contentHash();
-        QCOMPARE(before.size(), 20);
-        QCOMPARE(store.contentHash(), before);
+        const ProjectContent before = store.content();
+        const ProjectFile::Entries packedBefore = ProjectFile::pack(project, false);
+        QVERIFY(!before.isNull());
+        QVERIFY(store.content() == before);
 
         if (change == "opendocuments")
             project->setOpenDocuments({ sample.bank.toString(QUuid::WithBraces), "{anything}" });
@@ -859,21 +863,30 @@ private slots:
         else if (change == "blocksname")
             project->blocks(sample.blocks)->setName("Keys");
 
-        QCOMPARE(store.contentHash() != before, changes);
+        QCOMPARE(store.content() != before, changes);
+        QCOMPARE(ProjectFile::pack(project, false) != packedBefore, changes);
     }
 
-    // The hash is SHA-1 over every entry's name and bytes in key order, over
-    // the document without the open-document list.
-    void contentHashDefinition()
+    // The entries of the content are those of a save, but for the
+    // open-document list in the document.
+    void contentEntries()
     {
         ProjectStore store;
-        ProjectFactory::fillSample(store.createProject("Definition"));
+        const ProjectFactory::Sample sample = ProjectFactory::fillSample(store.createProject("Definition"));
+        store.project()->setOpenDocuments({ sample.map.toString(QUuid::WithBraces) });
         const ProjectFile::Entries entries = ProjectFile::pack(store.project(), false);
-        QVERIFY(!QJsonDocument::fromJson(entries.value("project.json")).object().contains("opendocuments"));
-        QByteArray all;
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            all += it.key().toUtf8() + it.value();
-        QCOMPARE(store.contentHash(), QCryptographicHash::hash(all, QCryptographicHash::Sha1));
+        ProjectFile::Entries saved = ProjectFile::pack(store.project(), true);
+        QJsonObject document = QJsonDocument::fromJson(entries.value("project.json")).object();
+        QJsonObject savedDocument = QJsonDocument::fromJson(saved.value("project.json")).object();
+        QVERIFY(!document.contains("opendocuments"));
+        QCOMPARE(savedDocument.take("opendocuments").toArray(),
+                 QJsonArray { sample.map.toString(QUuid::WithBraces) });
+        QCOMPARE(savedDocument, document);
+        saved.remove("project.json");
+        QVERIFY(saved.size() > 1);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            QVERIFY2(entries.value(it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(entries.size(), saved.size() + 1);
     }
 
     // A save keeps the content of what it wrote: the project's content as it

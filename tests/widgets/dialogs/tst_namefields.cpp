@@ -105,8 +105,6 @@ void TestNameFields::typedNameIsTakenAtEachOpening()
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus);
-        if (auto* f = qobject_cast<QLineEdit*>(focus))
-            qWarning() << "sel" << f->selectedText() << f->text();
         QTest::keyClicks(focus, name);
         auto* field = qobject_cast<QLineEdit*>(focus);
         QVERIFY2(field, qPrintable(name + QLatin1String(" opening: ") + focus->metaObject()->className()));
