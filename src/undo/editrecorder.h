@@ -118,13 +118,18 @@ private:
     QHash<TileAnimation*, TileAnimation::State> _tileBaselines;
     QHash<SpriteAnim*, Animation::State> _spriteBaselines;
     QHash<TileSet*, TileSetEdit> _pendingTileSets;
-    // What a tile set's open structure edit has done so far: the swaps a
-    // move makes, and whether it changed, deleted or inserted a tile.
+    // What a tile set's open structure edit has done so far: its moves
+    // (TileSet::tileMoved), the swaps a move made of them makes, and whether
+    // it changed, deleted or inserted a tile.
     struct Bracket
     {
+        QList<QPair<int, int>> moves;
         QList<QPair<int, int>> swaps;
         bool otherChange = false;
     };
+    // Whether the bracket is one move, which it gives; `captured` says
+    // whether a snapshot of the edit's start is at hand.
+    static bool bracketMove(const Bracket& bracket, bool captured, int* from, int* to);
     QHash<TileSet*, Bracket> _brackets;
     QHash<SpriteBank*, SpriteBankEdit> _pendingSpriteBanks;
 };
