@@ -405,12 +405,12 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
 {
     // The move renumbered block cells; the next block edit must not carry
     // that.
-    refreshBaselines();
+    refreshBlockBaselines(tileSet);
     auto apply
         = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](int from, int to) {
               if (!recorder || !tileSet)
                   return;
-              recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, from, to); });
+              recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, from, to); }, tileSet);
           };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
 }
@@ -519,12 +519,15 @@ void EditRecorder::replayPaletteChanges(const Palette* palette, const QList<Tile
 
 // Applying -------------------------------------------------------------------
 
-void EditRecorder::applyRestoring(const std::function<void()>& step)
+void EditRecorder::applyRestoring(const std::function<void()>& step, const TileSet* blocksOf)
 {
     _restoring = true;
     step();
     _restoring = false;
-    refreshBaselines();
+    if (blocksOf)
+        refreshBlockBaselines(blocksOf);
+    else
+        refreshBaselines();
 }
 
 void EditRecorder::refreshBaselines()
@@ -533,4 +536,17 @@ void EditRecorder::refreshBaselines()
         it.value() = it.key()->tileState();
     for (auto it = _spriteBaselines.begin(); it != _spriteBaselines.end(); ++it)
         it.value() = it.key()->state();
+}
+
+void EditRecorder::refreshBlockBaselines(const TileSet* tileSet)
+{
+    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
+        if (!blocks)
+            continue;
+        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
+            const auto baseline = block ? _tileBaselines.find(block.data()) : _tileBaselines.end();
+            if (baseline != _tileBaselines.end())
+                baseline.value() = block->tileState();
+        }
+    }
 }

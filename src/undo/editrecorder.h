@@ -109,8 +109,12 @@ private:
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
                                      const QList<QRgb>& captured);
 
-    void applyRestoring(const std::function<void()>& step);
+    // Applies a stored step without recording it, then takes the baselines
+    // again: those of the blocks on blocksOf alone when given (a tile move
+    // renumbers no other animation), otherwise every one.
+    void applyRestoring(const std::function<void()>& step, const TileSet* blocksOf = nullptr);
     void refreshBaselines();
+    void refreshBlockBaselines(const TileSet* tileSet);
 
     QPointer<Project> _project;
     StackProvider _stackProvider;
