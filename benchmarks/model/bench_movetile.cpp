@@ -1,11 +1,15 @@
-// Moving tile 0 to the end of a 512-tile set that maps of random cells use
-// (16 maps of 256x256 cells unless given: "SIDE[xMAPS]" arguments), with no
-// undo recording (benchmarks/undo/bench_recordedmove measures the recorded
-// move). Floor: one permutation pass over every cell of both layers of
-// every map, in place, in turn with ours. Goal: within 5x.
+// Moving tile 0 to the end of a 512-tile set that maps of random cells and
+// block lists use (16 maps of 256x256 cells unless given: "SIDE[xMAPS]"
+// arguments; 4 lists of 8 blocks of 4 frames of 2x2 cells), with no undo
+// recording (benchmarks/undo/bench_recordedmove measures the recorded move).
+// Floor: one permutation pass over every cell of both layers of every map
+// and of every block frame, in place, in turn with ours. Goal: within 3x.
 
 #include "common/benchtimer.h"
+#include "model/animationframe.h"
+#include "model/mapobjects.h"
 #include "model/project.h"
+#include "model/tileanimation.h"
 #include "model/tilemap.h"
 
 #include <QCoreApplication>
@@ -22,8 +26,12 @@ constexpr int DefaultSide = 256;
 constexpr int DefaultMaps = 16;
 constexpr int TileCount = 512;
 constexpr int Runs = 5; // odd: the maps end moved once
+constexpr int BlockLists = 4;
+constexpr int BlocksPerList = 8;
+constexpr int FramesPerBlock = 4;
 
 using Layers = QList<TileMap::Rows>;
+using Frames = QList<AnimationFrame::Cells>; // every frame of every block, in list and block order
 
 // Every exchange moveTile(from, to) announces, composed into one table of
 // old tile number -> new tile number.
@@ -40,14 +48,14 @@ std::vector<int> movePermutation(int from, int to)
     return result;
 }
 
-void floorPass(Layers& layers, const std::vector<int>& permutation)
+template<typename Rows> void floorPass(QList<Rows>& grids, const std::vector<int>& permutation)
 {
     const unsigned limit = unsigned(permutation.size());
     const int* table = permutation.data();
-    for (TileMap::Rows& rows : layers) {
-        for (QList<TileMap::TileData>& row : rows) {
-            TileMap::TileData* cell = row.data();
-            for (const TileMap::TileData* end = cell + row.size(); cell != end; ++cell) {
+    for (Rows& rows : grids) {
+        for (auto& row : rows) {
+            auto* cell = row.data();
+            for (const auto* end = cell + row.size(); cell != end; ++cell) {
                 const unsigned index = unsigned(cell->index);
                 cell->index = index < limit ? table[index] : cell->index;
             }
@@ -55,17 +63,37 @@ void floorPass(Layers& layers, const std::vector<int>& permutation)
     }
 }
 
+// The floor's cells: both layers of every map and every block frame, held
+// apart from the project.
+struct Cells
+{
+    Layers layers;
+    Frames frames;
+
+    bool operator==(const Cells& other) const { return layers == other.layers && frames == other.frames; }
+};
+
 struct Maps
 {
     Project project;
     QPointer<TileSet> tiles;
     QList<QPointer<Map>> maps;
+    QList<QPointer<MapObjects>> blockLists;
 
-    Layers layers() const
+    Cells cells() const
     {
-        Layers result;
+        Cells result;
         for (const QPointer<Map>& map : maps)
-            result << map->tileMap()->tiles() << map->objectMap()->tiles();
+            result.layers << map->tileMap()->tiles() << map->objectMap()->tiles();
+        for (const QPointer<MapObjects>& list : blockLists) {
+            // In id order, the same on every call.
+            QList<QUuid> ids = list->animations().keys();
+            std::sort(ids.begin(), ids.end());
+            for (const QUuid& id : std::as_const(ids)) {
+                for (const QPointer<AnimationFrame>& frame : list->animation(id)->frames())
+                    result.frames << frame->cells();
+            }
+        }
         return result;
     }
 };
@@ -90,6 +118,22 @@ void build(Maps& m, int side, int mapCount)
         });
         m.maps << map;
     }
+    for (int l = 0; l < BlockLists; ++l) {
+        const QPointer<MapObjects> list
+            = m.project.createBlockList(QStringLiteral("Blocks %1").arg(l), m.tiles->id());
+        for (int b = 0; b < BlocksPerList; ++b) {
+            TileAnimation* block = list->createTileAnimation(QStringLiteral("Block %1").arg(b)).data();
+            block->setSize(QSize(2, 2));
+            for (int f = 0; f < FramesPerBlock; ++f) {
+                AnimationFrame* frame = block->addFrame();
+                for (int c = 0; c < 4; ++c)
+                    frame->setCell(
+                        c / 2, c % 2,
+                        AnimationFrame::Cell { int(random.bounded(TileCount)), 1, false, false, false });
+            }
+        }
+        m.blockLists << list;
+    }
 }
 
 // Returns whether our cells equal the floor's.
@@ -97,14 +141,14 @@ bool measure(int side, int mapCount)
 {
     Maps m;
     build(m, side, mapCount);
-    Layers start = m.layers();
+    Cells start = m.cells();
 
     // The floor works in place on the cells as they were built, which the
     // maps stopped sharing at their first move (ours runs first), the way
     // the moves ran: there and back, ending moved once. The two take turns.
     const std::vector<int> there = movePermutation(0, TileCount - 1);
     const std::vector<int> back = movePermutation(TileCount - 1, 0);
-    Layers floorResult = std::move(start);
+    Cells floorResult = std::move(start);
     int run = 0;
     int floorRun = 0;
     const BenchTimer::Pair best = BenchTimer::bestInTurn(
@@ -115,9 +159,13 @@ bool measure(int side, int mapCount)
             else
                 m.tiles->moveTile(TileCount - 1, 0);
         },
-        [&] { floorPass(floorResult, floorRun++ % 2 == 0 ? there : back); });
+        [&] {
+            const std::vector<int>& permutation = floorRun++ % 2 == 0 ? there : back;
+            floorPass(floorResult.layers, permutation);
+            floorPass(floorResult.frames, permutation);
+        });
 
-    const bool same = floorResult == m.layers();
+    const bool same = floorResult == m.cells();
 
     // For reference, one run of what the layers did on their own: every
     // layer walks all its cells for every exchange.
@@ -130,9 +178,12 @@ bool measure(int side, int mapCount)
         }
     });
 
-    const QString name
-        = QStringLiteral("moveTile(0, %1), %2 maps of %3x%3").arg(TileCount - 1).arg(mapCount).arg(side);
-    BenchTimer::reportGoal(name, best.ours, best.floor, 5);
+    const QString name = QStringLiteral("moveTile(0, %1), %2 maps of %3x%3, %4 block lists")
+                             .arg(TileCount - 1)
+                             .arg(mapCount)
+                             .arg(side)
+                             .arg(BlockLists);
+    BenchTimer::reportGoal(name, best.ours, best.floor, 3);
     std::printf("  for reference, no floor: every layer walking every cell per exchange %.1f ms, %.0fx the floor\n",
                 walk, walk / best.floor);
     if (!same)

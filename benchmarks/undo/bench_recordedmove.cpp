@@ -8,9 +8,12 @@
 // the move's permutation, in place, writing only the cells that change: the
 // step holds no rows, so nothing needs the old ones and none is copied. The
 // floor works on rows of its own, taken before the first move, and follows
-// the same moves, undos and redos as ours, in turn with it. Memory floor:
-// the least a step can be: an undo command holding the two places and its
-// text, pushed on a stack of its own and measured the same way.
+// the same moves, undos and redos as ours, in turn with it. Goals: a move,
+// an undo and a redo each within 3x the floor. Memory floor: the least a
+// step can be: an undo command holding the two places and its text, pushed
+// on a stack of its own and measured the same way; goals: a step holds no
+// map rows and within 2x that, and the moves grow the peak resident set by
+// less than one map's cells (a snapshot of the maps would not).
 
 #include <QCoreApplication>
 #include <QSet>
@@ -39,11 +42,13 @@ constexpr int DefaultMaps = 16;
 constexpr int TileCount = 1024;
 constexpr int Moves = 10;
 constexpr int LeastSteps = 1000;
+constexpr int MoreSteps = 300; // untimed moves, for the bytes a step holds
 constexpr int ApplyRounds = 3; // undoing and redoing every step
 constexpr qint64 CellBytes = sizeof(TileMap::TileData);
-constexpr qint64 StepGoalBytes = 64 * 1024;
-// The slowest undo or redo a step took when every step held the maps' rows.
-constexpr double ApplyGoalMs = 1.1;
+// Times a step, ours against the floor's.
+constexpr double TimeGoal = 3;
+// Bytes a step holds, ours against the least step's.
+constexpr double StepGoal = 2;
 
 struct Case
 {
@@ -231,6 +236,7 @@ struct Applied
     double best = 1e300;
     double total = 0;
     double floor = 1e300;
+    double floorTotal = 0;
     bool same = true;
 };
 
@@ -248,6 +254,7 @@ void applyAll(const Setup& s, QUndoStack* stack, bool undo, Layers& floorState,
         result->best = std::min(result->best, ms);
         result->total += ms;
         result->floor = std::min(result->floor, floorMs);
+        result->floorTotal += floorMs;
     }
     result->same = result->same && layersOf(s.maps) == expected && floorState == expected;
 }
@@ -270,9 +277,6 @@ int runCase(const Case& c, int side, int mapCount)
     const std::vector<int> permutation = movePermutation(c.from, c.to);
     const std::vector<int> inverse = movePermutation(c.to, c.from);
     const qint64 peakBefore = BenchTimer::peakResidentBytes();
-    // Counted from the end of the first move: what the later moves add is
-    // the steps'.
-    qint64 allocatedBefore = 0;
     double best = 0;
     double total = 0;
     double floor = 0;
@@ -284,10 +288,7 @@ int runCase(const Case& c, int side, int mapCount)
         floor = move == 0 ? floorMs : std::min(floor, floorMs);
         total += ms;
         same = same && layersOf(s.maps) == floorState;
-        if (move == 0)
-            allocatedBefore = BenchTimer::allocatedBytes();
     }
-    const qint64 perStep = std::max<qint64>(BenchTimer::allocatedBytes() - allocatedBefore, 0) / (Moves - 1);
     const qint64 peakAfter = BenchTimer::peakResidentBytes();
     QUndoStack* stack = provider.stacks().value(s.tiles->id());
     if (!stack || stack->count() != Moves) {
@@ -309,31 +310,45 @@ int runCase(const Case& c, int side, int mapCount)
     same = same && undone.same && redone.same;
     const qint64 appliedGrowth = std::max<qint64>(BenchTimer::allocatedBytes() - allocatedApplied, 0);
 
+    // What a step holds, over many more moves than the timed ones: freed
+    // memory the allocator keeps in its per-thread caches still counts as
+    // allocated, and fills them over the first few hundred moves, by as much
+    // as a step itself holds.
+    const qint64 allocatedSteps = BenchTimer::allocatedBytes();
+    for (int move = 0; move < MoreSteps; ++move)
+        s.tiles->moveTile(c.from, c.to);
+    const qint64 perStep = std::max<qint64>(BenchTimer::allocatedBytes() - allocatedSteps, 0) / MoreSteps;
+
     const QString name = QStringLiteral("%1, %2 maps of %3x%3 (%4 on the set)")
                              .arg(QLatin1String(c.name))
                              .arg(mapCount)
                              .arg(side)
                              .arg(s.maps.size());
     std::printf("%s: moveTile(%d, %d), %d moves\n", qPrintable(name), c.from, c.to, Moves);
-    BenchTimer::report("  time per move (best)", best, floor);
+    BenchTimer::reportGoal("  time per move (best)", best, floor, TimeGoal);
     std::printf("  time per move (mean) %.3f ms\n", total / Moves);
-    BenchTimer::report("  undo, a step (best)", undone.best, undone.floor);
-    BenchTimer::report("  redo, a step (best)", redone.best, redone.floor);
-    std::printf("  bytes a step holds (allocator): %lld, floor %lld (a command with the two places and its "
-                "text); ratio %.2f\n",
-                static_cast<long long>(perStep), static_cast<long long>(leastStep),
-                leastStep > 0 ? double(perStep) / double(leastStep) : 0.0);
+    BenchTimer::reportGoal("  undo, a step (best)", undone.best, undone.floor, TimeGoal);
+    BenchTimer::reportGoal("  redo, a step (best)", redone.best, redone.floor, TimeGoal);
+    std::printf("  undo and redo, a step (mean) %.3f ms, floor %.3f ms\n",
+                (undone.total + redone.total) / (2 * Moves * ApplyRounds),
+                (undone.floorTotal + redone.floorTotal) / (2 * Moves * ApplyRounds));
+    const double stepRatio = leastStep > 0 ? double(perStep) / double(leastStep) : 0.0;
+    std::printf("  bytes a step holds (allocator, %d more moves): %lld, floor %lld (a command with the two "
+                "places and its text); ratio %.2f   goal: within %gx (%s)\n",
+                MoreSteps, static_cast<long long>(perStep), static_cast<long long>(leastStep), stepRatio,
+                StepGoal, leastStep > 0 && stepRatio <= StepGoal ? "met" : "NOT met");
     if (heldRows < 0)
         std::printf("  goal: a step holds no map rows: NOT met (a step of a type this benchmark cannot read)\n");
     else
         std::printf("  goal: a step holds no map rows (%.2f MiB in all %d steps): %s\n", mib(heldRows), Moves,
                     heldRows == 0 ? "met" : "NOT met");
-    std::printf("  goal: a step holds under 64 KiB (%.1f KiB): %s\n", double(perStep) / 1024.0,
-                perStep < StepGoalBytes ? "met" : "NOT met");
-    const double slowest = std::max(undone.total, redone.total) / (Moves * ApplyRounds);
-    std::printf("  goal: undo and redo within %.1f ms a step on average, as when steps held the maps (%.3f ms): "
-                "%s\n",
-                ApplyGoalMs, slowest, slowest <= ApplyGoalMs ? "met" : "NOT met");
+    // One map's cells: what a snapshot of the maps, or a copy of their
+    // changed rows, adds at the least once a map's cells change.
+    const qint64 mapBytes = qint64(side) * side * 2 * CellBytes;
+    const qint64 peakGrowth = peakAfter - peakBefore;
+    std::printf("  goal: %d moves grow the peak resident set by less than one map's cells (%.2f MiB; one map "
+                "%.2f MiB): %s\n",
+                Moves, mib(peakGrowth), mib(mapBytes), peakGrowth < mapBytes ? "met" : "NOT met");
     std::printf("  peak resident %.1f MiB before, %.1f MiB after %d moves; undoing and redoing every "
                 "step %d times allocated %.2f MiB more\n",
                 mib(peakBefore), mib(peakAfter), Moves, ApplyRounds, mib(appliedGrowth));

@@ -130,6 +130,7 @@ void Map::setTileSet(const QPointer<TileSet>& tiles)
     connect(_tileSet, &TileSet::tileDeleted, this, [this](int index) { renumberLayers(index, -1); });
     connect(_tileSet, &TileSet::tileInserted, this, [this](int index) { renumberLayers(index, +1); });
     connect(_tileSet, &TileSet::tileSwapped, this, &Map::tileSwapped);
+    connect(_tileSet, &TileSet::tileMoved, this, &Map::tileMoved);
     connect(_tileSet, &TileSet::structureAboutToChange, this, &Map::beginSwapBatch);
     connect(_tileSet, &TileSet::structureChanged, this, &Map::endSwapBatch);
 
@@ -146,8 +147,10 @@ void Map::setTileSet(const QPointer<TileSet>& tiles)
 
 void Map::reattachLayerSwaps(TileMap* layer)
 {
-    if (layer && layer->tileSet())
-        connect(layer->tileSet(), &TileSet::tileSwapped, layer, &TileMap::swapTiles, Qt::UniqueConnection);
+    if (!layer || !layer->tileSet())
+        return;
+    connect(layer->tileSet(), &TileSet::tileSwapped, layer, &TileMap::swapTiles, Qt::UniqueConnection);
+    connect(layer->tileSet(), &TileSet::tileMoved, layer, &TileMap::moveTile, Qt::UniqueConnection);
 }
 
 void Map::detachLayerSwaps()
@@ -155,8 +158,10 @@ void Map::detachLayerSwaps()
     if (!_tileSet)
         return;
     for (TileMap* layer : layers()) {
-        if (layer->tileSet() == _tileSet.data())
-            disconnect(_tileSet, &TileSet::tileSwapped, layer, &TileMap::swapTiles);
+        if (layer->tileSet() != _tileSet.data())
+            continue;
+        disconnect(_tileSet, &TileSet::tileSwapped, layer, &TileMap::swapTiles);
+        disconnect(_tileSet, &TileSet::tileMoved, layer, &TileMap::moveTile);
     }
 }
 
@@ -184,22 +189,33 @@ void Map::endSwapBatch()
 
 void Map::tileSwapped(int first, int second)
 {
+    followTiles(first, second, &TileSwapBatch::swap, &TileMap::swapTiles);
+}
+
+void Map::tileMoved(int from, int to)
+{
+    followTiles(from, to, &TileSwapBatch::move, &TileMap::moveTile);
+}
+
+void Map::followTiles(int first, int second, void (TileSwapBatch::*gather)(int, int),
+                      void (TileMap::*follow)(int, int))
+{
     if (first == second)
         return;
     // Outside a structure edit: should a layer have been given the tile set
-    // again directly, it would swap a second time.
+    // again directly, it would renumber a second time.
     if (!_batchingSwaps)
         detachLayerSwaps();
     if (!TileSwapBatch::fits(first, second)) {
         applyPendingSwaps();
         for (TileMap* layer : layers()) {
             if (layer->tileSet() == _tileSet.data())
-                layer->swapTiles(first, second);
+                (layer->*follow)(first, second);
         }
         return;
     }
 
-    _swaps.swap(first, second);
+    (_swaps.*gather)(first, second);
 
     if (!_batchingSwaps)
         applyPendingSwaps();

@@ -157,16 +157,23 @@ private:
     // anything asks the map for its cells; a swap outside an edit is applied
     // at once.
     void tileSwapped(int first, int second);
+    // A whole move, gathered as its swaps are.
+    void tileMoved(int from, int to);
+    // Gathers a swap or move into the batch, or lets the layers follow it at
+    // once when its numbers do not fit one.
+    void followTiles(int first, int second, void (TileSwapBatch::*gather)(int, int),
+                     void (TileMap::*follow)(int, int));
     void beginSwapBatch();
     void endSwapBatch();
     void applyPendingSwaps() const;
     // Renumbers the layers on the tile set by the permutation, then announces
     // each changed layer; returns whether any changed.
     bool renumberLayersBy(const std::vector<int>& renumbering) const;
-    // Keeps the layers from also following the tile set's swaps themselves.
+    // Keeps the layers from also following the tile set's swaps and moves
+    // themselves.
     void detachLayerSwaps();
-    // A layer the map no longer looks after follows its tile set's swaps on
-    // its own again.
+    // A layer the map no longer looks after follows its tile set's swaps and
+    // moves on its own again.
     static void reattachLayerSwaps(TileMap* layer);
     void replaceLayer(QPointer<TileMap>& slot, TileMap* layer);
 

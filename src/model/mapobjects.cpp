@@ -2,6 +2,7 @@
 #include "model/modeltypes.h"
 
 #include "model/animationframe.h"
+#include "model/tileswapbatch.h"
 
 #include <QMetaType>
 
@@ -26,6 +27,14 @@ QList<QPointer<TileAnimation>> renumberBlocks(const MapObjects::Blocks& blocks, 
             changed.append(block);
     }
     return changed;
+}
+
+// A tile's number as the renumbering gives it; numbers past its end stay.
+auto byTable(const std::vector<int>& renumbering)
+{
+    return [&renumbering, limit = int(renumbering.size())](int tile) {
+        return tile >= 0 && tile < limit ? renumbering[size_t(tile)] : tile;
+    };
 }
 
 } // namespace
@@ -85,8 +94,9 @@ void MapObjects::setTileSet(QPointer<TileSet> tiles)
         return;
     tiles->addBlockList(_id, this);
     // Unique, so that a second call with the same tile set cannot apply every
-    // swap twice (which would undo it).
+    // swap or move twice.
     connect(tiles.data(), &TileSet::tileSwapped, this, &MapObjects::swapTiles, Qt::UniqueConnection);
+    connect(tiles.data(), &TileSet::tileMoved, this, &MapObjects::moveTile, Qt::UniqueConnection);
 }
 
 void MapObjects::swapTiles(int first, int second)
@@ -96,11 +106,16 @@ void MapObjects::swapTiles(int first, int second)
     });
 }
 
+void MapObjects::moveTile(int from, int to)
+{
+    // Silent, as a swap is: the blocks show the same tiles as before.
+    const std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
+    renumberBlocks(_blocks, byTable(renumbering));
+}
+
 void MapObjects::renumberTiles(const std::vector<int>& renumbering)
 {
-    const int limit = int(renumbering.size());
-    const QList<QPointer<TileAnimation>> changed = renumberBlocks(
-        _blocks, [&](int tile) { return tile >= 0 && tile < limit ? renumbering[size_t(tile)] : tile; });
+    const QList<QPointer<TileAnimation>> changed = renumberBlocks(_blocks, byTable(renumbering));
     for (const QPointer<TileAnimation>& block : changed) {
         if (block)
             emit block->contentChanged();

@@ -57,13 +57,16 @@ public slots:
     QPointer<TileAnimation> createTileAnimation(QString name);
     void setName(QString name);
     // Called once, right after the list is made: registers the list on the
-    // tile set and follows its tile swaps.
+    // tile set and follows its tile swaps and moves.
     void setTileSet(QPointer<TileSet> tiles);
 
 private slots:
     void swapTiles(int first, int second);
 
 private:
+    // One pass over the blocks for the whole move (TileSet::tileMoved).
+    void moveTile(int from, int to);
+
     QUuid _id;
     QString _name;
     QPointer<TileSet> _tileSet;

@@ -14,6 +14,7 @@
 #include "model/tile.h"
 #include "model/tileimagecache.h"
 #include "model/tileset.h"
+#include "model/tileswapbatch.h"
 
 namespace {
 
@@ -166,12 +167,14 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
     _tiles = tiles;
     if (_tiles) {
         connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::swapTiles);
+        connect(_tiles.data(), &TileSet::tileMoved, this, &TileMap::moveTile);
         connect(_tiles.data(), &TileSet::tileChanged, this, &TileMap::tileChangedHandler);
         // The render carries the palette's colours; its pixels stay right.
         connect(_tiles.data(), &TileSet::paletteChanged, this, &TileMap::dropImage);
         // Tile numbers shift or every tile is rebuilt: the kept tile images
         // would only be checked and refetched.
         connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::forgetTileImages);
+        connect(_tiles.data(), &TileSet::tileMoved, this, &TileMap::forgetTileImages);
         connect(_tiles.data(), &TileSet::tileInserted, this, &TileMap::forgetTileImages);
         connect(_tiles.data(), &TileSet::tileDeleted, this, &TileMap::forgetTileImages);
         connect(_tiles.data(), &TileSet::restored, this, &TileMap::forgetTileImages);
@@ -503,6 +506,14 @@ void TileMap::swapTiles(int first, int second)
         changed = true;
     }
     if (!changed)
+        return;
+    dropImage();
+    emit tilesChanged();
+}
+
+void TileMap::moveTile(int from, int to)
+{
+    if (!TileSwapBatch::renumber(_cells, TileSwapBatch::moveRenumbering(from, to)))
         return;
     dropImage();
     emit tilesChanged();

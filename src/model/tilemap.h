@@ -178,6 +178,9 @@ public:
     // Exchanges two tile numbers in every cell; connected to the tile set's
     // tileSwapped.
     void swapTiles(int first, int second);
+    // Renumbers every cell as TileSet::moveTile(from, to) renumbers the
+    // tiles, in one pass; connected to the tile set's tileMoved.
+    void moveTile(int from, int to);
 
     // Cells of the area drawn into a new image that starts at cell (0, 0).
     QImage render(const QRect& area);

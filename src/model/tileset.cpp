@@ -202,20 +202,11 @@ void TileSet::moveTile(int from, int to)
 {
     if (from == to || !validIndex(from) || !validIndex(to))
         return;
+    _moving = true;
     emit structureAboutToChange();
-    Tile* moved = _tiles.at(from);
-    if (to < from) {
-        for (int i = from; i > to; --i) {
-            _tiles[i] = _tiles.at(i - 1);
-            emit tileSwapped(i, i - 1);
-        }
-    } else {
-        for (int i = from; i < to; ++i) {
-            _tiles[i] = _tiles.at(i + 1);
-            emit tileSwapped(i, i + 1);
-        }
-    }
-    _tiles[to] = moved;
+    _moving = false;
+    _tiles.move(from, to);
+    emit tileMoved(from, to);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Move Tile"));
 }
 
@@ -223,7 +214,7 @@ std::vector<int> TileSet::restoreMove(int from, int to)
 {
     if (from == to || !validIndex(from) || !validIndex(to))
         return {};
-    _tiles.insert(to, _tiles.takeAt(from));
+    _tiles.move(from, to);
     std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
     // A copy: a listener of a block may register another list.
     const QHash<QUuid, QPointer<MapObjects>> blockLists = _blockLists;

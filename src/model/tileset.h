@@ -77,9 +77,15 @@ public:
 
     // Structure edits, bracketed by structureAboutToChange/structureChanged.
     void copyTile(int from, int to);
+    // Announces the whole move once, by tileMoved: its listeners renumber
+    // once, however far the tile goes.
     void moveTile(int from, int to);
+    // True while moveTile announces structureAboutToChange: its listeners
+    // learn there, before anything changes, that the edit only renumbers
+    // tiles (the edit recorder then takes no snapshot).
+    bool moving() const { return _moving; }
     // The undo and redo of a move: the tile at from goes to to as moveTile
-    // puts it, outside any bracket and with none of its swaps. The blocks
+    // puts it, outside any bracket and without tileMoved. The blocks
     // built on the set take the new numbers before restored is emitted, so
     // that its listeners find tiles and blocks agreeing; the maps are their
     // owners' to renumber (Map::renumberTiles). Returns the renumbering
@@ -102,6 +108,9 @@ signals:
     // followed, or entries of the followed one changed. The tiles' colour
     // tables are the palette's by then.
     void paletteChanged();
+    // moveTile's one change: the tile at from went to to and the tiles
+    // between shifted by one toward from (TileSwapBatch::moveRenumbering).
+    void tileMoved(int from, int to);
 
 public slots:
     void setName(QString name);
@@ -132,6 +141,7 @@ private:
     QUuid _paletteId;
     QString _name;
     bool _hiRes = false;
+    bool _moving = false;
     QList<Tile*> _tiles;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<MapObjects>> _blockLists;

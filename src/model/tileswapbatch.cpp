@@ -30,6 +30,13 @@ void TileSwapBatch::swap(int first, int second)
     _pending = true;
 }
 
+void TileSwapBatch::move(int from, int to)
+{
+    const int step = from < to ? 1 : -1;
+    for (int i = from; i != to; i += step)
+        swap(i, i + step);
+}
+
 int TileSwapBatch::after(int tile) const
 {
     return tile >= 0 && size_t(tile) < _to.size() ? _to[size_t(tile)] : tile;

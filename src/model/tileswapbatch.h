@@ -19,6 +19,9 @@ public:
     // Adds a swap of two different numbers that fit: cells that now show
     // first come to show second and the other way round.
     void swap(int first, int second);
+    // Adds a move of a tile (TileSet::moveTile) between numbers that fit: its
+    // exchanges of neighbours, one step each.
+    void move(int from, int to);
     bool isEmpty() const { return !_pending; }
 
     // The number a cell that showed `tile` before the batch shows now, and
@@ -35,10 +38,9 @@ public:
     // Returns whether any cell changed.
     static bool renumber(TileMap::Rows& rows, const std::vector<int>& to);
 
-    // The permutation TileSet::moveTile(from, to) makes of tile numbers, as
-    // its swaps give it: from becomes to and the numbers between shift by
-    // one toward from; numbers past its end stay. Empty (no number changes)
-    // for a negative place.
+    // The permutation TileSet::moveTile(from, to) makes of tile numbers: from
+    // becomes to and the numbers between shift by one toward from; numbers
+    // past its end stay. Empty (no number changes) for a negative place.
     static std::vector<int> moveRenumbering(int from, int to);
 
 private:

@@ -285,13 +285,24 @@ void EditRecorder::trackTileSet(TileSet* tileSet)
     connect(tileSet, &TileSet::structureAboutToChange, this, [this, tileSet = QPointer<TileSet>(tileSet)] {
         if (_restoring || !tileSet)
             return;
-        _pendingTileSets.insert(tileSet, captureTileSetEdit(tileSet));
+        // A move is recorded by its two places: a snapshot of every map and
+        // block would only be taken to be dropped, and the move would then
+        // copy every row it renumbers, since the snapshot shares them.
+        if (tileSet->moving())
+            _pendingTileSets.remove(tileSet);
+        else
+            _pendingTileSets.insert(tileSet, captureTileSetEdit(tileSet));
         _brackets.insert(tileSet, Bracket());
     });
     connect(tileSet, &TileSet::tileSwapped, this, [this, tileSet](int first, int second) {
         const auto bracket = _brackets.find(tileSet);
         if (!_restoring && bracket != _brackets.end())
             bracket->swaps.append(qMakePair(first, second));
+    });
+    connect(tileSet, &TileSet::tileMoved, this, [this, tileSet](int from, int to) {
+        const auto bracket = _brackets.find(tileSet);
+        if (!_restoring && bracket != _brackets.end())
+            bracket->moves.append(qMakePair(from, to));
     });
     const auto otherChange = [this, tileSet] {
         const auto bracket = _brackets.find(tileSet);
@@ -316,10 +327,15 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
 {
     if (_restoring)
         return;
-    const Bracket bracket = _brackets.take(tileSet);
+    const auto open = _brackets.find(tileSet);
+    if (open == _brackets.end())
+        return;
+    const Bracket bracket = std::move(open.value());
+    _brackets.erase(open);
     int from = 0;
     int to = 0;
-    if (!bracket.otherChange && isMove(bracket.swaps, &from, &to) && _pendingTileSets.remove(tileSet) > 0) {
+    if (bracketMove(bracket, _pendingTileSets.contains(tileSet), &from, &to)) {
+        _pendingTileSets.remove(tileSet);
         pushTileMove(tileSet, from, to, text);
         return;
     }
@@ -342,6 +358,22 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
     push(tileSet->id(),
          new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), MergeId::NoMerge, QVariant(),
                                           -1));
+}
+
+bool EditRecorder::bracketMove(const Bracket& bracket, bool captured, int* from, int* to)
+{
+    if (bracket.moves.isEmpty())
+        return !bracket.otherChange && isMove(bracket.swaps, from, to);
+    if (bracket.moves.size() != 1 || !bracket.swaps.isEmpty())
+        return false;
+    // Another change in moveTile's bracket comes from one of its listeners,
+    // whose own edit it is; with a snapshot at hand (a bracket someone else
+    // opened) the step holds both.
+    if (bracket.otherChange && captured)
+        return false;
+    *from = bracket.moves.first().first;
+    *to = bracket.moves.first().second;
+    return true;
 }
 
 // Whether the swaps are those of one tile moved from one place to another:
@@ -373,12 +405,12 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
 {
     // The move renumbered block cells; the next block edit must not carry
     // that.
-    refreshBaselines();
+    refreshBlockBaselines(tileSet);
     auto apply
         = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](int from, int to) {
               if (!recorder || !tileSet)
                   return;
-              recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, from, to); });
+              recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, from, to); }, tileSet);
           };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
 }
@@ -487,12 +519,15 @@ void EditRecorder::replayPaletteChanges(const Palette* palette, const QList<Tile
 
 // Applying -------------------------------------------------------------------
 
-void EditRecorder::applyRestoring(const std::function<void()>& step)
+void EditRecorder::applyRestoring(const std::function<void()>& step, const TileSet* blocksOf)
 {
     _restoring = true;
     step();
     _restoring = false;
-    refreshBaselines();
+    if (blocksOf)
+        refreshBlockBaselines(blocksOf);
+    else
+        refreshBaselines();
 }
 
 void EditRecorder::refreshBaselines()
@@ -501,4 +536,17 @@ void EditRecorder::refreshBaselines()
         it.value() = it.key()->tileState();
     for (auto it = _spriteBaselines.begin(); it != _spriteBaselines.end(); ++it)
         it.value() = it.key()->state();
+}
+
+void EditRecorder::refreshBlockBaselines(const TileSet* tileSet)
+{
+    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
+        if (!blocks)
+            continue;
+        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
+            const auto baseline = block ? _tileBaselines.find(block.data()) : _tileBaselines.end();
+            if (baseline != _tileBaselines.end())
+                baseline.value() = block->tileState();
+        }
+    }
 }

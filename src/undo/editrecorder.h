@@ -109,8 +109,12 @@ private:
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
                                      const QList<QRgb>& captured);
 
-    void applyRestoring(const std::function<void()>& step);
+    // Applies a stored step without recording it, then takes the baselines
+    // again: those of the blocks on blocksOf alone when given (a tile move
+    // renumbers no other animation), otherwise every one.
+    void applyRestoring(const std::function<void()>& step, const TileSet* blocksOf = nullptr);
     void refreshBaselines();
+    void refreshBlockBaselines(const TileSet* tileSet);
 
     QPointer<Project> _project;
     StackProvider _stackProvider;
@@ -118,13 +122,18 @@ private:
     QHash<TileAnimation*, TileAnimation::State> _tileBaselines;
     QHash<SpriteAnim*, Animation::State> _spriteBaselines;
     QHash<TileSet*, TileSetEdit> _pendingTileSets;
-    // What a tile set's open structure edit has done so far: the swaps a
-    // move makes, and whether it changed, deleted or inserted a tile.
+    // What a tile set's open structure edit has done so far: its moves
+    // (TileSet::tileMoved), the swaps a move made of them makes, and whether
+    // it changed, deleted or inserted a tile.
     struct Bracket
     {
+        QList<QPair<int, int>> moves;
         QList<QPair<int, int>> swaps;
         bool otherChange = false;
     };
+    // Whether the bracket is one move, which it gives; `captured` says
+    // whether a snapshot of the edit's start is at hand.
+    static bool bracketMove(const Bracket& bracket, bool captured, int* from, int* to);
     QHash<TileSet*, Bracket> _brackets;
     QHash<SpriteBank*, SpriteBankEdit> _pendingSpriteBanks;
 };

@@ -212,14 +212,21 @@ void TestMap::moveTileRenumbersBothLayers()
     std::reverse(values.begin(), values.end());
     f.fill(f.map->objectMap(), values);
 
-    // The reference: every exchange the tile set announces applied in turn.
+    // The reference: the announced move as its exchanges of neighbours,
+    // applied in turn.
     QList<int> expectTiles = Fixture::indexes(f.map->tileMap());
     QList<int> expectObjects = Fixture::indexes(f.map->objectMap());
     QObject probe;
-    connect(f.tiles, &TileSet::tileSwapped, &probe, [&](int a, int b) {
-        for (QList<int>* list : { &expectTiles, &expectObjects })
-            for (int& v : *list)
-                v = v == a ? b : v == b ? a : v;
+    int moves = 0;
+    connect(f.tiles, &TileSet::tileMoved, &probe, [&](int moveFrom, int moveTo) {
+        ++moves;
+        const int step = moveFrom < moveTo ? 1 : -1;
+        for (int a = moveFrom; a != moveTo; a += step) {
+            const int b = a + step;
+            for (QList<int>* list : { &expectTiles, &expectObjects })
+                for (int& v : *list)
+                    v = v == a ? b : v == b ? a : v;
+        }
     });
     QSignalSpy tilesChanged(f.map->tileMap(), &TileMap::tilesChanged);
     QSignalSpy objectsChanged(f.map->objectMap(), &TileMap::tilesChanged);
@@ -228,6 +235,7 @@ void TestMap::moveTileRenumbersBothLayers()
 
     f.tiles->moveTile(from, to);
 
+    QCOMPARE(moves, 1);
     QCOMPARE(Fixture::indexes(f.map->tileMap()), expectTiles);
     QCOMPARE(Fixture::indexes(f.map->objectMap()), expectObjects);
     QCOMPARE(tilesChanged.size(), 1); // once for the whole move
@@ -397,7 +405,7 @@ void TestMap::batchedSwapsMatchSwapBySwap()
     auto* other = new TileSet(16, &owner);
     other->setPalette(tiles->palette());
 
-    // The reference: free-standing layers that follow every exchange on
+    // The reference: free-standing layers that follow every exchange and move on
     // their own, and insertions and deletions as a map renumbers its layers.
     QPointer<Map> map;
     TileMap* refTiles = nullptr;
@@ -415,6 +423,7 @@ void TestMap::batchedSwapsMatchSwapBySwap()
 
     // Connected before the map, as the edit recorder is.
     connect(tiles, &TileSet::tileSwapped, &owner, [&] { check("early tileSwapped"); });
+    connect(tiles, &TileSet::tileMoved, &owner, [&] { check("early tileMoved"); });
     connect(tiles, &TileSet::tileInserted, &owner, [&] { check("early tileInserted"); });
     connect(tiles, &TileSet::structureAboutToChange, &owner, [&] { check("early structureAboutToChange"); });
     connect(tiles, &TileSet::structureChanged, &owner, [&] { check("early structureChanged"); });
@@ -460,9 +469,14 @@ void TestMap::batchedSwapsMatchSwapBySwap()
                 [&] { check("object layer tilesChanged"); });
     }
 
+    // The action comes at the first move, or at the third of the swaps
+    // announced one by one.
     int swaps = 0;
-    connect(tiles, &TileSet::tileSwapped, &owner, [&] {
-        if (++swaps == 3) {
+    int moves = 0;
+    bool acted = false;
+    const auto late = [&](bool move) {
+        if ((move && ++moves == 1) || (!move && ++swaps == 3)) {
+            acted = true;
             if (action == "other tile set") {
                 map->setTileSet(other);
                 refTiles->setTileSet(other);
@@ -472,7 +486,8 @@ void TestMap::batchedSwapsMatchSwapBySwap()
             } else if (action == "delete map") {
                 delete map.data();
             } else if (action == "write cell") {
-                // Tiles of the third exchange, which the cells must not see.
+                // Tiles the move renumbered, which the cells must not see
+                // renumbered again.
                 map->tileMap()->setCell(QPoint(1, 1), cell(4));
                 refTiles->setCell(QPoint(1, 1), cell(4));
                 map->objectMap()->setCell(QPoint(2, 1), cell(3));
@@ -486,8 +501,10 @@ void TestMap::batchedSwapsMatchSwapBySwap()
         // Layers left to themselves follow from their new connection, made
         // after this listener's.
         if (map && map->tileSet())
-            check("late tileSwapped");
-    });
+            check(move ? "late tileMoved" : "late tileSwapped");
+    };
+    connect(tiles, &TileSet::tileSwapped, &owner, [&] { late(false); });
+    connect(tiles, &TileSet::tileMoved, &owner, [&] { late(true); });
 
     if (edit == "move") {
         tiles->moveTile(1, 12);
@@ -517,6 +534,7 @@ void TestMap::batchedSwapsMatchSwapBySwap()
     emit tiles->tileSwapped(3, 8);
 
     QVERIFY(checks > 0);
+    QVERIFY(acted);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(", ")));
     if (map) {
         QCOMPARE(map->tileMap()->tiles(), refTiles->tiles());

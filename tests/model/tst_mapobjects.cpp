@@ -176,16 +176,20 @@ private slots:
         }
     }
 
-    // A tile move is a chain of swaps; the blocks follow it.
+    // The blocks follow a tile move, silently, as they follow a swap: they
+    // show the same tiles as before. A list given the tile set twice follows
+    // it once.
     void moveTileIsFollowed_data()
     {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<QList<int>>("expected");
-        // Cells showing tiles 0..6 in order.
-        QTest::newRow("5 to 2") << 5 << 2 << QList<int> { 0, 1, 3, 4, 5, 2, 6 };
-        QTest::newRow("2 to 5") << 2 << 5 << QList<int> { 0, 1, 5, 2, 3, 4, 6 };
-        QTest::newRow("same") << 3 << 3 << QList<int> { 0, 1, 2, 3, 4, 5, 6 };
+        // Cells showing tiles 0..6 in order, and 9, past the set.
+        QTest::newRow("5 to 2") << 5 << 2 << QList<int> { 0, 1, 3, 4, 5, 2, 6, 9 };
+        QTest::newRow("2 to 5") << 2 << 5 << QList<int> { 0, 1, 5, 2, 3, 4, 6, 9 };
+        QTest::newRow("first to last") << 0 << 6 << QList<int> { 6, 0, 1, 2, 3, 4, 5, 9 };
+        QTest::newRow("last to first") << 6 << 0 << QList<int> { 1, 2, 3, 4, 5, 6, 0, 9 };
+        QTest::newRow("same") << 3 << 3 << QList<int> { 0, 1, 2, 3, 4, 5, 6, 9 };
     }
     void moveTileIsFollowed()
     {
@@ -195,9 +199,27 @@ private slots:
         TileSet tiles(7, nullptr);
         MapObjects list;
         list.setTileSet(&tiles);
-        TileAnimation* b = block(&list, { 0, 1, 2, 3, 4, 5, 6 });
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 0, 1, 2, 3, 4, 5, 6, 9 }, 2);
+        Recorder recorder;
+        recorder.watch(&list);
+        recorder.watch(b);
         tiles.moveTile(from, to);
-        QCOMPARE(indexes(b), expected);
+        QCOMPARE(indexes(b, 0), expected);
+        QCOMPARE(indexes(b, 1), expected);
+        QCOMPARE(recorder.log, QStringList {});
+    }
+
+    // The list follows the tile set's announcement of a move itself, in one
+    // renumbering, whoever announces it.
+    void announcedMoveIsFollowed()
+    {
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 2, 9, 12, 3 });
+        emit tiles.tileMoved(12, 2);
+        QCOMPARE(indexes(b), (QList<int> { 3, 10, 2, 4 }));
     }
 
     // A move writes only the frame rows holding a tile it renumbers: a

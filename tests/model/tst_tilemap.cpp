@@ -661,7 +661,7 @@ private slots:
         QSignalSpy changed(&map, &TileMap::tilesChanged);
         map.renderArea(map.rect(), 8, -1);
 
-        // Through the tile set's signal, as a move of tiles reaches it.
+        // Through the tile set's signal.
         emit _tiles->tileSwapped(1, 4);
         QCOMPARE(changed.count(), 1);
         QVERIFY(map.image().isNull());
@@ -777,7 +777,7 @@ private slots:
         const QImage before = map.renderArea(map.rect(), 8, -1);
         QSignalSpy changed(&map, &TileMap::tilesChanged);
         _tiles->moveTile(2, 5);
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(changed.count(), 1); // once for the whole move
         QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(5), cell(4), cell(2, 1, true, true) }));
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), before));
     }
@@ -818,6 +818,7 @@ private slots:
         QCOMPARE(map.tileSet(), &other);
         const Rows cells = map.tiles();
         emit _tiles->tileSwapped(1, 2);
+        emit _tiles->tileMoved(1, 3);
         QTest::ignoreMessage(QtWarningMsg, "_tiles==nullptr");
         map.renderArea(map.rect(), 8, -1);
         emit _tiles->tileChanged(1);

@@ -2,6 +2,7 @@
 #include "model/palette.h"
 #include "model/tile.h"
 #include "model/tileset.h"
+#include "model/tileswapbatch.h"
 #include "support/referencetileimage.h"
 
 #include <QPainter>
@@ -33,6 +34,8 @@ struct Recorder
                          [this](const QString& t) { events << "structure " + t; });
         QObject::connect(tiles, &TileSet::restored, [this] { events << "restored"; });
         QObject::connect(tiles, &TileSet::paletteChanged, [this] { events << "palette"; });
+        QObject::connect(tiles, &TileSet::tileMoved,
+                         [this](int a, int b) { events << QStringLiteral("moved %1 %2").arg(a).arg(b); });
     }
 };
 
@@ -83,6 +86,7 @@ private slots:
                 "structureChanged(QString) text",
                 "restored() ",
                 "paletteChanged() ",
+                "tileMoved(int,int) from,to",
                 "setName(QString) name",
                 "setHiRes(bool) hiRes",
                 "setPalette(QPointer<Palette>) palette",
@@ -100,11 +104,11 @@ private slots:
             actual << QString::fromLatin1(m.methodSignature() + ' ' + m.parameterNames().join(','));
         }
         QCOMPARE(actual, expected);
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 10; ++i)
             QCOMPARE(mo.method(mo.methodOffset() + i).methodType(), QMetaMethod::Signal);
-        QCOMPARE(mo.method(mo.methodOffset() + 19).access(), QMetaMethod::Private);
-        QCOMPARE(mo.method(mo.methodOffset() + 13).typeName(), "bool");
-        QCOMPARE(mo.method(mo.methodOffset() + 15).typeName(), "bool");
+        QCOMPARE(mo.method(mo.methodOffset() + 20).access(), QMetaMethod::Private);
+        QCOMPARE(mo.method(mo.methodOffset() + 14).typeName(), "bool");
+        QCOMPARE(mo.method(mo.methodOffset() + 16).typeName(), "bool");
 
         const QMetaObject& tile = Tile::staticMetaObject;
         QCOMPARE(tile.methodCount() - tile.methodOffset(), 1);
@@ -331,21 +335,15 @@ private slots:
         QTest::addColumn<QString>("order");
         QTest::addColumn<QStringList>("events");
         QTest::newRow("2 to 5") << 2 << 5 << "ABDEFCG"
-                                << QStringList({ "about", "swapped 2 3", "swapped 3 4", "swapped 4 5",
-                                                 "structure Move Tile" });
+                                << QStringList({ "about", "moved 2 5", "structure Move Tile" });
         QTest::newRow("5 to 2") << 5 << 2 << "ABFCDEG"
-                                << QStringList({ "about", "swapped 5 4", "swapped 4 3", "swapped 3 2",
-                                                 "structure Move Tile" });
+                                << QStringList({ "about", "moved 5 2", "structure Move Tile" });
         QTest::newRow("0 to 6") << 0 << 6 << "BCDEFGA"
-                                << QStringList({ "about", "swapped 0 1", "swapped 1 2", "swapped 2 3",
-                                                 "swapped 3 4", "swapped 4 5", "swapped 5 6",
-                                                 "structure Move Tile" });
+                                << QStringList({ "about", "moved 0 6", "structure Move Tile" });
         QTest::newRow("6 to 0") << 6 << 0 << "GABCDEF"
-                                << QStringList({ "about", "swapped 6 5", "swapped 5 4", "swapped 4 3",
-                                                 "swapped 3 2", "swapped 2 1", "swapped 1 0",
-                                                 "structure Move Tile" });
+                                << QStringList({ "about", "moved 6 0", "structure Move Tile" });
         QTest::newRow("neighbours") << 3 << 4 << "ABCEDFG"
-                                    << QStringList({ "about", "swapped 3 4", "structure Move Tile" });
+                                    << QStringList({ "about", "moved 3 4", "structure Move Tile" });
         QTest::newRow("same") << 3 << 3 << "ABCDEFG" << QStringList();
         QTest::newRow("from negative") << -1 << 2 << "ABCDEFG" << QStringList();
         QTest::newRow("to negative") << 2 << -1 << "ABCDEFG" << QStringList();
@@ -367,16 +365,54 @@ private slots:
         QCOMPARE(::order(tiles), order);
         QCOMPARE(recorder.events, events);
 
-        // The tile objects move, and the swaps replayed on a list of tile
-        // numbers give the same permutation.
-        QList<int> numbers = { 0, 1, 2, 3, 4, 5, 6 };
-        for (const QString& event : std::as_const(recorder.events)) {
-            const QStringList parts = event.split(' ');
-            if (parts.at(0) == "swapped")
-                numbers.swapItemsAt(parts.at(1).toInt(), parts.at(2).toInt());
+        // The tile objects move, and the announced renumbering, applied to the
+        // old places, gives each tile's new one.
+        const std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
+        for (int i = 0; i < 7; ++i) {
+            const bool moved = !events.isEmpty() && i < int(renumbering.size());
+            QCOMPARE(tiles.tile(moved ? renumbering.at(size_t(i)) : i), before.at(i));
         }
-        for (int i = 0; i < 7; ++i)
-            QCOMPARE(tiles.tile(i), before.at(numbers.at(i)));
+    }
+
+    // Only moveTile's structureAboutToChange tells a listener that the edit
+    // is a move; its later signals, the other edits and the time between
+    // edits do not.
+    void movingOnlyWhileMoveAnnounced_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("move") << "move" << QStringList({ "about moving", "moved", "structure" });
+        QTest::newRow("copy") << "copy" << QStringList({ "about", "changed", "structure" });
+        QTest::newRow("insert") << "insert" << QStringList({ "about", "inserted", "structure" });
+        QTest::newRow("delete") << "delete" << QStringList({ "about", "deleted", "structure" });
+    }
+
+    void movingOnlyWhileMoveAnnounced()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, seen);
+        TileSet tiles(6, nullptr);
+        QStringList log;
+        const auto note = [&](const char* name) {
+            log << QString::fromLatin1(name) + (tiles.moving() ? " moving" : "");
+        };
+        QObject::connect(&tiles, &TileSet::structureAboutToChange, [&] { note("about"); });
+        QObject::connect(&tiles, &TileSet::tileMoved, [&] { note("moved"); });
+        QObject::connect(&tiles, &TileSet::tileChanged, [&] { note("changed"); });
+        QObject::connect(&tiles, &TileSet::tileInserted, [&] { note("inserted"); });
+        QObject::connect(&tiles, &TileSet::tileDeleted, [&] { note("deleted"); });
+        QObject::connect(&tiles, &TileSet::structureChanged, [&] { note("structure"); });
+        QVERIFY(!tiles.moving());
+        if (edit == "move")
+            tiles.moveTile(1, 4);
+        else if (edit == "copy")
+            tiles.copyTile(1, 4);
+        else if (edit == "insert")
+            tiles.insertTile(1);
+        else
+            tiles.deleteTile(1);
+        QCOMPARE(log, seen);
+        QVERIFY(!tiles.moving());
     }
 
     void copyTile()

@@ -78,6 +78,8 @@ private slots:
     void fitsOnlyNumbersOfTheTable();
     void moveRenumberingIsTheMoveSwaps_data();
     void moveRenumberingIsTheMoveSwaps();
+    void moveAddsTheMoveSwaps_data();
+    void moveAddsTheMoveSwaps();
 };
 
 void TestTileSwapBatch::keepsPermutationAndInverse_data()
@@ -230,6 +232,38 @@ void TestTileSwapBatch::moveRenumberingIsTheMoveSwaps()
     for (int tile = 0; tile < 20; ++tile) {
         const int renumbered = size_t(tile) < renumbering.size() ? renumbering[size_t(tile)] : tile;
         QCOMPARE(renumbered, swapBySwap(tile, swaps));
+    }
+}
+
+void TestTileSwapBatch::moveAddsTheMoveSwaps_data()
+{
+    QTest::addColumn<Swaps>("earlier");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("forward") << Swaps() << 2 << 9;
+    QTest::newRow("backward") << Swaps() << 9 << 2;
+    QTest::newRow("adjacent") << Swaps() << 4 << 5;
+    QTest::newRow("first to last of a grown table") << Swaps { { 1, 30 } } << 0 << 30;
+    QTest::newRow("after random swaps") << randomSwaps(11, 40, 20) << 17 << 3;
+    QTest::newRow("after a move back") << moveSwaps(12, 1) << 1 << 12;
+}
+
+// A move added to a batch is its exchanges of neighbours added one by one,
+// on top of whatever the batch holds.
+void TestTileSwapBatch::moveAddsTheMoveSwaps()
+{
+    QFETCH(Swaps, earlier);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    TileSwapBatch batch;
+    for (const QPoint& swap : std::as_const(earlier))
+        batch.swap(swap.x(), swap.y());
+    batch.move(from, to);
+    QVERIFY(!batch.isEmpty());
+    const Swaps all = earlier + moveSwaps(from, to);
+    for (int tile = -2; tile < 40; ++tile) {
+        QCOMPARE(batch.after(tile), swapBySwap(tile, all));
+        QCOMPARE(batch.before(batch.after(tile)), tile);
     }
 }
 

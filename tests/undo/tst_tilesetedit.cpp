@@ -129,6 +129,9 @@ private slots:
     void moveUndoRedoSignals();
     void moveRenumbersBlocksAndCommand();
     void moveStepSharesUntouchedRows();
+    void moveTakesNoSnapshot();
+    void moveInOtherBrackets_data();
+    void moveInOtherBrackets();
     void undoRedoAfterMovesRestoresExactly_data();
     void undoRedoAfterMovesRestoresExactly();
     void movesMixedWithOtherEdits_data();
@@ -228,7 +231,7 @@ void TestTileSetEdit::moveUndoRedoSignals_data()
 // Undoing and redoing a move tells what it changed as the other structure
 // steps do: the tile set's restored once, restored once by each map whose
 // cells it renumbered (none by a map it did not touch), contentChanged by a
-// renumbered block, and none of the swaps, insertions, deletions, tile
+// renumbered block, and none of the swaps, moves, insertions, deletions, tile
 // changes or brackets of an edit.
 void TestTileSetEdit::moveUndoRedoSignals()
 {
@@ -249,6 +252,7 @@ void TestTileSetEdit::moveUndoRedoSignals()
     TileSet* tileSet = f.tiles.data();
     std::vector<std::unique_ptr<QSignalSpy>> unwanted;
     unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileSwapped));
+    unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileMoved));
     unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileInserted));
     unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileDeleted));
     unwanted.push_back(std::make_unique<QSignalSpy>(tileSet, &TileSet::tileChanged));
@@ -348,6 +352,90 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
     }
     QVERIFY(changedRows > 16 * 3);
     QVERIFY(blockBefore.frames.at(0).cells.isDetached());
+}
+
+// A move takes no snapshot of the maps: with no one else holding their
+// rows, it renumbers them in place, however many maps use the tile set.
+void TestTileSetEdit::moveTakesNoSnapshot()
+{
+    Fixture f;
+    QList<QPointer<Map>> maps { f.map };
+    for (int m = 0; m < 3; ++m) {
+        const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(16, 16));
+        map->tileMap()->fillArea(map->tileMap()->rect(),
+                                 TileMap::TileData { m + 1, false, false, false, 0, true });
+        maps.append(map);
+    }
+    // Where each row's cells lie; the rows themselves are not held.
+    const auto rowData = [&maps] {
+        QList<const void*> result;
+        for (const QPointer<Map>& map : std::as_const(maps)) {
+            for (const TileMap* layer : { map->tileMap(), map->objectMap() }) {
+                for (const QList<TileMap::TileData>& row : layer->tiles())
+                    result.append(row.constData());
+            }
+        }
+        return result;
+    };
+    const QList<const void*> before = rowData();
+
+    // Every cell of every map changes.
+    f.tiles->moveTile(0, 511);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(0).index, 511);
+    QCOMPARE(f.map->objectMap()->tiles().at(0).at(0).index, 510);
+    QCOMPARE(maps.last()->tileMap()->tiles().at(15).at(15).index, 2);
+    QCOMPARE(rowData(), before);
+    QCOMPARE(f.stack()->count(), 1);
+    QVERIFY(dynamic_cast<const TileMoveCommand*>(f.stack()->command(0)));
+}
+
+void TestTileSetEdit::moveInOtherBrackets_data()
+{
+    QTest::addColumn<QString>("bracket");
+    QTest::addColumn<bool>("recordedAsMove");
+    // A view moving the tiles itself and announcing the move.
+    QTest::newRow("announced by a view") << "view" << true;
+    // A view's bracket that also changes a tile: its snapshot holds both.
+    QTest::newRow("a view's move and tile change") << "view and tile" << false;
+    // A listener of moveTile's move writes a tile meanwhile: the move has
+    // no snapshot, and the listener's write is its own edit.
+    QTest::newRow("tile written during moveTile") << "moveTile and tile" << true;
+}
+
+// Moves announced in brackets other than moveTile's plain one are recorded
+// as a move where that is all they did, and as states otherwise; either undoes
+// the move.
+void TestTileSetEdit::moveInOtherBrackets()
+{
+    QFETCH(QString, bracket);
+    QFETCH(bool, recordedAsMove);
+    Fixture f;
+    const UndoTest::World before = f.world();
+    QImage written = f.tiles->tile(40)->image()->copy();
+    written.fill(3);
+    if (bracket.startsWith(QStringLiteral("view"))) {
+        emit f.tiles->structureAboutToChange();
+        f.tiles->tiles().move(5, 2);
+        emit f.tiles->tileMoved(5, 2);
+        if (bracket.endsWith(QStringLiteral("tile")))
+            f.tiles->writeTileImage(40, written);
+        emit f.tiles->structureChanged(QStringLiteral("Move Tile"));
+    } else {
+        QObject context;
+        connect(f.tiles, &TileSet::tileMoved, &context, [&] { f.tiles->writeTileImage(40, written); });
+        f.tiles->moveTile(5, 2);
+    }
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 3);
+    QCOMPARE(f.block->frame(0)->cell(0, 1).index, 2);
+    QCOMPARE(f.stack()->count(), 1);
+    QCOMPARE(dynamic_cast<const TileMoveCommand*>(f.stack()->command(0)) != nullptr, recordedAsMove);
+    QCOMPARE(dynamic_cast<const TileSetCommand*>(f.stack()->command(0)) != nullptr, !recordedAsMove);
+
+    f.stack()->undo();
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 2);
+    QCOMPARE(f.block->frame(0)->cell(0, 1).index, 5);
+    if (bracket != QStringLiteral("moveTile and tile"))
+        QVERIFY(f.world() == before);
 }
 
 void TestTileSetEdit::undoRedoAfterMovesRestoresExactly_data()

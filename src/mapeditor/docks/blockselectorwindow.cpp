@@ -74,6 +74,8 @@ void BlockSelectorWindow::setTileSet(QPointer<TileSet> tileSet)
     _connections.append(connect(_tileSet, &TileSet::tileDeleted, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::tileInserted, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::tileSwapped, this, redraw));
+    // Once a move, however many tiles it shifts.
+    _connections.append(connect(_tileSet, &TileSet::tileMoved, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::restored, this, redraw));
     _connections.append(connect(_tileSet, &TileSet::paletteChanged, this, redraw));
     showContent();

@@ -96,7 +96,7 @@ struct Picker
     }
 };
 
-// Every structure and swap signal of a tile set, in order.
+// Every structure, swap and move signal of a tile set, in order.
 struct StructureLog
 {
     QObject context;
@@ -107,6 +107,8 @@ struct StructureLog
         QObject::connect(tiles, &TileSet::structureAboutToChange, &context, [this] { entries << "about"; });
         QObject::connect(tiles, &TileSet::tileSwapped, &context,
                          [this](int a, int b) { entries << QString("swap %1 %2").arg(a).arg(b); });
+        QObject::connect(tiles, &TileSet::tileMoved, &context,
+                         [this](int a, int b) { entries << QString("move %1 %2").arg(a).arg(b); });
         QObject::connect(tiles, &TileSet::structureChanged, &context,
                          [this](const QString& text) { entries << text; });
     }
@@ -415,11 +417,11 @@ void TestTilePicker::drops_data()
     QTest::addColumn<QStringList>("log");
 
     QTest::newRow("2 on 5") << 2 << 5 << int(Qt::NoModifier) << numbers({ 0, 1, 3, 4, 5, 2, 6, 7 })
-                            << QStringList { "about", "swap 2 3", "swap 3 4", "swap 4 5", "Move Tile" };
+                            << QStringList { "about", "move 2 5", "Move Tile" };
     QTest::newRow("5 on 2") << 5 << 2 << int(Qt::NoModifier) << numbers({ 0, 1, 5, 2, 3, 4, 6, 7 })
-                            << QStringList { "about", "swap 5 4", "swap 4 3", "swap 3 2", "Move Tile" };
+                            << QStringList { "about", "move 5 2", "Move Tile" };
     QTest::newRow("next one") << 0 << 1 << int(Qt::NoModifier) << numbers({ 1, 0, 2, 3, 4, 5, 6, 7 })
-                              << QStringList { "about", "swap 0 1", "Move Tile" };
+                              << QStringList { "about", "move 0 1", "Move Tile" };
     QTest::newRow("on itself") << 4 << 4 << int(Qt::NoModifier) << numbers({ 0, 1, 2, 3, 4, 5, 6, 7 })
                                << QStringList {};
     QTest::newRow("shift copies") << 2 << 5 << int(Qt::ShiftModifier) << numbers({ 0, 1, 2, 3, 4, 5, 6, 7 })

@@ -69,6 +69,8 @@ private slots:
     void listAddedAfterwards();
     void choiceAndListSwitch();
     void thumbnailsFollowTileUndo();
+    void moveRedrawsOnce_data();
+    void moveRedrawsOnce();
 };
 
 void TestBlockSelectorWindow::withoutTileSet()
@@ -221,6 +223,58 @@ void TestBlockSelectorWindow::thumbnailsFollowTileUndo()
     f.stack.redo();
     QCOMPARE(icon(), drawn());
     QVERIFY(icon() != before);
+}
+
+void TestBlockSelectorWindow::moveRedrawsOnce_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("first to last") << 0 << 15;
+    QTest::newRow("last to first") << 15 << 0;
+    QTest::newRow("neighbours") << 2 << 3;
+}
+
+// A tile move draws every thumbnail once, however many tiles it shifts, and
+// they show what they showed: the blocks follow the tiles.
+void TestBlockSelectorWindow::moveRedrawsOnce()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Fixture f;
+    for (int i = 0; i < f.tiles->tileCount(); ++i) {
+        QImage image = f.tiles->tile(i)->image()->copy();
+        image.fill(uint(i % 16));
+        f.tiles->writeTileImage(i, image);
+    }
+    const QPointer<TileAnimation> first = f.makeBlock(QSize(2, 1));
+    const QPointer<TileAnimation> second = f.makeBlock(QSize(1, 1));
+    QVERIFY(first->frame(0)->writeCell(0, 0, AnimationFrame::Cell { from, 0, false, false, false }));
+    QVERIFY(first->frame(0)->writeCell(0, 1, AnimationFrame::Cell { 3, 0, false, false, false }));
+    QVERIFY(second->frame(0)->writeCell(0, 0, AnimationFrame::Cell { to, 0, false, false, false }));
+    BlockSelectorWindow window(nullptr);
+    window.setTileSet(f.tiles);
+    window.resize(300, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget* list = window.blocks()->list();
+    QCOMPARE(list->count(), 2);
+    const auto icons = [list] {
+        QList<QImage> result;
+        for (int row = 0; row < list->count(); ++row)
+            result.append(list->item(row)->icon().pixmap(list->iconSize()).toImage());
+        return result;
+    };
+    const QList<QImage> before = icons();
+
+    int redrawn = 0;
+    connect(list->model(), &QAbstractItemModel::dataChanged, &window,
+            [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::DecorationRole))
+                    ++redrawn;
+            });
+    f.tiles->moveTile(from, to);
+    QCOMPARE(redrawn, list->count());
+    QCOMPARE(icons(), before);
 }
 
 QTEST_MAIN(TestBlockSelectorWindow)
