@@ -534,7 +534,7 @@ void TestSpriteMenu::imageImport()
 void TestSpriteMenu::unreadableImageMakesNothing_data()
 {
     QTest::addColumn<int>("choice"); // 0 append, 1 image palette, 2 project palette
-    QTest::addColumn<bool>("cutOff"); // a picture whose pixels fail to decode, else no picture at all
+    QTest::addColumn<bool>("cutOff"); // a picture cut off after its header, else no picture at all
     for (const bool cutOff : { false, true })
         for (const int choice : { 0, 1, 2 })
             QTest::addRow("%s, choice %d", cutOff ? "cut off" : "not a picture", choice) << choice << cutOff;
@@ -548,8 +548,7 @@ void TestSpriteMenu::unreadableImageMakesNothing()
     QVERIFY(dir.isValid());
     QByteArray bytes("not a picture at all");
     if (cutOff) {
-        // The header reads, the pixels do not: as with a picture past the
-        // reader's memory limit.
+        // The header is there, the pixels are not: the file is cut short.
         QImage picture(64, 64, QImage::Format_RGB32);
         picture.fill(qRgb(255, 0, 0));
         bytes.clear();
@@ -585,7 +584,8 @@ void TestSpriteMenu::unreadableImageMakesNothing()
     QCOMPARE(warnings.shown.size(), 1);
     QCOMPARE(warnings.shown.first().first, QStringLiteral("Import Image"));
     QCOMPARE(warnings.shown.first().second,
-             QStringLiteral("Could not read the image %1.")
+             (cutOff ? QStringLiteral("The image %1 is cut short: the file ends before all of its pixels.")
+                     : QStringLiteral("Could not read the image %1."))
                  .arg(QDir::toNativeSeparators(dir.filePath("sheet.png"))));
 }
 

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -22,32 +23,47 @@ private slots:
 
 void TestPictureLimit::initTestCase()
 {
-    // The table's sizes are chosen around this limit.
-    QImageReader::setAllocationLimit(128);
+    // The table's sizes are chosen around this limit: 4 MB are 1024 x 1024
+    // pixels of 32 bits.
+    QImageReader::setAllocationLimit(4);
 }
 
 void TestPictureLimit::refusesWhatTheReaderWouldNotAllocate_data()
 {
-    QTest::addColumn<QImage::Format>("format"); // of the picture whose header is forged
+    QTest::addColumn<QImage::Format>("format"); // of the picture
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("refusal"); // %1: the file; empty when it fits
 
     const QString tooLarge(
-        "The image %1 is too large: its %2 pixels need %3 MB, more than the 128 MB a picture "
-        "may take.");
-    // 5792 x 5792 x 4 bytes is just under 128 MB, one more row and column
-    // just over it.
+        "The image %1 is too large: its %2 pixels need %3 MB, more than the 4 MB a picture may "
+        "take.");
+    // One more column than 1024 x 1024 pixels of 32 bits is just over 4 MB.
     QTest::newRow("24-bit 8000 x 8000")
         << QImage::Format_RGB32 << QSize(8000, 8000) << tooLarge.arg("%1", "8000 x 8000", "245");
-    QTest::newRow("24-bit at the limit") << QImage::Format_RGB32 << QSize(5792, 5792) << QString();
-    QTest::newRow("24-bit one past") << QImage::Format_RGB32 << QSize(5793, 5793)
-                                     << tooLarge.arg("%1", "5793 x 5793", "129");
+    QTest::newRow("24-bit at the limit") << QImage::Format_RGB32 << QSize(1024, 1024) << QString();
+    QTest::newRow("24-bit one past") << QImage::Format_RGB32 << QSize(1025, 1024)
+                                     << tooLarge.arg("%1", "1025 x 1024", "5");
     QTest::newRow("with alpha 8000 x 8000")
         << QImage::Format_ARGB32 << QSize(8000, 8000) << tooLarge.arg("%1", "8000 x 8000", "245");
-    // One byte a pixel.
-    QTest::newRow("indexed 8000 x 8000") << QImage::Format_Indexed8 << QSize(8000, 8000) << QString();
+    // The reader counts a palette, grey or one-bit picture at 32 bits a
+    // pixel all the same.
+    QTest::newRow("indexed 8000 x 8000")
+        << QImage::Format_Indexed8 << QSize(8000, 8000) << tooLarge.arg("%1", "8000 x 8000", "245");
+    QTest::newRow("indexed at the limit") << QImage::Format_Indexed8 << QSize(1024, 1024) << QString();
+    QTest::newRow("indexed one past")
+        << QImage::Format_Indexed8 << QSize(1025, 1024) << tooLarge.arg("%1", "1025 x 1024", "5");
     QTest::newRow("indexed 12000 x 12000")
-        << QImage::Format_Indexed8 << QSize(12000, 12000) << tooLarge.arg("%1", "12000 x 12000", "138");
+        << QImage::Format_Indexed8 << QSize(12000, 12000) << tooLarge.arg("%1", "12000 x 12000", "550");
+    QTest::newRow("grey at the limit") << QImage::Format_Grayscale8 << QSize(1024, 1024) << QString();
+    QTest::newRow("grey one past") << QImage::Format_Grayscale8 << QSize(1025, 1024)
+                                   << tooLarge.arg("%1", "1025 x 1024", "5");
+    QTest::newRow("one-bit at the limit") << QImage::Format_Mono << QSize(1024, 1024) << QString();
+    QTest::newRow("one-bit one past")
+        << QImage::Format_Mono << QSize(1025, 1024) << tooLarge.arg("%1", "1025 x 1024", "5");
+    // Sixteen bits a channel decode into 64 bits a pixel.
+    QTest::newRow("16-bit channels at the limit") << QImage::Format_RGBA64 << QSize(512, 1024) << QString();
+    QTest::newRow("16-bit channels one past")
+        << QImage::Format_RGBA64 << QSize(513, 1024) << tooLarge.arg("%1", "513 x 1024", "5");
 }
 
 void TestPictureLimit::refusesWhatTheReaderWouldNotAllocate()
@@ -55,28 +71,37 @@ void TestPictureLimit::refusesWhatTheReaderWouldNotAllocate()
     QFETCH(QImage::Format, format);
     QFETCH(QSize, size);
     QFETCH(QString, refusal);
-    QImage picture(16, 16, format);
-    if (format == QImage::Format_Indexed8) {
-        // A full table, so the file keeps 8 bits a pixel.
+    // A picture that fits is written whole, to be read; one past the limit
+    // only announces its size.
+    QImage picture(refusal.isEmpty() ? size : QSize(16, 16), format);
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono) {
+        // A full table, so the file keeps the picture's bits a pixel.
         QList<QRgb> greys;
-        for (int i = 0; i < 256; ++i)
-            greys.append(qRgb(i, i, i));
+        const int colours = format == QImage::Format_Mono ? 2 : 256;
+        for (int i = 0; i < colours; ++i)
+            greys.append(qRgb(i * 255 / (colours - 1), i * 255 / (colours - 1), i * 255 / (colours - 1)));
         picture.setColorTable(greys);
     }
     picture.fill(1);
     QTemporaryDir dir;
     const QString file = dir.filePath("picture.png");
+    // For a picture written whole the header announces its own size.
     QVERIFY(writeBytes(file, pngAnnouncing(picture, size.width(), size.height())));
 
     QImageReader reader(file);
     QCOMPARE(reader.size(), size);
     QCOMPARE(PictureLimit::refusal(reader),
              refusal.isEmpty() ? refusal : refusal.arg(QDir::toNativeSeparators(file)));
-    if (refusal.isEmpty())
+    QImageReader again(file);
+    if (refusal.isEmpty()) {
+        // What is let through really reads, at its size.
+        const QImage read = again.read();
+        QVERIFY2(!read.isNull(), qPrintable(again.errorString()));
+        QCOMPARE(read.size(), size);
         return;
+    }
     // The reader itself refuses it, before it allocates anything.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("allocation limit"));
-    QImageReader again(file);
     QVERIFY(again.read().isNull());
 }
 
@@ -89,6 +114,18 @@ void TestPictureLimit::noHeaderNoRefusal()
     QCOMPARE(PictureLimit::refusal(text), QString());
     QImageReader missing(dir.filePath("missing.png"));
     QCOMPARE(PictureLimit::refusal(missing), QString());
+    // A JPEG cut inside its header: its reader names a format it never set.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "JPG"));
+    const QString cut = dir.filePath("cut.jpg");
+    QVERIFY(writeBytes(cut, jpeg.left(20)));
+    QImageReader header(cut);
+    QCOMPARE(PictureLimit::headerFormat(header), QImage::Format_Invalid);
+    QCOMPARE(PictureLimit::refusal(header), QString());
 }
 
 QTEST_MAIN(TestPictureLimit)

@@ -1,11 +1,10 @@
 #include "editors/image/view.h"
 
 #include "editors/image/imagefile.h"
-#include "model/picturelimit.h"
+#include "model/picturereader.h"
 #include "widgets/quorvaneui.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -112,17 +111,17 @@ void View::exportImage(QString name)
 
 void View::importImage(const QString& file)
 {
-    QImageReader reader(file);
-    const QString tooLarge = PictureLimit::refusal(reader);
-    if (!tooLarge.isEmpty()) {
-        qWarning("%s", qPrintable(tooLarge));
-        warn(tr("Import Image"), tooLarge);
-        return;
-    }
-    QImage loaded;
-    if (!reader.read(&loaded)) {
-        qWarning("Could not read the image %s", qPrintable(file));
-        warn(tr("Import Image"), tr("Could not read the image %1.").arg(QDir::toNativeSeparators(file)));
+    PictureReader reader(file);
+    const QImage loaded = reader.read();
+    if (loaded.isNull()) {
+        QString reason = reader.message();
+        if (reason.isEmpty()) {
+            qWarning("Could not read the image %s", qPrintable(file));
+            reason = tr("Could not read the image %1.").arg(QDir::toNativeSeparators(file));
+        } else {
+            qWarning("%s", qPrintable(reason));
+        }
+        warn(tr("Import Image"), reason);
         return;
     }
     const QImage indexed = loaded.convertToFormat(QImage::Format_Indexed8);

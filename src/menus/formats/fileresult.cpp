@@ -30,6 +30,8 @@ QString FileResult::text() const
     case ReadFailed:
         return tr("Could not read the sprite file %1").arg(QDir::toNativeSeparators(_fileName));
     case ImageReadFailed:
+        if (!_reason.isEmpty())
+            return _reason;
         return tr("Could not read the image %1.").arg(QDir::toNativeSeparators(_fileName));
     case ImageTooLarge:
         return _reason;

@@ -26,9 +26,13 @@ public:
     static FileResult nothingToDo() { return FileResult(NothingToDo, QString()); }
     static FileResult exportFailed(const QString& fileName) { return FileResult(ExportFailed, fileName); }
     static FileResult readFailed(const QString& fileName) { return FileResult(ReadFailed, fileName); }
-    static FileResult imageReadFailed(const QString& fileName)
+    // reason: the message that says why, when there is more to say than that
+    // the picture could not be read.
+    static FileResult imageReadFailed(const QString& fileName, const QString& reason = QString())
     {
-        return FileResult(ImageReadFailed, fileName);
+        FileResult result(ImageReadFailed, fileName);
+        result._reason = reason;
+        return result;
     }
     // reason: the message that names the picture, its size and the limit.
     static FileResult imageTooLarge(const QString& fileName, const QString& reason)

@@ -2,12 +2,11 @@
 
 #include "menus/formats/imagepieces.h"
 #include "menus/formats/spritesheetwriter.h"
-#include "model/picturelimit.h"
+#include "model/picturereader.h"
 #include "model/project.h"
 
 #include <QColor>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -30,20 +29,21 @@ ImageSpriteImport::Result ImageSpriteImport::run(Project& project, const QPointe
     if (!append && !projectPalette && !actions.testFlag(ImagePalette))
         return { FileResult::nothingToDo(), nullptr };
 
-    // Appended pieces are all kept, so the header alone tells whether they
-    // fit, before any pixel is decoded; a new bank starts with its blank
-    // sprite.
+    // Appended pieces are all kept, so the size the picture decodes to
+    // tells whether they fit, before any pixel is decoded; a new bank starts
+    // with its blank sprite.
     const qint64 room = SpriteBank::MaxSprites - (append ? current->spriteCount() : 1);
-    QImageReader reader(fileName);
-    const QSize announced = reader.size();
-    if ((append || projectPalette) && announced.isValid() && piecesIn(announced) > room)
+    PictureReader reader(fileName);
+    const QSize size = reader.size();
+    if ((append || projectPalette) && size.isValid() && piecesIn(size) > room)
         return { FileResult::noRoom(fileName, int(std::max<qint64>(0, room))), nullptr };
-    const QString tooLarge = PictureLimit::refusal(reader);
-    if (!tooLarge.isEmpty())
-        return { FileResult::imageTooLarge(fileName, tooLarge), nullptr };
-    QImage picture;
-    if (!reader.read(&picture) || picture.isNull())
-        return { FileResult::imageReadFailed(fileName), nullptr };
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        if (reader.refusal() == PictureReader::TooLarge)
+            return { FileResult::imageTooLarge(fileName, reader.message()), nullptr };
+        // A file cut short says so; any other gets the plain failure.
+        return { FileResult::imageReadFailed(fileName, reader.message()), nullptr };
+    }
     if ((append || projectPalette) && piecesIn(picture.size()) > room)
         return { FileResult::noRoom(fileName, int(std::max<qint64>(0, room))), nullptr };
 

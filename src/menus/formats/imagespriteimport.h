@@ -31,9 +31,10 @@ public:
     // palette paletteId names and appends every piece after its blank sprite;
     // ImagePalette makes a palette and a bank from the image (see
     // fromImage). Otherwise nothing happens. A bank made here does not become
-    // the current one. A picture that cannot be decoded (ImageReadFailed) or
-    // whose sprites would take the bank past SpriteBank::MaxSprites (NoRoom)
-    // creates and changes nothing.
+    // the current one. A picture that cannot be decoded or whose file is cut
+    // short (ImageReadFailed), one past the image reader's limit
+    // (ImageTooLarge), or one whose sprites would take the bank past
+    // SpriteBank::MaxSprites (NoRoom) creates and changes nothing.
     static Result run(Project& project, const QPointer<SpriteBank>& current, const QString& fileName,
                       Actions actions, const QUuid& paletteId);
 

@@ -1,13 +1,11 @@
 #include "shell/project/imagemapimport.h"
 
-#include <QImageReader>
-
 #include <array>
 
 #include "model/blockstore.h"
 #include "model/imageslicer.h"
 #include "model/nximage.h"
-#include "model/picturelimit.h"
+#include "model/picturereader.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -92,21 +90,18 @@ QString ImageMapImport::sizeRefusal(const QSize& cells)
 MapImportResult ImageMapImport::run(const QFileInfo& file)
 {
     MapImportResult result;
-    QImageReader reader(file.filePath());
-    // A picture too large for a map is refused from its header, before its
+    PictureReader reader(file.filePath());
+    // A picture too large for a map is refused from its size, before its
     // pixels take any memory.
-    const QSize header = reader.size();
-    if (header.isValid()) {
-        result.reason = sizeRefusal(QSize(header.width() / Cell, header.height() / Cell));
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        result.reason = sizeRefusal(QSize(size.width() / Cell, size.height() / Cell));
         if (!result.reason.isEmpty())
             return result;
     }
-    result.reason = PictureLimit::refusal(reader);
-    if (!result.reason.isEmpty())
-        return result;
-    QImage image;
-    if (!reader.read(&image)) {
-        result.reason = tr("Could not read the image file");
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        result.reason = reader.message().isEmpty() ? tr("Could not read the image file") : reader.message();
         return result;
     }
     return run(image, file.baseName());

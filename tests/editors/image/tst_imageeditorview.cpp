@@ -1,6 +1,7 @@
 #include "editors/image/view.h"
 
 #include "common/forgedpng.h"
+#include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "editors/support/editortestsupport.h"
 
@@ -90,6 +91,8 @@ QByteArray head(const QString& file, int length)
 
 } // namespace
 
+Q_DECLARE_METATYPE(PictureFixture)
+
 class TestImageEditorView : public QObject
 {
     Q_OBJECT
@@ -116,6 +119,8 @@ private slots:
     void failingImportChangesNothing_data();
     void failingImportChangesNothing();
     void importReplacesImageAndPalette();
+    void importTakesExactlyThePicture_data();
+    void importTakesExactlyThePicture();
 };
 
 void TestImageEditorView::stateAfterConstruction()
@@ -548,6 +553,10 @@ void TestImageEditorView::failingImportChangesNothing_data()
                                       "more than the %2 MB a picture may take.")
                                       .arg(QStringLiteral("%1"),
                                            QString::number(QImageReader::allocationLimit()));
+    // Picture files cut short or too large at the size they decode to.
+    for (const PictureFixture& fixture : pictureFixtures())
+        if (fixture.outcome != PictureFixture::Imports)
+            QTest::addRow("%s", fixture.name.constData()) << fixture.bytes << fixture.refusal("%1");
 }
 
 void TestImageEditorView::failingImportChangesNothing()
@@ -592,6 +601,36 @@ void TestImageEditorView::importReplacesImageAndPalette()
     // The pixels now name palette entries of the two colours.
     QCOMPARE(f.palette->colour(image.pixelIndex(0, 0)), QColor(255, 0, 0));
     QCOMPARE(f.palette->colour(image.pixelIndex(1, 1)), QColor(0, 0, 255));
+    QVERIFY(!f.warning());
+}
+
+void TestImageEditorView::importTakesExactlyThePicture_data()
+{
+    QTest::addColumn<PictureFixture>("fixture");
+    for (const PictureFixture& fixture : pictureFixtures())
+        if (fixture.outcome == PictureFixture::Imports)
+            QTest::addRow("%s", fixture.name.constData()) << fixture;
+}
+
+// Under the suffix the dialog offers, every picture file that imports shows
+// exactly its own pixels, through the palette it set.
+void TestImageEditorView::importTakesExactlyThePicture()
+{
+    QFETCH(PictureFixture, fixture);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("picture.png");
+    QVERIFY(writeBytes(file, fixture.bytes));
+    Fixture f;
+    QSignalSpy changed(f.view.get(), &View::imageChanged);
+    emit f.view->importDialog()->fileSelected(file);
+    QCOMPARE(changed.count(), 1);
+    const QImage image = f.canvas()->image();
+    QImage shown(image.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            shown.setPixel(x, y, f.palette->colour(image.pixelIndex(x, y)).rgb());
+    const QString difference = pixelDifference(fixture.pixels, shown);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(!f.warning());
 }
 

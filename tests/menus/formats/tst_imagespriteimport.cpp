@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "common/forgedpng.h"
+#include "common/picturefixture.h"
 #include "common/testfiles.h"
 
 namespace {
@@ -112,6 +113,8 @@ QString saveImage(const QTemporaryDir& dir, const QString& name, const QImage& i
 
 } // namespace
 
+Q_DECLARE_METATYPE(PictureFixture)
+
 class TestImageSpriteImport : public QObject
 {
     Q_OBJECT
@@ -130,6 +133,8 @@ private slots:
     void ways();
     void unreadableImage_data();
     void unreadableImage();
+    void pictureFiles_data();
+    void pictureFiles();
     void room_data();
     void room();
 };
@@ -446,15 +451,18 @@ void TestImageSpriteImport::unreadableImage_data()
         truncated.truncate(60);
     }
     const QString unreadable("Could not read the image %1.");
-    const QList<std::pair<const char*, QByteArray>> contents
-        = { { "missing", QByteArray() }, { "text", text }, { "cut off", truncated } };
+    const QString cutShort("The image %1 is cut short: the file ends before all of its pixels.");
+    const QList<std::tuple<const char*, QByteArray, QString>> contents
+        = { { "missing", QByteArray(), unreadable },
+            { "text", text, unreadable },
+            { "cut off", truncated, cutShort } };
     const QList<std::pair<const char*, int>> ways = { { "append", int(I::Append) },
                                                       { "image palette", int(I::ImagePalette) },
                                                       { "project palette", int(I::ProjectPalette) } };
-    for (const auto& content : contents)
+    for (const auto& [content, bytes, message] : contents)
         for (const auto& way : ways)
-            QTest::addRow("%s, %s", content.first, way.first)
-                << content.second << way.second << int(FileResult::ImageReadFailed) << unreadable;
+            QTest::addRow("%s, %s", content, way.first)
+                << bytes << way.second << int(FileResult::ImageReadFailed) << message;
 
     // 32-bit pixels: 8000 x 8000 of them take 245 MB, past the reader's
     // limit, which it reports only as a failed read. (Appended or in a
@@ -497,6 +505,57 @@ void TestImageSpriteImport::unreadableImage()
     QCOMPARE(project.spriteBanks().size(), 1);
     QCOMPARE(project.palettes().size(), 1);
     QCOMPARE(SpriteFile::encode(*current), before);
+}
+
+void TestImageSpriteImport::pictureFiles_data()
+{
+    QTest::addColumn<PictureFixture>("fixture");
+    for (const PictureFixture& fixture : pictureFixtures())
+        QTest::addRow("%s", fixture.name.constData()) << fixture;
+}
+
+// Every picture file, under the suffix the dialog offers: its one piece
+// imported with exactly the file's pixels, or refused with the reason and
+// nothing made or changed.
+void TestImageSpriteImport::pictureFiles()
+{
+    QFETCH(PictureFixture, fixture);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("picture.png");
+    QVERIFY(writeBytes(path, fixture.bytes));
+    Project project;
+    const QPointer<Palette> chosen = project.createPalette(CreateAction::DefaultPalette, "Chosen");
+    const QPointer<SpriteBank> current
+        = project.createSpriteBank(Quorvane::EightBit, "Current", chosen->id());
+    const QByteArray before = SpriteFile::encode(*current);
+
+    const ImageSpriteImport::Result result = ImageSpriteImport::run(
+        project, current, path, ImageSpriteImport::Actions(ImageSpriteImport::ImagePalette), chosen->id());
+
+    if (fixture.outcome != PictureFixture::Imports) {
+        QCOMPARE(result.file.outcome(),
+                 fixture.outcome == PictureFixture::TooLarge ? FileResult::ImageTooLarge
+                                                             : FileResult::ImageReadFailed);
+        QCOMPARE(result.file.title(), QString("Import Image"));
+        QCOMPARE(result.file.text(), fixture.refusal(path));
+        QVERIFY(result.bank.isNull());
+        QCOMPARE(project.spriteBanks().size(), 1);
+        QCOMPARE(project.palettes().size(), 1);
+        QCOMPARE(SpriteFile::encode(*current), before);
+        return;
+    }
+    QCOMPARE(result.file.outcome(), FileResult::Done);
+    QVERIFY(result.bank && result.bank != current);
+    QCOMPARE(result.bank->spriteCount(), 1);
+    const QImage sprite = result.bank->sprite(0);
+    const QPointer<Palette> palette = result.bank->palette();
+    QImage drawn(sprite.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int x = 0; x < sprite.width(); ++x)
+            drawn.setPixel(x, y, palette->colour(sprite.pixelIndex(x, y)).rgb());
+    const QString difference = pixelDifference(fixture.pixels, drawn);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestImageSpriteImport::room_data()

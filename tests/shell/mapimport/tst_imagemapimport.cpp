@@ -1,4 +1,5 @@
 #include "common/forgedpng.h"
+#include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "model/nximage.h"
 #include "model/project.h"
@@ -127,6 +128,7 @@ Writer saving(const QImage& image)
 } // namespace
 
 Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(PictureFixture)
 
 class TestImageMapImport : public QObject
 {
@@ -139,6 +141,8 @@ private slots:
     void exactlyTheTileLimitIsImported();
     void refusals_data();
     void refusals();
+    void pictureFiles_data();
+    void pictureFiles();
     void cuttingStopsPastTheTileLimit_data();
     void cuttingStopsPastTheTileLimit();
     void itemsAreNamedByTheBaseName();
@@ -315,6 +319,35 @@ void TestImageMapImport::refusals()
         result = ImageMapImport(&project).run(QFileInfo(path));
     }
     QCOMPARE(result.reason, reason);
+    QVERIFY(!result.palette && !result.tileSet && !result.map);
+    const Counts made = counts(project);
+    QCOMPARE(made.palettes + made.tileSets + made.maps, 0);
+}
+
+void TestImageMapImport::pictureFiles_data()
+{
+    QTest::addColumn<PictureFixture>("fixture");
+    for (const PictureFixture& fixture : pictureFixtures())
+        QTest::addRow("%s", fixture.name.constData()) << fixture;
+}
+
+// Every picture file, under the suffix the dialog offers: a map that draws
+// exactly the file's pixels, or the reason it is refused and nothing made.
+void TestImageMapImport::pictureFiles()
+{
+    QFETCH(PictureFixture, fixture);
+    const QString path = _dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(writeBytes(path, fixture.bytes));
+
+    Project project;
+    const MapImportResult result = ImageMapImport(&project).run(QFileInfo(path));
+
+    if (fixture.outcome == PictureFixture::Imports) {
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
+        verifyRendersThePicture(result, fixture.pixels);
+        return;
+    }
+    QCOMPARE(result.reason, fixture.refusal(path));
     QVERIFY(!result.palette && !result.tileSet && !result.map);
     const Counts made = counts(project);
     QCOMPARE(made.palettes + made.tileSets + made.maps, 0);

@@ -1,0 +1,531 @@
+#include "model/picturelayout.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+// Each format is followed as far as the image reader reads it: the same
+// fields, the same defaults, the same end of the data.
+
+namespace {
+
+// What one format's structure gave; the defaults stand for "the reader's
+// header tells, and the data may all be there".
+struct Found
+{
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    bool whole = true;
+    bool skipsPixels = false;
+};
+
+Found cutShort()
+{
+    Found found;
+    found.whole = false;
+    return found;
+}
+
+bool has(QByteArrayView bytes, qint64 at, qint64 count)
+{
+    return at >= 0 && count >= 0 && at <= bytes.size() && count <= bytes.size() - at;
+}
+
+quint8 u8(QByteArrayView bytes, qint64 at)
+{
+    return quint8(bytes[at]);
+}
+
+quint16 le16(QByteArrayView bytes, qint64 at)
+{
+    return qFromLittleEndian<quint16>(bytes.data() + at);
+}
+
+quint32 le32(QByteArrayView bytes, qint64 at)
+{
+    return qFromLittleEndian<quint32>(bytes.data() + at);
+}
+
+quint16 be16(QByteArrayView bytes, qint64 at)
+{
+    return qFromBigEndian<quint16>(bytes.data() + at);
+}
+
+quint32 be32(QByteArrayView bytes, qint64 at)
+{
+    return qFromBigEndian<quint32>(bytes.data() + at);
+}
+
+bool startsWith(QByteArrayView bytes, qint64 at, QByteArrayView magic)
+{
+    return has(bytes, at, magic.size()) && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+}
+
+const QByteArrayView PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Bytes of a line of w pixels of the given bits, padded to 32 bits as BMP
+// and icon pixel data lay them out.
+qint64 paddedLine(qint64 width, qint64 bits)
+{
+    return ((width * bits + 31) / 32) * 4;
+}
+
+// Whether at least lines lines of lineBytes each follow from `from`.
+bool holdsLines(QByteArrayView bytes, qint64 from, qint64 lineBytes, qint64 lines)
+{
+    if (from > bytes.size())
+        return false;
+    return lineBytes <= 0 || (bytes.size() - from) / lineBytes >= lines;
+}
+
+bool chunkName(QByteArrayView bytes, qint64 at)
+{
+    for (qint64 i = at; i < at + 4; ++i) {
+        const char c = char(u8(bytes, i));
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// PNG: chunk after chunk up to the end chunk, within [start, end). The
+// reader needs every chunk before the end chunk; the end chunk holds no
+// data. The header gives the size; the format follows its bits and whether
+// a transparency chunk comes before the image data.
+Found png(QByteArrayView bytes, qint64 start, qint64 end)
+{
+    constexpr qint64 HeaderEnd = 8 + 8 + 13 + 4;
+    // Bytes that do not start with the header chunk are no PNG the reader
+    // reads, cut or not.
+    if (end - start >= 16 && !startsWith(bytes, start + 12, "IHDR"))
+        return Found();
+    if (end - start < HeaderEnd)
+        return cutShort();
+    Found found;
+    found.size = QSize(int(std::min<quint32>(be32(bytes, start + 16), INT_MAX)),
+                       int(std::min<quint32>(be32(bytes, start + 20), INT_MAX)));
+    const quint8 depth = u8(bytes, start + 24);
+    const quint8 colourType = u8(bytes, start + 25);
+    bool transparency = false;
+    bool imageData = false;
+    found.whole = false;
+    for (qint64 at = start + PngSignature.size(); end - at >= 8;) {
+        const quint32 length = be32(bytes, at);
+        if (startsWith(bytes, at + 4, "IEND")) {
+            found.whole = true;
+            break;
+        }
+        imageData = imageData || startsWith(bytes, at + 4, "IDAT");
+        transparency = transparency || (!imageData && startsWith(bytes, at + 4, "tRNS"));
+        // A chunk whose name is no four letters, or longer than a chunk may
+        // be, is damage, not the end of the file: the reader refuses it.
+        if (!chunkName(bytes, at + 4) || length > 0x7fffffffu) {
+            found.whole = true;
+            break;
+        }
+        at += 12 + qint64(length);
+        if (at > end)
+            break;
+    }
+    // Up to 8 bits a channel the picture decodes to 32 bits a pixel at
+    // most, which is what the reader counts for any; 16 bits a channel to
+    // 16-bit grey or 64-bit colour.
+    if (depth != 16)
+        found.format = QImage::Format_ARGB32;
+    else if (colourType == 0 && !transparency)
+        found.format = QImage::Format_Grayscale16;
+    else if (colourType == 2 && !transparency)
+        found.format = QImage::Format_RGBX64;
+    else
+        found.format = QImage::Format_RGBA64;
+    return found;
+}
+
+// The end of a BMP's run-length data: runs and escapes until the end of the
+// bitmap, or until every line is done. Runs of pixels are whole only when
+// their bytes are there, absolute runs padded to 16 bits.
+bool runLengthWhole(QByteArrayView bytes, qint64 at, bool eightBit, qint64 height)
+{
+    qint64 line = 0;
+    while (line < height) {
+        if (!has(bytes, at, 2))
+            return false;
+        const quint8 count = u8(bytes, at);
+        const quint8 code = u8(bytes, at + 1);
+        at += 2;
+        if (count > 0) // count pixels of one value
+            continue;
+        if (code == 0) { // end of line
+            ++line;
+        } else if (code == 1) { // end of bitmap
+            return true;
+        } else if (code == 2) { // move right and up
+            if (!has(bytes, at, 2))
+                return false;
+            line += u8(bytes, at + 1);
+            at += 2;
+        } else { // code pixels as they are
+            qint64 data = eightBit ? code : (code + 1) / 2;
+            data += data & 1;
+            if (!has(bytes, at, data))
+                return false;
+            at += data;
+        }
+    }
+    return true;
+}
+
+Found bmp(QByteArrayView bytes)
+{
+    constexpr qint64 FileHeader = 14;
+    constexpr quint32 Os2v1 = 12, Windows3 = 40, Os2v2 = 64, Windows4 = 108, Windows5 = 124;
+    constexpr quint32 Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3;
+    if (!has(bytes, FileHeader, 4))
+        return cutShort();
+    const quint32 infoSize = le32(bytes, FileHeader);
+    const bool windows
+        = infoSize == Windows3 || infoSize == Os2v2 || infoSize == Windows4 || infoSize == Windows5;
+    if (!has(bytes, FileHeader, windows ? Windows3 : Os2v1))
+        return cutShort();
+    const qint64 info = FileHeader + 4;
+    qint64 width, height;
+    quint16 planes, bits;
+    quint32 compression = Rgb, coloursUsed = 0;
+    if (windows) {
+        width = qint32(le32(bytes, info));
+        height = qint32(le32(bytes, info + 4));
+        planes = le16(bytes, info + 8);
+        bits = le16(bytes, info + 10);
+        compression = le32(bytes, info + 12);
+        coloursUsed = le32(bytes, info + 28);
+    } else {
+        width = qint16(le16(bytes, info));
+        height = qint16(le16(bytes, info + 2));
+        planes = le16(bytes, info + 4);
+        bits = le16(bytes, info + 6);
+    }
+    const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const bool knownCompression = compression == Rgb || (bits == 4 && compression == Rle4)
+        || (bits == 8 && compression == Rle8) || ((bits == 16 || bits == 32) && compression == BitFields);
+    if (!knownBits || planes != 1 || !knownCompression || width <= 0 || height == 0)
+        return Found();
+    height = qAbs(height);
+
+    // Colour masks and table follow the part of the header the reader takes.
+    qint64 at = FileHeader + (infoSize >= Windows4 ? Windows3 : infoSize);
+    if (infoSize >= Windows4 || (compression == BitFields && (bits == 16 || bits == 32)))
+        at += 12 + (infoSize >= Windows4 ? 56 : 0) + (infoSize == Windows5 ? 16 : 0);
+    if (bits <= 8) {
+        const qint64 colours = coloursUsed ? coloursUsed : 1 << bits;
+        if (colours > 256)
+            return Found();
+        at += colours * (infoSize == Os2v1 ? 3 : 4);
+    }
+    // The pixels start at the offset the file header names, unless that
+    // lies inside what was read already.
+    const qint32 offset = qint32(le32(bytes, 10));
+    if (offset >= 0 && offset > at)
+        at = offset;
+
+    Found found;
+    if (compression == Rle4 || compression == Rle8) {
+        found.whole = runLengthWhole(bytes, at, compression == Rle8, height);
+        found.skipsPixels = true;
+    } else {
+        found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
+    }
+    return found;
+}
+
+// A run of sub-blocks, each a length byte and that many bytes, ended by an
+// empty one; the position after it, or -1 when the file ends first.
+qint64 afterSubBlocks(QByteArrayView bytes, qint64 at)
+{
+    for (;;) {
+        if (!has(bytes, at, 1))
+            return -1;
+        const quint8 length = u8(bytes, at);
+        at += 1 + length;
+        if (length == 0)
+            return at;
+    }
+}
+
+// GIF: the reader decodes the logical screen, a side of it given as 0
+// taken from the first frame (its offset plus its extent); a frame past the
+// screen does not widen it. The first frame's data must all be there.
+Found gif(QByteArrayView bytes)
+{
+    constexpr qint64 ScreenEnd = 13;
+    if (!has(bytes, 0, ScreenEnd))
+        return cutShort();
+    const int screenWidth = le16(bytes, 6);
+    const int screenHeight = le16(bytes, 8);
+    const quint8 screenFlags = u8(bytes, 10);
+    qint64 at = ScreenEnd;
+    if (screenFlags & 0x80)
+        at += 3 << ((screenFlags & 7) + 1);
+    for (;;) {
+        if (!has(bytes, at, 1))
+            return cutShort();
+        const char introducer = char(u8(bytes, at++));
+        if (introducer == '!') { // an extension: its label, then sub-blocks
+            at = afterSubBlocks(bytes, at + 1);
+            if (at < 0)
+                return cutShort();
+        } else if (introducer == ',') { // the first frame
+            if (!has(bytes, at, 9))
+                return cutShort();
+            const int left = le16(bytes, at);
+            const int top = le16(bytes, at + 2);
+            const int width = le16(bytes, at + 4);
+            const int height = le16(bytes, at + 6);
+            const quint8 flags = u8(bytes, at + 8);
+            at += 9;
+            if (flags & 0x80)
+                at += 3 << ((flags & 7) + 1);
+            Found found;
+            found.size = QSize(screenWidth > 0 ? screenWidth : left + width,
+                               screenHeight > 0 ? screenHeight : top + height);
+            found.format = QImage::Format_ARGB32;
+            // The code size byte, then the image data.
+            found.whole = has(bytes, at, 1) && afterSubBlocks(bytes, at + 1) >= 0;
+            return found;
+        } else { // the trailer before any frame, or no GIF the reader reads
+            return Found();
+        }
+    }
+}
+
+// JPEG: segment after segment, the entropy-coded data of a scan running to
+// the next marker, until the end-of-image marker. A file without it ends
+// inside its last scan, and the decoder would make up what is missing.
+Found jpeg(QByteArrayView bytes)
+{
+    constexpr quint8 EndOfImage = 0xD9, StartOfScan = 0xDA;
+    const qint64 size = bytes.size();
+    const char* data = bytes.data();
+    qint64 at = 2;
+    for (;;) {
+        // Stray bytes before a marker are passed over, as the decoder does.
+        const void* next = at < size ? std::memchr(data + at, 0xFF, size_t(size - at)) : nullptr;
+        if (!next)
+            return cutShort();
+        at = static_cast<const char*>(next) - data;
+        while (has(bytes, at, 1) && u8(bytes, at) == 0xFF)
+            ++at;
+        if (!has(bytes, at, 1))
+            return cutShort();
+        const quint8 marker = u8(bytes, at++);
+        if (marker == EndOfImage)
+            return Found();
+        // Markers that stand alone: restarts, the start of image, TEM.
+        if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01)
+            continue;
+        if (!has(bytes, at, 2))
+            return cutShort();
+        const quint16 length = be16(bytes, at);
+        if (length < 2)
+            return Found();
+        at += length;
+        if (at > size)
+            return cutShort();
+        if (marker != StartOfScan)
+            continue;
+        // Entropy-coded data: 0xFF is followed by 0 (a data byte), a
+        // restart, more 0xFF, or the next marker.
+        for (;;) {
+            const void* found = std::memchr(data + at, 0xFF, size_t(size - at));
+            if (!found)
+                return cutShort();
+            at = static_cast<const char*>(found) - data;
+            if (!has(bytes, at, 2))
+                return cutShort();
+            const quint8 next = u8(bytes, at + 1);
+            if (next == 0 || (next >= 0xD0 && next <= 0xD7))
+                at += 2;
+            else if (next == 0xFF)
+                at += 1;
+            else
+                break;
+        }
+    }
+}
+
+// Icon or cursor: the first entry of the directory, a PNG or a DIB. The
+// reader decodes a PNG at the PNG's own size, whatever the directory says;
+// a DIB at the directory's size, the header's where the directory says 0,
+// its pixels followed by a one-bit mask.
+Found icon(QByteArrayView bytes)
+{
+    constexpr qint64 Directory = 6, Entry = 16, DibHeader = 40;
+    if (!has(bytes, 0, Directory + Entry))
+        return cutShort();
+    const bool cursor = le16(bytes, 2) == 2;
+    const int entryWidth = u8(bytes, Directory);
+    const int entryHeight = u8(bytes, Directory + 1);
+    const quint16 entryPlanes = le16(bytes, Directory + 4);
+    const quint16 entryBits = le16(bytes, Directory + 6);
+    const quint32 stored = le32(bytes, Directory + 8);
+    const qint64 offset = le32(bytes, Directory + 12);
+    // What the reader takes for an icon at all.
+    if (le16(bytes, 4) == 0 || u8(bytes, Directory + 3) != 0 || (entryPlanes > 1 && !cursor)
+        || (entryBits > 32 && !cursor) || stored < 40)
+        return Found();
+
+    if (startsWith(bytes, offset, PngSignature)) {
+        // The reader reads only the bytes the directory gives the entry.
+        return png(bytes, offset, std::min<qint64>(bytes.size(), offset + stored));
+    }
+    if (!has(bytes, offset, DibHeader))
+        return cutShort();
+    const qint64 headerWidth = qint32(le32(bytes, offset + 4));
+    const qint64 headerHeight = qint32(le32(bytes, offset + 8));
+    const quint16 headerBits = le16(bytes, offset + 14);
+    const quint32 coloursUsed = le32(bytes, offset + 32);
+    const qint64 bits = headerBits ? headerBits : entryBits;
+    if (!(bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32))
+        return Found();
+    const qint64 width = entryWidth ? entryWidth : headerWidth;
+    const qint64 height = entryHeight ? entryHeight : headerHeight / 2;
+    const qint64 colours = bits > 8 ? 0 : (coloursUsed ? coloursUsed : 1 << bits);
+    if (width <= 0 || height <= 0 || width > INT_MAX || colours > 256)
+        return Found();
+    Found found;
+    found.size = QSize(int(width), int(height));
+    found.format = QImage::Format_ARGB32;
+    found.whole = holdsLines(bytes, offset + DibHeader + colours * 4,
+                             paddedLine(width, bits) + paddedLine(width, 1), height);
+    return found;
+}
+
+// One number of a PNM header as the reader takes it: white space and
+// comments before it, and one character after it (the rest of the line
+// when that starts a comment). -1 when none is there.
+qint64 pnmNumber(QByteArrayView bytes, qint64* at)
+{
+    const auto skipLine = [&] {
+        while (has(bytes, *at, 1) && u8(bytes, (*at)++) != '\n') { }
+    };
+    qint64 value = -1;
+    while (has(bytes, *at, 1)) {
+        const char c = char(u8(bytes, (*at)++));
+        const bool digit = c >= '0' && c <= '9';
+        if (digit) {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+            if (value > 0xffff)
+                return -1;
+            continue;
+        }
+        if (c == '#')
+            skipLine();
+        if (value >= 0)
+            return value;
+        if (c != '#' && !std::isspace(uchar(c)))
+            return -1;
+    }
+    return value;
+}
+
+// Raw PBM, PGM and PPM: the header, then whole lines of packed pixels. The
+// reader refuses text ones it cannot finish by itself.
+Found pnm(QByteArrayView bytes)
+{
+    const char type = char(u8(bytes, 1));
+    if (type < '4' || type > '6')
+        return Found();
+    qint64 at = 3;
+    const qint64 width = pnmNumber(bytes, &at);
+    const qint64 height = pnmNumber(bytes, &at);
+    const qint64 maximum = type == '4' ? 1 : pnmNumber(bytes, &at);
+    if (width < 0 || height < 0 || maximum < 0)
+        return at >= bytes.size() ? cutShort() : Found();
+    const qint64 sample = maximum > 255 ? 2 : 1;
+    const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
+    Found found;
+    found.whole = holdsLines(bytes, at, line, height);
+    return found;
+}
+
+// XBM: one byte written as 0x.. for every eight pixels of a line, every
+// line, after the opening brace.
+Found xbm(QByteArrayView bytes, const QSize& announced)
+{
+    if (announced.isEmpty())
+        return Found();
+    const qint64 brace = bytes.indexOf('{');
+    if (brace < 0)
+        return cutShort();
+    const qint64 needed = qint64((announced.width() + 7) / 8) * announced.height();
+    qint64 values = 0;
+    // A value at the very end without both its digits is cut too.
+    for (qint64 at = bytes.indexOf("0x", brace); at >= 0 && has(bytes, at, 4) && values < needed;
+         at = bytes.indexOf("0x", at + 2))
+        ++values;
+    Found found;
+    found.whole = values >= needed;
+    return found;
+}
+
+} // namespace
+
+PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
+{
+    if (startsWith(bytes, 0, PngSignature))
+        return PictureLayout::Png;
+    if (startsWith(bytes, 0, "BM"))
+        return PictureLayout::Bmp;
+    if (startsWith(bytes, 0, "GIF8"))
+        return PictureLayout::Gif;
+    if (startsWith(bytes, 0, "\xFF\xD8"))
+        return PictureLayout::Jpeg;
+    if (startsWith(bytes, 0, QByteArrayView("\0\0\1\0", 4))
+        || startsWith(bytes, 0, QByteArrayView("\0\0\2\0", 4)))
+        return PictureLayout::Icon;
+    if (has(bytes, 0, 3) && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6'
+        && std::isspace(uchar(bytes[2])))
+        return PictureLayout::Pnm;
+    if (startsWith(bytes, 0, "#define"))
+        return PictureLayout::Xbm;
+    return PictureLayout::Other;
+}
+
+PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
+{
+    PictureLayout layout;
+    layout._kind = kindOf(bytes);
+    Found found;
+    switch (layout._kind) {
+    case Png:
+        found = png(bytes, 0, bytes.size());
+        break;
+    case Bmp:
+        found = bmp(bytes);
+        break;
+    case Gif:
+        found = gif(bytes);
+        break;
+    case Jpeg:
+        found = jpeg(bytes);
+        break;
+    case Icon:
+        found = icon(bytes);
+        break;
+    case Pnm:
+        found = pnm(bytes);
+        break;
+    case Xbm:
+        found = xbm(bytes, announced);
+        break;
+    case Other:
+        break;
+    }
+    layout._size = found.size;
+    layout._format = found.format;
+    layout._whole = found.whole;
+    layout._skipsPixels = found.skipsPixels;
+    return layout;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+
+// What a picture file's own structure says before a pixel is decoded: its
+// format, found from its content as the image reader finds it; the size and
+// format the reader decodes its first picture into where the size the
+// reader reports is not that one (a GIF decodes its logical screen, an icon
+// the picture stored in it); and whether the file holds all the data that
+// picture needs. Some readers return success for a file cut short and leave
+// the rest of the picture as the memory happened to be, so a picture is
+// only read once its data is known to be there.
+class PictureLayout
+{
+public:
+    enum Kind { Other, Png, Bmp, Gif, Jpeg, Icon, Pnm, Xbm };
+
+    // The format as the reader finds it from the first bytes.
+    static Kind kindOf(QByteArrayView bytes);
+    // bytes: the whole file. announced: the size the reader's header gives,
+    // needed for an X bitmap only, whose header is not parsed here.
+    static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());
+
+    Kind kind() const { return _kind; }
+    // The size and format the reader decodes to, from a PNG's, GIF's or
+    // icon's own structure; invalid for the formats whose header the reader
+    // reads alike. Below 32 bits a pixel the format may stand for another
+    // of no more bits, as the reader's limit counts them all alike.
+    QSize decodedSize() const { return _size; }
+    QImage::Format decodedFormat() const { return _format; }
+    // False when the file ends before the data of its first picture does.
+    // A structure this class cannot follow counts as whole: the reader
+    // refuses what it cannot read.
+    bool whole() const { return _whole; }
+    // True when the reader moves past pixels it does not set (a run-length
+    // BMP may skip pixels and lines), so the picture it writes into must be
+    // cleared first.
+    bool skipsPixels() const { return _skipsPixels; }
+
+private:
+    Kind _kind = Other;
+    QSize _size;
+    QImage::Format _format = QImage::Format_Invalid;
+    bool _whole = true;
+    bool _skipsPixels = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+
+// Reads a picture file for an import: whole and as it is, or not at all. A
+// picture the image reader would refuse for its size, counted at the size
+// and format it really decodes to, is refused as too large; one whose data
+// ends early is refused as cut short; both before a pixel is decoded and
+// with a message naming the file. Any other file the reader cannot read
+// gives a null picture without a message, for the importer to say so in its
+// own words.
+class PictureReader
+{
+    Q_DECLARE_TR_FUNCTIONS(PictureReader)
+
+public:
+    enum Refusal { None, TooLarge, CutShort };
+
+    explicit PictureReader(const QString& fileName);
+    PictureReader(const PictureReader&) = delete;
+    PictureReader& operator=(const PictureReader&) = delete;
+
+    // The size the picture decodes to; invalid when nothing tells it.
+    QSize size() const { return _size; }
+    Refusal refusal() const { return _refusal; }
+    // Why the picture is refused; empty when it is not.
+    QString message() const { return _message; }
+
+    // The picture, read once; null when it is refused or cannot be read.
+    QImage read();
+
+private:
+    QImageReader _reader;
+    QSize _size;
+    QImage::Format _format = QImage::Format_Invalid;
+    bool _clearFirst = false;
+    Refusal _refusal = None;
+    QString _message;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// Small picture files made byte by byte, each with what an import must make
+// of it under the image reader's default limit of 128 MB: exactly the
+// pixels it holds, or a refusal for being cut short or too large. Every
+// picture that imports is 16 x 16 in Next colours of at most 16, so it is
+// two tiles across and down and one sprite.
+struct PictureFixture
+{
+    enum Outcome { Imports, CutShort, TooLarge };
+
+    QByteArray name;
+    QByteArray bytes;
+    Outcome outcome = Imports;
+    // Imports: the picture the file holds.
+    QImage pixels;
+    // TooLarge: the size it decodes to and the megabytes that takes.
+    QSize size;
+    int megabytes = 0;
+
+    // The message an import gives for the file fileName; empty for a
+    // picture that imports.
+    QString refusal(const QString& fileName) const;
+};
+
+QList<PictureFixture> pictureFixtures();
+
+// Two pictures compared pixel by pixel; empty when they agree, else the
+// first difference.
+QString pixelDifference(const QImage& expected, const QImage& actual);
