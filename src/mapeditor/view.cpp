@@ -187,6 +187,11 @@ void View::modeChanged(Quorvane::Ui::ToolButton mode)
 
 void View::updateScrollValues(int h, int v)
 {
+    // A page is the cells in view: the handle's length shows how much of
+    // the map that is.
+    const GridMetrics& metrics = _mapGrid.metrics();
+    _horizontalScrollBar._scrollBar->setPageStep(qMax(1, metrics.mapRect.width() / metrics.cellSize));
+    _verticalScrollBar._scrollBar->setPageStep(qMax(1, metrics.mapRect.height() / metrics.cellSize));
     _horizontalScrollBar._scrollBar->setRange(0, h);
     _verticalScrollBar._scrollBar->setRange(0, v);
 }
