@@ -24,18 +24,17 @@ namespace MapEditor {
 View::View(QWidget* parent)
     : QSplitter(Qt::Vertical, parent)
     , _mapGrid(this)
-    , _toolPalette(this)
+    , _toolPalette(nullptr)
     , _horizontalScrollBar(Qt::Horizontal)
     , _verticalScrollBar(Qt::Vertical)
     , _resizeDialog([this] { return ViewBuilder(this).makeResizeDialog(); })
     , _spritePopover([this] { return ViewBuilder(this).makeSpritePopover(); })
 {
-    // Its actions live on this view, whatever the palette's parent; until
-    // its column is made the palette waits outside it, where the splitter
-    // does not take it for a pane and laying out or polishing the view does
-    // not make its buttons.
+    // The palette is made outside the view and waits there until its column
+    // is made, where the splitter does not take it for a pane and laying out
+    // or polishing the view does not make its buttons. Its actions live on
+    // this view, whatever the palette's parent.
     _toolPalette.setShortcutScope(this);
-    _toolPalette.setParent(nullptr);
     ViewBuilder builder(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
@@ -187,6 +186,11 @@ void View::modeChanged(Quorvane::Ui::ToolButton mode)
 
 void View::updateScrollValues(int h, int v)
 {
+    // A page is the cells in view: the handle's length shows how much of
+    // the map that is.
+    const GridMetrics& metrics = _mapGrid.metrics();
+    _horizontalScrollBar._scrollBar->setPageStep(qMax(1, metrics.mapRect.width() / metrics.cellSize));
+    _verticalScrollBar._scrollBar->setPageStep(qMax(1, metrics.mapRect.height() / metrics.cellSize));
     _horizontalScrollBar._scrollBar->setRange(0, h);
     _verticalScrollBar._scrollBar->setRange(0, v);
 }

@@ -1,4 +1,5 @@
 #include "common/hangdeadline.h"
+#include "common/scrollhandle.h"
 #include "editors/animation/frameeditorwidget.h"
 #include "editors/support/showneditor.h"
 #include "widgets/toolpalette.h"
@@ -79,6 +80,37 @@ QString reachIn(AnimationEditor::FrameEditorWidget* frames)
     return frames->selectedPosition() == last ? QString() : QStringLiteral("a click selects another cell");
 }
 
+// Empty when the scroll bars beside the canvas show the part of the image in
+// view, with each handle at either end of its track and between; else what
+// is wrong. shown: how many bars were checked.
+QString barsShowTheView(Canvas* canvas, int& shown)
+{
+    shown = 0;
+    for (QScrollBar* bar : canvas->parentWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
+        ++shown;
+        const bool rows = bar->orientation() == Qt::Vertical;
+        const int whole = rows ? canvas->image().height() : canvas->image().width();
+        const int inView = rows ? canvas->area().height() / canvas->pixelHeight()
+                                : canvas->area().width() / canvas->zoom();
+        for (const int value : { bar->maximum(), bar->minimum(), (bar->minimum() + bar->maximum()) / 2 }) {
+            bar->setValue(value);
+            const int first = rows ? canvas->scroll().y() : canvas->scroll().x();
+            const QString wrong = ScrollHandle::mismatch(bar, first, inView, whole);
+            if (!wrong.isEmpty())
+                return QStringLiteral("%1 bar: %2").arg(rows ? "vertical" : "horizontal", wrong);
+            // The handle at the end of the track shows the last rows (columns).
+            if (value == bar->maximum() && first + inView != whole)
+                return QStringLiteral("%1 bar at its end shows up to %2 of %3")
+                    .arg(rows ? "vertical" : "horizontal")
+                    .arg(first + inView)
+                    .arg(whole);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestPixelEditors : public QObject
@@ -91,6 +123,8 @@ private slots:
     void quickStrokeIsTheLineToolsLines();
     void everyZoomReachesTheLastPixel_data();
     void everyZoomReachesTheLastPixel();
+    void scrollHandlesShowTheView_data();
+    void scrollHandlesShowTheView();
 };
 
 void TestPixelEditors::initTestCase()
@@ -175,6 +209,44 @@ void TestPixelEditors::everyZoomReachesTheLastPixel()
         QTest::mouseClick(zoomIn, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
         QVERIFY(zoom() > was);
     }
+}
+
+void TestPixelEditors::scrollHandlesShowTheView_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const char* editor : { "tile editor", "hi-res tile editor", "image editor", "sprite window" })
+        QTest::newRow(editor) << editor;
+}
+
+// At every zoom the Zoom In button reaches, each scroll bar beside the canvas
+// has a handle as long over its track as the part of the image in view is
+// over the image, placed where that part lies: at the end of the track the
+// last rows or columns are in view.
+void TestPixelEditors::scrollHandlesShowTheView()
+{
+    QFETCH(QString, editor);
+    EditorTest::ShownEditor e(editor);
+    QVERIFY(e.canvas);
+    QToolButton* zoomIn = EditorTest::buttonFor(e.palette, e.palette->action(ZoomIn));
+    QVERIFY(zoomIn);
+
+    int scrolled = 0;
+    for (;;) {
+        // The editor lays itself out again after each zoom step.
+        QString failure;
+        int bars = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (failure = barsShowTheView(e.canvas, bars)).isEmpty(),
+            qPrintable(QStringLiteral("zoom %1: %2").arg(e.canvas->zoom()).arg(failure)),
+            HangDeadline::Milliseconds);
+        scrolled += bars;
+        if (e.canvas->zoom() == CanvasGeometry::MaximumZoom)
+            break;
+        const int was = e.canvas->zoom();
+        QTest::mouseClick(zoomIn, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QVERIFY(e.canvas->zoom() > was);
+    }
+    QVERIFY(scrolled > 0);
 }
 
 QTEST_MAIN(TestPixelEditors)

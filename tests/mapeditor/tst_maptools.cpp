@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "editors/canvas/tools/pixelgeometry.h"
 #include "mapeditor/maptool.h"
 #include "model/animatedblocks.h"
 #include "model/animationframe.h"
@@ -61,6 +62,20 @@ QList<QPoint> sorted(QList<QPoint> cells)
     return cells;
 }
 
+// The cells the pixel editors' line covers between each two successive
+// cells of a path, on the grid of `snap` cells the path's cells lie on.
+QList<QPoint> lineCells(const QList<QPoint>& path, int snap)
+{
+    QList<QPoint> cells;
+    for (int i = 0; i < path.size(); ++i) {
+        const QPoint from = path.at(i == 0 ? 0 : i - 1) / snap;
+        for (const QPoint& point : PixelGeometry::linePoints(from, path.at(i) / snap))
+            if (!cells.contains(point * snap))
+                cells.append(point * snap);
+    }
+    return cells;
+}
+
 QList<int> modes(const QSignalSpy& spy)
 {
     QList<int> result;
@@ -80,6 +95,10 @@ private slots:
     void drawDrag_data();
     void drawDrag();
     void drawWithSnap();
+    void quickDragPaintsTheLine_data();
+    void quickDragPaintsTheLine();
+    void dragOffTheMapStartsAgain();
+    void pressAfterAZoomStartsThere();
     void drawOnHiddenLayer();
     void pressOnPlacedBlockChangesNothing();
     void middleDragChangesNothing();
@@ -111,19 +130,28 @@ void TestMapTools::drawDrag_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<QList<QPoint>>("cells");
+    QTest::addColumn<QList<QPoint>>("painted");
     QTest::addColumn<bool>("visible");
 
+    // The pointer skips (4, 5), which the line between its moves covers.
     QTest::newRow("left drag") << int(Qt::LeftButton)
-                               << QList<QPoint> { QPoint(2, 3), QPoint(3, 3), QPoint(5, 4) } << true;
-    QTest::newRow("right drag hides")
-        << int(Qt::RightButton) << QList<QPoint> { QPoint(7, 1), QPoint(7, 2) } << false;
-    QTest::newRow("a click") << int(Qt::LeftButton) << QList<QPoint> { QPoint(0, 0) } << true;
+                               << QList<QPoint> { QPoint(2, 5), QPoint(3, 5), QPoint(5, 6) }
+                               << QList<QPoint> { QPoint(2, 5), QPoint(3, 5), QPoint(4, 5), QPoint(5, 6) }
+                               << true;
+    QTest::newRow("right drag hides") << int(Qt::RightButton) << QList<QPoint> { QPoint(7, 1), QPoint(7, 2) }
+                                      << QList<QPoint> { QPoint(7, 1), QPoint(7, 2) } << false;
+    QTest::newRow("right drag hides the skipped cells too")
+        << int(Qt::RightButton) << QList<QPoint> { QPoint(7, 1), QPoint(7, 4) }
+        << QList<QPoint> { QPoint(7, 1), QPoint(7, 2), QPoint(7, 3), QPoint(7, 4) } << false;
+    QTest::newRow("a click") << int(Qt::LeftButton) << QList<QPoint> { QPoint(0, 0) }
+                             << QList<QPoint> { QPoint(0, 0) } << true;
 }
 
 void TestMapTools::drawDrag()
 {
     QFETCH(int, button);
     QFETCH(QList<QPoint>, cells);
+    QFETCH(QList<QPoint>, painted);
     QFETCH(bool, visible);
 
     auto f = shownFixture();
@@ -138,8 +166,8 @@ void TestMapTools::drawDrag()
     brush.flip = true;
     brush.paletteOffset = f->tiles->tilePaletteOffset(13);
     brush.visible = visible;
-    QCOMPARE(sorted(changedCells(*f)), sorted(cells));
-    for (const QPoint& cell : cells)
+    QCOMPARE(changedCells(*f), sorted(painted));
+    for (const QPoint& cell : painted)
         QCOMPARE(f->layer()->tiles().at(cell.y()).at(cell.x()), brush);
     QCOMPARE(MapTest::texts(f->stack), QStringList { "Paint" });
     QCOMPARE(f->grid->editDepth(), 0);
@@ -163,9 +191,95 @@ void TestMapTools::drawWithSnap()
     QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, f->centre(pointer.last()));
     QCOMPARE(hovered,
              (QList<QPoint> { QPoint(0, 0), QPoint(4, 0), QPoint(4, 4), QPoint(8, 0), QPoint(12, 8) }));
-    // Exactly the snapped cells, which the preview follows.
+    // The snapped cells, which the preview follows, joined by lines in steps
+    // of four cells: (8, 4) lies between (8, 0) and (12, 8).
     QCOMPARE(changedCells(*f),
-             (QList<QPoint> { QPoint(0, 0), QPoint(4, 0), QPoint(8, 0), QPoint(4, 4), QPoint(12, 8) }));
+             (QList<QPoint> { QPoint(0, 0), QPoint(4, 0), QPoint(8, 0), QPoint(4, 4), QPoint(8, 4),
+                              QPoint(12, 8) }));
+}
+
+void TestMapTools::quickDragPaintsTheLine_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("snap");
+    QTest::addColumn<int>("button");
+    // Far apart, steep and shallow, both ways along each axis.
+    const QList<QPoint> path { QPoint(1, 1), QPoint(12, 5), QPoint(4, 13), QPoint(3, 2), QPoint(17, 0) };
+    QTest::addColumn<QList<QPoint>>("path");
+    for (const int zoom : { 4, 1 }) {
+        QTest::addRow("zoom %d, draw", zoom) << zoom << 1 << int(Qt::LeftButton) << path;
+        QTest::addRow("zoom %d, erase", zoom) << zoom << 1 << int(Qt::RightButton) << path;
+        QTest::addRow("zoom %d, snap 2", zoom) << zoom << 2 << int(Qt::LeftButton) << path;
+        QTest::addRow("zoom %d, snap 3, erase", zoom) << zoom << 3 << int(Qt::RightButton) << path;
+    }
+}
+
+// A drag of which the grid sees only a few far-apart moves paints the cells
+// of the pixel editors' line between each two of them, zoomed in or out and
+// on the snap grid, and is still one "Paint".
+void TestMapTools::quickDragPaintsTheLine()
+{
+    QFETCH(int, zoom);
+    QFETCH(int, snap);
+    QFETCH(int, button);
+    QFETCH(QList<QPoint>, path);
+
+    auto f = shownFixture();
+    QVERIFY(f);
+    f->grid->setZoom(zoom);
+    f->grid->setSnapToSize(snap);
+    f->grid->setCurrentTileIndex(13);
+    const Map::State before = f->map->state();
+    QList<QPoint> hovered;
+    QTest::mousePress(f->grid.get(), Qt::MouseButton(button), Qt::NoModifier, f->centre(path.first()));
+    hovered.append(f->grid->hoverCell());
+    for (const QPoint& cell : path.mid(1)) {
+        QTest::mouseMove(f->grid.get(), f->centre(cell));
+        hovered.append(f->grid->hoverCell());
+    }
+    QTest::mouseRelease(f->grid.get(), Qt::MouseButton(button), Qt::NoModifier, f->centre(path.last()));
+
+    for (const QPoint& cell : hovered) {
+        QCOMPARE(cell.x() % snap, 0);
+        QCOMPARE(cell.y() % snap, 0);
+    }
+    const QList<QPoint> line = lineCells(hovered, snap);
+    // More cells than the pointer was seen over: the moves skipped some.
+    QVERIFY(line.size() > path.size());
+    QCOMPARE(changedCells(*f), sorted(line));
+    TileMap::TileData brush;
+    brush.index = 13;
+    brush.paletteOffset = f->tiles->tilePaletteOffset(13);
+    brush.visible = button == Qt::LeftButton;
+    for (const QPoint& cell : line)
+        QCOMPARE(f->layer()->tiles().at(cell.y()).at(cell.x()), brush);
+    QCOMPARE(MapTest::texts(f->stack), QStringList { "Paint" });
+    f->stack.undo();
+    QVERIFY(f->map->state() == before);
+}
+
+// The grid loses the hover cell where the pointer leaves the shown map: the
+// line does not cross cells the pointer never went over, it starts again
+// where the pointer comes back.
+void TestMapTools::dragOffTheMapStartsAgain()
+{
+    auto f = shownFixture();
+    QVERIFY(f);
+    f->grid->setZoom(1);
+    f->grid->setCurrentTileIndex(4);
+    const QRect shown = f->grid->metrics().mapRect;
+    QVERIFY(shown.left() > 0);
+    QTest::mousePress(f->grid.get(), Qt::LeftButton, Qt::NoModifier, f->centre(QPoint(2, 2)));
+    QTest::mouseMove(f->grid.get(), f->centre(QPoint(5, 2)));
+    QTest::mouseMove(f->grid.get(), QPoint(shown.left() - 2, shown.top() + 20));
+    QCOMPARE(f->grid->hoverCell(), QPoint(-1, -1));
+    QTest::mouseMove(f->grid.get(), f->centre(QPoint(5, 9)));
+    QTest::mouseMove(f->grid.get(), f->centre(QPoint(5, 11)));
+    QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, f->centre(QPoint(5, 11)));
+    QCOMPARE(changedCells(*f),
+             (QList<QPoint> { QPoint(2, 2), QPoint(3, 2), QPoint(4, 2), QPoint(5, 2), QPoint(5, 9),
+                              QPoint(5, 10), QPoint(5, 11) }));
+    QCOMPARE(MapTest::texts(f->stack), QStringList { "Paint" });
 }
 
 void TestMapTools::drawOnHiddenLayer()
@@ -178,6 +292,27 @@ void TestMapTools::drawOnHiddenLayer()
     drag(*f, Qt::LeftButton, { QPoint(1, 1), QPoint(2, 1) });
     QVERIFY(changedCells(*f).isEmpty());
     QCOMPARE(f->stack.count(), 0);
+}
+
+// A zoom keeps the hover cell the pointer was over before it; a press that
+// follows with the pointer held still starts the drag at the cell now under
+// it, joined to nothing.
+void TestMapTools::pressAfterAZoomStartsThere()
+{
+    auto f = shownFixture();
+    QVERIFY(f);
+    f->grid->setCurrentTileIndex(4);
+    const QPoint point = f->centre(QPoint(9, 9));
+    QTest::mouseMove(f->grid.get(), point);
+    QCOMPARE(f->grid->hoverCell(), QPoint(9, 9));
+    f->grid->setZoom(2);
+    QCOMPARE(f->grid->hoverCell(), QPoint(9, 9));
+    const QPoint under = f->grid->metrics().cellAt(point);
+    QCOMPARE(under, QPoint(19, 19));
+    QTest::mousePress(f->grid.get(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(changedCells(*f), QList<QPoint> { under });
+    QCOMPARE(MapTest::texts(f->stack), QStringList { "Paint" });
 }
 
 void TestMapTools::pressOnPlacedBlockChangesNothing()

@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/hangdeadline.h"
 #include "common/modalanswerer.h"
+#include "common/scrollhandle.h"
 #include "mapeditor/gridmetrics.h"
 #include "mapeditor/maptool.h"
 #include "mapeditor/support/mapfixture.h"
@@ -159,6 +161,7 @@ private slots:
     void zoomAndFit();
     void moveButtons_data();
     void moveButtons();
+    void scrollHandlesShowTheView();
     void deletePreference_data();
     void deletePreference();
     void deleteStaleBlockClears();
@@ -383,6 +386,49 @@ void TestMapView::moveButtons()
     QCOMPARE(moved, start + step);
     QCOMPARE(v._horizontalScrollBar._scrollBar->value(), moved.x());
     QCOMPARE(v._verticalScrollBar._scrollBar->value(), moved.y());
+}
+
+// At every zoom each scroll bar's handle is as long over its track as the
+// cells in view are over the map, placed where they lie: at the end of the
+// track the last rows or columns are in view.
+void TestMapView::scrollHandlesShowTheView()
+{
+    auto s = shownView(QSize(150, 110));
+    QVERIFY(s);
+    View& v = s->view;
+    MapEditor::MapGrid& grid = v._mapGrid;
+    const auto barsShowTheView = [&]() -> QString {
+        for (QScrollBar* bar :
+             { v._horizontalScrollBar._scrollBar.data(), v._verticalScrollBar._scrollBar.data() }) {
+            const bool rows = bar->orientation() == Qt::Vertical;
+            const MapEditor::GridMetrics& m = grid.metrics();
+            const int whole = rows ? 110 : 150;
+            const int inView = (rows ? m.mapRect.height() : m.mapRect.width()) / m.cellSize;
+            if (inView >= whole)
+                return QStringLiteral("the whole map is in view");
+            for (const int value :
+                 { bar->maximum(), bar->minimum(), (bar->minimum() + bar->maximum()) / 2 }) {
+                bar->setValue(value);
+                const int first = rows ? m.scrollPosition.y() : m.scrollPosition.x();
+                const QString wrong = ScrollHandle::mismatch(bar, first, inView, whole);
+                if (!wrong.isEmpty())
+                    return QStringLiteral("%1 bar: %2").arg(rows ? "vertical" : "horizontal", wrong);
+                if (value == bar->maximum() && first + inView != whole)
+                    return QStringLiteral("%1 bar at its end shows up to %2 of %3")
+                        .arg(rows ? "vertical" : "horizontal")
+                        .arg(first + inView)
+                        .arg(whole);
+            }
+        }
+        return QString();
+    };
+    for (int zoom = MapEditor::GridMetrics::MinZoom; zoom <= MapEditor::GridMetrics::MaxZoom; ++zoom) {
+        grid.setZoom(zoom);
+        QString failure;
+        QTRY_VERIFY2_WITH_TIMEOUT((failure = barsShowTheView()).isEmpty(),
+                                  qPrintable(QStringLiteral("zoom %1: %2").arg(zoom).arg(failure)),
+                                  HangDeadline::Milliseconds);
+    }
 }
 
 void TestMapView::deletePreference_data()

@@ -27,6 +27,11 @@ ScrollCanvas::~ScrollCanvas() = default;
 
 void ScrollCanvas::updateScrollAmounts(int horizontal, int vertical)
 {
+    // A page is the part of the image in view, so that the handle's length
+    // over the track shows how much of it that is, as in any scroll area.
+    const QRect area = _canvas->area();
+    _vertical->setPageStep(qMax(1, area.height() / _canvas->pixelHeight()));
+    _horizontal->setPageStep(qMax(1, area.width() / _canvas->zoom()));
     _vertical->setRange(0, vertical);
     _horizontal->setRange(0, horizontal);
     _vertical->setVisible(vertical >= 1);

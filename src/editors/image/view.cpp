@@ -44,7 +44,11 @@ QFileDialog* View::makeDialog(const QString& title, QFileDialog::AcceptMode mode
 
 void View::updateScrollAmounts(int horizontal, int vertical)
 {
-    // Both bars stay shown, even with nothing to scroll.
+    // Both bars stay shown, even with nothing to scroll. A page is the part
+    // of the image in view: the handle's length shows how much that is.
+    const QRect area = _canvas->area();
+    _verticalScrollBar->setPageStep(qMax(1, area.height() / _canvas->pixelHeight()));
+    _horizontalScrollBar->setPageStep(qMax(1, area.width() / _canvas->zoom()));
     _verticalScrollBar->setRange(0, vertical);
     _horizontalScrollBar->setRange(0, horizontal);
 }

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "editors/canvas/tools/pixelgeometry.h"
 #include "mapeditor/mapgrid.h"
 #include "mapeditor/usableblock.h"
 #include "model/animatedblocks.h"
@@ -11,6 +12,7 @@ namespace MapEditor {
 bool CellTool::mousePress(QMouseEvent*)
 {
     beginEdit();
+    _stroking = false;
     return false;
 }
 
@@ -19,7 +21,8 @@ void CellTool::mouseMove(QMouseEvent* event)
     MapGrid* g = grid();
     MapGesture& state = gesture();
     const QPoint target = metrics().snappedCellAt(event->position().toPoint());
-    bool changed = target != state.hoverCell;
+    const QPoint previous = state.hoverCell;
+    bool changed = target != previous;
     state.hoverCell = target;
 
     if (state.buttons == Qt::NoButton || state.buttons == Qt::MiddleButton) {
@@ -32,7 +35,11 @@ void CellTool::mouseMove(QMouseEvent* event)
     if (state.hoveredBlock.isValid())
         return;
     if (state.tileIndex >= 0) {
-        changed = paint(target) || changed;
+        // The grid forgets the hover cell when the pointer leaves the map or
+        // the map scrolls; the line starts again where the pointer is then.
+        const bool joined = _stroking && previous.x() >= 0 && previous.y() >= 0;
+        _stroking = true;
+        changed = paintLine(joined ? previous : target, target) || changed;
         if (changed)
             g->repaint();
         return;
@@ -80,6 +87,19 @@ bool CellTool::paint(const QPoint& cell)
     if (!tiles || !tiles->visible || !tiles->rect().contains(cell))
         return false;
     return tiles->setCell(cell, g->currentTileData(gesture().buttons & Qt::LeftButton));
+}
+
+bool CellTool::paintLine(const QPoint& from, const QPoint& to)
+{
+    // Both ends lie on the snap grid; the line is drawn on that grid.
+    const int step = qMax(1, metrics().snap);
+    const auto onGrid = [step](const QPoint& cell) {
+        return QPoint(cell.x() / step, cell.y() / step);
+    };
+    bool changed = false;
+    for (const QPoint& point : PixelGeometry::linePoints(onGrid(from), onGrid(to)))
+        changed = paint(point * step) || changed;
+    return changed;
 }
 
 void CellTool::placeBlock(const QPoint& cell)

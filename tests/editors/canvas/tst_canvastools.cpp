@@ -105,6 +105,7 @@ private slots:
     void cursors();
     void clickAfterScrollActsUnderThePointer_data();
     void clickAfterScrollActsUnderThePointer();
+    void strokeReachesTheReleaseAfterAScroll();
 };
 
 void TestCanvasTools::strokes_data()
@@ -412,6 +413,35 @@ void TestCanvasTools::clickAfterScrollActsUnderThePointer()
                 inked << QPoint(x, y);
     QTEST(inked, "inked");
     QTEST(f.canvas.requestedInk(), "ink");
+}
+
+// The wheel scrolls the image under a pointer held still in a Draw stroke:
+// the release, with no move after the scroll, is the first event over the
+// pixel now under the pointer, and the stroke still reaches it along the
+// line from the last pixel it painted.
+void TestCanvasTools::strokeReachesTheReleaseAfterAScroll()
+{
+    Fixture f;
+    f.canvas.setImage(EditorTest::indexedImage(QSize(32, 32), 0, f.palette.get()));
+    f.canvas.setMode(Quorvane::Ui::Draw);
+    const QPoint point = f.at(QPoint(4, 3));
+    QTest::mouseMove(f.window(), f.at(QPoint(2, 3)));
+    QTest::mousePress(f.window(), Qt::LeftButton, Qt::NoModifier, f.at(QPoint(2, 3)));
+    QTest::mouseMove(f.window(), point);
+    QWheelEvent wheel(point, f.canvas.mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::LeftButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f.canvas, &wheel);
+    QCOMPARE(f.canvas.scroll(), QPoint(0, 2));
+    QSignalSpy edited(&f.canvas, &Canvas::edited);
+    QTest::mouseRelease(f.window(), Qt::LeftButton, Qt::NoModifier, point);
+    Points inked;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (f.canvas.image().pixelIndex(x, y) == Ink)
+                inked << QPoint(x, y);
+    QCOMPARE(inked, (Points { { 2, 3 }, { 3, 3 }, { 4, 3 }, { 4, 4 }, { 4, 5 } }));
+    QCOMPARE(edited.size(), 1);
+    QVERIFY(EditorTest::sameIndexedImage(edited.first().at(2).value<QImage>(), f.canvas.image()));
 }
 
 QTEST_MAIN(TestCanvasTools)
