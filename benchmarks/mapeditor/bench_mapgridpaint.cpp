@@ -14,10 +14,10 @@
 //   finished image and a floor repaint of that cell and the status text a
 //   move.
 // Goals: a still or scrolling repaint within 3x the floor at zoom 1 to 4, a
-// Draw stroke within 16x (each move of ours repaints the whole grid, as the
-// Draw tool asks it to, where the floor repaints the one cell that changed
-// and the status text; a whole repaint is itself near its floor, see the
-// still repaints). Ours and the floor take turns.
+// Draw stroke within 4x (a move of ours repaints the cells of its line and
+// its two previews with the status strip across the grid, where the floor
+// repaints the one cell that changed and the status text). Ours and the
+// floor take turns.
 // The floor composes from the tiles' own pixels, apart from the map's
 // renderer. The benchmark fails when a still or scrolled grid's pixels
 // (the status text aside) or the stroke's cells differ from the floor's.
@@ -42,8 +42,7 @@ namespace {
 constexpr int Tiles = 500;
 constexpr int Transparent = 0;
 constexpr double RepaintGoal = 3.0;
-// What a whole repaint a move costs against repainting the changed cell.
-constexpr double StrokeGoal = 16.0;
+constexpr double StrokeGoal = 4.0;
 constexpr int StrokeRuns = 5;
 // Runs of each side, in turn: a repaint takes a tenth of a millisecond, so
 // more of them than the default, against the load of the moment.

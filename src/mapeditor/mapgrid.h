@@ -78,6 +78,9 @@ public:
 
     void updateMapRect();
     void scrollBy(const QPoint& step);
+    // Repaints at once the cells given and the status text, where a stroke's
+    // move changes the picture; the rest of the grid stays as shown.
+    void repaintCells(const QRect& cells);
 
     // Read by the view, the popover and the tests.
     const GridMetrics& metrics() const { return _metrics; }

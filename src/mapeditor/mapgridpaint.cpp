@@ -4,6 +4,7 @@
 #include "mapeditor/mapgrid.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
@@ -105,6 +106,17 @@ void MapGrid::paintEvent(QPaintEvent*)
                          .arg(_gesture.hoverCell.x())
                          .arg(_gesture.hoverCell.y())
                          .arg(elapsed));
+}
+
+void MapGrid::repaintCells(const QRect& cells)
+{
+    // The status text is drawn on the line at y = 10 from the left edge; its
+    // strip spans the widget, as a longer text may.
+    const QFontMetrics text(font());
+    QRegion region(0, 0, width(), 10 + text.descent() + 2);
+    // A pixel more around the cells for the grid lines on their edges.
+    region += _metrics.cellsToWidget(cells).adjusted(-1, -1, 1, 1);
+    repaint(region);
 }
 
 bool MapGrid::pictureFitsMapArea() const

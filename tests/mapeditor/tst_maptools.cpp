@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common/shownpicture.h"
 #include "editors/canvas/tools/pixelgeometry.h"
 #include "mapeditor/maptool.h"
 #include "model/animatedblocks.h"
@@ -32,6 +34,15 @@ std::unique_ptr<Fixture> shownFixture()
     // be where an earlier test left it; start from a point no test uses.
     QTest::mouseMove(f->grid.get(), QPoint(3, 477));
     return f;
+}
+
+// Whether the screen shows the grid as a whole repaint draws it, below the
+// status text (which carries the paint time).
+bool showsWholePicture(Fixture& f)
+{
+    const int text = 10 + QFontMetrics(f.grid->font()).descent() + 2;
+    const QRect below(0, text, f.grid->width(), f.grid->height() - text);
+    return ShownPicture::of(f.grid.get(), below) == ShownPicture::painted(f.grid.get(), below);
 }
 
 void drag(Fixture& f, Qt::MouseButton button, const QList<QPoint>& cells)
@@ -236,6 +247,10 @@ void TestMapTools::quickDragPaintsTheLine()
     for (const QPoint& cell : path.mid(1)) {
         QTest::mouseMove(f->grid.get(), f->centre(cell));
         hovered.append(f->grid->hoverCell());
+        // A move repaints only what it changed: the line and both previews.
+        QVERIFY2(showsWholePicture(*f), qPrintable(QStringLiteral("after the move to (%1, %2)")
+                                                       .arg(cell.x())
+                                                       .arg(cell.y())));
     }
     QTest::mouseRelease(f->grid.get(), Qt::MouseButton(button), Qt::NoModifier, f->centre(path.last()));
 

@@ -40,8 +40,12 @@ void CellTool::mouseMove(QMouseEvent* event)
         const bool joined = _stroking && previous.x() >= 0 && previous.y() >= 0;
         _stroking = true;
         changed = paintLine(joined ? previous : target, target) || changed;
+        // Only the line's cells and the old and new hover previews change:
+        // repainting the whole grid a move made long strokes slow.
         if (changed)
-            g->repaint();
+            g->repaintCells(QRect(target, target) | (previous.x() >= 0 && previous.y() >= 0
+                                                          ? QRect(previous, previous)
+                                                          : QRect()));
         return;
     }
     Map* map = g->map();
