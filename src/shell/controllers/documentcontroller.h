@@ -87,6 +87,12 @@ private:
     void takeEditRole(QWidget* target, const QUuid& id);
     void dispatch(void (*operation)(QWidget*));
     void setScratchImage(const QImage& image);
+    // A project without a scratch palette takes its first palette, if any,
+    // as one read from a file does.
+    void adoptScratchPalette();
+    // Gives the scratch editor the project's scratch palette; without one
+    // the editor says so.
+    void showScratchPalette();
     void reopenDocuments(Project* project);
     // The maps listed one after another from first on; the index of the last.
     qsizetype reopenMaps(Project* project, const QStringList& entries, qsizetype first);
