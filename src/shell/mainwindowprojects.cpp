@@ -118,7 +118,11 @@ void MainWindow::previousTile()
 void MainWindow::showTile(int index)
 {
     _tileWindow.setTileIndex(index + 1);
-    _tilePicker.grid().setSelectedIndex(index);
+    // The picker's selection is a tile of its own set (and the map's tile
+    // to place): it does not follow a tile of another set.
+    const QPointer<TileSet> picked = _tilePicker.tileSet();
+    if (!picked || picked == _tileWindow.tileSet())
+        _tilePicker.grid().setSelectedIndex(index);
 }
 
 void MainWindow::importZXFont(int index, int foreIndex, int backIndex, int offset, QString file)

@@ -213,10 +213,14 @@ QRect Canvas::checkerRect() const
 void Canvas::paintEvent(QPaintEvent*)
 {
     const QImage& image = _layer.image();
-    if (image.isNull() || !_palette)
-        return;
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
+    // The canvas paints opaquely: with nothing of its own to show it shows
+    // its blank background, or the screen would keep whatever was there.
+    if (image.isNull() || !_palette) {
+        painter.fillRect(rect(), QWidget::palette().color(QPalette::Window));
+        return;
+    }
     for (const QRect& part : QRegion(rect()).subtracted(_area))
         painter.fillRect(part, QWidget::palette().color(QPalette::Window));
 

@@ -73,7 +73,35 @@ bool View::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && _canvas)
         _canvas->scrollByKey(static_cast<QKeyEvent*>(event));
+    // The notice lies over the laid-out widgets, outside the layout.
+    if (event->type() == QEvent::Resize && _notice)
+        _notice->setGeometry(rect());
     return QWidget::event(event);
+}
+
+void View::setNotice(const QString& text)
+{
+    const bool shown = !text.isEmpty();
+    if (!_notice) {
+        if (!shown)
+            return;
+        _notice = new QLabel(this);
+        _notice->setAlignment(Qt::AlignCenter);
+        _notice->setWordWrap(true);
+        _notice->setMargin(20);
+        _notice->setAutoFillBackground(true);
+    }
+    _notice->setText(text);
+    // Hidden, the canvas and the tools can hold no focus, so neither the
+    // pointer nor the tools' keys reach them.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != _notice && !child->isWindow())
+            child->setVisible(!shown);
+    }
+    _notice->setGeometry(rect());
+    _notice->setVisible(shown);
+    if (shown)
+        _notice->raise();
 }
 
 void View::setForeIndex(int index)
@@ -147,27 +175,37 @@ void View::warn(const QString& title, const QString& text)
 
 void View::cut()
 {
+    if (noticeShown())
+        return;
     _canvas->clipboard()->copyToClipboard();
     _canvas->eraseSelected();
 }
 
 void View::copy()
 {
+    if (noticeShown())
+        return;
     _canvas->clipboard()->copyToClipboard();
 }
 
 void View::paste()
 {
+    if (noticeShown())
+        return;
     _canvas->clipboard()->pasteFromClipboard();
 }
 
 void View::selectAll()
 {
+    if (noticeShown())
+        return;
     _canvas->selectAll();
 }
 
 void View::selectNone()
 {
+    if (noticeShown())
+        return;
     _canvas->selectNone();
 }
 

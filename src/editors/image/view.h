@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -46,6 +47,13 @@ public:
     QFileDialog* importDialog() { return &_importDialog.get(); }
     QUndoStack* undoStack() const { return _undoStack; }
     void setUndoStack(QUndoStack* stack) { _undoStack = stack; }
+    // A text shown over the whole view in place of the canvas and its
+    // tools, which are hidden and take no input meanwhile: for an image
+    // that cannot be drawn on. An empty text shows the editor again.
+    void setNotice(const QString& text);
+    // The label of the notice; null until a notice was first set.
+    QLabel* noticeLabel() const { return _notice; }
+    bool noticeShown() const { return _notice && !_notice->isHidden(); }
 
     void cut() override;
     void copy() override;
@@ -85,6 +93,7 @@ private:
     LazyWidget<QFileDialog> _importDialog;
     QPointer<QMenu> _gridMenu;
     QPointer<QUndoStack> _undoStack;
+    QPointer<QLabel> _notice;
 };
 
 } // namespace ImageEditor

@@ -15,6 +15,7 @@
 #include "shell/documents/documenttype.h"
 #include "shell/project/projectwindow.h"
 #include "undo/editrecorder.h"
+#include "widgets/colour/palettewindow.h"
 #include "widgets/quorvaneui.h"
 
 #include <QApplication>
@@ -198,12 +199,53 @@ void DocumentController::openProject(Project* project)
         if (image)
             openImageEditor(image);
     });
+    // A palette made while the scratch editor is open is the one it follows
+    // when the project has none.
+    connect(project, &Project::paletteCreated, this, [this] {
+        Project* open = this->project();
+        ImageEditor::View* scratch = _views.tabView->scratchEditor();
+        if (!open || open->scratchPalette() || _views.tabView->indexOf(scratch) < 0)
+            return;
+        adoptScratchPalette();
+        showScratchPalette();
+        if (_views.tabView->currentWidget() == scratch)
+            _views.paletteWindow->setPalette(open->scratchPalette());
+    });
     ImageEditor::View* scratch = _views.tabView->scratchEditor();
     scratch->canvas()->setImage(project->scratchImage());
-    scratch->canvas()->setPalette(project->scratchPalette());
-    scratch->colourPalette()->setPalette(project->scratchPalette());
+    showScratchPalette();
     scratch->setUndoStack(undoStackFor(QUuid()));
     reopenDocuments(project);
+}
+
+// The rule a project read from a file follows: a scratch palette id that
+// names no palette becomes the first palette's, in the table's order.
+void DocumentController::adoptScratchPalette()
+{
+    Project* open = project();
+    if (!open || open->scratchPalette())
+        return;
+    for (const QPointer<Palette>& palette : std::as_const(open->palettes())) {
+        if (palette) {
+            open->setScratchPaletteId(palette->id());
+            return;
+        }
+    }
+}
+
+void DocumentController::showScratchPalette()
+{
+    Project* open = project();
+    const QPointer<Palette> palette = open ? open->scratchPalette() : nullptr;
+    ImageEditor::View* scratch = _views.tabView->scratchEditor();
+    scratch->canvas()->setPalette(palette);
+    scratch->colourPalette()->setPalette(palette);
+    // Without a palette a stroke would show nothing: the editor takes none
+    // and tells why instead.
+    scratch->setNotice(palette ? QString()
+                               : tr("The scratch image has no palette to draw in: the project has none "
+                                    "yet.\nCreate one with Palette > New Palette, and the scratch image "
+                                    "takes it."));
 }
 
 void DocumentController::reopenDocuments(Project* project)

@@ -23,6 +23,7 @@ class Image;
 class Map;
 class Project;
 class ProjectController;
+class TileSet;
 class QWidget;
 namespace ImageEditor {
 class View;
@@ -87,6 +88,15 @@ private:
     void takeEditRole(QWidget* target, const QUuid& id);
     void dispatch(void (*operation)(QWidget*));
     void setScratchImage(const QImage& image);
+    // A project without a scratch palette takes its first palette, if any,
+    // as one read from a file does.
+    void adoptScratchPalette();
+    // Gives the scratch editor the project's scratch palette; without one
+    // the editor says so.
+    void showScratchPalette();
+    // A tile chosen in a view of tileSet (the picker, a map): the tile editor
+    // takes that set first when it shows another.
+    void editTile(const QPointer<TileSet>& tileSet, int number);
     void reopenDocuments(Project* project);
     // The maps listed one after another from first on; the index of the last.
     qsizetype reopenMaps(Project* project, const QStringList& entries, qsizetype first);

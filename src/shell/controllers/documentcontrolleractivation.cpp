@@ -68,6 +68,8 @@ void DocumentController::setActiveTileSet(QUuid tileSetId)
 
 void DocumentController::scratchEditorActivated()
 {
+    adoptScratchPalette();
+    showScratchPalette();
     Project* open = project();
     _views.paletteWindow->setPalette(open ? open->scratchPalette() : QPointer<Palette>());
     _views.paletteWindow->raise();
@@ -96,6 +98,9 @@ QPointer<ImageEditor::View> DocumentController::openImageEditor(QPointer<Image> 
     view->canvas()->setPalette(image->palette());
     view->colourPalette()->setPalette(image->palette());
     view->canvas()->setImage(image->image());
+    // Drawn without a palette, a stroke would show nothing.
+    if (!image->palette())
+        view->setNotice(tr("This image has no palette to draw in: its palette is missing from the project."));
     connect(view, &ImageEditor::View::imageChanged, image, &Image::setImage);
     const QUuid id = image->id();
     // The stack before the tab: making the tab current asks for it.

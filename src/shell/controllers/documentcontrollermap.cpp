@@ -153,8 +153,17 @@ void DocumentController::connectNewMapView(MapEditor::View* view)
         connect(view, &MapEditor::View::exportTilePalette, store, &ProjectStore::exportPalette);
     }
     connect(view, &MapEditor::View::tilePicked, _views.tilePicker, &TilePickerTool::setSelectedTile);
-    connect(view, &MapEditor::View::tilePicked, _views.tileWindow,
-            [tiles = _views.tileWindow](int index) { tiles->setTileIndex(index + 1); });
+    connect(view, &MapEditor::View::tilePicked, this,
+            [this, view](int index) { editTile(view->_map ? view->_map->tileSet() : nullptr, index + 1); });
+}
+
+void DocumentController::editTile(const QPointer<TileSet>& tileSet, int number)
+{
+    // A number alone would open that tile of whatever set the editor shows,
+    // which the tile editor may have been given since (a new tile set).
+    if (tileSet && _views.tileWindow->tileSet() != tileSet)
+        setActiveTileSet(tileSet->id());
+    _views.tileWindow->setTileIndex(number);
 }
 
 void DocumentController::wireDocksToMapView(MapEditor::View* view)
@@ -180,8 +189,9 @@ void DocumentController::wireDocksToMapView(MapEditor::View* view)
                            sprites->raise();
                        });
 
-    connect(_views.tilePicker, &TilePickerTool::tileDoubleClicked, _views.tileWindow,
-            &TileWindow::setTileIndex);
+    // The number is the picker's tile set's.
+    connect(_views.tilePicker, &TilePickerTool::tileDoubleClicked, this,
+            [this](int number) { editTile(_views.tilePicker->tileSet(), number); });
     connect(_views.tilePicker, &TilePickerTool::selectedTileChanged, view, &MapEditor::View::setTileIndex);
     connect(blocks, &BlockSelectorWindow::selectedItemChanged, view, &MapEditor::View::setMapObject);
 

@@ -90,7 +90,7 @@ private slots:
     void paintsPixelsInThePaletteColours();
     void overlaysFollowTheCells_data();
     void overlaysFollowTheCells();
-    void paintsNothingWithoutPalette();
+    void paintsItsBackgroundWithoutPalette();
     void paletteChangesReachTheImage();
     void repaintsFollowEveryChange();
     void repaintTouchesOnlyItsRegion_data();
@@ -505,16 +505,19 @@ void TestCanvas::overlaysFollowTheCells()
     }
 }
 
-void TestCanvas::paintsNothingWithoutPalette()
+// Without a palette the canvas has no pixels to show, yet it paints
+// opaquely: it shows its own blank background, never what lay there before.
+void TestCanvas::paintsItsBackgroundWithoutPalette()
 {
     Canvas canvas(QSize(8, 8));
     canvas.resize(200, 200);
+    const QRgb window = canvas.palette().color(QPalette::Window).rgb();
     QPixmap target(200, 200);
     target.fill(Qt::magenta);
     canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-    const QImage shown = target.toImage();
-    QCOMPARE(shown.pixel(100, 100), QColor(Qt::magenta).rgb());
-    QCOMPARE(shown.pixel(3, 3), QColor(Qt::magenta).rgb());
+    QImage shown = target.toImage();
+    QCOMPARE(shown.pixel(100, 100), window);
+    QCOMPARE(shown.pixel(3, 3), window);
 
     auto palette = EditorTest::distinctPalette();
     canvas.setPalette(palette.get());
@@ -523,7 +526,9 @@ void TestCanvas::paintsNothingWithoutPalette()
     palette.reset(); // deleted under the canvas
     target.fill(Qt::magenta);
     canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-    QCOMPARE(target.toImage().pixel(100, 100), QColor(Qt::magenta).rgb());
+    shown = target.toImage();
+    QCOMPARE(shown.pixel(100, 100), window);
+    QCOMPARE(shown.pixel(199, 199), window);
 }
 
 void TestCanvas::paletteChangesReachTheImage()

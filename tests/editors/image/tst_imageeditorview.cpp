@@ -5,7 +5,9 @@
 #include "common/testfiles.h"
 #include "editors/support/editortestsupport.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -111,6 +113,7 @@ private slots:
     void noStackRecordsNothing();
     void undoAfterViewIsGone();
     void editCutIsOneEraseStep();
+    void noticeTakesThePlaceOfTheEditor();
     void saveButtonOpensTheExportDialog();
     void exportNames_data();
     void exportNames();
@@ -443,6 +446,50 @@ void TestImageEditorView::editCutIsOneEraseStep()
     QCOMPARE(content.image.pixelIndex(0, 0), original.pixelIndex(selected.topLeft()));
     f.stack.undo();
     QVERIFY(EditorTest::sameIndexedImage(f.canvas()->image(), original));
+}
+
+// While a notice shows, the canvas and the tools are out of reach: the
+// notice covers the view, and an Edit command erases nothing.
+void TestImageEditorView::noticeTakesThePlaceOfTheEditor()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.view->setUndoStack(&f.stack);
+    f.click(Select);
+    f.stroke(QPoint(2, 3), QPoint(5, 4));
+    QVERIFY(f.canvas()->hasSelection());
+    const QImage original = f.canvas()->image().copy();
+    const QPoint middle = f.canvas()->mapTo(f.view.get(), f.at(QPoint(3, 3)));
+
+    f.view->setNotice("Nothing to draw in.");
+    QVERIFY(f.view->noticeShown());
+    QLabel* notice = f.view->noticeLabel();
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Nothing to draw in."));
+    QCOMPARE(notice->geometry(), f.view->rect());
+    QCOMPARE(f.view->childAt(middle), notice);
+    QVERIFY(!f.canvas()->isVisible());
+    QVERIFY(!f.view->toolPalette()->isVisible());
+    QVERIFY(!f.view->colourPalette()->isVisible());
+    EditorTest::EditMenuDouble menu;
+    menu.target = f.view.get();
+    QGuiApplication::clipboard()->clear();
+    menu.cut();
+    menu.paste();
+    CanvasClipboard::Content content;
+    QVERIFY(!CanvasClipboard::readClipboard(content));
+    QCOMPARE(f.canvas()->mode(), Select);
+    QCOMPARE(f.stack.count(), 0);
+    QVERIFY(EditorTest::sameIndexedImage(f.canvas()->image(), original));
+    f.view->resize(f.view->size() + QSize(40, 30));
+    QCOMPARE(notice->geometry(), f.view->rect());
+
+    f.view->setNotice(QString());
+    QVERIFY(!f.view->noticeShown());
+    QVERIFY(!notice->isVisible());
+    QVERIFY(f.canvas()->isVisible() && f.view->toolPalette()->isVisible());
+    menu.cut();
+    QCOMPARE(f.stack.count(), 1);
 }
 
 void TestImageEditorView::saveButtonOpensTheExportDialog()
