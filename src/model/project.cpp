@@ -58,6 +58,18 @@ QPointer<Palette> Project::scratchPalette() const
     return lookup(_palettes, _scratchPaletteId);
 }
 
+void Project::adoptFirstScratchPalette()
+{
+    if (scratchPalette())
+        return;
+    for (const QPointer<Palette>& palette : std::as_const(_palettes)) {
+        if (palette) {
+            _scratchPaletteId = palette->id();
+            return;
+        }
+    }
+}
+
 QPointer<Palette> Project::palette(const QUuid& id) const
 {
     return lookup(_palettes, id);

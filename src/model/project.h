@@ -63,6 +63,9 @@ public:
     QUuid scratchPaletteId() const { return _scratchPaletteId; }
     void setScratchPaletteId(const QUuid& id) { _scratchPaletteId = id; }
     QPointer<Palette> scratchPalette() const;
+    // A scratch palette that names no palette becomes the first palette, in
+    // the table's order; nothing changes when there is none.
+    void adoptFirstScratchPalette();
 
     // Ids (text with braces) of the documents open at the last save; the
     // application shell writes and reads them, the project only keeps them.

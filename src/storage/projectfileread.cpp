@@ -340,20 +340,6 @@ bool readItems(Project* project, const ItemArrays& arrays, const EntryReader& re
     return true;
 }
 
-// A scratch palette the file does not name, or names wrongly, becomes the
-// first palette read.
-void chooseScratchPalette(Project* project)
-{
-    if (project->scratchPalette())
-        return;
-    for (const QPointer<Palette>& palette : project->palettes()) {
-        if (palette) {
-            project->setScratchPaletteId(palette->id());
-            return;
-        }
-    }
-}
-
 void readScratchImage(Project* project, const EntryReader& read, LoadBudget* budget)
 {
     const QByteArray scratchBytes = read(QString::fromLatin1(ScratchEntry));
@@ -433,7 +419,9 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
 
     if (!readItems(project, arrays, read, error, &budget))
         return false;
-    chooseScratchPalette(project);
+    // A scratch palette the file does not name, or names wrongly, becomes the
+    // first palette read.
+    project->adoptFirstScratchPalette();
     readScratchImage(project, read, &budget);
     if (!readBlockLists(project, arrays.blockLists, error, &budget))
         return false;

@@ -206,7 +206,7 @@ void DocumentController::openProject(Project* project)
         ImageEditor::View* scratch = _views.tabView->scratchEditor();
         if (!open || open->scratchPalette() || _views.tabView->indexOf(scratch) < 0)
             return;
-        adoptScratchPalette();
+        open->adoptFirstScratchPalette();
         showScratchPalette();
         if (_views.tabView->currentWidget() == scratch)
             _views.paletteWindow->setPalette(open->scratchPalette());
@@ -216,21 +216,6 @@ void DocumentController::openProject(Project* project)
     showScratchPalette();
     scratch->setUndoStack(undoStackFor(QUuid()));
     reopenDocuments(project);
-}
-
-// The rule a project read from a file follows: a scratch palette id that
-// names no palette becomes the first palette's, in the table's order.
-void DocumentController::adoptScratchPalette()
-{
-    Project* open = project();
-    if (!open || open->scratchPalette())
-        return;
-    for (const QPointer<Palette>& palette : std::as_const(open->palettes())) {
-        if (palette) {
-            open->setScratchPaletteId(palette->id());
-            return;
-        }
-    }
 }
 
 void DocumentController::showScratchPalette()

@@ -88,9 +88,6 @@ private:
     void takeEditRole(QWidget* target, const QUuid& id);
     void dispatch(void (*operation)(QWidget*));
     void setScratchImage(const QImage& image);
-    // A project without a scratch palette takes its first palette, if any,
-    // as one read from a file does.
-    void adoptScratchPalette();
     // Gives the scratch editor the project's scratch palette; without one
     // the editor says so.
     void showScratchPalette();

@@ -68,9 +68,11 @@ void DocumentController::setActiveTileSet(QUuid tileSetId)
 
 void DocumentController::scratchEditorActivated()
 {
-    adoptScratchPalette();
-    showScratchPalette();
     Project* open = project();
+    // As a project read from a file does.
+    if (open)
+        open->adoptFirstScratchPalette();
+    showScratchPalette();
     _views.paletteWindow->setPalette(open ? open->scratchPalette() : QPointer<Palette>());
     _views.paletteWindow->raise();
     SpriteMenu& sprites = _views.menuBar->spriteMenu();
