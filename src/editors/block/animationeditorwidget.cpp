@@ -89,8 +89,6 @@ void AnimationEditorWidget::buildLayout()
 
 void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
 {
-    if (_tiles)
-        disconnect(_tiles, nullptr, &_frameEditor, nullptr);
     _tiles = tiles;
     const QPointer<TileSet> source = tiles;
     _frameEditor.setImageProvider([source](const AnimationFrame::Cell& cell) {
@@ -98,12 +96,9 @@ void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
             return QImage();
         return source->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset);
     });
+    // The frame editor follows the tile set of the block it shows.
     _frameEditor.setDropIndexCheck(
         [source](qint32 index) { return source && index >= 0 && index < source->tileCount(); });
-    if (tiles) {
-        connect(tiles, &TileSet::tileChanged, &_frameEditor, qOverload<>(&QWidget::update));
-        connect(tiles, &TileSet::paletteChanged, &_frameEditor, qOverload<>(&QWidget::update));
-    }
 }
 
 void AnimationEditorWidget::setAnimation(TileAnimation* anim)
