@@ -16,8 +16,8 @@ namespace AnimationEditor {
 // Lists animations (sprite animations or blocks) with a thumbnail and a name,
 // keeps each item up to date with its animation and with the tiles or
 // sprites its cells show, and tells the owner what is selected and what the
-// user asks for. Owners create, clone and delete the
-// animations themselves and call addAnimation and removeAnimation back.
+// user asks for. Owners create, clone and delete the animations themselves
+// and call addAnimation and removeAnimation back.
 class AnimationListWidget : public QWidget
 {
     Q_OBJECT

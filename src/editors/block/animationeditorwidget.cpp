@@ -91,12 +91,12 @@ void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
 {
     _tiles = tiles;
     const QPointer<TileSet> source = tiles;
+    // The frame editor follows the tile set of the block it shows.
     _frameEditor.setImageProvider([source](const AnimationFrame::Cell& cell) {
         if (!source)
             return QImage();
         return source->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset);
     });
-    // The frame editor follows the tile set of the block it shows.
     _frameEditor.setDropIndexCheck(
         [source](qint32 index) { return source && index >= 0 && index < source->tileCount(); });
 }
