@@ -34,6 +34,7 @@ MapGrid::MapGrid(QWidget* parent)
     : QWidget(parent)
     , _rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
     , _contextMenu(new QMenu(this))
+    , _shown(this)
 {
     _gesture.sprite = noSprite();
     _rubberBand->hide();
@@ -50,6 +51,9 @@ MapGrid::MapGrid(QWidget* parent)
 
     createTools();
     _tool = _tools.value(Quorvane::Ui::Draw).get();
+    // The layers and the placed sprites are drawn from the tile set and the
+    // sprite banks: every change of them is drawn.
+    connect(&_shown, &ContentFollower::changed, this, &MapGrid::tileMapChanged);
 }
 
 MapGrid::~MapGrid() = default;
@@ -71,19 +75,14 @@ void MapGrid::addTool(const std::shared_ptr<MapTool>& tool)
 
 void MapGrid::setMap(Map* map)
 {
-    if (_map && _map->tileSet())
-        disconnect(_map->tileSet(), nullptr, this, nullptr);
     setEnabled(false);
     _map = map;
+    followShown();
     if (!_map)
         return;
 
     _gridVisible = _map->gridVisible;
     repaint();
-    if (TileSet* tiles = _map->tileSet()) {
-        connect(tiles, &TileSet::tileChanged, this, &MapGrid::tileMapChanged);
-        connect(tiles, &TileSet::paletteChanged, this, &MapGrid::tileMapChanged);
-    }
     connect(_map, &Map::restored, this, &MapGrid::updateAfterResize, Qt::UniqueConnection);
     if (TileMap* layer = _map->tileMap()) {
         for (const QPointer<AnimationProperties>& placement : _map->animatedBlocks()->animations()) {
@@ -347,7 +346,17 @@ void MapGrid::setSnapToSize(int size)
 void MapGrid::setSpriteBanks(QList<QPointer<SpriteBank>> banks)
 {
     _spriteBanks = banks;
+    followShown();
     update();
+}
+
+void MapGrid::followShown()
+{
+    _shown.clear();
+    if (_map)
+        _shown.follow(_map->tileSet());
+    for (const QPointer<SpriteBank>& bank : std::as_const(_spriteBanks))
+        _shown.followWithAnimations(bank.data());
 }
 
 void MapGrid::setSpriteTicks(qlonglong ticks)

@@ -18,6 +18,7 @@
 #include "mapeditor/gridmetrics.h"
 #include "mapeditor/mapgesture.h"
 #include "mapeditor/mapgridcache.h"
+#include "model/contentfollower.h"
 #include "model/map.h"
 #include "model/quorvane.h"
 #include "model/spriteanim.h"
@@ -172,6 +173,8 @@ private:
     friend class MapTool;
 
     void updateCursor();
+    // Follows the map's tile set and the sprite banks of its placed sprites.
+    void followShown();
     void createTools();
     void addTool(const std::shared_ptr<MapTool>& tool);
     void calculateMapRect();
@@ -209,6 +212,7 @@ private:
     qint64 _spriteTicks = 0;
     int _selectedSprite = -1;
     QMenu* _contextMenu;
+    ContentFollower _shown;
     QHash<Quorvane::Ui::ToolButton, std::shared_ptr<MapTool>> _tools;
     MapTool* _tool = nullptr;
     // The two layers' visible areas in the screen's format, kept between

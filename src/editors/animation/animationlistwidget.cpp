@@ -28,6 +28,7 @@ AnimationListWidget::AnimationListWidget(int options, QWidget* parent)
     , _options(options)
     , _list(this)
     , _contextMenu(this)
+    , _cells(this)
 {
     setContentsMargins(0, 0, 0, 0);
     auto* layout = new QVBoxLayout(this);
@@ -45,6 +46,9 @@ AnimationListWidget::AnimationListWidget(int options, QWidget* parent)
     }
     layout->addWidget(&_list);
     connect(&_list, &QListWidget::currentItemChanged, this, &AnimationListWidget::currentItemChanged);
+    // The thumbnails are kept pictures: any change of the tiles or sprites
+    // they show (pixels, colours, a move, an undo) draws them again.
+    connect(&_cells, &ContentFollower::changed, this, &AnimationListWidget::updateItems);
 }
 
 AnimationListWidget::~AnimationListWidget()
@@ -104,6 +108,7 @@ void AnimationListWidget::addAnimation(Animation* animation, bool makeCurrent)
     connect(animation, &Animation::sizeChanged, this, refresh);
     connect(animation, &Animation::frameChanged, this, refresh);
     connect(animation, &Animation::contentChanged, this, refresh);
+    _cells.followCellsOf(animation);
     _list.sortItems(Qt::AscendingOrder);
     if (makeCurrent) {
         _list.setCurrentItem(item);
@@ -126,6 +131,7 @@ void AnimationListWidget::clear()
             disconnect(animation, nullptr, this, nullptr);
     }
     _animations.clear();
+    _cells.clear();
     _list.clear();
 }
 

@@ -9,13 +9,15 @@
 #include <QWidget>
 
 #include "model/animation.h"
+#include "model/contentfollower.h"
 
 namespace AnimationEditor {
 
 // Lists animations (sprite animations or blocks) with a thumbnail and a name,
-// keeps each item up to date with its animation and tells the owner what is
-// selected and what the user asks for. Owners create, clone and delete the
-// animations themselves and call addAnimation and removeAnimation back.
+// keeps each item up to date with its animation and with the tiles or
+// sprites its cells show, and tells the owner what is selected and what the
+// user asks for. Owners create, clone and delete the animations themselves
+// and call addAnimation and removeAnimation back.
 class AnimationListWidget : public QWidget
 {
     Q_OBJECT
@@ -58,6 +60,8 @@ private:
     QPointer<QPushButton> _deleteButton;
     QMenu _contextMenu;
     QHash<QUuid, QPointer<Animation>> _animations;
+    // The tile sets and sprite banks the listed animations' cells show.
+    ContentFollower _cells;
 };
 
 } // namespace AnimationEditor

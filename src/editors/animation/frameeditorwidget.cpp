@@ -6,6 +6,7 @@ namespace AnimationEditor {
 
 FrameEditorWidget::FrameEditorWidget(QWidget* parent)
     : QWidget(parent)
+    , _cells(this)
 {
     _cellMenu = new QMenu(tr("Frame"), this);
     _rotated = new QAction(tr("Rotated"), this);
@@ -23,6 +24,7 @@ FrameEditorWidget::FrameEditorWidget(QWidget* parent)
     setAcceptDrops(true);
     setMouseTracking(true);
     setEnabled(false);
+    connect(&_cells, &ContentFollower::changed, this, qOverload<>(&QWidget::update));
 }
 
 FrameEditorWidget::~FrameEditorWidget() = default;
@@ -32,6 +34,9 @@ void FrameEditorWidget::setAnimation(Animation* animation)
     if (_animation)
         disconnect(_animation, nullptr, this, nullptr);
     _animation = animation;
+    // The cells show tiles or sprites: any change of them is drawn.
+    _cells.clear();
+    _cells.followCellsOf(animation);
     _selectedCell = QPoint(-1, -1);
     _currentFrame = 0;
     if (animation) {

@@ -13,6 +13,7 @@
 
 #include "model/animation.h"
 #include "model/animationframe.h"
+#include "model/contentfollower.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -22,9 +23,10 @@ class QPaintEvent;
 
 namespace AnimationEditor {
 
-// Shows one frame of a sprite animation or block as a grid of cells and edits
-// that frame's cells in place: selection, the three flags, the palette offset
-// and tile or sprite drops. Every write is announced with the frame's own
+// Shows one frame of a sprite animation or block as a grid of cells, drawn
+// again on every change of the tiles or sprites they show, and edits that
+// frame's cells in place: selection, the three flags, the palette offset and
+// tile or sprite drops. Every write is announced with the frame's own
 // frameChanged; the edit recorder makes the undo steps from it.
 class FrameEditorWidget : public QWidget
 {
@@ -110,6 +112,7 @@ private:
     QPointer<QAction> _rotated;
     QPointer<QAction> _flipped;
     QPointer<QAction> _mirrored;
+    ContentFollower _cells;
 };
 
 } // namespace AnimationEditor

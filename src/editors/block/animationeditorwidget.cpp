@@ -89,10 +89,9 @@ void AnimationEditorWidget::buildLayout()
 
 void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
 {
-    if (_tiles)
-        disconnect(_tiles, nullptr, &_frameEditor, nullptr);
     _tiles = tiles;
     const QPointer<TileSet> source = tiles;
+    // The frame editor follows the tile set of the block it shows.
     _frameEditor.setImageProvider([source](const AnimationFrame::Cell& cell) {
         if (!source)
             return QImage();
@@ -100,10 +99,6 @@ void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
     });
     _frameEditor.setDropIndexCheck(
         [source](qint32 index) { return source && index >= 0 && index < source->tileCount(); });
-    if (tiles) {
-        connect(tiles, &TileSet::tileChanged, &_frameEditor, qOverload<>(&QWidget::update));
-        connect(tiles, &TileSet::paletteChanged, &_frameEditor, qOverload<>(&QWidget::update));
-    }
 }
 
 void AnimationEditorWidget::setAnimation(TileAnimation* anim)

@@ -76,8 +76,7 @@ void View::buildLayout()
 
 void View::connectParts()
 {
-    if (_sprites)
-        connect(_sprites, &SpriteBank::imageChanged, this, &View::spriteChanged);
+    // The list and the frame editor follow the bank's sprites themselves.
     connect(_animationList, &AnimationEditor::AnimationListWidget::addRequested, this, &View::addAnimation);
     connect(_animationList, &AnimationEditor::AnimationListWidget::removeRequested, this,
             &View::deleteAnimation);
@@ -91,9 +90,6 @@ void View::connectParts()
     connect(&_timer, &QTimer::timeout, this, &View::animate);
     connect(_frameEditor, &AnimationEditor::FrameEditorWidget::selectedCellChanged, this,
             &View::updateToolPalette);
-    // Whichever palette the bank follows, now or after a swap.
-    if (_sprites)
-        connect(_sprites, &SpriteBank::paletteChanged, this, &View::updatePalette);
 }
 
 QImage View::cellImage(const QPointer<SpriteBank>& sprites, const AnimationFrame::Cell& cell)
@@ -166,18 +162,6 @@ void View::deleteAnimation()
         _sprites->removeAnimation(id);
     }
     setEditingEnabled(false);
-}
-
-void View::spriteChanged(int)
-{
-    _frameEditor->update();
-    _animationList->updateItems();
-}
-
-void View::updatePalette()
-{
-    _frameEditor->update();
-    _animationList->updateItems();
 }
 
 void View::toolClicked(ToolButton button, bool checked)

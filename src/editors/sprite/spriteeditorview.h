@@ -46,11 +46,9 @@ private slots:
     void changeAnim(Animation* animation);
     void animButtonClicked(AnimationControlWidget::Action action, bool checked);
     void deleteAnimation();
-    void spriteChanged(int index);
     void setAnimationDelay(int delay);
     void animate();
     void updateToolPalette();
-    void updatePalette();
     void cloneAnimation(Animation* animation);
     void toolClicked(Quorvane::Ui::ToolButton button, bool checked);
 

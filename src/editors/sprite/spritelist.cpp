@@ -14,6 +14,7 @@ SpriteList::SpriteList(QWidget* parent)
     : QWidget(parent)
     , _addIcon(ThemedIconEngine::icon(QStringLiteral(":/AddDoc")))
     , _menu(tr("Sprite"), this)
+    , _shown(this)
 {
     execDrag = [](QDrag* drag, Qt::DropActions supported) {
         return drag->exec(supported);
@@ -23,6 +24,7 @@ SpriteList::SpriteList(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     setAcceptDrops(true);
     makeMenu();
+    connect(&_shown, &ContentFollower::changed, this, qOverload<>(&QWidget::update));
 }
 
 SpriteList::~SpriteList() = default;
@@ -40,13 +42,11 @@ void SpriteList::makeMenu()
 
 void SpriteList::setSprites(QPointer<SpriteBank> sprites)
 {
-    if (_sprites)
-        disconnect(_sprites, &SpriteBank::paletteChanged, this, nullptr);
     _sprites = sprites;
-    // The cells draw the sprites in the bank's colours, whichever palette
-    // gives them.
-    if (_sprites)
-        connect(_sprites, &SpriteBank::paletteChanged, this, qOverload<>(&QWidget::update));
+    // The cells draw the sprites as the bank holds them now: their pixels,
+    // in the colours of whichever palette the bank follows.
+    _shown.clear();
+    _shown.follow(_sprites.data());
     updateSize();
 }
 

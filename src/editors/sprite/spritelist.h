@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "model/contentfollower.h"
 #include "model/spritebank.h"
 
 class QDrag;
@@ -91,6 +92,8 @@ private:
     Qt::MouseButtons _pressButtons;
     QIcon _addIcon;
     QMenu _menu;
+    // The bank shown, whose every change of its sprites is drawn.
+    ContentFollower _shown;
 };
 
 } // namespace SpriteEditor

@@ -16,6 +16,7 @@ SpriteAnimSelector::SpriteAnimSelector(QWidget* parent)
     , _message(this)
     , _spritesLabel(tr("Sprites"), this)
     , _sprites(this)
+    , _banksShown(this)
 {
     _banks.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _message.setWordWrap(true);
@@ -42,6 +43,9 @@ SpriteAnimSelector::SpriteAnimSelector(QWidget* parent)
     connect(&_animations, &AnimationEditor::AnimationListWidget::selectedItemChanged, this,
             &SpriteAnimSelector::animationChosen);
     connect(&_sprites, &QListWidget::currentRowChanged, this, &SpriteAnimSelector::spriteRowChosen);
+    // The sprites' icons are kept pictures, made again on every change of
+    // the banks' sprites; the animation list follows them itself.
+    connect(&_banksShown, &ContentFollower::changed, this, &SpriteAnimSelector::refreshSprites);
 }
 
 SpriteAnimSelector::~SpriteAnimSelector()
@@ -60,6 +64,7 @@ void SpriteAnimSelector::setSpriteBanks(QList<QPointer<SpriteBank>> banks)
             disconnect(bank, nullptr, this, nullptr);
     }
     _bankList = std::move(banks);
+    _banksShown.clear();
 
     const QString shown = _banks.currentText();
     const QSignalBlocker blocker(&_banks);
@@ -69,10 +74,7 @@ void SpriteAnimSelector::setSpriteBanks(QList<QPointer<SpriteBank>> banks)
         if (!bank)
             continue;
         connect(bank, &SpriteBank::animationsChanged, this, &SpriteAnimSelector::refreshAnimations);
-        connect(bank, &SpriteBank::countChanged, this, &SpriteAnimSelector::refreshSprites);
-        connect(bank, &SpriteBank::imageChanged, this, &SpriteAnimSelector::refreshSprites);
-        connect(bank, &SpriteBank::restored, this, &SpriteAnimSelector::refreshSprites);
-        connect(bank, &SpriteBank::paletteChanged, this, &SpriteAnimSelector::refreshSprites);
+        _banksShown.follow(bank);
     }
     const int keep = _banks.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     _banks.setCurrentIndex(keep >= 0 ? keep : 0);

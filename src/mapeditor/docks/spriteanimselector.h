@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "editors/animation/animationlistwidget.h"
+#include "model/contentfollower.h"
 #include "model/spriteanim.h"
 #include "model/spritebank.h"
 
@@ -53,4 +54,5 @@ private:
     QLabel _spritesLabel;
     QListWidget _sprites;
     QList<QPointer<SpriteBank>> _bankList;
+    ContentFollower _banksShown;
 };

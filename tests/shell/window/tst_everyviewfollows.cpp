@@ -1,0 +1,696 @@
+// Every view of the main window shows what its data holds, whatever changed
+// it. A project that uses every kind of view at once is open: a map with
+// painted tiles, a placed block and placed sprites, its object layer shown;
+// a block list and a sprite bank with an animation in tabs beside it; every
+// dock side by side. Each change of a table is made as a person makes it,
+// with one of the tabs in front; then every shown view (each dock and the
+// tab in front) must come to show what the same view shows in a second main
+// window that opened the project as the first one saved it, with the same
+// documents and choices shown. A view that missed the change keeps its older
+// picture on the screen and fails the comparison.
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "common/hangdeadline.h"
+#include "common/shownpicture.h"
+#include "editors/animation/animationlistwidget.h"
+#include "editors/sprite/spritelist.h"
+#include "editors/sprite/spritelistgeometry.h"
+#include "editors/tile/tilepickergeometry.h"
+#include "editors/tile/tilepickergrid.h"
+#include "editors/tile/tilewindow.h"
+#include "mapeditor/mapgrid.h"
+#include "mapeditor/view.h"
+#include "model/animationframe.h"
+#include "model/animationproperties.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spriteanim.h"
+#include "model/spritebank.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+#include "shell/documents/documenttype.h"
+#include "shell/mainwindow.h"
+#include "shell/support/quietconfig.h"
+#include "shell/support/shelltestsupport.h"
+#include "storage/projectstore.h"
+#include "widgets/dialogs/paletteselectordialog.h"
+
+namespace {
+
+constexpr QSize WindowSize(1600, 1200);
+constexpr QSize MapSize(12, 6);
+constexpr int TileCount = 32;
+// The tiles drawn into the fixture; the rest stay blank.
+constexpr int PaintedTiles = 8;
+// Tile numbers (0-based) of the block's row.
+const QList<int> BlockTiles { 1, 2, 3, 4 };
+// The tile shown in the tile editor and drawn on (0-based), one the map and
+// the block show; the one shown next, while the drawing is undone; and the
+// tile moved in the picker, with where it goes.
+constexpr int ShownTile = 2;
+constexpr int OtherTile = 5;
+constexpr int MovedFrom = 3;
+constexpr int MovedTo = 6;
+// The sprite shown in the sprite editor and drawn on, the one shown next,
+// and the animation's cells.
+constexpr int ShownSprite = 1;
+constexpr int OtherSprite = 0;
+const QList<int> AnimationSprites { 0, 1 };
+// The palette entry edited in the palette dock: one every tile and sprite
+// drawn uses.
+constexpr int EditedEntry = 3;
+
+const QList<QPoint> Stroke { { 1, 1 }, { 2, 1 }, { 6, 5 } };
+
+// 256 colours, starting at a different place of the Next's default colours
+// for each palette, none of the first ones black.
+Palette::Entries coloursFrom(int first)
+{
+    Palette::Entries entries;
+    for (int i = 0; i < Palette::EntryCount; ++i)
+        entries[size_t(i)] = Palette::defaultEntry(255 - ((i * 7 + first) % 255));
+    return entries;
+}
+
+QImage tilePicture(int tile)
+{
+    QImage image(8, 8, QImage::Format_Indexed8);
+    image.setColorCount(256);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, uint((x * (tile + 1) + y + tile) % 16));
+    return image;
+}
+
+QImage spritePicture(int sprite)
+{
+    QImage image(16, 16, QImage::Format_Indexed8);
+    image.setColorCount(256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, uint((x / 2 + y * (sprite + 2)) % 16));
+    return image;
+}
+
+QPushButton* button(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
+        if (candidate->text().remove('&') == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// Active and inactive colours alike. The second window, never active, draws
+// its views as the active first one does; and a dialog that takes the
+// activation for a while does not make every view of the first window paint
+// again, which would hide a view that missed the dialog's change.
+void sameColoursActiveOrNot()
+{
+    QPalette colours = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
+    }
+    QApplication::setPalette(colours);
+}
+
+// The project file every row starts from.
+bool writeFixture(const QString& path)
+{
+    ProjectStore store;
+    Project* project = store.createProject("Views");
+    if (!project)
+        return false;
+    const QPointer<Palette> tileColours = project->createPalette(CreateAction::BlankPalette, "Tile colours");
+    const QPointer<Palette> spriteColours
+        = project->createPalette(CreateAction::BlankPalette, "Sprite colours");
+    const QPointer<Palette> otherColours
+        = project->createPalette(CreateAction::BlankPalette, "Other colours");
+    tileColours->setEntries(coloursFrom(0));
+    spriteColours->setEntries(coloursFrom(60));
+    otherColours->setEntries(coloursFrom(130));
+
+    const QPointer<TileSet> tiles = project->createTileSet("Tiles", tileColours->id(), TileCount);
+    for (int i = 0; i < PaintedTiles; ++i)
+        tiles->writeTileImage(i, tilePicture(i));
+
+    const QPointer<MapObjects> blocks = project->createBlockList("Blocks", tiles->id());
+    const QPointer<TileAnimation> row = blocks->createTileAnimation("Row");
+    row->setTileSet(tiles);
+    row->setSize(QSize(int(BlockTiles.size()), 1));
+    AnimationFrame* frame = row->addFrame();
+    for (int column = 0; column < BlockTiles.size(); ++column) {
+        AnimationFrame::Cell cell;
+        cell.index = BlockTiles.at(column);
+        if (!frame->setCell(0, column, cell))
+            return false;
+    }
+
+    const QPointer<SpriteBank> bank
+        = project->createSpriteBank(Quorvane::EightBit, "Hero", spriteColours->id());
+    bank->addSprite();
+    bank->addSprite();
+    for (int i = 0; i < bank->spriteCount(); ++i)
+        bank->setImage(i, spritePicture(i));
+    const QPointer<SpriteAnim> walk = bank->createAnimation();
+    walk->setName("Walk");
+    walk->setSize(QSize(int(AnimationSprites.size()), 1));
+    for (int column = 0; column < AnimationSprites.size(); ++column) {
+        AnimationFrame::Cell cell;
+        cell.index = AnimationSprites.at(column);
+        if (!walk->frame(0)->setCell(0, column, cell))
+            return false;
+    }
+
+    const QPointer<Map> map = project->createMap("Level", tiles->id(), MapSize);
+    for (int y = 0; y < MapSize.height(); ++y) {
+        for (int x = 0; x < MapSize.width(); ++x) {
+            TileMap::TileData cell;
+            cell.index = (x + y) % PaintedTiles;
+            cell.visible = true;
+            map->tileMap()->setCell(QPoint(x, y), cell);
+        }
+    }
+    // The object layer shown over the tiles, which show through its empty
+    // cells.
+    map->objectMap()->visible = true;
+    map->tileTransparencyIndex = 0;
+    const QPoint placed(2, 3);
+    map->addAnimation({ row->id(), QRect(placed, row->size()) });
+    map->placeAnimation(row, placed);
+    Map::PlacedSprite single;
+    single.bank = bank->id();
+    single.sprite = ShownSprite;
+    single.x = 64;
+    single.y = 4;
+    Map::PlacedSprite animated;
+    animated.bank = bank->id();
+    animated.animation = walk->id();
+    animated.x = 40;
+    animated.y = 30;
+    map->sprites() = { single, animated };
+
+    project->setOpenDocuments({ blocks->id().toString(), bank->id().toString(), map->id().toString() });
+    store.setFilePath(path);
+    return store.save(false);
+}
+
+// A view's picture as far as it belongs to the data: the map grids' corner
+// text (the hover cell and the paint time) is blanked.
+void blankTransient(QImage& picture, QWidget* view)
+{
+    QPainter painter(&picture);
+    for (const MapEditor::MapGrid* grid : view->findChildren<MapEditor::MapGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        const QString widest = QStringLiteral("  [%1:%2] 99999999ms  ").arg(-1).arg(-1);
+        const QRect text
+            = QFontMetrics(grid->font()).boundingRect(widest).translated(10, 10).adjusted(-20, -4, 60, 4);
+        const QPoint corner = grid->mapTo(view, QPoint());
+        painter.fillRect(text.translated(corner) & QRect(corner, grid->size()), Qt::magenta);
+    }
+}
+
+// The dock or document a widget belongs to.
+QString ownerOf(const QWidget* widget)
+{
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        const QVariant document = at->property(DocumentProperty::Id);
+        if (document.isValid())
+            return document.toString();
+        if (qobject_cast<const QDockWidget*>(at))
+            return at->objectName();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestEveryViewFollows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyViewShowsItsData_data();
+    void everyViewShowsItsData();
+
+private:
+    struct Shown
+    {
+        QString name;
+        QPointer<QWidget> view;
+    };
+
+    Project* project() const { return _window->_projects.project(); }
+    QPointer<Palette> palette(const QString& name) const;
+    // The window on a copy of the fixture, with a document tab in front and
+    // the tile, sprite and palette the row works with chosen.
+    void openWindow(const QString& tab, const QString& change);
+    void layOutDocks(MainWindow& window);
+    void makeChange(const QString& change);
+    void leaveViews();
+    // The tile editor or the sprite editor on another tile or sprite.
+    void showTile(int index);
+    void showSprite(int index);
+    void swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name);
+    void readPaletteFile(const QString& name);
+    void editEntry();
+    void drawOn(Canvas* canvas);
+    void moveTileInPicker();
+    // Every dock the window shows, then the tab in front.
+    QList<Shown> shownViews(MainWindow& window) const;
+    // Saves, opens the saved project in a second window shown like this one
+    // and compares every shown view with its twin there.
+    void compareWithReopened(const QString& step);
+    void showAsInFirst(MainWindow& second);
+
+    QTemporaryDir _folder;
+    QString _fixture;
+    std::unique_ptr<MainWindow> _window;
+    // Where the saved project is opened again. Made before the first window,
+    // so that it never takes the activation from it.
+    std::unique_ptr<MainWindow> _reopened;
+};
+
+void TestEveryViewFollows::initTestCase()
+{
+    sameColoursActiveOrNot();
+    QVERIFY(_folder.isValid());
+    _fixture = _folder.filePath("fixture.quorvane");
+    QVERIFY(writeFixture(_fixture));
+}
+
+void TestEveryViewFollows::init()
+{
+    ShellTest::freshQuietConfig();
+    _reopened = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(_reopened.get()));
+    _reopened->_projects._askSaveChanges = [](const QString&) {
+        return ProjectController::Discard;
+    };
+    layOutDocks(*_reopened);
+}
+
+void TestEveryViewFollows::cleanup()
+{
+    _window.reset();
+    _reopened.reset();
+}
+
+QPointer<Palette> TestEveryViewFollows::palette(const QString& name) const
+{
+    for (const QPointer<Palette>& candidate : project()->palettes()) {
+        if (candidate && candidate->name() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void TestEveryViewFollows::layOutDocks(MainWindow& window)
+{
+    // Side by side rather than behind each other's tabs, as a person may
+    // drag them: every dock is on the screen at once.
+    window.resize(WindowSize);
+    window.removeDockWidget(&window._mapSprites);
+    window.addDockWidget(Qt::LeftDockWidgetArea, &window._mapSprites, Qt::Vertical);
+    window._mapSprites.show();
+    window.splitDockWidget(&window._paletteWindow, &window._tileWindow, Qt::Horizontal);
+    window.splitDockWidget(&window._tileWindow, &window._spriteWindow, Qt::Horizontal);
+}
+
+void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
+{
+    const QString path = _folder.filePath("level.quorvane");
+    QFile::remove(path);
+    QVERIFY(QFile::copy(_fixture, path));
+    _window = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    _window->_projects._askSaveChanges = [](const QString&) {
+        return ProjectController::Discard;
+    };
+    emit _window->_menuBar.fileMenu().openProject(path);
+    QVERIFY(project());
+    QCOMPARE(_window->_tabs.count(), 3);
+    layOutDocks(*_window);
+
+    // The tab in front, clicked.
+    QTabBar* tabs = _window->_tabs.tabBar();
+    for (int index = 0; index < tabs->count(); ++index) {
+        if (tabs->tabText(index) == tab)
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), tab);
+
+    // The block and the animation chosen in their tabs, so that their frame
+    // editors show them.
+    for (AnimationEditor::AnimationListWidget* list :
+         _window->_tabs.findChildren<AnimationEditor::AnimationListWidget*>()) {
+        if (list->list()->count() > 0)
+            list->list()->setCurrentRow(0);
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(_window->_tilePicker.grid().isVisible() && _window->_spriteWindow.isVisible(),
+                             HangDeadline::Milliseconds);
+    showTile(ShownTile);
+    showSprite(ShownSprite);
+
+    // The palette dock on the palette the row edits.
+    const QString shownPalette = change.startsWith("sprite") ? "Sprite colours" : "Tile colours";
+    _window->_documents.setActivePalette(palette(shownPalette)->id());
+
+    // The map's animation clock stays still: its ticks would paint the map
+    // again and hide a missed change.
+    for (const QPointer<MapEditor::View>& view : _window->_tabs.editors())
+        QVERIFY(!view->_animator.timer().isActive());
+    leaveViews();
+}
+
+void TestEveryViewFollows::showTile(int index)
+{
+    // Double-clicked in the picker.
+    TilePickerGrid& picker = _window->_tilePicker.grid();
+    const int cell = TilePickerGeometry::cellSize(picker.zoom());
+    const int columns = TilePickerGeometry::columns({ picker.width(), picker.zoom(), TileCount });
+    const QPoint centre = TilePickerGeometry::cellRect(index, columns, cell).center();
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(&picker, Qt::LeftButton, {}, centre);
+    QCOMPARE(_window->_tileWindow.currentNumber(), index + 1);
+}
+
+void TestEveryViewFollows::showSprite(int index)
+{
+    // Clicked in the sprite dock's list.
+    SpriteEditor::SpriteList& sprites = _window->_spriteWindow.spriteList();
+    const SpriteListGeometry geometry(sprites.width(), sprites.zoom());
+    QTest::mouseClick(&sprites, Qt::LeftButton, {},
+                      geometry.cellOrigin(index) + QPoint(geometry.cell / 2, geometry.cell / 2));
+    QCOMPARE(_window->_spriteWindow.currentIndex(), index);
+}
+
+void TestEveryViewFollows::swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name)
+{
+    swap->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* palettes = dialog.findChild<QComboBox*>();
+    QVERIFY(palettes);
+    palettes->setCurrentIndex(palettes->findData(palette(name)->id()));
+    QTest::mouseClick(button(&dialog, "Ok"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), HangDeadline::Milliseconds);
+    // A closed dialog hands the activation back to its window, as a window
+    // manager does.
+    _window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+}
+
+void TestEveryViewFollows::readPaletteFile(const QString& name)
+{
+    // No menu reads a file into an existing palette; the palette's own
+    // reader writes all its entries at once, as an import does.
+    Palette colours;
+    colours.setEntries(coloursFrom(200));
+    const QString file = _folder.filePath("read.pal");
+    QVERIFY(colours.exportData(file));
+    QVERIFY(palette(name)->importData(file));
+}
+
+void TestEveryViewFollows::editEntry()
+{
+    PaletteWindow& dock = _window->_paletteWindow;
+    const QPointer<Palette> edited = dock.palette();
+    QVERIFY(edited);
+    const QColor before = edited->colour(EditedEntry);
+    const QPoint cell((EditedEntry % 16) * 16 + 8, (EditedEntry / 16) * 16 + 8);
+    QTest::mouseClick(&dock._grid, Qt::LeftButton, {}, cell);
+    QTest::mouseClick(&dock._lightenButton, Qt::LeftButton);
+    if (edited->colour(EditedEntry) == before && !dock._editor._confirmButton.isEnabled())
+        QTest::mouseClick(&dock._darkenButton, Qt::LeftButton);
+    QVERIFY(dock._editor._confirmButton.isEnabled());
+    QTest::mouseClick(&dock._editor._confirmButton, Qt::LeftButton);
+    QVERIFY(edited->colour(EditedEntry) != before);
+}
+
+void TestEveryViewFollows::drawOn(Canvas* canvas)
+{
+    for (const QPoint& pixel : Stroke) {
+        const QPoint at = canvas->area().topLeft()
+            + QPoint(pixel.x() * canvas->zoom() + canvas->zoom() / 2,
+                     pixel.y() * canvas->pixelHeight() + canvas->pixelHeight() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    }
+}
+
+void TestEveryViewFollows::moveTileInPicker()
+{
+    // A drag from one cell to another: the press, then the drag's enter,
+    // move and drop on the target (a real drag would block in its own loop).
+    TilePickerGrid& grid = _window->_tilePicker.grid();
+    const int cell = TilePickerGeometry::cellSize(grid.zoom());
+    const int columns = TilePickerGeometry::columns({ grid.width(), grid.zoom(), TileCount });
+    const QPoint from = TilePickerGeometry::cellRect(MovedFrom, columns, cell).center();
+    const QPoint to = TilePickerGeometry::cellRect(MovedTo, columns, cell).center();
+    const QPointer<TileSet> tiles = _window->_tileWindow.tileSet();
+    const uchar movedPixel = tiles->tile(MovedFrom)->image()->constScanLine(0)[1];
+    QTest::mousePress(&grid, Qt::LeftButton, {}, from);
+    std::unique_ptr<QMimeData> data(grid.dragData(MovedFrom));
+    QDragEnterEvent enter(to, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&grid, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(to, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&grid, &move);
+    QDropEvent dropped(QPointF(to), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&grid, &dropped);
+    QVERIFY(dropped.isAccepted());
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, to);
+    QCOMPARE(tiles->tile(MovedTo)->image()->constScanLine(0)[1], movedPixel);
+}
+
+void TestEveryViewFollows::makeChange(const QString& change)
+{
+    TileMenu& tileMenu = _window->_menuBar.tileMenu();
+    SpriteMenu& spriteMenu = _window->_menuBar.spriteMenu();
+    EditMenu& edit = _window->_menuBar.editMenu();
+    if (change == "tile palette swapped")
+        swapPalette(tileMenu.swapPaletteAction(), tileMenu.paletteDialog(), "Other colours");
+    else if (change == "sprite palette swapped")
+        swapPalette(spriteMenu.swapPaletteAction(), spriteMenu.paletteDialog(), "Other colours");
+    else if (change == "tile palette read from a file")
+        readPaletteFile("Tile colours");
+    else if (change == "sprite palette read from a file")
+        readPaletteFile("Sprite colours");
+    else if (change == "tile palette entry edited" || change == "sprite palette entry edited")
+        editEntry();
+    else if (change == "tile drawn")
+        drawOn(_window->_tileWindow.canvas());
+    else if (change == "tile moved in the picker")
+        moveTileInPicker();
+    else if (change == "sprite drawn")
+        drawOn(_window->_spriteWindow.canvas());
+    else if (change == "another tile shown")
+        showTile(OtherTile);
+    else if (change == "another sprite shown")
+        showSprite(OtherSprite);
+    else if (change == "undone") {
+        QVERIFY(edit.undoAction()->isEnabled());
+        edit.undoAction()->trigger();
+    } else if (change == "redone") {
+        QVERIFY(edit.redoAction()->isEnabled());
+        edit.redoAction()->trigger();
+    } else {
+        QFAIL(qPrintable("no such change: " + change));
+    }
+    leaveViews();
+}
+
+void TestEveryViewFollows::leaveViews()
+{
+    // The pointer leaves the views, so that no hover mark stays on one, and
+    // so does the keyboard focus: a view repaints as it loses the focus,
+    // which would hide that it missed a later change. The status bar takes
+    // no edit role, so Edit > Undo still undoes in the editor last used.
+    QTest::mouseMove(_window->statusBar(), QPoint(2, 2));
+    _window->statusBar()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), _window->statusBar());
+}
+
+QList<TestEveryViewFollows::Shown> TestEveryViewFollows::shownViews(MainWindow& window) const
+{
+    QList<Shown> shown;
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*> {
+             &window._projectWindow, &window._paletteWindow, &window._tileWindow, &window._spriteWindow,
+             &window._tilePicker, &window._blockSelector, &window._mapSprites }) {
+        if (dock->isVisible() && !dock->visibleRegion().isEmpty())
+            shown.append({ dock->windowTitle(), dock });
+    }
+    if (QWidget* tab = window._tabs.currentWidget())
+        shown.append({ "tab " + window._tabs.tabText(window._tabs.currentIndex()), tab });
+    return shown;
+}
+
+void TestEveryViewFollows::showAsInFirst(MainWindow& second)
+{
+    MainWindow& first = *_window;
+    second.restoreState(first.saveState());
+    const QUuid tab = first._tabs.currentWidget()->property(DocumentProperty::Id).toUuid();
+    second._tabs.setCurrentIndex(second._tabs.findTab(tab));
+    if (const QPointer<Palette> shown = first._paletteWindow.palette())
+        second._documents.setActivePalette(shown->id());
+    // The entry chosen in the palette dock, if any, chosen there too.
+    if (first._paletteWindow._lightenButton.isEnabled()) {
+        PaletteGrid& grid = second._paletteWindow._grid;
+        const int entry = first._paletteWindow._grid.first();
+        grid.selectIndex(entry);
+        emit grid.selectionChanged(entry, entry);
+    }
+    second._tileWindow.setTileIndex(first._tileWindow.currentNumber());
+    second._tilePicker.grid().setSelectedIndex(first._tilePicker.grid().selectedIndex());
+    const int sprite = first._spriteWindow.currentIndex();
+    second._spriteWindow.spriteList().setSelectedIndex(sprite);
+    emit second._spriteWindow.spriteList().indexChanged(sprite);
+
+    // Every animation list on the same animation as its twin, the list of
+    // the same dock or document.
+    const auto secondLists = second.findChildren<AnimationEditor::AnimationListWidget*>();
+    for (AnimationEditor::AnimationListWidget* list :
+         first.findChildren<AnimationEditor::AnimationListWidget*>()) {
+        AnimationEditor::AnimationListWidget* twin = nullptr;
+        for (AnimationEditor::AnimationListWidget* candidate : secondLists) {
+            if (ownerOf(candidate) == ownerOf(list))
+                twin = candidate;
+        }
+        QVERIFY2(twin, qPrintable(ownerOf(list)));
+        const Animation* current = list->currentAnimation();
+        twin->list()->setCurrentItem(current ? twin->itemFor(current->id()) : nullptr);
+    }
+    // Pending layouts of the new window's views are done before its pictures
+    // are taken.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void TestEveryViewFollows::compareWithReopened(const QString& step)
+{
+    MainWindow& first = *_window;
+    first._menuBar.fileMenu().saveAction()->trigger();
+    QVERIFY(!first._projects.isModified());
+
+    QList<Shown> views = shownViews(first);
+    // Every dock and the tab in front.
+    QCOMPARE(views.size(), 8);
+    // The second window opens what the first one saved.
+    MainWindow& second = *_reopened;
+    emit second._menuBar.fileMenu().openProject(first._projects._store.filePath());
+    QVERIFY(second._projects.project());
+    showAsInFirst(second);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<Shown> twins = shownViews(second);
+    QStringList names;
+    QStringList twinNames;
+    for (qsizetype i = 0; i < views.size() || i < twins.size(); ++i) {
+        if (i < views.size())
+            names << views.at(i).name;
+        if (i < twins.size())
+            twinNames << twins.at(i).name;
+    }
+    QCOMPARE(twinNames, names);
+    QList<QImage> expected;
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        QCOMPARE(twins.at(i).view->size(), views.at(i).view->size());
+        QImage picture = ShownPicture::painted(twins.at(i).view, twins.at(i).view->rect());
+        blankTransient(picture, twins.at(i).view);
+        expected << picture;
+    }
+    QVERIFY(first.isActiveWindow());
+
+    // Repaints come from the event loop: only a view that is never repainted
+    // reaches the deadline.
+    QStringList differing;
+    const bool same = QTest::qWaitFor(
+        [&] {
+            differing.clear();
+            for (qsizetype i = 0; i < views.size(); ++i) {
+                QWidget* view = views.at(i).view;
+                QImage shown = ShownPicture::of(view, view->rect());
+                blankTransient(shown, view);
+                if (shown != expected.at(i))
+                    differing << views.at(i).name;
+            }
+            return differing.isEmpty();
+        },
+        HangDeadline::Milliseconds);
+    QVERIFY2(
+        same && differing.isEmpty(),
+        qPrintable(QStringLiteral("after \"%1\" these views show another picture than a fresh window: %2")
+                       .arg(step, differing.join(", "))));
+}
+
+void TestEveryViewFollows::everyViewShowsItsData_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("changes");
+    const QList<QStringList> sequences {
+        { "tile palette swapped" },
+        { "sprite palette swapped" },
+        { "tile palette read from a file" },
+        { "sprite palette read from a file" },
+        { "tile palette entry edited", "undone", "redone" },
+        { "sprite palette entry edited", "undone", "redone" },
+        { "tile drawn", "undone", "redone" },
+        { "tile moved in the picker", "undone", "redone" },
+        { "sprite drawn", "undone", "redone" },
+        // Undone while the editor shows another one.
+        { "tile drawn", "another tile shown", "undone", "redone" },
+        { "sprite drawn", "another sprite shown", "undone", "redone" },
+    };
+    // Each with the map in front, and with the other tab that shows what it
+    // changes: the blocks for a change of tiles, the sprite animations for
+    // one of sprites. The docks are compared in every row.
+    for (const QStringList& changes : sequences) {
+        const char* other = changes.first().startsWith("tile") ? "Blocks" : "Hero";
+        for (const char* tab : { "Level", other })
+            QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), tab) << QString(tab) << changes;
+    }
+}
+
+void TestEveryViewFollows::everyViewShowsItsData()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, changes);
+    openWindow(tab, changes.first());
+    if (QTest::currentTestFailed())
+        return;
+    // The window as opened, before any change, is its own reopening.
+    compareWithReopened("opening");
+    for (const QString& change : std::as_const(changes)) {
+        if (QTest::currentTestFailed())
+            return;
+        makeChange(change);
+        if (QTest::currentTestFailed())
+            return;
+        compareWithReopened(change);
+    }
+}
+
+QUORVANE_SHELL_TEST_MAIN(TestEveryViewFollows)
+#include "tst_everyviewfollows.moc"
