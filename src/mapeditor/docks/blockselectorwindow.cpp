@@ -65,19 +65,7 @@ void BlockSelectorWindow::setTileSet(QPointer<TileSet> tileSet)
         _connections.append(connect(list, &MapObjects::nameChanged, this,
                                     [this, i](const QString& name) { _combo.setItemText(i, name); }));
     }
-    // The thumbnails show tiles: every change of the set, an undo or redo
-    // among them, draws them again.
-    const auto redraw = [this] {
-        _blocks.updateItems();
-    };
-    _connections.append(connect(_tileSet, &TileSet::tileChanged, this, redraw));
-    _connections.append(connect(_tileSet, &TileSet::tileDeleted, this, redraw));
-    _connections.append(connect(_tileSet, &TileSet::tileInserted, this, redraw));
-    _connections.append(connect(_tileSet, &TileSet::tileSwapped, this, redraw));
-    // Once a move, however many tiles it shifts.
-    _connections.append(connect(_tileSet, &TileSet::tileMoved, this, redraw));
-    _connections.append(connect(_tileSet, &TileSet::restored, this, redraw));
-    _connections.append(connect(_tileSet, &TileSet::paletteChanged, this, redraw));
+    // The list follows the tiles its thumbnails show by itself, a move once.
     showContent();
     setWindowTitle(tr("Map Objects: %1").arg(_tileSet->name()));
 }
