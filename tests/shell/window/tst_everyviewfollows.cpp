@@ -47,8 +47,11 @@
 #include "shell/mainwindow.h"
 #include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
+#include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
 #include "widgets/dialogs/paletteselectordialog.h"
+
+using WindowInput::button;
 
 namespace {
 
@@ -105,15 +108,6 @@ QImage spritePicture(int sprite)
         for (int x = 0; x < 16; ++x)
             image.setPixel(x, y, uint((x / 2 + y * (sprite + 2)) % 16));
     return image;
-}
-
-QPushButton* button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
-        if (candidate->text().remove('&') == text)
-            return candidate;
-    }
-    return nullptr;
 }
 
 // Active and inactive colours alike. The second window, never active, draws

@@ -22,6 +22,10 @@
 #include <QPushButton>
 
 #include "common/hangdeadline.h"
+#include "shell/support/windowinput.h"
+
+using WindowInput::button;
+using WindowInput::pixelCentre;
 
 namespace {
 
@@ -30,22 +34,6 @@ const QList<QPoint> Stroke { { 1, 1 }, { 2, 1 }, { 6, 5 } };
 
 // The tile chosen: number 5, index 4.
 constexpr int Chosen = 4;
-
-QPushButton* button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
-        if (candidate->text().remove('&') == text)
-            return candidate;
-    }
-    return nullptr;
-}
-
-QPoint pixelCentre(const Canvas* canvas, QPoint pixel)
-{
-    return canvas->area().topLeft()
-        + QPoint((pixel.x() - canvas->scroll().x()) * canvas->zoom() + canvas->zoom() / 2,
-                 (pixel.y() - canvas->scroll().y()) * canvas->pixelHeight() + canvas->pixelHeight() / 2);
-}
 
 // The pointer as a person moves it: over the pixel first, then a click.
 void drawPixels(Canvas* canvas, const QList<QPoint>& pixels)

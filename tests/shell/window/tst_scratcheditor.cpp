@@ -24,6 +24,10 @@
 
 #include "common/hangdeadline.h"
 #include "common/shownpicture.h"
+#include "shell/support/windowinput.h"
+
+using WindowInput::button;
+using WindowInput::pixelCentre;
 
 namespace {
 
@@ -41,22 +45,6 @@ Palette::Entries distinctEntries()
     for (int i = 0; i < Palette::EntryCount; ++i)
         entries[size_t(i)] = Palette::defaultEntry(255 - i);
     return entries;
-}
-
-QPushButton* button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
-        if (candidate->text().remove('&') == text)
-            return candidate;
-    }
-    return nullptr;
-}
-
-QPoint pixelCentre(const Canvas* canvas, QPoint pixel)
-{
-    return canvas->area().topLeft()
-        + QPoint((pixel.x() - canvas->scroll().x()) * canvas->zoom() + canvas->zoom() / 2,
-                 (pixel.y() - canvas->scroll().y()) * canvas->pixelHeight() + canvas->pixelHeight() / 2);
 }
 
 // The pointer as the window system reports it: to the window, which hands

@@ -39,6 +39,9 @@
 
 #include "common/hangdeadline.h"
 #include "common/shownpicture.h"
+#include "shell/support/windowinput.h"
+
+using WindowInput::button;
 
 namespace {
 
@@ -60,15 +63,6 @@ QImage threeTiles()
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, (x % 8) <= (x / 8) + y ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
     return image;
-}
-
-QPushButton* button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
-        if (candidate->text().remove('&') == text)
-            return candidate;
-    }
-    return nullptr;
 }
 
 QRgb paletteColour(const Palette* palette, int index)
