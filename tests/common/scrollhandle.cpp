@@ -65,4 +65,20 @@ QString mismatch(const QScrollBar* bar, int first, int shown, int whole)
     return QString();
 }
 
+QString walk(QScrollBar* bar, const std::function<int()>& first, int shown, int whole)
+{
+    const QString name = bar->orientation() == Qt::Vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal");
+    for (const int value : { bar->maximum(), bar->minimum(), (bar->minimum() + bar->maximum()) / 2 }) {
+        bar->setValue(value);
+        const int at = first();
+        const QString wrong = mismatch(bar, at, shown, whole);
+        if (!wrong.isEmpty())
+            return QStringLiteral("%1 bar: %2").arg(name, wrong);
+        // The handle at the end of the track shows the last rows (columns).
+        if (value == bar->maximum() && at + shown != whole)
+            return QStringLiteral("%1 bar at its end shows up to %2 of %3").arg(name).arg(at + shown).arg(whole);
+    }
+    return QString();
+}
+
 } // namespace ScrollHandle

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QScrollBar;
 
 // Where a scroll bar's handle lies on its track as the bar's style draws it,
@@ -25,5 +27,10 @@ Span of(const QScrollBar* bar);
 // along the rest of whole. Otherwise what differs; a pixel either way is
 // rounding.
 QString mismatch(const QScrollBar* bar, int first, int shown, int whole);
+
+// Sets the bar to its end, its start and midway; empty when at each the
+// handle matches the view (`first` reads the first unit shown then), and at
+// the end the last units are in view. Otherwise what differs.
+QString walk(QScrollBar* bar, const std::function<int()>& first, int shown, int whole);
 
 } // namespace ScrollHandle

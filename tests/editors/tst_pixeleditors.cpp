@@ -94,19 +94,10 @@ QString barsShowTheView(Canvas* canvas, int& shown)
         const int whole = rows ? canvas->image().height() : canvas->image().width();
         const int inView = rows ? canvas->area().height() / canvas->pixelHeight()
                                 : canvas->area().width() / canvas->zoom();
-        for (const int value : { bar->maximum(), bar->minimum(), (bar->minimum() + bar->maximum()) / 2 }) {
-            bar->setValue(value);
-            const int first = rows ? canvas->scroll().y() : canvas->scroll().x();
-            const QString wrong = ScrollHandle::mismatch(bar, first, inView, whole);
-            if (!wrong.isEmpty())
-                return QStringLiteral("%1 bar: %2").arg(rows ? "vertical" : "horizontal", wrong);
-            // The handle at the end of the track shows the last rows (columns).
-            if (value == bar->maximum() && first + inView != whole)
-                return QStringLiteral("%1 bar at its end shows up to %2 of %3")
-                    .arg(rows ? "vertical" : "horizontal")
-                    .arg(first + inView)
-                    .arg(whole);
-        }
+        const QString wrong = ScrollHandle::walk(
+            bar, [&] { return rows ? canvas->scroll().y() : canvas->scroll().x(); }, inView, whole);
+        if (!wrong.isEmpty())
+            return wrong;
     }
     return QString();
 }

@@ -406,19 +406,10 @@ void TestMapView::scrollHandlesShowTheView()
             const int inView = (rows ? m.mapRect.height() : m.mapRect.width()) / m.cellSize;
             if (inView >= whole)
                 return QStringLiteral("the whole map is in view");
-            for (const int value :
-                 { bar->maximum(), bar->minimum(), (bar->minimum() + bar->maximum()) / 2 }) {
-                bar->setValue(value);
-                const int first = rows ? m.scrollPosition.y() : m.scrollPosition.x();
-                const QString wrong = ScrollHandle::mismatch(bar, first, inView, whole);
-                if (!wrong.isEmpty())
-                    return QStringLiteral("%1 bar: %2").arg(rows ? "vertical" : "horizontal", wrong);
-                if (value == bar->maximum() && first + inView != whole)
-                    return QStringLiteral("%1 bar at its end shows up to %2 of %3")
-                        .arg(rows ? "vertical" : "horizontal")
-                        .arg(first + inView)
-                        .arg(whole);
-            }
+            const QString wrong = ScrollHandle::walk(
+                bar, [&] { return rows ? m.scrollPosition.y() : m.scrollPosition.x(); }, inView, whole);
+            if (!wrong.isEmpty())
+                return wrong;
         }
         return QString();
     };
