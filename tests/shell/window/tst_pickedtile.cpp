@@ -15,13 +15,13 @@
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
 #include "shell/support/maptoolkeys.h"
-#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/dialogs/tilesetdialog.h"
 
 #include <QPushButton>
 
 #include "common/hangdeadline.h"
+#include "shell/support/newprojectwindow.h"
 #include "shell/support/windowinput.h"
 
 using WindowInput::button;
@@ -91,13 +91,8 @@ private:
 
 void TestPickedTile::init()
 {
-    ShellTest::freshQuietConfig();
-    _window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-    _window->_projects._askSaveChanges = [](const QString&) {
-        return ProjectController::Discard;
-    };
-    emit _window->_menuBar.fileMenu().newProject("Game");
+    _window = ShellTest::newProjectWindow("Game");
+    QVERIFY(_window);
     QVERIFY(project());
 }
 

@@ -10,7 +10,6 @@
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
 #include "shell/support/maptoolkeys.h"
-#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "shell/support/windowtexts.h"
 #include "widgets/dialogs/palettedialog.h"
@@ -24,6 +23,7 @@
 
 #include "common/hangdeadline.h"
 #include "common/shownpicture.h"
+#include "shell/support/newprojectwindow.h"
 #include "shell/support/windowinput.h"
 
 using WindowInput::button;
@@ -110,13 +110,8 @@ private:
 
 void TestScratchEditor::init()
 {
-    ShellTest::freshQuietConfig();
-    _window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-    _window->_projects._askSaveChanges = [](const QString&) {
-        return ProjectController::Discard;
-    };
-    emit _window->_menuBar.fileMenu().newProject("Game");
+    _window = ShellTest::newProjectWindow("Game");
+    QVERIFY(_window);
     QVERIFY(project());
     QVERIFY(project()->palettes().isEmpty());
 }

@@ -22,7 +22,6 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
-#include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "widgets/dialogs/paletteselectordialog.h"
 #include "widgets/dialogs/spritedialog.h"
@@ -39,6 +38,7 @@
 
 #include "common/hangdeadline.h"
 #include "common/shownpicture.h"
+#include "shell/support/newprojectwindow.h"
 #include "shell/support/windowinput.h"
 
 using WindowInput::button;
@@ -178,13 +178,8 @@ private:
 
 void TestViewPalettes::init()
 {
-    ShellTest::freshQuietConfig();
-    _window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-    _window->_projects._askSaveChanges = [](const QString&) {
-        return ProjectController::Discard;
-    };
-    emit _window->_menuBar.fileMenu().newProject("Game");
+    _window = ShellTest::newProjectWindow("Game");
+    QVERIFY(_window);
 }
 
 void TestViewPalettes::cleanup()
