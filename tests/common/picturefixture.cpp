@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QImageReader>
 
-#include "common/checksum.h"
+#include <climits>
+
 #include "common/forgedpng.h"
 #include "model/palette.h"
 
@@ -375,20 +376,6 @@ QByteArray iconCountingTooManyColours()
     return iconBitmap(4, 0x80000000u, table, lines, QByteArray(Side * 4, '\0'));
 }
 
-// The PNG with a chunk put right after its header.
-QByteArray withChunk(const QByteArray& png, const QByteArray& type, const QByteArray& data)
-{
-    constexpr int HeaderEnd = 8 + 25;
-    QByteArray chunk;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk.append(char((data.size() >> shift) & 0xFF));
-    chunk += type + data;
-    const quint32 crc = crc32(type + data);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk.append(char((crc >> shift) & 0xFF));
-    return png.left(HeaderEnd) + chunk + png.mid(HeaderEnd);
-}
-
 // An X bitmap of the pattern, as X10 wrote them: a 16-bit word for every 16
 // pixels.
 QByteArray xbm10()
@@ -495,7 +482,7 @@ PictureFixture refused(const char* name, const QByteArray& bytes, PictureFixture
     return fixture;
 }
 
-PictureFixture tooLarge(const char* name, const QByteArray& bytes, QSize size, int megabytes)
+PictureFixture tooLarge(const char* name, const QByteArray& bytes, QSize size, qint64 megabytes)
 {
     PictureFixture fixture;
     fixture.name = name;
@@ -600,7 +587,7 @@ QList<PictureFixture> pictureFixtures()
         imports("PGM, text", pgmText(greyCorner), greyCorner),
         imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
         imports("PNG, 16-bit grey with a malformed transparency chunk",
-                withChunk(encoded(grey.convertToFormat(QImage::Format_Grayscale16), "PNG"), "tRNS",
+                pngWithChunk(encoded(grey.convertToFormat(QImage::Format_Grayscale16), "PNG"), "tRNS",
                           QByteArray(4, '\0')),
                 grey),
 
@@ -623,7 +610,7 @@ QList<PictureFixture> pictureFixtures()
         cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
 
         refused("PNG, 16-bit RGB with a transparent colour",
-                withChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
+                pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
                           QByteArray("\1\1\2\2\3\3", 6)),
                 PictureFixture::Misread),
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
@@ -637,6 +624,10 @@ QList<PictureFixture> pictureFixtures()
         tooLarge("PNG, one-bit 6000 x 5593", pngAnnouncing(oneBit, 6000, 5593), QSize(6000, 5593), 129),
         tooLarge("BMP, 8-bit 6000 x 5593", bmpFile(6000, 5593, 8, 0, Colours, QByteArray()),
                  QSize(6000, 5593), 129),
+        // Both sides near the largest the header holds: the bytes it needs
+        // pass what 64 bits count.
+        tooLarge("PNG, 2^31 - 1 x 2^31 - 1", pngAnnouncing(rgb, INT_MAX, INT_MAX), QSize(INT_MAX, INT_MAX),
+                 Q_INT64_C(17592186028033)),
         tooLarge("BMP, top down, 8-bit 6000 x 5593", bmpFile(6000, -5593, 8, 0, Colours, QByteArray()),
                  QSize(6000, 5593), 129),
         // The header says 1 x 8000; the screen is 8000 wide.

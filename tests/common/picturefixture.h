@@ -26,7 +26,7 @@ struct PictureFixture
     QImage pixels;
     // TooLarge: the size it decodes to and the megabytes that takes.
     QSize size;
-    int megabytes = 0;
+    qint64 megabytes = 0;
 
     // The message an import gives for the file fileName; empty for a
     // picture that imports.

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "common/forgedpng.h"
 #include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "model/picturelayout.h"
@@ -108,6 +109,8 @@ private slots:
     void jpegEndsAtItsEndMarker_data();
     void jpegEndsAtItsEndMarker();
     void unreadableFileHasNoMessage();
+    void countsTheFormatTheReaderDecodes_data();
+    void countsTheFormatTheReaderDecodes();
     void samePixelsWhateverTheMemoryHeld();
 
 private:
@@ -234,6 +237,60 @@ void TestPictureReader::unreadableFileHasNoMessage()
         QCOMPARE(reader.refusal(), PictureReader::None);
         QCOMPARE(reader.message(), QString());
     }
+}
+
+void TestPictureReader::countsTheFormatTheReaderDecodes_data()
+{
+    QTest::addColumn<QImage::Format>("format"); // 16-bit grey or colour, written as 16-bit PNG
+    QTest::addColumn<QByteArray>("transparency"); // the chunk's data; empty for none
+    QTest::addColumn<bool>("reads"); // or too large, at 64 bits a pixel
+    QTest::newRow("grey") << QImage::Format_Grayscale16 << QByteArray() << true;
+    QTest::newRow("grey, transparent") << QImage::Format_Grayscale16 << QByteArray(2, '\0') << false;
+    QTest::newRow("grey, its transparency too long")
+        << QImage::Format_Grayscale16 << QByteArray(4, '\0') << true;
+    QTest::newRow("grey, its transparency too short")
+        << QImage::Format_Grayscale16 << QByteArray(1, '\0') << true;
+    QTest::newRow("colour") << QImage::Format_RGBX64 << QByteArray() << false;
+    QTest::newRow("colour, its transparency too short")
+        << QImage::Format_RGBX64 << QByteArray(2, '\0') << false;
+}
+
+// A 16-bit PNG decodes to 64 bits a pixel where it has colour or a
+// transparency chunk the decoder takes, to 16-bit grey otherwise: under a
+// limit of 1 MB a 512 x 512 picture reads only as grey, counted at 32 bits.
+void TestPictureReader::countsTheFormatTheReaderDecodes()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QByteArray, transparency);
+    QFETCH(bool, reads);
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImage picture(512, 512, format);
+    picture.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "PNG"));
+    if (!transparency.isEmpty())
+        bytes = pngWithChunk(bytes, "tRNS", transparency);
+    const QString file = _dir.filePath("sixteen.png");
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage read = reader.read();
+    if (reads) {
+        QCOMPARE(reader.refusal(), PictureReader::None);
+        QCOMPARE(read.size(), picture.size());
+        QCOMPARE(read.pixel(511, 511), picture.pixel(511, 511));
+        return;
+    }
+    QCOMPARE(reader.refusal(), PictureReader::TooLarge);
+    QCOMPARE(reader.message(),
+             QStringLiteral("The image %1 is too large: its 512 x 512 pixels need 2 MB, more than the 1 MB a "
+                            "picture may take.")
+                 .arg(QDir::toNativeSeparators(file)));
+    QVERIFY(read.isNull());
 }
 
 QList<Read> TestPictureReader::readInChild(const QStringList& files, int fill)

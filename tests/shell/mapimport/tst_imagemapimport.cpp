@@ -2,6 +2,7 @@
 #include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "model/nximage.h"
+#include "model/imageslicer.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -350,7 +351,8 @@ void TestImageMapImport::pictureFiles()
     // A picture too large for a map is refused as such before its size is
     // weighed against the reader's limit.
     const QString mapRefusal = fixture.outcome == PictureFixture::TooLarge
-        ? ImageMapImport::sizeRefusal(QSize(fixture.size.width() / 16, fixture.size.height() / 16))
+        ? ImageMapImport::sizeRefusal(
+            QSize(fixture.size.width() / ImageSlicer::BlockSize, fixture.size.height() / ImageSlicer::BlockSize))
         : QString();
     QCOMPARE(result.reason, mapRefusal.isEmpty() ? fixture.refusal(path) : mapRefusal);
     QVERIFY(!result.palette && !result.tileSet && !result.map);
