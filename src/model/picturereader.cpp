@@ -11,13 +11,14 @@
 
 namespace {
 
-// What a picture holds before the reader writes into it. A pixel the reader
-// leaves keeps the pattern in one read and its complement in another, so
-// it differs in every byte; the pattern, a transparent colour no decoder
+// What a picture holds before the reader writes into it: every byte the
+// pattern, or its complement. A pixel the reader leaves keeps the pattern
+// in one read and the complement in another, so it differs in every byte;
+// the pattern, a colour of alpha 0xA5 in 32 bits a pixel that no decoder
 // writes into a picture without alpha, seldom stands for a real pixel.
 enum class Fill { Zero, Pattern, Complement };
 
-constexpr uchar Pattern[8] = { 0xA5, 0x5A, 0xC3, 0x00, 0x3C, 0x96, 0x69, 0x00 };
+constexpr uchar Pattern = 0xA5;
 
 int bytesPerPixel(const QImage& picture)
 {
@@ -29,56 +30,50 @@ QImage prepared(const QSize& size, QImage::Format format, Fill fill)
     if (format == QImage::Format_Invalid || size.isEmpty())
         return QImage();
     QImage picture(size, format);
-    if (picture.isNull())
-        return picture;
-    QByteArray line(picture.bytesPerLine(), '\0');
-    if (fill != Fill::Zero) {
-        const int pixel = bytesPerPixel(picture);
-        const uchar flip = fill == Fill::Complement ? 0xFF : 0x00;
-        for (int i = 0; i < line.size(); ++i)
-            line[i] = char(Pattern[i % pixel] ^ flip);
-    }
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(picture.scanLine(y), line.constData(), size_t(line.size()));
+    if (!picture.isNull())
+        std::memset(picture.bits(), fill == Fill::Zero ? 0 : fill == Fill::Pattern ? Pattern : uchar(~Pattern),
+                    size_t(picture.sizeInBytes()));
     return picture;
 }
 
+// Pixels of the line equal to the pattern's, counted without a branch so
+// that the compiler may take many at once.
 template<typename T>
-bool holdsValue(const uchar* line, int width, T value)
+int patternPixels(const uchar* line, int width)
 {
+    T value;
+    std::memset(&value, Pattern, sizeof value);
     const T* pixels = reinterpret_cast<const T*>(line);
-    return std::find(pixels, pixels + width, value) != pixels + width;
+    int count = 0;
+    for (int x = 0; x < width; ++x)
+        count += pixels[x] == value;
+    return count;
 }
 
 // Whether a pixel still holds the pattern: left by the reader, or written
 // with that very value. Below 8 bits a pixel any value is the pattern's.
 bool holdsPattern(const QImage& picture)
 {
-    quint64 value = 0;
-    std::memcpy(&value, Pattern, sizeof value);
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar* line = picture.constScanLine(y);
-        const int width = picture.width();
-        bool held = false;
-        switch (picture.depth()) {
-        case 8:
-            held = std::memchr(line, Pattern[0], size_t(width)) != nullptr;
-            break;
-        case 16:
-            held = holdsValue<quint16>(line, width, quint16(value));
-            break;
-        case 32:
-            held = holdsValue<quint32>(line, width, quint32(value));
-            break;
-        case 64:
-            held = holdsValue<quint64>(line, width, value);
-            break;
-        default:
-            return true;
-        }
-        if (held)
-            return true;
+    int (*count)(const uchar*, int) = nullptr;
+    switch (picture.depth()) {
+    case 8:
+        count = patternPixels<quint8>;
+        break;
+    case 16:
+        count = patternPixels<quint16>;
+        break;
+    case 32:
+        count = patternPixels<quint32>;
+        break;
+    case 64:
+        count = patternPixels<quint64>;
+        break;
+    default:
+        return true;
     }
+    for (int y = 0; y < picture.height(); ++y)
+        if (count(picture.constScanLine(y), picture.width()) > 0)
+            return true;
     return false;
 }
 
