@@ -354,11 +354,11 @@ void TestPictureReader::samePixelsWhateverTheMemoryHeld()
             differing.append(QStringLiteral("%1: %2").arg(QString::fromLatin1(fixtures.at(i).name),
                                                           difference.isEmpty() ? "refused otherwise" : difference));
     }
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral("; "))));
     // The files were read at all: the pictures that import, and only they.
     for (qsizetype i = 0; i < files.size(); ++i)
         QVERIFY2(zeros.at(i).picture.isNull() != (fixtures.at(i).outcome == PictureFixture::Imports),
                  fixtures.at(i).name.constData());
-    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral("; "))));
 #endif
 }
 
