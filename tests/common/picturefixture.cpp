@@ -428,17 +428,17 @@ QByteArray gifHidingAFrame()
     appendRgb(bytes, Colours);
     bytes.append("!\xF9", 2);
     bytes.append('\0');
-    // 44 bytes, what its first byte, ',', says as a block length: a
-    // descriptor, then 31 bytes of data.
+    // Its first byte, ',', followed by the 44 bytes it says as a block
+    // length: the rest of the descriptor, then 32 bytes of data.
     QByteArray shown(",");
     for (const int value : { 0, 0, 4, 4 })
         le16(shown, value);
     shown.append('\0');
     shown.append('\2');
-    shown.append(char(31));
-    shown.append(QByteArray(31, char(0x11)));
+    shown.append(char(32));
+    shown.append(QByteArray(32, char(0x11)));
     shown.append('\0');
-    Q_ASSERT(shown.size() == 44);
+    Q_ASSERT(shown.size() == 1 + ',');
     bytes += shown;
     bytes.append('\0');
     bytes.append(',');
