@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QHash>
 #include <QImageReader>
 
 #include <climits>
@@ -210,12 +211,74 @@ void appendRgb(QByteArray& bytes, const QList<QRgb>& table)
     }
 }
 
+// Codes of `width` bits packed from the least significant bit on, as GIF
+// image data holds them.
+class CodePacker
+{
+public:
+    void put(int code, int width)
+    {
+        _pending |= quint32(code) << _bits;
+        for (_bits += width; _bits >= 8; _bits -= 8, _pending >>= 8)
+            _bytes.append(char(_pending & 0xFF));
+    }
+    QByteArray bytes() const { return _bits > 0 ? _bytes + char(_pending & 0xFF) : _bytes; }
+
+private:
+    QByteArray _bytes;
+    quint32 _pending = 0;
+    int _bits = 0;
+};
+
+// The indexes coded two bits a root, each pixel after a clear code, so that
+// codes stay three bits wide.
+QByteArray codedPixelByPixel(const QList<int>& indexes)
+{
+    CodePacker codes;
+    for (const int index : indexes) {
+        codes.put(4, 3);
+        codes.put(index, 3);
+    }
+    codes.put(5, 3);
+    return codes.bytes();
+}
+
+// The indexes LZW-coded as GIF writers code them: the longest string of
+// indexes already in the table, then that string and the next index added
+// as a new code; codes a bit wider once the table has grown past what they
+// held.
+QByteArray codedByStrings(const QList<int>& indexes)
+{
+    constexpr int Root = 2, Clear = 1 << Root;
+    CodePacker codes;
+    int width = Root + 1;
+    QHash<int, int> table; // string code * 256 + next index -> code
+    int next = Clear + 2;
+    codes.put(Clear, width);
+    int string = indexes.value(0);
+    for (qsizetype i = 1; i < indexes.size(); ++i) {
+        const int key = string * 256 + indexes.at(i);
+        if (table.contains(key)) {
+            string = table.value(key);
+            continue;
+        }
+        codes.put(string, width);
+        table.insert(key, next);
+        if (next++ == 1 << width)
+            ++width;
+        string = indexes.at(i);
+    }
+    codes.put(string, width);
+    codes.put(Clear + 1, width);
+    return codes.bytes();
+}
+
 // A GIF of the four colours, its logical screen of the given size (a side
 // of 0 taken from the frame), one frame over `frame` whose pixels are
-// `indexes`, row by row, in its own table `local` when one is given. Each
-// pixel is coded after a clear code, so codes stay three bits wide.
+// `indexes`, row by row, in its own table `local` when one is given, coded
+// pixel by pixel or, `byStrings`, as writers do.
 QByteArray gifFile(const QSize& screen, const QRect& frame, int background, const QList<int>& indexes,
-                   const QList<QRgb>& local = {})
+                   const QList<QRgb>& local = {}, bool byStrings = false)
 {
     QByteArray bytes("GIF89a");
     le16(bytes, screen.width());
@@ -232,22 +295,7 @@ QByteArray gifFile(const QSize& screen, const QRect& frame, int background, cons
     bytes.append(local.isEmpty() ? '\0' : char(0x81));
     appendRgb(bytes, local);
     bytes.append('\2'); // code size
-    QByteArray codes;
-    quint32 pending = 0;
-    int bits = 0;
-    const auto put = [&](int code) {
-        pending |= quint32(code) << bits;
-        bits += 3;
-        for (; bits >= 8; bits -= 8, pending >>= 8)
-            codes.append(char(pending & 0xFF));
-    };
-    for (const int index : indexes) {
-        put(4);
-        put(index);
-    }
-    put(5);
-    if (bits > 0)
-        codes.append(char(pending & 0xFF));
+    const QByteArray codes = byStrings ? codedByStrings(indexes) : codedPixelByPixel(indexes);
     for (int at = 0; at < codes.size(); at += 255) {
         const QByteArray block = codes.mid(at, 255);
         bytes.append(char(block.size()));
@@ -580,6 +628,9 @@ QList<PictureFixture> pictureFixtures()
         imports("XBM", bitmap, bitmapPixels),
         imports("GIF, a frame in its own table on a larger screen",
                 gifFile(whole.size(), middle, 3, patternIndexes(middle), frameTable), ownTable),
+        imports("GIF, a frame in its own table on a larger screen, coded by strings",
+                gifFile(whole.size(), middle, 3, patternIndexes(middle), frameTable, true), ownTable),
+        imports("GIF, coded by strings", gifFile(whole.size(), whole, 0, patternIndexes(whole), {}, true), indexed),
         imports("BMP, a header of 116 bytes", bmpOddHeader(116, argb(indexed)), indexed),
         imports("icon, 32-bit bitmap without a mask", iconBitmap(32, 0, {}, bgrLines(indexed, 32), {}), indexed),
         imports("icon, 24-bit bitmap without a mask", iconBitmap(24, 0, {}, bgrLines(indexed), {}), indexed),
