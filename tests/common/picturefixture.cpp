@@ -60,6 +60,17 @@ void le32(QByteArray& bytes, quint32 value)
         bytes.append(char((value >> shift) & 0xFF));
 }
 
+// A colour table as BMP and icon bitmaps hold it.
+void appendBgr0(QByteArray& bytes, const QList<QRgb>& table)
+{
+    for (const QRgb colour : table) {
+        bytes.append(char(qBlue(colour)));
+        bytes.append(char(qGreen(colour)));
+        bytes.append(char(qRed(colour)));
+        bytes.append('\0');
+    }
+}
+
 // A BMP file: the two headers (Windows 3 form), the colour table and the
 // pixel data as given.
 QByteArray bmpFile(int width, int height, int bits, int compression, const QList<QRgb>& table,
@@ -81,12 +92,7 @@ QByteArray bmpFile(int width, int height, int bits, int compression, const QList
     le32(bytes, 2835);
     le32(bytes, quint32(table.size()));
     le32(bytes, 0);
-    for (const QRgb colour : table) {
-        bytes.append(char(qBlue(colour)));
-        bytes.append(char(qGreen(colour)));
-        bytes.append(char(qRed(colour)));
-        bytes.append('\0');
-    }
+    appendBgr0(bytes, table);
     return bytes + pixels;
 }
 
@@ -316,8 +322,8 @@ QList<int> patternIndexes(const QRect& frame)
 }
 
 // An icon whose one directory entry gives the size `listed` (0 for 256)
-// and holds `png`.
-QByteArray iconHolding(const QByteArray& png, int listed)
+// and the bits a pixel, and holds `entry`.
+QByteArray iconOf(const QByteArray& entry, int listed, int bits)
 {
     QByteArray bytes;
     le16(bytes, 0);
@@ -328,10 +334,15 @@ QByteArray iconHolding(const QByteArray& png, int listed)
     bytes.append('\0');
     bytes.append('\0');
     le16(bytes, 1);
-    le16(bytes, 32);
-    le32(bytes, quint32(png.size()));
+    le16(bytes, bits);
+    le32(bytes, quint32(entry.size()));
     le32(bytes, 22);
-    return bytes + png;
+    return bytes + entry;
+}
+
+QByteArray iconHolding(const QByteArray& png, int listed)
+{
+    return iconOf(png, listed, 32);
 }
 
 QByteArray ppm(const QImage& picture)
@@ -389,26 +400,8 @@ QByteArray iconBitmap(int bits, quint32 coloursUsed, const QList<QRgb>& table, c
     le32(dib, 0);
     le32(dib, coloursUsed);
     le32(dib, 0);
-    for (const QRgb colour : table) {
-        dib.append(char(qBlue(colour)));
-        dib.append(char(qGreen(colour)));
-        dib.append(char(qRed(colour)));
-        dib.append('\0');
-    }
-    dib += lines + mask;
-    QByteArray bytes;
-    le16(bytes, 0);
-    le16(bytes, 1);
-    le16(bytes, 1);
-    bytes.append(char(Side));
-    bytes.append(char(Side));
-    bytes.append('\0');
-    bytes.append('\0');
-    le16(bytes, 1);
-    le16(bytes, bits);
-    le32(bytes, quint32(dib.size()));
-    le32(bytes, 22);
-    return bytes + dib;
+    appendBgr0(dib, table);
+    return iconOf(dib + lines + mask, Side, bits);
 }
 
 // A 4-bit icon bitmap of the pattern whose header counts 2^31 colours.
