@@ -588,6 +588,18 @@ Found pnm(QByteArrayView bytes)
     return found;
 }
 
+// Whether the text holds the word as a whole, not as part of a name.
+bool holdsWord(QByteArrayView text, QByteArrayView word)
+{
+    const auto partOfName = [&](qint64 at) {
+        return has(text, at, 1) && (std::isalnum(uchar(text[at])) || text[at] == '_');
+    };
+    for (qint64 at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
+        if (!partOfName(at - 1) && !partOfName(at + word.size()))
+            return true;
+    return false;
+}
+
 // XBM: one byte written as 0x.. for every eight pixels of a line, every
 // line, after the opening brace. The reader takes the 16-bit words of an
 // X10 bitmap a byte each, from their first two digits.
@@ -598,7 +610,7 @@ Found xbm(QByteArrayView bytes, const QSize& announced)
     const qint64 brace = bytes.indexOf('{');
     if (brace < 0)
         return cutShort();
-    if (bytes.first(brace).indexOf("short") >= 0)
+    if (holdsWord(bytes.first(brace), "short"))
         return misread();
     const qint64 needed = qint64((announced.width() + 7) / 8) * announced.height();
     qint64 values = 0;

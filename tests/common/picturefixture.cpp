@@ -628,6 +628,7 @@ QList<PictureFixture> pictureFixtures()
         imports("icon, 32-bit bitmap without a mask", iconBitmap(32, 0, {}, bgrLines(indexed, 32), {}), indexed),
         imports("icon, 24-bit bitmap without a mask", iconBitmap(24, 0, {}, bgrLines(indexed), {}), indexed),
         imports("XBM opening with a comment", commented, bitmapPixels),
+        imports("XBM named short", QByteArray(bitmap).replace("picture_", "short_"), bitmapPixels),
         imports("PGM, text", pgmText(greyCorner), greyCorner),
         imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
         imports("PNG, 16-bit grey with a malformed transparency chunk",
