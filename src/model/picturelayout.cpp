@@ -1,11 +1,13 @@
 #include "model/picturelayout.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 // Each format is followed as far as the image reader reads it: the same
 // fields, the same defaults, the same end of the data.
@@ -20,12 +22,21 @@ struct Found
     QImage::Format format = QImage::Format_Invalid;
     bool whole = true;
     bool skipsPixels = false;
+    bool readable = true;
+    QRect givenRect;
 };
 
 Found cutShort()
 {
     Found found;
     found.whole = false;
+    return found;
+}
+
+Found misread()
+{
+    Found found;
+    found.readable = false;
     return found;
 }
 
@@ -109,6 +120,9 @@ Found png(QByteArrayView bytes, qint64 start, qint64 end)
                        int(std::min<quint32>(be32(bytes, start + 20), INT_MAX)));
     const quint8 depth = u8(bytes, start + 24);
     const quint8 colourType = u8(bytes, start + 25);
+    // The decoder takes a transparency chunk only of the length the colour
+    // type gives it; it drops any other with a warning.
+    const qint64 transparencyLength = colourType == 0 ? 2 : colourType == 2 ? 6 : -1;
     bool transparency = false;
     bool imageData = false;
     found.whole = false;
@@ -119,7 +133,8 @@ Found png(QByteArrayView bytes, qint64 start, qint64 end)
             break;
         }
         imageData = imageData || startsWith(bytes, at + 4, "IDAT");
-        transparency = transparency || (!imageData && startsWith(bytes, at + 4, "tRNS"));
+        transparency = transparency
+            || (!imageData && startsWith(bytes, at + 4, "tRNS") && length == transparencyLength);
         // A chunk whose name is no four letters, or longer than a chunk may
         // be, is damage, not the end of the file: the reader refuses it.
         if (!chunkName(bytes, at + 4) || length > 0x7fffffffu) {
@@ -165,7 +180,9 @@ bool runLengthWhole(QByteArrayView bytes, qint64 at, bool eightBit, qint64 heigh
         } else if (code == 2) { // move right and up
             if (!has(bytes, at, 2))
                 return false;
-            line += u8(bytes, at + 1);
+            // The reader stops a move on the last line and goes on reading
+            // there.
+            line = std::min(line + u8(bytes, at + 1), height - 1);
             at += 2;
         } else { // code pixels as they are
             qint64 data = eightBit ? code : (code + 1) / 2;
@@ -212,11 +229,14 @@ Found bmp(QByteArrayView bytes)
         || (bits == 8 && compression == Rle8) || ((bits == 16 || bits == 32) && compression == BitFields);
     if (!knownBits || planes != 1 || !knownCompression || width <= 0 || height == 0)
         return Found();
+    // A negative height stands for lines stored top down.
     height = qAbs(height);
 
-    // Colour masks and table follow the part of the header the reader takes.
-    qint64 at = FileHeader + (infoSize >= Windows4 ? Windows3 : infoSize);
-    if (infoSize >= Windows4 || (compression == BitFields && (bits == 16 || bits == 32)))
+    // Colour masks and table follow the part of the header the reader
+    // takes; for a header of a size it does not know, the whole header,
+    // whatever it read of it.
+    qint64 at = FileHeader + (windows && infoSize >= Windows4 ? Windows3 : infoSize);
+    if (windows && (infoSize >= Windows4 || (compression == BitFields && (bits == 16 || bits == 32))))
         at += 12 + (infoSize >= Windows4 ? 56 : 0) + (infoSize == Windows5 ? 16 : 0);
     if (bits <= 8) {
         const qint64 colours = coloursUsed ? coloursUsed : 1 << bits;
@@ -231,6 +251,8 @@ Found bmp(QByteArrayView bytes)
         at = offset;
 
     Found found;
+    found.size = QSize(int(width), int(std::min<qint64>(height, INT_MAX)));
+    found.format = QImage::Format_ARGB32;
     if (compression == Rle4 || compression == Rle8) {
         found.whole = runLengthWhole(bytes, at, compression == Rle8, height);
         found.skipsPixels = true;
@@ -254,12 +276,84 @@ qint64 afterSubBlocks(QByteArrayView bytes, qint64 at)
     }
 }
 
+// The pixels the reader's decoder writes for a frame's image data, which
+// starts at `at` with its code size: the strings of its codes counted as
+// the decoder expands them, up to the end code or the end of the data, and
+// no more than `needed`; -1 where the decoder stops at an error.
+qint64 decodedPixels(QByteArrayView bytes, qint64 at, qint64 needed)
+{
+    constexpr int MaxBits = 12;
+    constexpr int TableSize = 1 << MaxBits;
+    if (!has(bytes, at, 1) || u8(bytes, at) > MaxBits)
+        return -1;
+    const int rootSize = u8(bytes, at++);
+    const int clear = 1 << rootSize;
+    const int end = clear + 1;
+    int codeSize = rootSize + 1;
+    int maxCodeSize = 2 * clear;
+    int maxCode = clear + 2;
+    std::vector<qint16> prefix(TableSize, 0);
+    bool needFirst = true;
+    int oldCode = 0;
+    quint32 bits = 0;
+    int bitCount = 0;
+    qint64 pixels = 0;
+    for (int length; pixels < needed && has(bytes, at, 1) && (length = u8(bytes, at)) > 0; at += 1 + length) {
+        for (qint64 i = at + 1; i <= at + length && i < bytes.size() && pixels < needed; ++i) {
+            bits |= quint32(u8(bytes, i)) << bitCount;
+            bitCount += 8;
+            while (bitCount >= codeSize) {
+                int code = int(bits & ((1u << codeSize) - 1));
+                bitCount -= codeSize;
+                bits >>= codeSize;
+                if (code == clear) {
+                    codeSize = rootSize + 1;
+                    maxCodeSize = 2 * clear;
+                    maxCode = clear + 2;
+                    needFirst = true;
+                    continue;
+                }
+                if (code == end)
+                    return pixels;
+                if (needFirst) {
+                    oldCode = code;
+                    needFirst = false;
+                    ++pixels;
+                    continue;
+                }
+                const int inCode = code;
+                qint64 string = 1;
+                if (code >= maxCode) {
+                    ++string;
+                    code = oldCode;
+                }
+                for (; code >= clear + 2; code = prefix[code]) {
+                    if (code >= maxCode || code == prefix[code] || string >= 2 * TableSize)
+                        return -1;
+                    ++string;
+                }
+                if (maxCode < TableSize) {
+                    prefix[maxCode++] = qint16(oldCode);
+                    if (maxCode >= maxCodeSize && maxCodeSize < TableSize) {
+                        maxCodeSize *= 2;
+                        ++codeSize;
+                    }
+                }
+                oldCode = inCode;
+                pixels += string;
+            }
+        }
+    }
+    return std::min(pixels, needed);
+}
+
 // GIF: the reader decodes the logical screen, a side of it given as 0
 // taken from the first frame (its offset plus its extent); a frame past the
 // screen does not widen it. The first frame's data must all be there.
 Found gif(QByteArrayView bytes)
 {
     constexpr qint64 ScreenEnd = 13;
+    constexpr quint8 GraphicControl = 0xF9, Application = 0xFF;
     if (!has(bytes, 0, ScreenEnd))
         return cutShort();
     const int screenWidth = le16(bytes, 6);
@@ -273,7 +367,14 @@ Found gif(QByteArrayView bytes)
             return cutShort();
         const char introducer = char(u8(bytes, at++));
         if (introducer == '!') { // an extension: its label, then sub-blocks
-            at = afterSubBlocks(bytes, at + 1);
+            if (!has(bytes, at, 2))
+                return cutShort();
+            const quint8 label = u8(bytes, at++);
+            // The reader takes the first block of these two as their fields
+            // even when it is empty, so an empty one ends nothing.
+            if (label == GraphicControl || label == Application)
+                at += 1 + u8(bytes, at);
+            at = afterSubBlocks(bytes, at);
             if (at < 0)
                 return cutShort();
         } else if (introducer == ',') { // the first frame
@@ -293,6 +394,18 @@ Found gif(QByteArrayView bytes)
             found.format = QImage::Format_ARGB32;
             // The code size byte, then the image data.
             found.whole = has(bytes, at, 1) && afterSubBlocks(bytes, at + 1) >= 0;
+            // A frame with a table of its own that leaves part of the
+            // screen: the reader fills the screen, with a transparent or
+            // the background colour, from that table before it has read
+            // it. What lies around the frame is cleared; the frame itself
+            // must be all decoded, or its gaps would show that fill.
+            const bool partial = left > 0 || top > 0 || width < found.size.width()
+                || height < found.size.height();
+            if (found.whole && (flags & 0x80) && partial) {
+                found.givenRect = QRect(left, top, width, height);
+                const qint64 needed = qint64(width) * height;
+                found.whole = decodedPixels(bytes, at, needed) == needed;
+            }
             return found;
         } else { // the trailer before any frame, or no GIF the reader reads
             return Found();
@@ -358,7 +471,7 @@ Found jpeg(QByteArrayView bytes)
 // Icon or cursor: the first entry of the directory, a PNG or a DIB. The
 // reader decodes a PNG at the PNG's own size, whatever the directory says;
 // a DIB at the directory's size, the header's where the directory says 0,
-// its pixels followed by a one-bit mask.
+// its pixels followed, up to 8 bits a pixel, by a one-bit mask.
 Found icon(QByteArrayView bytes)
 {
     constexpr qint64 Directory = 6, Entry = 16, DibHeader = 40;
@@ -391,14 +504,18 @@ Found icon(QByteArrayView bytes)
         return Found();
     const qint64 width = entryWidth ? entryWidth : headerWidth;
     const qint64 height = entryHeight ? entryHeight : headerHeight / 2;
+    // The reader takes a colour count from 2^31 on as negative and then
+    // reads the pixels at another depth than they are stored in.
+    if (qint32(coloursUsed) < 0)
+        return misread();
     const qint64 colours = bits > 8 ? 0 : (coloursUsed ? coloursUsed : 1 << bits);
     if (width <= 0 || height <= 0 || width > INT_MAX || colours > 256)
         return Found();
     Found found;
     found.size = QSize(int(width), int(height));
     found.format = QImage::Format_ARGB32;
-    found.whole = holdsLines(bytes, offset + DibHeader + colours * 4,
-                             paddedLine(width, bits) + paddedLine(width, 1), height);
+    const qint64 mask = bits <= 8 ? paddedLine(width, 1) : 0;
+    found.whole = holdsLines(bytes, offset + DibHeader + colours * 4, paddedLine(width, bits) + mask, height);
     return found;
 }
 
@@ -430,12 +547,31 @@ qint64 pnmNumber(QByteArrayView bytes, qint64* at)
     return value;
 }
 
+// Text PGM and PPM: samples written as numbers from `at`. The reader
+// refuses a file that ends before its last sample but takes a last number
+// the file ends inside as it is, so a last sample that ends the file, and
+// could have gone on within the maximum, may be cut.
+Found pnmText(QByteArrayView bytes, qint64 at, qint64 samples, qint64 maximum)
+{
+    qint64 value = -1;
+    for (qint64 read = 0; read < samples; ++read) {
+        value = pnmNumber(bytes, &at);
+        if (value < 0)
+            return Found();
+    }
+    Found found;
+    const bool endsTheFile = at == bytes.size() && samples > 0 && std::isdigit(uchar(bytes.back()));
+    found.whole = !(endsTheFile && value * 10 <= maximum);
+    return found;
+}
+
 // Raw PBM, PGM and PPM: the header, then whole lines of packed pixels. The
-// reader refuses text ones it cannot finish by itself.
+// reader refuses text ones it cannot finish by itself, but for a last
+// number.
 Found pnm(QByteArrayView bytes)
 {
     const char type = char(u8(bytes, 1));
-    if (type < '4' || type > '6')
+    if (type < '2' || type > '6')
         return Found();
     qint64 at = 3;
     const qint64 width = pnmNumber(bytes, &at);
@@ -443,6 +579,8 @@ Found pnm(QByteArrayView bytes)
     const qint64 maximum = type == '4' ? 1 : pnmNumber(bytes, &at);
     if (width < 0 || height < 0 || maximum < 0)
         return at >= bytes.size() ? cutShort() : Found();
+    if (type <= '3')
+        return pnmText(bytes, at, width * height * (type == '3' ? 3 : 1), maximum);
     const qint64 sample = maximum > 255 ? 2 : 1;
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;
@@ -450,8 +588,21 @@ Found pnm(QByteArrayView bytes)
     return found;
 }
 
+// Whether the text holds the word as a whole, not as part of a name.
+bool holdsWord(QByteArrayView text, QByteArrayView word)
+{
+    const auto partOfName = [&](qint64 at) {
+        return has(text, at, 1) && (std::isalnum(uchar(text[at])) || text[at] == '_');
+    };
+    for (qint64 at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
+        if (!partOfName(at - 1) && !partOfName(at + word.size()))
+            return true;
+    return false;
+}
+
 // XBM: one byte written as 0x.. for every eight pixels of a line, every
-// line, after the opening brace.
+// line, after the opening brace. The reader takes the 16-bit words of an
+// X10 bitmap a byte each, from their first two digits.
 Found xbm(QByteArrayView bytes, const QSize& announced)
 {
     if (announced.isEmpty())
@@ -459,6 +610,8 @@ Found xbm(QByteArrayView bytes, const QSize& announced)
     const qint64 brace = bytes.indexOf('{');
     if (brace < 0)
         return cutShort();
+    if (holdsWord(bytes.first(brace), "short"))
+        return misread();
     const qint64 needed = qint64((announced.width() + 7) / 8) * announced.height();
     qint64 values = 0;
     // A value at the very end without both its digits is cut too.
@@ -488,9 +641,36 @@ PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
     if (has(bytes, 0, 3) && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6'
         && std::isspace(uchar(bytes[2])))
         return PictureLayout::Pnm;
-    if (startsWith(bytes, 0, "#define"))
+    // An X bitmap may open with comments, as some writers put their name
+    // there.
+    qint64 at = 0;
+    for (;;) {
+        while (has(bytes, at, 1) && std::isspace(uchar(bytes[at])))
+            ++at;
+        if (!startsWith(bytes, at, "/*"))
+            break;
+        const qint64 close = bytes.sliced(at + 2).indexOf("*/");
+        if (close < 0)
+            break;
+        at += 2 + close + 2;
+    }
+    if (startsWith(bytes, at, "#define"))
         return PictureLayout::Xbm;
     return PictureLayout::Other;
+}
+
+PictureLayout::Kind PictureLayout::kindOfFormat(const QByteArray& format)
+{
+    static const QList<std::pair<QByteArray, Kind>> kinds = {
+        { "png", Png },  { "bmp", Bmp },  { "gif", Gif },  { "jpg", Jpeg }, { "jpeg", Jpeg },
+        { "ico", Icon }, { "cur", Icon }, { "pbm", Pnm },  { "pgm", Pnm },  { "ppm", Pnm },
+        { "xbm", Xbm },
+    };
+    const QByteArray name = format.toLower();
+    for (const auto& [known, kind] : kinds)
+        if (name == known)
+            return kind;
+    return Other;
 }
 
 PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
@@ -527,5 +707,7 @@ PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
     layout._format = found.format;
     layout._whole = found.whole;
     layout._skipsPixels = found.skipsPixels;
+    layout._readable = found.readable;
+    layout._givenRect = found.givenRect;
     return layout;
 }

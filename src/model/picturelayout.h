@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 // What a picture file's own structure says before a pixel is decoded: its
@@ -19,6 +20,9 @@ public:
 
     // The format as the reader finds it from the first bytes.
     static Kind kindOf(QByteArrayView bytes);
+    // The kind of the reader's format of that name; Other for one this
+    // class does not follow.
+    static Kind kindOfFormat(const QByteArray& format);
     // bytes: the whole file. announced: the size the reader's header gives,
     // needed for an X bitmap only, whose header is not parsed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());
@@ -38,6 +42,16 @@ public:
     // BMP may skip pixels and lines), so the picture it writes into must be
     // cleared first.
     bool skipsPixels() const { return _skipsPixels; }
+    // False for a kind of file the reader reads into other pixels than the
+    // file holds (an X10 bitmap, an icon bitmap whose colour count it takes
+    // as negative).
+    bool readable() const { return _readable; }
+    // The part of the picture the file gives where the reader fills the
+    // rest from memory: a GIF's first frame with its own colour table, on a
+    // larger screen, which the reader surrounds with colours looked up in
+    // that table before it has read it. Null where the reader sets every
+    // pixel from the file.
+    QRect givenRect() const { return _givenRect; }
 
 private:
     Kind _kind = Other;
@@ -45,4 +59,6 @@ private:
     QImage::Format _format = QImage::Format_Invalid;
     bool _whole = true;
     bool _skipsPixels = false;
+    bool _readable = true;
+    QRect _givenRect;
 };

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -13,11 +14,24 @@ constexpr qint64 MegaByte = qint64(1) << 20;
 // picture counts as 32 bits a pixel all the same.
 constexpr qint64 LeastCountedDepth = 32;
 
-// Whole megabytes, rounded up, so a picture just over the limit never reads
-// as the limit itself.
-qint64 megabytes(qint64 bytes)
+// Bytes of a line, padded to 32 bits as QImage lays them out: at most
+// 2^31 pixels of 64 bits, 2^34 bytes.
+qint64 lineBytes(const QSize& size, QImage::Format format)
 {
-    return (bytes + MegaByte - 1) / MegaByte;
+    const qint64 depth = format == QImage::Format_Invalid
+        ? LeastCountedDepth
+        : std::max<qint64>(QImage::toPixelFormat(format).bitsPerPixel(), LeastCountedDepth);
+    return ((qint64(size.width()) * depth + 31) >> 5) << 2;
+}
+
+// Whole megabytes, rounded up, so a picture just over the limit never reads
+// as the limit itself. Counted a line's whole megabytes and its rest apart,
+// so that no product passes 2^51 at any size.
+qint64 megabytes(const QSize& size, QImage::Format format)
+{
+    const qint64 line = lineBytes(size, format);
+    const qint64 rest = (line % MegaByte) * size.height();
+    return (line / MegaByte) * size.height() + rest / MegaByte + (rest % MegaByte ? 1 : 0);
 }
 
 } // namespace
@@ -26,12 +40,12 @@ qint64 PictureLimit::decodedBytes(const QSize& size, QImage::Format format)
 {
     if (size.isEmpty())
         return 0;
-    const qint64 depth = format == QImage::Format_Invalid
-        ? LeastCountedDepth
-        : std::max<qint64>(QImage::toPixelFormat(format).bitsPerPixel(), LeastCountedDepth);
-    // Lines padded to 32 bits, as QImage lays them out.
-    const qint64 bytesPerLine = ((qint64(size.width()) * depth + 31) >> 5) << 2;
-    return bytesPerLine * size.height();
+    // Saturated where the product would pass what a qint64 holds: no limit
+    // comes near it.
+    const qint64 line = lineBytes(size, format);
+    if (line > std::numeric_limits<qint64>::max() / size.height())
+        return std::numeric_limits<qint64>::max();
+    return line * size.height();
 }
 
 qint64 PictureLimit::decodedBytes(QImageReader& reader)
@@ -62,8 +76,8 @@ QString PictureLimit::refusal(const QString& fileName, const QSize& size, QImage
         .arg(QDir::toNativeSeparators(fileName))
         .arg(size.width())
         .arg(size.height())
-        .arg(megabytes(needed))
-        .arg(megabytes(limit));
+        .arg(megabytes(size, format))
+        .arg(limit / MegaByte);
 }
 
 QString PictureLimit::refusal(QImageReader& reader)

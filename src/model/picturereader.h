@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -10,15 +11,17 @@
 // picture the image reader would refuse for its size, counted at the size
 // and format it really decodes to, is refused as too large; one whose data
 // ends early is refused as cut short; both before a pixel is decoded and
-// with a message naming the file. Any other file the reader cannot read
-// gives a null picture without a message, for the importer to say so in its
-// own words.
+// with a message naming the file. The reader's result is checked too: a
+// picture whose size is not the one announced, or in which the reader left
+// pixels as the memory was, is refused as misread. Any other file the
+// reader cannot read gives a null picture without a message, for the
+// importer to say so in its own words.
 class PictureReader
 {
     Q_DECLARE_TR_FUNCTIONS(PictureReader)
 
 public:
-    enum Refusal { None, TooLarge, CutShort };
+    enum Refusal { None, TooLarge, CutShort, Misread };
 
     explicit PictureReader(const QString& fileName);
     PictureReader(const PictureReader&) = delete;
@@ -26,6 +29,7 @@ public:
 
     // The size the picture decodes to; invalid when nothing tells it.
     QSize size() const { return _size; }
+    // TooLarge and CutShort are known before read(); Misread after it.
     Refusal refusal() const { return _refusal; }
     // Why the picture is refused; empty when it is not.
     QString message() const { return _message; }
@@ -34,10 +38,15 @@ public:
     QImage read();
 
 private:
+    void refuseAsMisread();
+
+    QString _fileName;
     QImageReader _reader;
     QSize _size;
     QImage::Format _format = QImage::Format_Invalid;
+    QImage::Format _readFormat = QImage::Format_Invalid;
     bool _clearFirst = false;
+    QRect _given;
     Refusal _refusal = None;
     QString _message;
 };

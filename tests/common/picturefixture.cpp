@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QHash>
 #include <QImageReader>
+
+#include <climits>
 
 #include "common/forgedpng.h"
 #include "model/palette.h"
@@ -57,6 +60,17 @@ void le32(QByteArray& bytes, quint32 value)
         bytes.append(char((value >> shift) & 0xFF));
 }
 
+// A colour table as BMP and icon bitmaps hold it.
+void appendBgr0(QByteArray& bytes, const QList<QRgb>& table)
+{
+    for (const QRgb colour : table) {
+        bytes.append(char(qBlue(colour)));
+        bytes.append(char(qGreen(colour)));
+        bytes.append(char(qRed(colour)));
+        bytes.append('\0');
+    }
+}
+
 // A BMP file: the two headers (Windows 3 form), the colour table and the
 // pixel data as given.
 QByteArray bmpFile(int width, int height, int bits, int compression, const QList<QRgb>& table,
@@ -78,12 +92,7 @@ QByteArray bmpFile(int width, int height, int bits, int compression, const QList
     le32(bytes, 2835);
     le32(bytes, quint32(table.size()));
     le32(bytes, 0);
-    for (const QRgb colour : table) {
-        bytes.append(char(qBlue(colour)));
-        bytes.append(char(qGreen(colour)));
-        bytes.append(char(qRed(colour)));
-        bytes.append('\0');
-    }
+    appendBgr0(bytes, table);
     return bytes + pixels;
 }
 
@@ -96,7 +105,9 @@ QByteArray bmp8(const QImage& indexed)
     return bmpFile(Side, Side, 8, 0, indexed.colorTable(), pixels);
 }
 
-QByteArray bmp24(const QImage& picture)
+// Lines bottom up, blue, green, red (and alpha, 255, for 32 bits) a pixel:
+// 16 pixels fill whole 32-bit words either way.
+QByteArray bgrLines(const QImage& picture, int bits = 24)
 {
     QByteArray pixels;
     for (int y = Side - 1; y >= 0; --y) {
@@ -105,9 +116,35 @@ QByteArray bmp24(const QImage& picture)
             pixels.append(char(qBlue(colour)));
             pixels.append(char(qGreen(colour)));
             pixels.append(char(qRed(colour)));
+            if (bits == 32)
+                pixels.append(char(0xFF));
         }
     }
-    return bmpFile(Side, Side, 24, 0, {}, pixels);
+    return pixels;
+}
+
+QByteArray bmp24(const QImage& picture)
+{
+    return bmpFile(Side, Side, 24, 0, {}, bgrLines(picture));
+}
+
+// A 24-bit BMP whose info header has a size the reader knows no form of:
+// it takes the fields of the oldest form (16-bit sides) and the pixels
+// from the end of the header, as the file header names no place for them.
+QByteArray bmpOddHeader(int infoSize, const QImage& picture)
+{
+    const QByteArray pixels = bgrLines(picture);
+    QByteArray bytes("BM");
+    le32(bytes, quint32(14 + infoSize + pixels.size()));
+    le32(bytes, 0);
+    le32(bytes, 0);
+    le32(bytes, quint32(infoSize));
+    le16(bytes, Side);
+    le16(bytes, Side);
+    le16(bytes, 1);
+    le16(bytes, 24);
+    bytes.append(QByteArray(infoSize - 12, '\0'));
+    return bytes + pixels;
 }
 
 // An 8-bit run-length BMP that sets pixels by runs, as they are, and skips
@@ -171,11 +208,83 @@ std::pair<QByteArray, QImage> bmpRunLength()
     return { bmpFile(Side, Side, 8, 1, table, data), expected };
 }
 
+void appendRgb(QByteArray& bytes, const QList<QRgb>& table)
+{
+    for (const QRgb colour : table) {
+        bytes.append(char(qRed(colour)));
+        bytes.append(char(qGreen(colour)));
+        bytes.append(char(qBlue(colour)));
+    }
+}
+
+// Codes of `width` bits packed from the least significant bit on, as GIF
+// image data holds them.
+class CodePacker
+{
+public:
+    void put(int code, int width)
+    {
+        _pending |= quint32(code) << _bits;
+        for (_bits += width; _bits >= 8; _bits -= 8, _pending >>= 8)
+            _bytes.append(char(_pending & 0xFF));
+    }
+    QByteArray bytes() const { return _bits > 0 ? _bytes + char(_pending & 0xFF) : _bytes; }
+
+private:
+    QByteArray _bytes;
+    quint32 _pending = 0;
+    int _bits = 0;
+};
+
+// The indexes coded two bits a root, each pixel after a clear code, so that
+// codes stay three bits wide.
+QByteArray codedPixelByPixel(const QList<int>& indexes)
+{
+    CodePacker codes;
+    for (const int index : indexes) {
+        codes.put(4, 3);
+        codes.put(index, 3);
+    }
+    codes.put(5, 3);
+    return codes.bytes();
+}
+
+// The indexes LZW-coded as GIF writers code them: the longest string of
+// indexes already in the table, then that string and the next index added
+// as a new code; codes a bit wider once the table has grown past what they
+// held.
+QByteArray codedByStrings(const QList<int>& indexes)
+{
+    constexpr int Root = 2, Clear = 1 << Root;
+    CodePacker codes;
+    int width = Root + 1;
+    QHash<int, int> table; // string code * 256 + next index -> code
+    int next = Clear + 2;
+    codes.put(Clear, width);
+    int string = indexes.value(0);
+    for (qsizetype i = 1; i < indexes.size(); ++i) {
+        const int key = string * 256 + indexes.at(i);
+        if (table.contains(key)) {
+            string = table.value(key);
+            continue;
+        }
+        codes.put(string, width);
+        table.insert(key, next);
+        if (next++ == 1 << width)
+            ++width;
+        string = indexes.at(i);
+    }
+    codes.put(string, width);
+    codes.put(Clear + 1, width);
+    return codes.bytes();
+}
+
 // A GIF of the four colours, its logical screen of the given size (a side
 // of 0 taken from the frame), one frame over `frame` whose pixels are
-// `indexes`, row by row. Each pixel is coded after a clear code, so codes
-// stay three bits wide.
-QByteArray gifFile(const QSize& screen, const QRect& frame, int background, const QList<int>& indexes)
+// `indexes`, row by row, in its own table `local` when one is given, coded
+// pixel by pixel or, `byStrings`, as writers do.
+QByteArray gifFile(const QSize& screen, const QRect& frame, int background, const QList<int>& indexes,
+                   const QList<QRgb>& local = {}, bool byStrings = false)
 {
     QByteArray bytes("GIF89a");
     le16(bytes, screen.width());
@@ -183,34 +292,16 @@ QByteArray gifFile(const QSize& screen, const QRect& frame, int background, cons
     bytes.append(char(0x81)); // a global table of four colours
     bytes.append(char(background));
     bytes.append('\0');
-    for (const QRgb colour : Colours) {
-        bytes.append(char(qRed(colour)));
-        bytes.append(char(qGreen(colour)));
-        bytes.append(char(qBlue(colour)));
-    }
+    appendRgb(bytes, Colours);
     bytes.append(',');
     le16(bytes, frame.x());
     le16(bytes, frame.y());
     le16(bytes, frame.width());
     le16(bytes, frame.height());
-    bytes.append('\0');
+    bytes.append(local.isEmpty() ? '\0' : char(0x81));
+    appendRgb(bytes, local);
     bytes.append('\2'); // code size
-    QByteArray codes;
-    quint32 pending = 0;
-    int bits = 0;
-    const auto put = [&](int code) {
-        pending |= quint32(code) << bits;
-        bits += 3;
-        for (; bits >= 8; bits -= 8, pending >>= 8)
-            codes.append(char(pending & 0xFF));
-    };
-    for (const int index : indexes) {
-        put(4);
-        put(index);
-    }
-    put(5);
-    if (bits > 0)
-        codes.append(char(pending & 0xFF));
+    const QByteArray codes = byStrings ? codedByStrings(indexes) : codedPixelByPixel(indexes);
     for (int at = 0; at < codes.size(); at += 255) {
         const QByteArray block = codes.mid(at, 255);
         bytes.append(char(block.size()));
@@ -231,8 +322,8 @@ QList<int> patternIndexes(const QRect& frame)
 }
 
 // An icon whose one directory entry gives the size `listed` (0 for 256)
-// and holds `png`.
-QByteArray iconHolding(const QByteArray& png, int listed)
+// and the bits a pixel, and holds `entry`.
+QByteArray iconOf(const QByteArray& entry, int listed, int bits)
 {
     QByteArray bytes;
     le16(bytes, 0);
@@ -243,10 +334,15 @@ QByteArray iconHolding(const QByteArray& png, int listed)
     bytes.append('\0');
     bytes.append('\0');
     le16(bytes, 1);
-    le16(bytes, 32);
-    le32(bytes, quint32(png.size()));
+    le16(bytes, bits);
+    le32(bytes, quint32(entry.size()));
     le32(bytes, 22);
-    return bytes + png;
+    return bytes + entry;
+}
+
+QByteArray iconHolding(const QByteArray& png, int listed)
+{
+    return iconOf(png, listed, 32);
 }
 
 QByteArray ppm(const QImage& picture)
@@ -286,6 +382,116 @@ std::pair<QByteArray, QImage> xbm()
     return { bytes, expected };
 }
 
+// An icon holding one bitmap of `bits` bits a pixel: its header (its
+// height doubled, as icons give it), the colour count and table, the lines,
+// then the mask, empty for none.
+QByteArray iconBitmap(int bits, quint32 coloursUsed, const QList<QRgb>& table, const QByteArray& lines,
+                      const QByteArray& mask)
+{
+    QByteArray dib;
+    le32(dib, 40);
+    le32(dib, Side);
+    le32(dib, Side * 2);
+    le16(dib, 1);
+    le16(dib, bits);
+    le32(dib, 0);
+    le32(dib, quint32(lines.size() + mask.size()));
+    le32(dib, 0);
+    le32(dib, 0);
+    le32(dib, coloursUsed);
+    le32(dib, 0);
+    appendBgr0(dib, table);
+    return iconOf(dib + lines + mask, Side, bits);
+}
+
+// A 4-bit icon bitmap of the pattern whose header counts 2^31 colours.
+QByteArray iconCountingTooManyColours()
+{
+    QList<QRgb> table = Colours;
+    while (table.size() < 16)
+        table.append(qRgb(0, 0, 0));
+    QByteArray lines;
+    for (int y = Side - 1; y >= 0; --y)
+        for (int x = 0; x < Side; x += 2)
+            lines.append(char((patternIndex(x, y) << 4) | patternIndex(x + 1, y)));
+    return iconBitmap(4, 0x80000000u, table, lines, QByteArray(Side * 4, '\0'));
+}
+
+// An X bitmap of the pattern, as X10 wrote them: a 16-bit word for every 16
+// pixels.
+QByteArray xbm10()
+{
+    QByteArray bytes(
+        "#define picture_width 16\n#define picture_height 16\nstatic short picture_bits[] = {\n");
+    for (int y = 0; y < Side; ++y) {
+        int value = 0;
+        for (int x = 0; x < Side; ++x)
+            value |= patternIndex(x, y) % 2 ? 1 << x : 0;
+        bytes.append(QStringLiteral(" 0x%1,").arg(value, 4, 16, QLatin1Char('0')).toLatin1());
+    }
+    bytes.append("};\n");
+    return bytes;
+}
+
+// A text PGM of 16-bit samples.
+QByteArray pgmText(const QImage& grey)
+{
+    QByteArray bytes("P2\n16 16\n65535\n");
+    for (int y = 0; y < Side; ++y) {
+        QList<QByteArray> samples;
+        for (int x = 0; x < Side; ++x)
+            samples.append(QByteArray::number(qGray(grey.pixel(x, y)) * 257));
+        bytes.append(samples.join(' ') + '\n');
+    }
+    return bytes;
+}
+
+// An 8-bit run-length BMP: a line of one run, then a move past the last
+// line, after which the reader reads on at the last line; the file ends
+// after the count of the next run, before its colour.
+QByteArray bmpMovingPastTheTop()
+{
+    return bmpFile(Side, Side, 8, 1, Colours, QByteArray("\x10\x01\x00\x00\x00\x02\x00\x28\x05", 9));
+}
+
+// A GIF whose graphic control extension opens with an empty block, which
+// the reader takes as the extension's fields and reads on: it skips the 4 x
+// 4 frame that follows as the extension's next block and decodes the 40 x
+// 24 frame after it, whose data is cut.
+QByteArray gifHidingAFrame()
+{
+    QByteArray bytes("GIF89a");
+    le16(bytes, 0);
+    le16(bytes, 0);
+    bytes.append(char(0x81));
+    bytes.append('\0');
+    bytes.append('\0');
+    appendRgb(bytes, Colours);
+    bytes.append("!\xF9", 2);
+    bytes.append('\0');
+    // Its first byte, ',', followed by the 44 bytes it says as a block
+    // length: the rest of the descriptor, then 32 bytes of data.
+    QByteArray shown(",");
+    for (const int value : { 0, 0, 4, 4 })
+        le16(shown, value);
+    shown.append('\0');
+    shown.append('\2');
+    shown.append(char(32));
+    shown.append(QByteArray(32, char(0x11)));
+    shown.append('\0');
+    Q_ASSERT(shown.size() == 1 + ',');
+    bytes += shown;
+    bytes.append('\0');
+    bytes.append(',');
+    for (const int value : { 0, 0, 40, 24 })
+        le16(bytes, value);
+    bytes.append('\0');
+    bytes.append('\2');
+    bytes.append(char(200));
+    bytes.append(QByteArray(20, char(0x11)));
+    return bytes;
+}
+
 PictureFixture imports(const char* name, const QByteArray& bytes, const QImage& pixels)
 {
     PictureFixture fixture;
@@ -306,7 +512,18 @@ PictureFixture cutShort(const char* name, const QByteArray& bytes, int missing)
     return fixture;
 }
 
-PictureFixture tooLarge(const char* name, const QByteArray& bytes, QSize size, int megabytes)
+PictureFixture refused(const char* name, const QByteArray& bytes, PictureFixture::Outcome outcome,
+                       const QString& suffix = QString())
+{
+    PictureFixture fixture;
+    fixture.name = name;
+    fixture.bytes = bytes;
+    fixture.outcome = outcome;
+    fixture.suffix = suffix;
+    return fixture;
+}
+
+PictureFixture tooLarge(const char* name, const QByteArray& bytes, QSize size, qint64 megabytes)
 {
     PictureFixture fixture;
     fixture.name = name;
@@ -332,10 +549,19 @@ QString PictureFixture::refusal(const QString& fileName) const
                    "picture may take.")
             .arg(file, QString::number(size.width()), QString::number(size.height()),
                  QString::number(megabytes), QString::number(QImageReader::allocationLimit()));
+    case Misread:
+        return QStringLiteral("The image %1 cannot be read faithfully: the image reader would not give "
+                              "exactly the pixels the file holds.")
+            .arg(file);
     case Imports:
         break;
     }
     return QString();
+}
+
+QString PictureFixture::fileIn(const QString& dir, const QString& base, const QString& otherwise) const
+{
+    return QDir(dir).filePath(base + (suffix.isEmpty() ? otherwise : suffix));
 }
 
 QList<PictureFixture> pictureFixtures()
@@ -365,6 +591,20 @@ QList<PictureFixture> pictureFixtures()
     const auto [bitmap, bitmapPixels] = xbm();
     QImage rgb(Side, Side, QImage::Format_RGB32);
     rgb.fill(Qt::red);
+    // The frame in its own table, the colours in another order; around it
+    // the screen holds nothing the file gives, so colour 0.
+    const QList<QRgb> frameTable = { Colours[2], Colours[3], Colours[0], Colours[1] };
+    QImage ownTable(Side, Side, QImage::Format_ARGB32);
+    ownTable.fill(qRgb(0, 0, 0));
+    for (int y = 0; y < middle.height(); ++y)
+        for (int x = 0; x < middle.width(); ++x)
+            ownTable.setPixel(middle.x() + x, middle.y() + y, frameTable[patternIndex(x, y)]);
+    QByteArray notGif = gif;
+    notGif[0] = 'X';
+    QImage whiteCorner = indexedPicture(greys);
+    whiteCorner.setPixel(Side - 1, Side - 1, 3);
+    const QImage greyCorner = whiteCorner.convertToFormat(QImage::Format_Grayscale8);
+    const QByteArray commented = "/* Created with GIMP */\n" + bitmap;
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
@@ -379,6 +619,22 @@ QList<PictureFixture> pictureFixtures()
         imports("icon holding a PNG larger than it lists", iconHolding(png, 1), indexed),
         imports("PPM", ppm(indexed), indexed),
         imports("XBM", bitmap, bitmapPixels),
+        imports("GIF, a frame in its own table on a larger screen",
+                gifFile(whole.size(), middle, 3, patternIndexes(middle), frameTable), ownTable),
+        imports("GIF, a frame in its own table on a larger screen, coded by strings",
+                gifFile(whole.size(), middle, 3, patternIndexes(middle), frameTable, true), ownTable),
+        imports("GIF, coded by strings", gifFile(whole.size(), whole, 0, patternIndexes(whole), {}, true), indexed),
+        imports("BMP, a header of 116 bytes", bmpOddHeader(116, argb(indexed)), indexed),
+        imports("icon, 32-bit bitmap without a mask", iconBitmap(32, 0, {}, bgrLines(indexed, 32), {}), indexed),
+        imports("icon, 24-bit bitmap without a mask", iconBitmap(24, 0, {}, bgrLines(indexed), {}), indexed),
+        imports("XBM opening with a comment", commented, bitmapPixels),
+        imports("XBM named short", QByteArray(bitmap).replace("picture_", "short_"), bitmapPixels),
+        imports("PGM, text", pgmText(greyCorner), greyCorner),
+        imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
+        imports("PNG, 16-bit grey with a malformed transparency chunk",
+                pngWithChunk(encoded(grey.convertToFormat(QImage::Format_Grayscale16), "PNG"), "tRNS",
+                          QByteArray(4, '\0')),
+                grey),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
@@ -389,6 +645,22 @@ QList<PictureFixture> pictureFixtures()
         cutShort("icon, its PNG cut", iconHolding(png, 0), 20),
         cutShort("PPM, cut in its pixels", ppm(indexed), 100),
         cutShort("XBM, cut in its bits", bitmap, 40),
+        refused("GIF, a frame in its own table, its data ending early",
+                gifFile(whole.size(), middle, 3, patternIndexes(middle).mid(0, 40), frameTable),
+                PictureFixture::CutShort),
+        cutShort("BMP, a header of 116 bytes, cut in its pixels", bmpOddHeader(116, argb(indexed)), 8),
+        refused("BMP, run-length, a move past the last line, cut", bmpMovingPastTheTop(), PictureFixture::CutShort),
+        refused("GIF, an empty block hiding a cut frame", gifHidingAFrame(), PictureFixture::CutShort),
+        cutShort("XBM opening with a comment, cut in its bits", commented, 40),
+        cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
+
+        refused("PNG, 16-bit RGB with a transparent colour",
+                pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
+                          QByteArray("\1\1\2\2\3\3", 6)),
+                PictureFixture::Misread),
+        refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
+        refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
+        refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
 
         // 6000 x 5593 takes 129 MB at 32 bits a pixel, over the limit, at
         // 8 bits or one bit a pixel far less.
@@ -396,6 +668,12 @@ QList<PictureFixture> pictureFixtures()
         tooLarge("PNG, grey 6000 x 5593", pngAnnouncing(grey, 6000, 5593), QSize(6000, 5593), 129),
         tooLarge("PNG, one-bit 6000 x 5593", pngAnnouncing(oneBit, 6000, 5593), QSize(6000, 5593), 129),
         tooLarge("BMP, 8-bit 6000 x 5593", bmpFile(6000, 5593, 8, 0, Colours, QByteArray()),
+                 QSize(6000, 5593), 129),
+        // Both sides near the largest the header holds: the bytes it needs
+        // pass what 64 bits count.
+        tooLarge("PNG, 2^31 - 1 x 2^31 - 1", pngAnnouncing(rgb, INT_MAX, INT_MAX), QSize(INT_MAX, INT_MAX),
+                 Q_INT64_C(17592186028033)),
+        tooLarge("BMP, top down, 8-bit 6000 x 5593", bmpFile(6000, -5593, 8, 0, Colours, QByteArray()),
                  QSize(6000, 5593), 129),
         // The header says 1 x 8000; the screen is 8000 wide.
         tooLarge("GIF, screen 8000 x 0 over a 1 x 8000 frame",

@@ -8,25 +8,32 @@
 
 // Small picture files made byte by byte, each with what an import must make
 // of it under the image reader's default limit of 128 MB: exactly the
-// pixels it holds, or a refusal for being cut short or too large. Every
-// picture that imports is 16 x 16 in Next colours of at most 16, so it is
-// two tiles across and down and one sprite.
+// pixels it holds, or a refusal for being cut short, too large, or read by
+// the image reader into other pixels than it holds. Every picture that
+// imports is 16 x 16 in Next colours of at most 16, so it is two tiles
+// across and down and one sprite.
 struct PictureFixture
 {
-    enum Outcome { Imports, CutShort, TooLarge };
+    enum Outcome { Imports, CutShort, TooLarge, Misread };
 
     QByteArray name;
     QByteArray bytes;
     Outcome outcome = Imports;
+    // The suffix the file must be named with to be read as it is; empty
+    // when any will do.
+    QString suffix;
     // Imports: the picture the file holds.
     QImage pixels;
     // TooLarge: the size it decodes to and the megabytes that takes.
     QSize size;
-    int megabytes = 0;
+    qint64 megabytes = 0;
 
     // The message an import gives for the file fileName; empty for a
     // picture that imports.
     QString refusal(const QString& fileName) const;
+    // The file's name in dir: named `base` with the fixture's suffix, or
+    // with `otherwise` when it needs none.
+    QString fileIn(const QString& dir, const QString& base, const QString& otherwise) const;
 };
 
 QList<PictureFixture> pictureFixtures();

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
+
 #include "common/forgedpng.h"
 #include "common/testfiles.h"
 #include "model/picturelimit.h"
@@ -19,6 +21,8 @@ private slots:
     void refusesWhatTheReaderWouldNotAllocate_data();
     void refusesWhatTheReaderWouldNotAllocate();
     void noHeaderNoRefusal();
+    void hugeSizesCountWithoutOverflow_data();
+    void hugeSizesCountWithoutOverflow();
 };
 
 void TestPictureLimit::initTestCase()
@@ -126,6 +130,37 @@ void TestPictureLimit::noHeaderNoRefusal()
     QImageReader header(cut);
     QCOMPARE(PictureLimit::headerFormat(header), QImage::Format_Invalid);
     QCOMPARE(PictureLimit::refusal(header), QString());
+}
+
+void TestPictureLimit::hugeSizesCountWithoutOverflow_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("megabytes");
+    // Lines of 2^33 or 2^34 bytes times 2^31 lines: more than a qint64 holds.
+    QTest::newRow("32-bit, both sides 2^31 - 1")
+        << QImage::Format_ARGB32 << QSize(INT_MAX, INT_MAX) << Q_INT64_C(17592186028033);
+    QTest::newRow("64-bit, both sides 2^31 - 1")
+        << QImage::Format_RGBA64 << QSize(INT_MAX, INT_MAX) << Q_INT64_C(35184372056065);
+    QTest::newRow("indexed, both sides 2^31 - 1")
+        << QImage::Format_Indexed8 << QSize(INT_MAX, INT_MAX) << Q_INT64_C(17592186028033);
+    QTest::newRow("32-bit, one line of 2^31 - 1") << QImage::Format_RGB32 << QSize(INT_MAX, 1) << qint64(8192);
+}
+
+// The largest sizes a header gives are counted without overflowing, never
+// less than any limit, and named with their exact megabytes.
+void TestPictureLimit::hugeSizesCountWithoutOverflow()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QSize, size);
+    QFETCH(qint64, megabytes);
+    QVERIFY(PictureLimit::decodedBytes(size, format) > PictureLimit::limitBytes());
+    QCOMPARE(PictureLimit::refusal("huge.png", size, format),
+             QStringLiteral("The image huge.png is too large: its %1 x %2 pixels need %3 MB, more than the 4 MB a "
+                            "picture may take.")
+                 .arg(size.width())
+                 .arg(size.height())
+                 .arg(megabytes));
 }
 
 QTEST_MAIN(TestPictureLimit)

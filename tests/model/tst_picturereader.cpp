@@ -1,9 +1,16 @@
 #include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
+#include "common/forgedpng.h"
 #include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "model/picturelayout.h"
@@ -11,7 +18,45 @@
 
 Q_DECLARE_METATYPE(PictureFixture)
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PICTURE_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PICTURE_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
+
+// Given as the first argument, makes the program read the picture files
+// that follow and write what each read gave to its standard output.
+constexpr char ReadPicturesArgument[] = "--read-pictures";
+
+// What a child process made of each file: the refusal, its message and the
+// picture, in the order of the files.
+struct Read
+{
+    int refusal = 0;
+    QString message;
+    QImage picture;
+};
+
+int readPictures(const QStringList& files)
+{
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    QDataStream stream(&out);
+    // A fresh allocation's first byte, which tells that the fill holds.
+    const std::unique_ptr<uchar[]> fresh(new uchar[64]);
+    stream << int(fresh[0]);
+    for (const QString& file : files) {
+        PictureReader reader(file);
+        const QImage picture = reader.read();
+        stream << int(reader.refusal()) << reader.message() << picture;
+    }
+    return 0;
+}
 
 QString suffixOf(const QByteArray& bytes)
 {
@@ -64,8 +109,15 @@ private slots:
     void jpegEndsAtItsEndMarker_data();
     void jpegEndsAtItsEndMarker();
     void unreadableFileHasNoMessage();
+    void countsTheFormatTheReaderDecodes_data();
+    void countsTheFormatTheReaderDecodes();
+    void samePixelsWhateverTheMemoryHeld();
 
 private:
+    // What a child process reading the files, every new allocation in it
+    // filled with `fill`, made of each; empty when the child failed.
+    QList<Read> readInChild(const QStringList& files, int fill);
+
     QTemporaryDir _dir;
 };
 
@@ -74,7 +126,12 @@ void TestPictureReader::readsOrRefuses_data()
     QTest::addColumn<PictureFixture>("fixture");
     QTest::addColumn<QString>("suffix");
     for (const PictureFixture& fixture : pictureFixtures()) {
-        // Read by content, under the format's own suffix or another one.
+        // Read by content, under the format's own suffix or another one,
+        // unless the file must have its own.
+        if (!fixture.suffix.isEmpty()) {
+            QTest::addRow("%s", fixture.name.constData()) << fixture << fixture.suffix;
+            continue;
+        }
         QTest::addRow("%s", fixture.name.constData()) << fixture << suffixOf(fixture.bytes);
         QTest::addRow("%s, named .png", fixture.name.constData()) << fixture << QStringLiteral(".png");
     }
@@ -106,6 +163,10 @@ void TestPictureReader::readsOrRefuses()
     case PictureFixture::TooLarge:
         QCOMPARE(reader.refusal(), PictureReader::TooLarge);
         QCOMPARE(reader.size(), fixture.size);
+        QVERIFY(picture.isNull());
+        break;
+    case PictureFixture::Misread:
+        QCOMPARE(reader.refusal(), PictureReader::Misread);
         QVERIFY(picture.isNull());
         break;
     }
@@ -178,5 +239,137 @@ void TestPictureReader::unreadableFileHasNoMessage()
     }
 }
 
-QTEST_MAIN(TestPictureReader)
+void TestPictureReader::countsTheFormatTheReaderDecodes_data()
+{
+    QTest::addColumn<QImage::Format>("format"); // 16-bit grey or colour, written as 16-bit PNG
+    QTest::addColumn<QByteArray>("transparency"); // the chunk's data; empty for none
+    QTest::addColumn<bool>("reads"); // or too large, at 64 bits a pixel
+    QTest::newRow("grey") << QImage::Format_Grayscale16 << QByteArray() << true;
+    QTest::newRow("grey, transparent") << QImage::Format_Grayscale16 << QByteArray(2, '\0') << false;
+    QTest::newRow("grey, its transparency too long")
+        << QImage::Format_Grayscale16 << QByteArray(4, '\0') << true;
+    QTest::newRow("grey, its transparency too short")
+        << QImage::Format_Grayscale16 << QByteArray(1, '\0') << true;
+    QTest::newRow("colour") << QImage::Format_RGBX64 << QByteArray() << false;
+    QTest::newRow("colour, its transparency too short")
+        << QImage::Format_RGBX64 << QByteArray(2, '\0') << false;
+}
+
+// A 16-bit PNG decodes to 64 bits a pixel where it has colour or a
+// transparency chunk the decoder takes, to 16-bit grey otherwise: under a
+// limit of 1 MB a 512 x 512 picture reads only as grey, counted at 32 bits.
+void TestPictureReader::countsTheFormatTheReaderDecodes()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QByteArray, transparency);
+    QFETCH(bool, reads);
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImage picture(512, 512, format);
+    picture.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "PNG"));
+    if (!transparency.isEmpty())
+        bytes = pngWithChunk(bytes, "tRNS", transparency);
+    const QString file = _dir.filePath("sixteen.png");
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage read = reader.read();
+    if (reads) {
+        QCOMPARE(reader.refusal(), PictureReader::None);
+        QCOMPARE(read.size(), picture.size());
+        QCOMPARE(read.pixel(511, 511), picture.pixel(511, 511));
+        return;
+    }
+    QCOMPARE(reader.refusal(), PictureReader::TooLarge);
+    QCOMPARE(reader.message(),
+             QStringLiteral("The image %1 is too large: its 512 x 512 pixels need 2 MB, more than the 1 MB a "
+                            "picture may take.")
+                 .arg(QDir::toNativeSeparators(file)));
+    QVERIFY(read.isNull());
+}
+
+QList<Read> TestPictureReader::readInChild(const QStringList& files, int fill)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options + (options.isEmpty() ? "" : ":")
+                           + QStringLiteral("malloc_fill_byte=%1:max_malloc_fill_size=2147483647").arg(fill));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList(ReadPicturesArgument) + files);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        qWarning("%s", child.readAllStandardError().constData());
+        return {};
+    }
+    QByteArray output = child.readAllStandardOutput();
+    QDataStream stream(&output, QIODevice::ReadOnly);
+    int freshByte = -1;
+    stream >> freshByte;
+    if (freshByte != fill)
+        return {};
+    QList<Read> reads;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        Read read;
+        stream >> read.refusal >> read.message >> read.picture;
+        reads.append(read);
+    }
+    return stream.status() == QDataStream::Ok ? reads : QList<Read>();
+}
+
+// Every picture file read in two processes whose new memory is filled two
+// different ways: the same refusal or the same pixels both times, so no
+// pixel comes from what the memory held.
+void TestPictureReader::samePixelsWhateverTheMemoryHeld()
+{
+#ifndef PICTURE_TEST_ADDRESS_SANITIZER
+    QSKIP("Needs AddressSanitizer, which fills new memory with a byte the test chooses; "
+          "this build has none.");
+#else
+    const QList<PictureFixture> fixtures = pictureFixtures();
+    QStringList files;
+    for (const PictureFixture& fixture : fixtures) {
+        const QString suffix = fixture.suffix.isEmpty() ? suffixOf(fixture.bytes) : fixture.suffix;
+        files.append(_dir.filePath(QStringLiteral("memory%1%2").arg(files.size()).arg(suffix)));
+        QVERIFY(writeBytes(files.last(), fixture.bytes));
+    }
+    const QList<Read> zeros = readInChild(files, 0x00);
+    const QList<Read> ones = readInChild(files, 0xFF);
+    QCOMPARE(zeros.size(), files.size());
+    QCOMPARE(ones.size(), files.size());
+    QStringList differing;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Read& a = zeros.at(i);
+        const Read& b = ones.at(i);
+        const QString difference = a.picture.isNull() || b.picture.isNull()
+            ? QString(a.picture.isNull() == b.picture.isNull() ? "" : "read once only")
+            : pixelDifference(a.picture.convertToFormat(QImage::Format_ARGB32),
+                              b.picture.convertToFormat(QImage::Format_ARGB32));
+        if (!difference.isEmpty() || a.refusal != b.refusal || a.message != b.message)
+            differing.append(QStringLiteral("%1: %2").arg(QString::fromLatin1(fixtures.at(i).name),
+                                                          difference.isEmpty() ? "refused otherwise" : difference));
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral("; "))));
+    // The files were read at all: the pictures that import, and only they.
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QVERIFY2(zeros.at(i).picture.isNull() != (fixtures.at(i).outcome == PictureFixture::Imports),
+                 fixtures.at(i).name.constData());
+#endif
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], ReadPicturesArgument) == 0)
+        return readPictures(app.arguments().mid(2));
+    TestPictureReader test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_picturereader.moc"

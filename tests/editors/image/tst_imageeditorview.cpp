@@ -587,9 +587,11 @@ void TestImageEditorView::failingImportChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty for no file at all
     QTest::addColumn<QString>("message"); // %1: the file
+    QTest::addColumn<QString>("suffix");
     const QString unreadable = QStringLiteral("Could not read the image %1.");
-    QTest::newRow("damaged") << QByteArray("\x89PNG\r\n\x1a\n not really") << unreadable;
-    QTest::newRow("missing") << QByteArray() << unreadable;
+    const QString png = QStringLiteral(".png");
+    QTest::newRow("damaged") << QByteArray("\x89PNG\r\n\x1a\n not really") << unreadable << png;
+    QTest::newRow("missing") << QByteArray() << unreadable << png;
     // 32-bit pixels past the reader's limit, which it reports only as a
     // failed read.
     QImage colours(8, 8, QImage::Format_RGB32);
@@ -599,19 +601,22 @@ void TestImageEditorView::failingImportChangesNothing_data()
                                       "The image %1 is too large: its 8000 x 8000 pixels need 245 MB, "
                                       "more than the %2 MB a picture may take.")
                                       .arg(QStringLiteral("%1"),
-                                           QString::number(QImageReader::allocationLimit()));
+                                           QString::number(QImageReader::allocationLimit()))
+                               << png;
     // Picture files cut short or too large at the size they decode to.
     for (const PictureFixture& fixture : pictureFixtures())
         if (fixture.outcome != PictureFixture::Imports)
-            QTest::addRow("%s", fixture.name.constData()) << fixture.bytes << fixture.refusal("%1");
+            QTest::addRow("%s", fixture.name.constData())
+                << fixture.bytes << fixture.refusal("%1") << (fixture.suffix.isEmpty() ? png : fixture.suffix);
 }
 
 void TestImageEditorView::failingImportChangesNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
+    QFETCH(QString, suffix);
     QTemporaryDir dir;
-    const QString file = dir.filePath("picture.png");
+    const QString file = dir.filePath("picture" + suffix);
     if (!content.isEmpty())
         QVERIFY(writeBytes(file, content));
     const QString expected = message.arg(QDir::toNativeSeparators(file));
@@ -665,7 +670,7 @@ void TestImageEditorView::importTakesExactlyThePicture()
 {
     QFETCH(PictureFixture, fixture);
     QTemporaryDir dir;
-    const QString file = dir.filePath("picture.png");
+    const QString file = fixture.fileIn(dir.path(), "picture", ".png");
     QVERIFY(writeBytes(file, fixture.bytes));
     Fixture f;
     QSignalSpy changed(f.view.get(), &View::imageChanged);

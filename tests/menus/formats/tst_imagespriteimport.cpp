@@ -522,7 +522,7 @@ void TestImageSpriteImport::pictureFiles()
     QFETCH(PictureFixture, fixture);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("picture.png");
+    const QString path = fixture.fileIn(dir.path(), "picture", ".png");
     QVERIFY(writeBytes(path, fixture.bytes));
     Project project;
     const QPointer<Palette> chosen = project.createPalette(CreateAction::DefaultPalette, "Chosen");

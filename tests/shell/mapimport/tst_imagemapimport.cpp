@@ -2,6 +2,7 @@
 #include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "model/nximage.h"
+#include "model/imageslicer.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -336,7 +337,7 @@ void TestImageMapImport::pictureFiles_data()
 void TestImageMapImport::pictureFiles()
 {
     QFETCH(PictureFixture, fixture);
-    const QString path = _dir.filePath(QStringLiteral("picture.png"));
+    const QString path = fixture.fileIn(_dir.path(), "picture", ".png");
     QVERIFY(writeBytes(path, fixture.bytes));
 
     Project project;
@@ -347,7 +348,13 @@ void TestImageMapImport::pictureFiles()
         verifyRendersThePicture(result, fixture.pixels);
         return;
     }
-    QCOMPARE(result.reason, fixture.refusal(path));
+    // A picture too large for a map is refused as such before its size is
+    // weighed against the reader's limit.
+    const QString mapRefusal = fixture.outcome == PictureFixture::TooLarge
+        ? ImageMapImport::sizeRefusal(
+            QSize(fixture.size.width() / ImageSlicer::BlockSize, fixture.size.height() / ImageSlicer::BlockSize))
+        : QString();
+    QCOMPARE(result.reason, mapRefusal.isEmpty() ? fixture.refusal(path) : mapRefusal);
     QVERIFY(!result.palette && !result.tileSet && !result.map);
     const Counts made = counts(project);
     QCOMPARE(made.palettes + made.tileSets + made.maps, 0);
