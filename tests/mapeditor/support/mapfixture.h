@@ -65,6 +65,10 @@ TileMap::TileData fixtureCell(int x, int y, int tileCount);
 // the layer), then the tile set id.
 QByteArray expectedStream(const TileMap* layer, const QRect& area);
 
+// One turn of the wheel over the widget (one notch is 120), with the keys
+// the application holds now and the mouse buttons given held.
+void turnWheel(QWidget* widget, int delta, Qt::MouseButtons held = Qt::NoButton);
+
 // The undo texts, bottom first.
 QStringList texts(const QUndoStack& stack);
 
