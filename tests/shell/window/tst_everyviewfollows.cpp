@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "common/hangdeadline.h"
+#include "common/settledwait.h"
 #include "common/shownpicture.h"
 #include "editors/animation/animationlistwidget.h"
 #include "editors/sprite/spritelist.h"
@@ -617,22 +618,22 @@ void TestEveryViewFollows::compareWithReopened(const QString& step)
     }
     QVERIFY(first.isActiveWindow());
 
-    // Repaints come from the event loop: only a view that is never repainted
-    // reaches the deadline.
+    // Repaints come from the event loop, as events the change posted: the
+    // row is decided once the loop has delivered them all, so that a view
+    // that missed the change fails at once and a break shows every row it
+    // fails within the test's time.
     QStringList differing;
-    const bool same = QTest::qWaitFor(
-        [&] {
-            differing.clear();
-            for (qsizetype i = 0; i < views.size(); ++i) {
-                QWidget* view = views.at(i).view;
-                QImage shown = ShownPicture::of(view, view->rect());
-                blankTransient(shown, view);
-                if (shown != expected.at(i))
-                    differing << views.at(i).name;
-            }
-            return differing.isEmpty();
-        },
-        HangDeadline::Milliseconds);
+    const bool same = SettledWait::until([&] {
+        differing.clear();
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            QWidget* view = views.at(i).view;
+            QImage shown = ShownPicture::of(view, view->rect());
+            blankTransient(shown, view);
+            if (shown != expected.at(i))
+                differing << views.at(i).name;
+        }
+        return differing.isEmpty();
+    });
     QVERIFY2(
         same && differing.isEmpty(),
         qPrintable(QStringLiteral("after \"%1\" these views show another picture than a fresh window: %2")
