@@ -599,8 +599,7 @@ void TestEveryViewFollows::makeChange(const QString& change)
     } else if (change == "last sprite deleted") {
         QCOMPARE(_window->_spriteWindow.sprites()->spriteCount(), 1);
         deleteSprite(0);
-    }
-    else if (change == "undone") {
+    } else if (change == "undone") {
         QVERIFY(edit.undoAction()->isEnabled());
         edit.undoAction()->trigger();
     } else if (change == "redone") {
@@ -674,7 +673,8 @@ void TestEveryViewFollows::showAsInFirst(MainWindow& second)
     }
     // Every frame editor with the same cell chosen, clicked as in the first.
     const auto secondFrames = second.findChildren<AnimationEditor::FrameEditorWidget*>();
-    for (AnimationEditor::FrameEditorWidget* frame : first.findChildren<AnimationEditor::FrameEditorWidget*>()) {
+    for (AnimationEditor::FrameEditorWidget* frame :
+         first.findChildren<AnimationEditor::FrameEditorWidget*>()) {
         const QPoint chosen = frame->selectedPosition();
         if (chosen.x() < 0)
             continue;
@@ -767,7 +767,8 @@ void TestEveryViewFollows::everyViewShowsItsData_data()
         { "tile drawn", "another tile shown", "undone", "redone" },
         { "sprite drawn", "another sprite shown", "undone", "redone" },
         // The last sprite is cleared, which only the end of the edit tells.
-        { "another sprite shown", "sprites deleted but the first", "last sprite deleted", "undone", "redone" },
+        { "another sprite shown", "sprites deleted but the first", "last sprite deleted", "undone",
+          "redone" },
     };
     // Each with the map in front, and with the other tab that shows what it
     // changes: the blocks for a change of tiles, the sprite animations for
