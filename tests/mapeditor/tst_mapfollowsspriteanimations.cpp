@@ -4,7 +4,6 @@
 // that editor are tabs of one widget and never on the screen together, so
 // the window's own table sees these edits only as they are undone; here
 // every kind of edit is seen as it is made.
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -39,13 +38,6 @@ QImage spritePicture(int sprite)
         for (int x = 0; x < 16; ++x)
             image.setPixel(x, y, uint((x / 2 + y * (sprite + 2)) % 16 + 1));
     return image;
-}
-
-// What the grid shows below its status text, which carries the paint time.
-QRect belowStatusText(const QWidget* grid)
-{
-    const int text = 10 + QFontMetrics(grid->font()).descent() + 2;
-    return QRect(0, text, grid->width(), grid->height() - text);
 }
 
 } // namespace
@@ -117,7 +109,7 @@ void TestMapFollowsSpriteAnimations::editSeenOnTheMap()
     QCOMPARE(editor.frameEditor()->animation(), walk.data());
 
     QWidget* grid = f.grid.get();
-    const QRect shown = belowStatusText(grid);
+    const QRect shown = MapTest::belowStatusText(grid);
     QVERIFY(SettledWait::until(
         [&] { return ShownPicture::of(grid, shown) == ShownPicture::painted(grid, shown); }));
     const QImage before = ShownPicture::of(grid, shown);

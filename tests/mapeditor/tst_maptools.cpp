@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -40,8 +39,7 @@ std::unique_ptr<Fixture> shownFixture()
 // status text (which carries the paint time).
 bool showsWholePicture(Fixture& f)
 {
-    const int text = 10 + QFontMetrics(f.grid->font()).descent() + 2;
-    const QRect below(0, text, f.grid->width(), f.grid->height() - text);
+    const QRect below = MapTest::belowStatusText(f.grid.get());
     return ShownPicture::of(f.grid.get(), below) == ShownPicture::painted(f.grid.get(), below);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QDataStream>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QMimeData>
@@ -148,6 +149,12 @@ QStringList texts(const QUndoStack& stack)
     for (int i = 0; i < stack.count(); ++i)
         result.append(stack.text(i));
     return result;
+}
+
+QRect belowStatusText(const QWidget* grid)
+{
+    const int text = 10 + QFontMetrics(grid->font()).descent() + 2;
+    return QRect(0, text, grid->width(), grid->height() - text);
 }
 
 void turnWheel(QWidget* widget, int delta, Qt::MouseButtons held)
