@@ -35,12 +35,16 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
     const auto runOurs = [&] {
         if (prepareOurs)
             prepareOurs();
-        best.ours = std::min(best.ours, onceMs(ours));
+        const double ms = onceMs(ours);
+        best.ours = std::min(best.ours, ms);
+        best.oursTotal += ms;
     };
     const auto runFloor = [&] {
         if (prepareFloor)
             prepareFloor();
-        best.floor = std::min(best.floor, onceMs(floor));
+        const double ms = onceMs(floor);
+        best.floor = std::min(best.floor, ms);
+        best.floorTotal += ms;
     };
     // Each side goes first in every other turn, so that neither always runs
     // on the caches and the clock speed the other leaves behind.

@@ -32,6 +32,9 @@ struct Pair
 {
     double ours;
     double floor;
+    // Every run's time added up, for a mean beside the best.
+    double oursTotal = 0;
+    double floorTotal = 0;
 };
 Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
                 const std::function<void()>& prepareOurs = {}, const std::function<void()>& prepareFloor = {});

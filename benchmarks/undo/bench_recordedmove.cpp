@@ -8,7 +8,8 @@
 // the move's permutation, in place, writing only the cells that change: the
 // step holds no rows, so nothing needs the old ones and none is copied. The
 // floor works on rows of its own, taken before the first move, and follows
-// the same moves, undos and redos as ours, in turn with it. Goals: a move,
+// the same moves, undos and redos as ours, in turn with it (each side going
+// first in every other turn). Goals: a move,
 // an undo and a redo each within 3x the floor. Memory floor: the least a
 // step can be: an undo command holding the two places and its text, pushed
 // on a stack of its own and measured the same way; goals: a step holds no
@@ -228,9 +229,9 @@ double mib(qint64 bytes)
     return double(bytes) / 1048576.0;
 }
 
-// Undos or redos of every step on the stack, each timed and followed by the
-// floor's pass for the same, timed; `same` turns false when either side's
-// maps end elsewhere than `expected`.
+// Undos or redos of every step on the stack, each timed in turn with the
+// floor's pass for the same; `same` turns false when either side's maps end
+// elsewhere than `expected`.
 struct Applied
 {
     double best = 1e300;
@@ -243,19 +244,19 @@ struct Applied
 void applyAll(const Setup& s, QUndoStack* stack, bool undo, Layers& floorState,
               const std::vector<int>& permutation, const Layers& expected, Applied* result)
 {
-    for (int i = 0; i < Moves; ++i) {
-        const double ms = BenchTimer::onceMs([&] {
+    const BenchTimer::Pair times = BenchTimer::bestInTurn(
+        Moves,
+        [&] {
             if (undo)
                 stack->undo();
             else
                 stack->redo();
-        });
-        const double floorMs = BenchTimer::onceMs([&] { floorPass(floorState, permutation); });
-        result->best = std::min(result->best, ms);
-        result->total += ms;
-        result->floor = std::min(result->floor, floorMs);
-        result->floorTotal += floorMs;
-    }
+        },
+        [&] { floorPass(floorState, permutation); });
+    result->best = std::min(result->best, times.ours);
+    result->total += times.oursTotal;
+    result->floor = std::min(result->floor, times.floor);
+    result->floorTotal += times.floorTotal;
     result->same = result->same && layersOf(s.maps) == expected && floorState == expected;
 }
 
@@ -277,18 +278,15 @@ int runCase(const Case& c, int side, int mapCount)
     const std::vector<int> permutation = movePermutation(c.from, c.to);
     const std::vector<int> inverse = movePermutation(c.to, c.from);
     const qint64 peakBefore = BenchTimer::peakResidentBytes();
-    double best = 0;
-    double total = 0;
-    double floor = 0;
-    bool same = true;
-    for (int move = 0; move < Moves; ++move) {
-        const double ms = BenchTimer::onceMs([&] { s.tiles->moveTile(c.from, c.to); });
-        const double floorMs = BenchTimer::onceMs([&] { floorPass(floorState, permutation); });
-        best = move == 0 ? ms : std::min(best, ms);
-        floor = move == 0 ? floorMs : std::min(floor, floorMs);
-        total += ms;
-        same = same && layersOf(s.maps) == floorState;
-    }
+    // Ours and the floor in turn, each going first in every other turn, so
+    // that both meet the same load and neither always runs on the caches the
+    // other leaves.
+    const BenchTimer::Pair moves = BenchTimer::bestInTurn(
+        Moves, [&] { s.tiles->moveTile(c.from, c.to); }, [&] { floorPass(floorState, permutation); });
+    const double best = moves.ours;
+    const double total = moves.oursTotal;
+    const double floor = moves.floor;
+    bool same = layersOf(s.maps) == floorState;
     const qint64 peakAfter = BenchTimer::peakResidentBytes();
     QUndoStack* stack = provider.stacks().value(s.tiles->id());
     if (!stack || stack->count() != Moves) {

@@ -307,7 +307,7 @@ void MapGrid::scrollBy(const QPoint& step)
         return;
     const QPoint moved = position - _metrics.scrollPosition;
     _metrics.scrollPosition = position;
-    _gesture.hoverCell = QPoint(-1, -1);
+    forgetHoverCell();
     if (_rubberBand->isVisible())
         _rubberBand->move(_rubberBand->pos() - moved * _metrics.cellSize);
     repaint();
@@ -317,12 +317,14 @@ void MapGrid::scrollBy(const QPoint& step)
 void MapGrid::setHorizontalScrollPosition(int pos)
 {
     _metrics.scrollPosition.setX(pos);
+    forgetHoverCell();
     repaint();
 }
 
 void MapGrid::setVerticalScrollPosition(int pos)
 {
     _metrics.scrollPosition.setY(pos);
+    forgetHoverCell();
     repaint();
 }
 
@@ -398,8 +400,14 @@ void MapGrid::tileMapChanged()
 
 void MapGrid::updateMapRect()
 {
+    forgetHoverCell();
     if (_map && _map->tileMap())
         calculateMapRect();
+}
+
+void MapGrid::forgetHoverCell()
+{
+    _gesture.hoverCell = QPoint(-1, -1);
 }
 
 void MapGrid::calculateMapRect()

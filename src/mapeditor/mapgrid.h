@@ -77,6 +77,8 @@ public:
     bool deleteHoveredSprite();
     bool deleteHoveredBlock();
 
+    // Lays the map out again (after a zoom, a fit, a resize or a change of
+    // the map's size); the hover cell is forgotten, as with every scroll.
     void updateMapRect();
     void scrollBy(const QPoint& step);
     // Repaints at once the cells given and the status text, where a stroke's
@@ -173,6 +175,11 @@ private:
     friend class MapTool;
 
     void updateCursor();
+    // The cells moved under a pointer that did not move (a zoom, a scroll, a
+    // new layout): the cell it was over is no longer known until its next
+    // move, so a Draw drag's line starts again there rather than joining
+    // the cell it left, across cells it never crossed.
+    void forgetHoverCell();
     // Follows the map's tile set and the sprite banks of its placed sprites.
     void followShown();
     void createTools();

@@ -71,7 +71,7 @@ void MapGrid::mouseMoveEvent(QMouseEvent* event)
             _tool->mouseMove(event);
         return;
     }
-    _gesture.hoverCell = QPoint(-1, -1);
+    forgetHoverCell();
     repaint();
 }
 
@@ -120,7 +120,7 @@ void MapGrid::wheelEvent(QWheelEvent* event)
 
 void MapGrid::leaveEvent(QEvent*)
 {
-    _gesture.hoverCell = QPoint(-1, -1);
+    forgetHoverCell();
     repaint();
 }
 

@@ -2,7 +2,6 @@
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 
 #include "mapeditor/maptool.h"
 #include "support/mapfixture.h"
@@ -30,14 +29,6 @@ QList<int> modes(const QSignalSpy& spy)
     for (const QList<QVariant>& arguments : spy)
         result.append(arguments.at(0).value<ToolButton>());
     return result;
-}
-
-void turnWheel(QWidget* widget, int delta)
-{
-    const QPointF position(100, 100);
-    QWheelEvent event(position, widget->mapToGlobal(position), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      QGuiApplication::keyboardModifiers(), Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -292,7 +283,7 @@ void TestMapGridInput::wheel()
     if (held & Qt::ShiftModifier)
         QTest::keyPress(f->grid.get(), Qt::Key_Shift, held);
     QCOMPARE(QGuiApplication::keyboardModifiers(), held);
-    turnWheel(f->grid.get(), delta);
+    MapTest::turnWheel(f->grid.get(), delta);
     if (held & Qt::ShiftModifier)
         QTest::keyRelease(f->grid.get(), Qt::Key_Shift, held & ~Qt::ShiftModifier);
     if (held & Qt::ControlModifier)

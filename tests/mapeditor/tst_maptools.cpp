@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -40,8 +39,7 @@ std::unique_ptr<Fixture> shownFixture()
 // status text (which carries the paint time).
 bool showsWholePicture(Fixture& f)
 {
-    const int text = 10 + QFontMetrics(f.grid->font()).descent() + 2;
-    const QRect below(0, text, f.grid->width(), f.grid->height() - text);
+    const QRect below = MapTest::belowStatusText(f.grid.get());
     return ShownPicture::of(f.grid.get(), below) == ShownPicture::painted(f.grid.get(), below);
 }
 
@@ -110,6 +108,8 @@ private slots:
     void quickDragPaintsTheLine();
     void dragOffTheMapStartsAgain();
     void pressAfterAZoomStartsThere();
+    void viewChangeMidDragStartsAgain_data();
+    void viewChangeMidDragStartsAgain();
     void drawOnHiddenLayer();
     void pressOnPlacedBlockChangesNothing();
     void middleDragChangesNothing();
@@ -309,7 +309,7 @@ void TestMapTools::drawOnHiddenLayer()
     QCOMPARE(f->stack.count(), 0);
 }
 
-// A zoom keeps the hover cell the pointer was over before it; a press that
+// A zoom forgets the hover cell the pointer was over before it; a press that
 // follows with the pointer held still starts the drag at the cell now under
 // it, joined to nothing.
 void TestMapTools::pressAfterAZoomStartsThere()
@@ -321,12 +321,64 @@ void TestMapTools::pressAfterAZoomStartsThere()
     QTest::mouseMove(f->grid.get(), point);
     QCOMPARE(f->grid->hoverCell(), QPoint(9, 9));
     f->grid->setZoom(2);
-    QCOMPARE(f->grid->hoverCell(), QPoint(9, 9));
+    QCOMPARE(f->grid->hoverCell(), QPoint(-1, -1));
     const QPoint under = f->grid->metrics().cellAt(point);
     QCOMPARE(under, QPoint(19, 19));
     QTest::mousePress(f->grid.get(), Qt::LeftButton, Qt::NoModifier, point);
     QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, point);
     QCOMPARE(changedCells(*f), QList<QPoint> { under });
+    QCOMPARE(MapTest::texts(f->stack), QStringList { "Paint" });
+}
+
+void TestMapTools::viewChangeMidDragStartsAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    // The cell under the pointer after the change, one pixel on from the
+    // centre of (12, 10) at zoom 4 (cells of 32 pixels).
+    QTest::addColumn<QPoint>("under");
+    QTest::newRow("zoomed in with the wheel") << "ctrl wheel up" << QPoint(10, 8);
+    QTest::newRow("zoomed out with the wheel") << "ctrl wheel down" << QPoint(16, 14);
+    QTest::newRow("scrolled with the wheel") << "wheel down" << QPoint(12, 13);
+    QTest::newRow("vertical scroll bar moved") << "vertical bar" << QPoint(12, 15);
+    QTest::newRow("horizontal scroll bar moved") << "horizontal bar" << QPoint(16, 10);
+}
+
+// The cells move under a held pointer during a drag: the next move paints
+// the cell then under the pointer and none of the cells between it and the
+// cell the pointer was over before, which the pointer never crossed. The
+// stroke is still one "Paint".
+void TestMapTools::viewChangeMidDragStartsAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(QPoint, under);
+
+    auto f = shownFixture();
+    QVERIFY(f);
+    QCOMPARE(f->grid->metrics().cellSize, 32);
+    f->grid->setCurrentTileIndex(4);
+    QTest::mousePress(f->grid.get(), Qt::LeftButton, Qt::NoModifier, f->centre(QPoint(10, 10)));
+    QTest::mouseMove(f->grid.get(), f->centre(QPoint(12, 10)));
+    const QPoint pointer = f->centre(QPoint(12, 10));
+
+    if (change.startsWith("ctrl")) {
+        QTest::keyPress(f->grid.get(), Qt::Key_Control, Qt::ControlModifier);
+        MapTest::turnWheel(f->grid.get(), change.endsWith("up") ? 120 : -120, Qt::LeftButton);
+        QTest::keyRelease(f->grid.get(), Qt::Key_Control, Qt::NoModifier);
+    } else if (change == "wheel down") {
+        for (int turn = 0; turn < 3; ++turn)
+            MapTest::turnWheel(f->grid.get(), -120, Qt::LeftButton);
+    } else if (change == "vertical bar") {
+        // What the view's scroll bars call as their value changes.
+        f->grid->setVerticalScrollPosition(5);
+    } else {
+        f->grid->setHorizontalScrollPosition(4);
+    }
+    QCOMPARE(f->grid->metrics().cellAt(pointer + QPoint(1, 0)), under);
+
+    QTest::mouseMove(f->grid.get(), pointer + QPoint(1, 0));
+    QCOMPARE(f->grid->hoverCell(), under);
+    QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, pointer + QPoint(1, 0));
+    QCOMPARE(changedCells(*f), sorted({ QPoint(10, 10), QPoint(11, 10), QPoint(12, 10), under }));
     QCOMPARE(MapTest::texts(f->stack), QStringList { "Paint" });
 }
 

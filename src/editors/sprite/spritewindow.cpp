@@ -149,6 +149,9 @@ void SpriteWindow::connectList()
 
 void SpriteWindow::showSprite(int index)
 {
+    // Showing a sprite edits nothing: the canvas's picture is the bank's,
+    // and writing it back would tell every view of the bank it changed.
+    WritingScope showing(_showing);
     canvas()->setImage(_sprites->sprite(index));
 }
 
@@ -169,7 +172,7 @@ void SpriteWindow::changeSprite(int index)
 
 void SpriteWindow::updateSpriteImage()
 {
-    if (!_sprites)
+    if (!_sprites || _showing)
         return;
     {
         WritingScope writing(_writing);

@@ -97,4 +97,5 @@ private:
     SpriteEditor::SpriteList _spriteList;
     QPointer<QScrollArea> _listScrollArea;
     bool _writing = false; // set while this window writes into the bank
+    bool _showing = false; // set while the canvas is given a sprite to show
 };

@@ -9,6 +9,7 @@
 
 TilePickerGrid::TilePickerGrid(QWidget* parent)
     : QWidget(parent)
+    , _shown(this)
     , _menu(this)
     , _zoomGroup(this)
 {
@@ -21,6 +22,9 @@ TilePickerGrid::TilePickerGrid(QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     _zoomGroup.setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    // Every change of the tiles' pixels, colours or order is drawn, whoever
+    // made it.
+    connect(&_shown, &ContentFollower::changed, this, &TilePickerGrid::tilesChanged);
     makeZoomActions();
     makeContextMenu();
 }
@@ -65,24 +69,27 @@ void TilePickerGrid::setTileSet(const QPointer<TileSet>& tileSet)
 {
     if (tileSet == _tileSet)
         return;
-    if (_tileSet)
-        disconnect(_tileSet, nullptr, this, nullptr);
     _tileSet = tileSet;
-    if (_tileSet) {
-        connect(_tileSet, &TileSet::restored, this, &TilePickerGrid::countChanged);
-        // Insert and delete also come from the tile editor and the Tiles
-        // menu; the grid grows or shrinks with the count whoever changes it.
-        connect(_tileSet, &TileSet::tileInserted, this, &TilePickerGrid::countChanged);
-        connect(_tileSet, &TileSet::tileDeleted, this, &TilePickerGrid::countChanged);
-        // The tiles are drawn in their colour tables, which follow the palette.
-        connect(_tileSet, &TileSet::paletteChanged, this, qOverload<>(&QWidget::update));
-    }
+    _shown.clear();
+    _shown.follow(_tileSet.data());
     _hoverIndex = _selectedIndex = _dropIndex = _menuIndex = _copyIndex = -1;
     countChanged();
 }
 
+void TilePickerGrid::tilesChanged()
+{
+    // Insert and delete also come from the tile editor and the Tiles menu,
+    // and an undo may put back another count: the grid grows or shrinks
+    // with the count whoever changes it.
+    if (tileCount() != _laidOutCount)
+        countChanged();
+    else
+        update();
+}
+
 void TilePickerGrid::countChanged()
 {
+    _laidOutCount = tileCount();
     updateGeometry();
     resize(sizeHint());
     update();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "editors/tile/tilepickergeometry.h"
+#include "model/contentfollower.h"
 #include "model/tileset.h"
 
 class QAction;
@@ -73,6 +74,9 @@ private:
     void pasteImage();
     void insertTile();
     void deleteTile();
+    // What the followed tiles' change asks: a new layout when the count
+    // changed, else a repaint.
+    void tilesChanged();
     void countChanged();
     void updateHover(int index);
     void startDrag(int source);
@@ -81,6 +85,9 @@ private:
     int tileCount() const;
 
     QPointer<TileSet> _tileSet;
+    ContentFollower _shown;
+    // The tile count the grid was last sized for.
+    int _laidOutCount = 0;
     QMenu _menu;
     QActionGroup _zoomGroup;
     QList<QAction*> _zoomActions;

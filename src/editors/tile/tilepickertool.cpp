@@ -25,8 +25,6 @@ TilePickerTool::~TilePickerTool() = default;
 
 void TilePickerTool::setTileSet(const QPointer<TileSet>& tileSet)
 {
-    if (_tileSet)
-        disconnect(_tileSet, &TileSet::tileChanged, this, nullptr);
     _tileSet = tileSet;
     _grid.setTileSet(tileSet);
     if (!_tileSet) {
@@ -34,7 +32,6 @@ void TilePickerTool::setTileSet(const QPointer<TileSet>& tileSet)
         showPlaceholder();
         return;
     }
-    connect(_tileSet, &TileSet::tileChanged, this, [this] { _grid.update(); });
     setWindowTitle(tr("Tiles: %1").arg(_tileSet->name()));
     showContent();
 }

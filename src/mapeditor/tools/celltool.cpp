@@ -36,7 +36,8 @@ void CellTool::mouseMove(QMouseEvent* event)
         return;
     if (state.tileIndex >= 0) {
         // The grid forgets the hover cell when the pointer leaves the map or
-        // the map scrolls; the line starts again where the pointer is then.
+        // the cells move under it (a scroll, a zoom); the line starts again
+        // where the pointer is then.
         const bool joined = _stroking && previous.x() >= 0 && previous.y() >= 0;
         _stroking = true;
         changed = paintLine(joined ? previous : target, target) || changed;

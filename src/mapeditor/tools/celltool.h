@@ -26,7 +26,7 @@ private:
     void placeBlock(const QPoint& cell);
 
     // Whether the drag has painted a cell yet: the press's own move starts
-    // the line at the pressed cell, not at a hover cell left by a zoom.
+    // the line at the pressed cell, not at a hover cell left from before.
     bool _stroking = false;
 };
 

@@ -142,6 +142,8 @@ private slots:
     void addSprite();
     void deleteSprite_data();
     void deleteSprite();
+    void showingASpriteWritesNothing_data();
+    void showingASpriteWritesNothing();
     void clearSprite();
     void copySprite_data();
     void copySprite();
@@ -285,6 +287,33 @@ void TestSpriteWindow::deleteSprite()
     QCOMPARE(f.canvas()->image().pixelIndex(8, 8), canvasFill);
     QVERIFY(f.canvasShows(number - 1));
     QCOMPARE(log.events, QStringList({ "about", "changed Delete Sprite" }));
+}
+
+void TestSpriteWindow::showingASpriteWritesNothing_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another sprite chosen") << 5 << "chosen";
+    QTest::newRow("another sprite deleted") << 5 << "deleted";
+    QTest::newRow("the last sprite deleted") << 1 << "deleted";
+}
+
+// The canvas is given the sprite to show after a choice or a structure edit:
+// the bank hears no write of the picture it holds already, which would tell
+// every view of the bank that the sprite changed.
+void TestSpriteWindow::showingASpriteWritesNothing()
+{
+    QFETCH(int, count);
+    QFETCH(QString, change);
+    Fixture f(count);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QSignalSpy images(f.bank.get(), &SpriteBank::imageChanged);
+    if (change == "chosen")
+        f.select(3);
+    else
+        f.menu(count - 1, Delete);
+    QVERIFY(f.canvasShows(change == "chosen" ? 3 : 0));
+    QCOMPARE(images.count(), 0);
 }
 
 void TestSpriteWindow::clearSprite()

@@ -2,6 +2,7 @@
 #include "editors/tile/tilepickergrid.h"
 #include "editors/tile/tilepickertool.h"
 
+#include "common/shownpicture.h"
 #include "editors/canvas/payloads.h"
 #include "editors/support/editortestsupport.h"
 #include "model/tile.h"
@@ -150,6 +151,8 @@ private slots:
     void paintsTilesAndOverlay();
     void narrowGridDrawsFirstTile();
     void dockWiring();
+    void dockShowsEveryChangeOfItsTiles_data();
+    void dockShowsEveryChangeOfItsTiles();
 };
 
 void TestTilePicker::geometry_data()
@@ -665,6 +668,54 @@ void TestTilePicker::dockWiring()
     other.reset();
     QVERIFY(!dock.grid().tileSet());
     QCOMPARE(dock.grid().indexAt(QPoint(1, 1)), -1);
+}
+
+void TestTilePicker::dockShowsEveryChangeOfItsTiles_data()
+{
+    QTest::addColumn<QString>("change");
+    // Made on the tile set, not through the grid: by the tile editor, the
+    // Tiles menu or an undo.
+    QTest::newRow("tile moved") << "moved";
+    QTest::newRow("tile move undone") << "move undone";
+    QTest::newRow("tile drawn") << "drawn";
+    QTest::newRow("tile copied") << "copied";
+    QTest::newRow("tile inserted") << "inserted";
+    QTest::newRow("tile deleted") << "deleted";
+}
+
+// The dock on the screen comes to show what a fresh paint of its grid shows
+// after a change of its tile set that the grid did not make.
+void TestTilePicker::dockShowsEveryChangeOfItsTiles()
+{
+    QFETCH(QString, change);
+    auto tiles = makeTiles(12);
+    TilePickerTool dock;
+    dock.setTileSet(tiles.get());
+    dock.resize(240, 200);
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+    TilePickerGrid& grid = dock.grid();
+    QTRY_VERIFY(grid.width() > 0 && grid.height() > 0);
+    const QRect whole = grid.rect();
+    QTRY_COMPARE(ShownPicture::of(&grid, whole), ShownPicture::painted(&grid, whole));
+    const QImage before = ShownPicture::of(&grid, whole);
+
+    if (change == "moved")
+        tiles->moveTile(1, 6);
+    else if (change == "move undone")
+        tiles->restoreMove(6, 1);
+    else if (change == "drawn")
+        tiles->writeTileImage(2, EditorTest::indexedImage(QSize(8, 8), 9));
+    else if (change == "copied")
+        tiles->copyTile(3, 8);
+    else if (change == "inserted")
+        tiles->insertTile(2);
+    else
+        tiles->deleteTile(2);
+
+    const QImage expected = ShownPicture::painted(&grid, grid.rect());
+    QVERIFY(expected.copy(whole) != before);
+    QCOMPARE(ShownPicture::awaited(&grid, grid.rect(), expected), expected);
 }
 
 QTEST_MAIN(TestTilePicker)

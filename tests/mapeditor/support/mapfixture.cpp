@@ -2,9 +2,12 @@
 
 #include <QClipboard>
 #include <QDataStream>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QMimeData>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include "model/animationframe.h"
 #include "model/mapobjects.h"
@@ -146,6 +149,20 @@ QStringList texts(const QUndoStack& stack)
     for (int i = 0; i < stack.count(); ++i)
         result.append(stack.text(i));
     return result;
+}
+
+QRect belowStatusText(const QWidget* grid)
+{
+    const int text = 10 + QFontMetrics(grid->font()).descent() + 2;
+    return QRect(0, text, grid->width(), grid->height() - text);
+}
+
+void turnWheel(QWidget* widget, int delta, Qt::MouseButtons held)
+{
+    const QPointF position(100, 100);
+    QWheelEvent event(position, widget->mapToGlobal(position), QPoint(), QPoint(0, delta), held,
+                      QGuiApplication::keyboardModifiers(), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &event);
 }
 
 } // namespace MapTest

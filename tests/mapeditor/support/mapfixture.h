@@ -65,6 +65,14 @@ TileMap::TileData fixtureCell(int x, int y, int tileCount);
 // the layer), then the tile set id.
 QByteArray expectedStream(const TileMap* layer, const QRect& area);
 
+// The grid's area below its status text, which carries the paint time and
+// so differs from paint to paint.
+QRect belowStatusText(const QWidget* grid);
+
+// One turn of the wheel over the widget (one notch is 120), with the keys
+// the application holds now and the mouse buttons given held.
+void turnWheel(QWidget* widget, int delta, Qt::MouseButtons held = Qt::NoButton);
+
 // The undo texts, bottom first.
 QStringList texts(const QUndoStack& stack);
 

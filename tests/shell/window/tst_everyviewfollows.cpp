@@ -12,10 +12,13 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -23,8 +26,11 @@
 #include <memory>
 
 #include "common/hangdeadline.h"
+#include "common/settledwait.h"
 #include "common/shownpicture.h"
 #include "editors/animation/animationlistwidget.h"
+#include "editors/animation/frameeditorwidget.h"
+#include "editors/sprite/spriteeditorview.h"
 #include "editors/sprite/spritelist.h"
 #include "editors/sprite/spritelistgeometry.h"
 #include "editors/tile/tilepickergeometry.h"
@@ -265,6 +271,13 @@ private:
     // The tile editor or the sprite editor on another tile or sprite.
     void showTile(int index);
     void showSprite(int index);
+    // A tab brought to the front by a click on it.
+    void showTab(const QString& text);
+    // The sprite animation editor of the tab in front.
+    SpriteEditor::View* spriteAnimationEditor() const;
+    void editAnimationFrame();
+    // Deleted from the sprite dock's list through its context menu.
+    void deleteSprite(int index);
     void swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name);
     void readPaletteFile(const QString& name);
     void editEntry();
@@ -346,13 +359,9 @@ void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
     QCOMPARE(_window->_tabs.count(), 3);
     layOutDocks(*_window);
 
-    // The tab in front, clicked.
-    QTabBar* tabs = _window->_tabs.tabBar();
-    for (int index = 0; index < tabs->count(); ++index) {
-        if (tabs->tabText(index) == tab)
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    }
-    QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), tab);
+    showTab(tab);
+    if (QTest::currentTestFailed())
+        return;
 
     // The block and the animation chosen in their tabs, so that their frame
     // editors show them.
@@ -376,6 +385,63 @@ void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
     for (const QPointer<MapEditor::View>& view : _window->_tabs.editors())
         QVERIFY(!view->_animator.timer().isActive());
     leaveViews();
+}
+
+void TestEveryViewFollows::showTab(const QString& text)
+{
+    QTabBar* tabs = _window->_tabs.tabBar();
+    for (int index = 0; index < tabs->count(); ++index) {
+        if (tabs->tabText(index) == text)
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), text);
+}
+
+SpriteEditor::View* TestEveryViewFollows::spriteAnimationEditor() const
+{
+    auto* editor = qobject_cast<SpriteEditor::View*>(_window->_tabs.currentWidget());
+    if (!editor || !editor->frameEditor()->animation())
+        return nullptr;
+    return editor;
+}
+
+void TestEveryViewFollows::editAnimationFrame()
+{
+    // The frame's first cell chosen, then flipped with the tool button.
+    SpriteEditor::View* editor = spriteAnimationEditor();
+    QVERIFY(editor);
+    AnimationEditor::FrameEditorWidget* frame = editor->frameEditor();
+    const int cell = frame->cellSize();
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(cell / 2, cell / 2));
+    QCOMPARE(frame->selectedPosition(), QPoint(0, 0));
+    QAction* flip = editor->toolPalette()->action(Quorvane::Ui::Flip);
+    QVERIFY(flip && !flip->isChecked());
+    flip->trigger();
+    QVERIFY(frame->selectedCell().flip);
+}
+
+void TestEveryViewFollows::deleteSprite(int index)
+{
+    SpriteEditor::SpriteList& sprites = _window->_spriteWindow.spriteList();
+    const SpriteListGeometry geometry(sprites.width(), sprites.zoom());
+    const int count = sprites.count();
+    QTest::mouseClick(&sprites, Qt::RightButton, {},
+                      geometry.cellOrigin(index) + QPoint(geometry.cell / 2, geometry.cell / 2));
+    QMenu& menu = sprites.menu();
+    QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), HangDeadline::Milliseconds);
+    QAction* remove = nullptr;
+    for (QAction* action : menu.actions()) {
+        if (action->text() == "Delete")
+            remove = action;
+    }
+    QVERIFY(remove);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(remove).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), HangDeadline::Milliseconds);
+    // The last sprite of a bank is cleared rather than taken out.
+    QCOMPARE(sprites.count(), std::max(1, count - 1));
+    // A closed menu hands the activation back to its window.
+    _window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
 }
 
 void TestEveryViewFollows::showTile(int index)
@@ -504,7 +570,36 @@ void TestEveryViewFollows::makeChange(const QString& change)
         showTile(OtherTile);
     else if (change == "another sprite shown")
         showSprite(OtherSprite);
-    else if (change == "undone") {
+    else if (change == "sprite animation frame edited")
+        editAnimationFrame();
+    else if (change == "sprite animation resized") {
+        SpriteEditor::View* editor = spriteAnimationEditor();
+        QVERIFY(editor);
+        // Clicked into, then stepped with the arrow key.
+        QSpinBox* width = editor->toolBar()->widthBox();
+        const int before = width->value();
+        auto* text = width->findChild<QLineEdit*>();
+        QVERIFY(text);
+        QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+        QVERIFY(width->hasFocus());
+        QTest::keyClick(width, Qt::Key_Up);
+        QCOMPARE(editor->frameEditor()->animation()->width(), before + 1);
+    } else if (change == "map shown beside the sprite dock") {
+        // Looked at on the map, then undone from the sprite dock, which
+        // undoes in the bank the animation belongs to.
+        showTab("Level");
+        showSprite(ShownSprite);
+    } else if (change == "sprites deleted but the first") {
+        // From the last one on, so that the sprite shown stays.
+        for (int index = _window->_spriteWindow.sprites()->spriteCount() - 1; index > 0; --index) {
+            deleteSprite(index);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    } else if (change == "last sprite deleted") {
+        QCOMPARE(_window->_spriteWindow.sprites()->spriteCount(), 1);
+        deleteSprite(0);
+    } else if (change == "undone") {
         QVERIFY(edit.undoAction()->isEnabled());
         edit.undoAction()->trigger();
     } else if (change == "redone") {
@@ -576,6 +671,21 @@ void TestEveryViewFollows::showAsInFirst(MainWindow& second)
         const Animation* current = list->currentAnimation();
         twin->list()->setCurrentItem(current ? twin->itemFor(current->id()) : nullptr);
     }
+    // Every frame editor with the same cell chosen, clicked as in the first.
+    const auto secondFrames = second.findChildren<AnimationEditor::FrameEditorWidget*>();
+    for (AnimationEditor::FrameEditorWidget* frame :
+         first.findChildren<AnimationEditor::FrameEditorWidget*>()) {
+        const QPoint chosen = frame->selectedPosition();
+        if (chosen.x() < 0)
+            continue;
+        for (AnimationEditor::FrameEditorWidget* twin : secondFrames) {
+            if (ownerOf(twin) != ownerOf(frame))
+                continue;
+            const int cell = twin->cellSize();
+            QTest::mouseClick(twin, Qt::LeftButton, {}, chosen * cell + QPoint(cell / 2, cell / 2));
+            QCOMPARE(twin->selectedPosition(), chosen);
+        }
+    }
     // Pending layouts of the new window's views are done before its pictures
     // are taken.
     QCoreApplication::sendPostedEvents();
@@ -617,22 +727,22 @@ void TestEveryViewFollows::compareWithReopened(const QString& step)
     }
     QVERIFY(first.isActiveWindow());
 
-    // Repaints come from the event loop: only a view that is never repainted
-    // reaches the deadline.
+    // Repaints come from the event loop, as events the change posted: the
+    // row is decided once the loop has delivered them all, so that a view
+    // that missed the change fails at once and a break shows every row it
+    // fails within the test's time.
     QStringList differing;
-    const bool same = QTest::qWaitFor(
-        [&] {
-            differing.clear();
-            for (qsizetype i = 0; i < views.size(); ++i) {
-                QWidget* view = views.at(i).view;
-                QImage shown = ShownPicture::of(view, view->rect());
-                blankTransient(shown, view);
-                if (shown != expected.at(i))
-                    differing << views.at(i).name;
-            }
-            return differing.isEmpty();
-        },
-        HangDeadline::Milliseconds);
+    const bool same = SettledWait::until([&] {
+        differing.clear();
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            QWidget* view = views.at(i).view;
+            QImage shown = ShownPicture::of(view, view->rect());
+            blankTransient(shown, view);
+            if (shown != expected.at(i))
+                differing << views.at(i).name;
+        }
+        return differing.isEmpty();
+    });
     QVERIFY2(
         same && differing.isEmpty(),
         qPrintable(QStringLiteral("after \"%1\" these views show another picture than a fresh window: %2")
@@ -656,6 +766,9 @@ void TestEveryViewFollows::everyViewShowsItsData_data()
         // Undone while the editor shows another one.
         { "tile drawn", "another tile shown", "undone", "redone" },
         { "sprite drawn", "another sprite shown", "undone", "redone" },
+        // The last sprite is cleared, which only the end of the edit tells.
+        { "another sprite shown", "sprites deleted but the first", "last sprite deleted", "undone",
+          "redone" },
     };
     // Each with the map in front, and with the other tab that shows what it
     // changes: the blocks for a change of tiles, the sprite animations for
@@ -665,6 +778,14 @@ void TestEveryViewFollows::everyViewShowsItsData_data()
         for (const char* tab : { "Level", other })
             QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), tab) << QString(tab) << changes;
     }
+    // Sprite animations are edited in their own tab, where the map is not
+    // on the screen; it sees them as the dock undoes and redoes them.
+    const QList<QStringList> animationSequences {
+        { "sprite animation frame edited", "map shown beside the sprite dock", "undone", "redone" },
+        { "sprite animation resized", "map shown beside the sprite dock", "undone", "redone" },
+    };
+    for (const QStringList& changes : animationSequences)
+        QTest::addRow("%s, Hero in front", qPrintable(changes.join(", "))) << QString("Hero") << changes;
 }
 
 void TestEveryViewFollows::everyViewShowsItsData()
