@@ -75,6 +75,7 @@ Animation::State Animation::state() const
     State state;
     state.size = _size;
     state.delay = _delay;
+    state.numbering = cellNumbering();
     state.frames.reserve(_frames.size());
     for (const QPointer<AnimationFrame>& frame : _frames) {
         if (frame)
@@ -88,10 +89,22 @@ void Animation::restore(const State& state)
     clearFrames();
     _size = state.size;
     _delay = state.delay;
+    // Cells of a tile or sprite deleted since show the first one, as they
+    // would had they been there at the delete.
+    const std::vector<int> translation = state.numbering.translationTo(cellNumbering());
+    const int limit = int(translation.size());
     for (const AnimationFrame::State& record : state.frames) {
         AnimationFrame* frame = addFrame();
         frame->setId(record.id);
         frame->setCells(record.cells);
+        if (limit > 0) {
+            frame->renumberCells([&](int index) {
+                if (index < 0 || index >= limit)
+                    return index;
+                const int now = translation[size_t(index)];
+                return now == Numbering::Gone ? 0 : now;
+            });
+        }
     }
     emit sizeChanged(_size);
     emit frameChanged(0);

@@ -1,4 +1,6 @@
 #include "model/tileanimation.h"
+
+#include "model/mapobjects.h"
 #include "model/modeltypes.h"
 
 #include <QColor>
@@ -20,6 +22,15 @@ TileAnimation::State TileAnimation::tileState() const
     static_cast<Animation::State&>(state) = Animation::state();
     state.type = _type;
     return state;
+}
+
+Numbering TileAnimation::cellNumbering() const
+{
+    if (_tileSet)
+        return _tileSet->numbering();
+    // A block made in a list before its creator gave it the tile set.
+    const auto* list = qobject_cast<const MapObjects*>(parent());
+    return list && list->tileSet() ? list->tileSet()->numbering() : Numbering();
 }
 
 void TileAnimation::restoreTileState(const State& state)

@@ -45,6 +45,7 @@ public:
     // scaled into size; a plain (32, 32, 32) image of exactly size without
     // frames or tile set.
     QImage thumbnail(QSize size) const override;
+    Numbering cellNumbering() const override;
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.

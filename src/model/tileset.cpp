@@ -104,6 +104,19 @@ void TileSet::addBlockList(const QUuid& id, const QPointer<MapObjects>& blockLis
         _blockLists.insert(id, blockList);
 }
 
+Numbering TileSet::numbering() const
+{
+    if (!_numberingValid) {
+        QList<quint32> keys;
+        keys.reserve(_tiles.size());
+        for (const Tile* tile : _tiles)
+            keys.append(tile->key());
+        _numbering = Numbering(std::move(keys));
+        _numberingValid = true;
+    }
+    return _numbering;
+}
+
 Tile* TileSet::tile(int index) const
 {
     return validIndex(index) ? _tiles.at(index) : nullptr;
@@ -205,6 +218,7 @@ void TileSet::moveTile(int from, int to)
     _moving = true;
     emit structureAboutToChange();
     _moving = false;
+    _numberingValid = false;
     _tiles.move(from, to);
     emit tileMoved(from, to);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Move Tile"));
@@ -214,6 +228,7 @@ std::vector<int> TileSet::restoreMove(int from, int to)
 {
     if (from == to || !validIndex(from) || !validIndex(to))
         return {};
+    _numberingValid = false;
     _tiles.move(from, to);
     std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
     // A copy: a listener of a block may register another list.
@@ -294,6 +309,7 @@ void TileSet::rebuildTiles(const std::function<QList<Tile*>()>& make)
     const QList<Tile*> old = std::exchange(_tiles, {});
     qDeleteAll(old);
     _tiles = make();
+    _numberingValid = false;
     emit restored();
 }
 
@@ -407,6 +423,7 @@ void TileSet::deleteTile(int index)
     if (!validIndex(index))
         return;
     emit structureAboutToChange();
+    _numberingValid = false;
     Tile* tile = _tiles.takeAt(index);
     delete tile;
     emit tileDeleted(index);
@@ -420,6 +437,7 @@ void TileSet::insertTile(int index)
     emit structureAboutToChange();
     auto* tile = new Tile(1, this);
     takePaletteColours(tile);
+    _numberingValid = false;
     _tiles.insert(index, tile);
     emit tileInserted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Insert Tile"));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/numbering.h"
 #include "model/palette.h"
 
 class MapObjects;
@@ -44,7 +45,13 @@ public:
     // Direct access for the clone, the undo of structure edits and the tile
     // picker's move; who changes the list keeps it free of null pointers and
     // owns the signals.
-    QList<Tile*>& tiles() { return _tiles; }
+    QList<Tile*>& tiles()
+    {
+        _numberingValid = false;
+        return _tiles;
+    }
+    // The keys of the tiles in their order now (Numbering).
+    Numbering numbering() const;
     // Deletes its tiles, takes the ones make returns (never null, parented to
     // this set) and emits restored; for the undo of structure edits. The old
     // tiles go first, so their memory serves the new ones.
@@ -145,4 +152,8 @@ private:
     QList<Tile*> _tiles;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<MapObjects>> _blockLists;
+    // Taken again after any change of the list: every snapshot taken
+    // meanwhile shares one copy.
+    mutable Numbering _numbering;
+    mutable bool _numberingValid = false;
 };

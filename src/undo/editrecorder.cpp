@@ -188,11 +188,24 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
         if (!recorder || !animation)
             return;
         recorder->applyRestoring([&] { FrameEdits<Item>::restore(animation, state); });
+        recorder->redrawPlaced(animation.data());
     };
     push(ownerId,
          new SnapshotCommand<State>(QCoreApplication::translate("Undo Commands", "Edit Frames"), before,
                                     current, std::move(apply), FrameEdits<Item>::Id,
                                     QVariant(animation->id().toString()), FrameEditWindow));
+}
+
+void EditRecorder::redrawPlaced(TileAnimation* block)
+{
+    if (!_project)
+        return;
+    // A copy: a listener of a map may change the project's table.
+    const Project::Maps maps = _project->maps();
+    for (const QPointer<Map>& map : maps) {
+        if (map && block)
+            map->redrawPlacements(block);
+    }
 }
 
 void EditRecorder::trackBlocks(MapObjects* blocks)
@@ -439,7 +452,8 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
     // the tile is drawn on later, which detaches the tile's copy.
     edit.tiles.reserve(tileSet->tileCount());
     for (const Tile* tile : tileSet->tiles())
-        edit.tiles.append({ *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value() });
+        edit.tiles.append(
+            { *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value(), tile->key() });
     if (const QPointer<Palette> palette = tileSet->palette())
         edit.paletteColours = palette->colourTable();
 
@@ -470,6 +484,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
             tile->setImage(record.image);
             tile->setAttributes(record.attributes);
             tile->setValue(record.value);
+            tile->setKey(record.key);
             tiles.append(tile);
         }
         replayPaletteChanges(tileSet->palette(), tiles, edit.paletteColours);

@@ -58,6 +58,8 @@ public:
             int paletteOffset = 0;
             int attributes = 0;
             int value = 0;
+            // The tile's Numbering key, given back to the tile made again.
+            quint32 key = 0;
         };
 
         QList<TileRecord> tiles;
@@ -92,6 +94,10 @@ private:
     template<typename Item> void trackAnimation(Item* animation, const QUuid& ownerId);
     template<typename Item> void animationChanged(Item* animation, const QUuid& ownerId);
     template<typename Item> auto& baselines();
+    // After an undo or redo put a block's frames back: the maps draw its
+    // placements again. Sprite animations are drawn from their frames.
+    void redrawPlaced(TileAnimation* block);
+    void redrawPlaced(SpriteAnim*) { }
 
     void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
