@@ -18,6 +18,19 @@ std::vector<int> Numbering::translationTo(const Numbering& now) const
 {
     if (isEmpty() || now.isEmpty() || sameAs(now))
         return {};
+    // The steps recorded at one moment share one numbering, and are often put
+    // back one after another: the last translation serves them all. It keeps
+    // both numberings, so neither list can be freed and another take its
+    // place while it is kept.
+    struct Last
+    {
+        Numbering from;
+        Numbering now;
+        std::vector<int> translation;
+    };
+    static Last last;
+    if (last.from._keys.constData() == _keys.constData() && last.now._keys.constData() == now._keys.constData())
+        return last.translation;
     QHash<quint32, int> numberOf;
     numberOf.reserve(now.size());
     for (int number = 0; number < now.size(); ++number)
@@ -25,5 +38,6 @@ std::vector<int> Numbering::translationTo(const Numbering& now) const
     std::vector<int> translation(static_cast<size_t>(size()));
     for (int number = 0; number < size(); ++number)
         translation[size_t(number)] = numberOf.value(_keys.at(number), Gone);
+    last = { *this, now, translation };
     return translation;
 }

@@ -106,13 +106,18 @@ void TileSet::addBlockList(const QUuid& id, const QPointer<MapObjects>& blockLis
 
 Numbering TileSet::numbering() const
 {
-    if (!_numberingValid) {
+    // Checked rather than dropped on each change: the list is also changed
+    // directly (tiles()).
+    const QList<quint32>& kept = _numbering.keys();
+    bool same = kept.size() == _tiles.size();
+    for (qsizetype i = 0; same && i < kept.size(); ++i)
+        same = kept.at(i) == _tiles.at(i)->key();
+    if (!same) {
         QList<quint32> keys;
         keys.reserve(_tiles.size());
         for (const Tile* tile : _tiles)
             keys.append(tile->key());
         _numbering = Numbering(std::move(keys));
-        _numberingValid = true;
     }
     return _numbering;
 }
@@ -218,7 +223,6 @@ void TileSet::moveTile(int from, int to)
     _moving = true;
     emit structureAboutToChange();
     _moving = false;
-    _numberingValid = false;
     _tiles.move(from, to);
     emit tileMoved(from, to);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Move Tile"));
@@ -228,7 +232,6 @@ std::vector<int> TileSet::restoreMove(int from, int to)
 {
     if (from == to || !validIndex(from) || !validIndex(to))
         return {};
-    _numberingValid = false;
     _tiles.move(from, to);
     std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
     // A copy: a listener of a block may register another list.
@@ -309,7 +312,6 @@ void TileSet::rebuildTiles(const std::function<QList<Tile*>()>& make)
     const QList<Tile*> old = std::exchange(_tiles, {});
     qDeleteAll(old);
     _tiles = make();
-    _numberingValid = false;
     emit restored();
 }
 
@@ -423,7 +425,6 @@ void TileSet::deleteTile(int index)
     if (!validIndex(index))
         return;
     emit structureAboutToChange();
-    _numberingValid = false;
     Tile* tile = _tiles.takeAt(index);
     delete tile;
     emit tileDeleted(index);
@@ -437,7 +438,6 @@ void TileSet::insertTile(int index)
     emit structureAboutToChange();
     auto* tile = new Tile(1, this);
     takePaletteColours(tile);
-    _numberingValid = false;
     _tiles.insert(index, tile);
     emit tileInserted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Insert Tile"));

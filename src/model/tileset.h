@@ -45,11 +45,7 @@ public:
     // Direct access for the clone, the undo of structure edits and the tile
     // picker's move; who changes the list keeps it free of null pointers and
     // owns the signals.
-    QList<Tile*>& tiles()
-    {
-        _numberingValid = false;
-        return _tiles;
-    }
+    QList<Tile*>& tiles() { return _tiles; }
     // The keys of the tiles in their order now (Numbering).
     Numbering numbering() const;
     // Deletes its tiles, takes the ones make returns (never null, parented to
@@ -152,8 +148,7 @@ private:
     QList<Tile*> _tiles;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<MapObjects>> _blockLists;
-    // Taken again after any change of the list: every snapshot taken
+    // Taken again when the tiles no longer match it: every snapshot taken
     // meanwhile shares one copy.
     mutable Numbering _numbering;
-    mutable bool _numberingValid = false;
 };
