@@ -19,14 +19,12 @@
 #include <QCoreApplication>
 #include <QUndoStack>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "common/benchchild.h"
 #include "common/benchproject.h"
 #include "common/benchtimer.h"
 #include "undo/editrecorder.h"
@@ -271,18 +269,7 @@ int main(int argc, char** argv)
     int status = 0;
     for (const QSize& size : sizes) {
         for (const Case& c : Cases) {
-            // A process of its own per case, so that one case's memory does
-            // not count for the next.
-            std::fflush(stdout);
-            const pid_t child = fork();
-            if (child == 0) {
-                const int result = runCase(c, size.width(), size.height());
-                std::fflush(stdout);
-                _exit(result);
-            }
-            int childStatus = 1;
-            if (child < 0 || waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus)
-                || WEXITSTATUS(childStatus) != 0)
+            if (!runInChild([&] { return runCase(c, size.width(), size.height()); }))
                 status = 1;
         }
     }

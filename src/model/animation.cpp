@@ -91,19 +91,15 @@ void Animation::restore(const State& state)
     _delay = state.delay;
     // Cells of a tile or sprite deleted since show the first one, as they
     // would had they been there at the delete.
-    const std::vector<int> translation = state.numbering.translationTo(cellNumbering());
+    const std::vector<int> translation = state.numbering.translationTo(cellNumbering(), 0);
     const int limit = int(translation.size());
     for (const AnimationFrame::State& record : state.frames) {
         AnimationFrame* frame = addFrame();
         frame->setId(record.id);
         frame->setCells(record.cells);
         if (limit > 0) {
-            frame->renumberCells([&](int index) {
-                if (index < 0 || index >= limit)
-                    return index;
-                const int now = translation[size_t(index)];
-                return now == Numbering::Gone ? 0 : now;
-            });
+            frame->renumberCells(
+                [&](int index) { return index >= 0 && index < limit ? translation[size_t(index)] : index; });
         }
     }
     emit sizeChanged(_size);

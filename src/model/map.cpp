@@ -454,19 +454,13 @@ void Map::restore(const State& state)
 {
     applyPendingSwaps();
     const std::vector<int> translation
-        = _tileSet ? state.tileNumbering.translationTo(_tileSet->numbering()) : std::vector<int>();
+        = _tileSet ? state.tileNumbering.translationTo(_tileSet->numbering(), 0) : std::vector<int>();
     const auto asSeen = [&](const TileMap::Rows& rows) {
         if (translation.empty())
             return rows;
         // Rows whose numbers stay are shared with the state.
         TileMap::Rows renumbered = rows;
-        const int limit = int(translation.size());
-        TileMap::renumberCells(renumbered, [&](qint32 index) {
-            if (index < 0 || index >= limit)
-                return index;
-            const int now = translation[size_t(index)];
-            return now == Numbering::Gone ? 0 : now;
-        });
+        TileSwapBatch::renumber(renumbered, translation);
         return renumbered;
     };
     if (_tileMap)

@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <utility>
+
 quint32 Numbering::newKey()
 {
     // Model objects live in the GUI thread only.
@@ -14,7 +17,7 @@ bool Numbering::sameAs(const Numbering& other) const
     return _keys.constData() == other._keys.constData() || _keys == other._keys;
 }
 
-std::vector<int> Numbering::translationTo(const Numbering& now) const
+std::vector<int> Numbering::translationTo(const Numbering& now, int gone) const
 {
     if (isEmpty() || now.isEmpty() || sameAs(now))
         return {};
@@ -29,8 +32,13 @@ std::vector<int> Numbering::translationTo(const Numbering& now) const
         std::vector<int> translation;
     };
     static Last last;
+    const auto withGone = [gone](std::vector<int> translation) {
+        if (gone != Gone)
+            std::replace(translation.begin(), translation.end(), int(Gone), gone);
+        return translation;
+    };
     if (last.from._keys.constData() == _keys.constData() && last.now._keys.constData() == now._keys.constData())
-        return last.translation;
+        return withGone(last.translation);
     QHash<quint32, int> numberOf;
     numberOf.reserve(now.size());
     for (int number = 0; number < now.size(); ++number)
@@ -39,5 +47,5 @@ std::vector<int> Numbering::translationTo(const Numbering& now) const
     for (int number = 0; number < size(); ++number)
         translation[size_t(number)] = numberOf.value(_keys.at(number), Gone);
     last = { *this, now, translation };
-    return translation;
+    return withGone(std::move(translation));
 }

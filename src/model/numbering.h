@@ -31,10 +31,10 @@ public:
     bool sameAs(const Numbering& other) const;
 
     // For each number of this numbering, the number its key has in `now`, or
-    // Gone when no tile or sprite of `now` has it. Empty when both agree or
+    // `gone` when no tile or sprite of `now` has it. Empty when both agree or
     // either is empty: nothing needs renumbering then.
     static constexpr int Gone = -1;
-    std::vector<int> translationTo(const Numbering& now) const;
+    std::vector<int> translationTo(const Numbering& now, int gone = Gone) const;
 
 private:
     QList<quint32> _keys;

@@ -58,6 +58,17 @@ SpriteBank::SpriteBank(Quorvane::Sprite depth, QObject* parent)
     connect(this, &SpriteBank::spriteMoved, this, &SpriteBank::followMove);
 }
 
+int SpriteBank::numberAfterMove(int number, int from, int to)
+{
+    if (number == from)
+        return to;
+    if (to > from && number > from && number <= to)
+        return number - 1;
+    if (to < from && number >= to && number < from)
+        return number + 1;
+    return number;
+}
+
 QList<quint32>& SpriteBank::keys() const
 {
     const int count = std::max(spriteCount(), 0);
@@ -84,15 +95,8 @@ void SpriteBank::followMove(int from, int to)
     for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
         if (!animation)
             continue;
-        animation->editEveryCell([from, to](AnimationFrame::Cell& cell) {
-            const int s = cell.index;
-            if (s == from)
-                cell.index = to;
-            else if (to > from && s > from && s <= to)
-                cell.index = s - 1;
-            else if (to < from && s >= to && s < from)
-                cell.index = s + 1;
-        });
+        animation->editEveryCell(
+            [from, to](AnimationFrame::Cell& cell) { cell.index = numberAfterMove(cell.index, from, to); });
     }
 }
 

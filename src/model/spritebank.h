@@ -62,6 +62,9 @@ public:
     QImage& sheet() { return _sheet; }
     void setSheet(const QImage& sheet) { _sheet = sheet; }
     int spriteCount() const { return _sheet.height() / SpriteSize; }
+    // The number a sprite numbered `number` has after the sprite editor moved
+    // sprite `from` to `to` (the sprites between shift by one towards from).
+    static int numberAfterMove(int number, int from, int to);
     // The keys of the sprites in their order now (Numbering). A sheet
     // replaced whole keeps the keys of the sprites it still has.
     Numbering numbering() const;

@@ -6,6 +6,7 @@
 #include "model/palette.h"
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
+#include "model/tile.h"
 #include "model/tileset.h"
 
 #include <QFile>
@@ -109,6 +110,8 @@ private slots:
     void moveTileLeavesUntouchedRowsShared_data();
     void moveTileLeavesUntouchedRowsShared();
     void restoreKeepsTheStateRowsShared();
+    void restoreShowsTheTilesItsStateShowed_data();
+    void restoreShowsTheTilesItsStateShowed();
     void swapOutsideAStructureEditAppliesAtOnce();
     void forgottenTileSetKeepsLayersFollowingSwaps();
     void batchedSwapsMatchSwapBySwap_data();
@@ -304,7 +307,7 @@ void TestMap::restoreKeepsTheStateRowsShared()
     f.fill(f.map->tileMap(), { 1, 2, 3 });
     f.fill(f.map->objectMap(), { 5 });
     const Map::State saved = f.map->state();
-    f.tiles->moveTile(1, 3);
+    f.map->objectMap()->setCell(QPoint(1, 1), cell(7));
     f.map->tileMap()->setCell(QPoint(0, 2), cell(9));
     QVERIFY(f.map->state() != saved);
 
@@ -340,6 +343,69 @@ void TestMap::moveTileStateIsCurrentForEarlierListeners()
     QCOMPARE(atEnd.tiles[0][0].index, 4);
     QCOMPARE(atEnd.tiles[0][1].index, 3);
     QCOMPARE(atEnd, map->state());
+}
+
+// A state put back after its tile set was renumbered shows the tiles it
+// showed when it was taken, under their numbers of now; rows that keep
+// their numbers stay shared with the state.
+void TestMap::restoreShowsTheTilesItsStateShowed_data()
+{
+    QTest::addColumn<QString>("renumbering");
+    QTest::newRow("move forward") << "move 1 5";
+    QTest::newRow("move back") << "move 5 1";
+    QTest::newRow("insert") << "insert 2";
+    QTest::newRow("delete") << "delete 0";
+    QTest::newRow("delete undone by its snapshot") << "delete and back";
+}
+
+void TestMap::restoreShowsTheTilesItsStateShowed()
+{
+    QFETCH(QString, renumbering);
+    Fixture f(4, 3);
+    f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
+    // The last row shows tile 9 alone, which the moves here leave alone.
+    for (int x = 0; x < 4; ++x)
+        f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
+    // Which tile each cell shows, by the tiles' keys.
+    const auto shown = [&] {
+        QList<quint32> keys;
+        for (const int index : Fixture::indexes(f.map->tileMap()))
+            keys << f.tiles->tile(index)->key();
+        return keys;
+    };
+    const QList<quint32> before = shown();
+    const Map::State saved = f.map->state();
+    f.map->tileMap()->setCell(QPoint(0, 0), cell(6));
+
+    const QStringList words = renumbering.split(' ');
+    if (words.at(0) == "move") {
+        f.tiles->moveTile(words.at(1).toInt(), words.at(2).toInt());
+    } else if (words.at(0) == "insert") {
+        f.tiles->insertTile(words.at(1).toInt());
+    } else {
+        QList<quint32> keys;
+        for (const Tile* tile : f.tiles->tiles())
+            keys << tile->key();
+        // Tile 0 shows nowhere; its delete renumbers every cell.
+        f.tiles->deleteTile(0);
+        if (words.size() > 2) {
+            // As the undo of the delete makes the tiles again: new tiles with
+            // the keys of the old ones.
+            f.tiles->rebuildTiles([&] {
+                QList<Tile*> made;
+                for (const quint32 key : keys) {
+                    auto* tile = new Tile(0, f.tiles);
+                    tile->setKey(key);
+                    made << tile;
+                }
+                return made;
+            });
+        }
+    }
+    f.map->restore(saved);
+    QCOMPARE(shown(), before);
+    if (words.at(0) == "move")
+        QVERIFY(f.map->state().tiles.at(2).isSharedWith(saved.tiles.at(2)));
 }
 
 void TestMap::swapOutsideAStructureEditAppliesAtOnce()
@@ -493,9 +559,13 @@ void TestMap::batchedSwapsMatchSwapBySwap()
                 map->objectMap()->setCell(QPoint(2, 1), cell(3));
                 refObjects->setCell(QPoint(2, 1), cell(3));
             } else if (action == "restore") {
+                // The saved cells come back showing the tiles they showed:
+                // renumbered by the move under way, and only once.
                 map->restore(saved);
                 refTiles->setTiles(saved.tiles);
                 refObjects->setTiles(saved.objects);
+                refTiles->moveTile(1, 12);
+                refObjects->moveTile(1, 12);
             }
         }
         // Layers left to themselves follow from their new connection, made
