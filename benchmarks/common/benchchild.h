@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 // Runs one case of a benchmark in a process of its own, so that its peak
 // resident set and its allocator's caches are its own; returns whether the

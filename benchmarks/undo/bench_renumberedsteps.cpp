@@ -122,7 +122,7 @@ struct Applied
 
 int runCase(const Case& c, int side, int mapCount)
 {
-    BenchProject::Scale scale { "one tile set",  1, TileCount, mapCount, side, 0, 0, 0,
+    BenchProject::Scale scale { "one tile set",           1, TileCount, mapCount, side, 0, 0, 0,
                                 Quorvane::Layer2_256x192, 4 };
     auto project = std::make_unique<Project>();
     BenchProject::fillProject(project.get(), scale);
@@ -133,7 +133,8 @@ int runCase(const Case& c, int side, int mapCount)
             maps.append(map);
     }
     if (!tiles || tiles->tileCount() != TileCount || maps.size() != mapCount) {
-        std::printf("%s: the project has no tile set of %d tiles with %d maps\n", c.name, TileCount, mapCount);
+        std::printf("%s: the project has no tile set of %d tiles with %d maps\n", c.name, TileCount,
+                    mapCount);
         return 1;
     }
     UndoStackProvider provider;
@@ -240,16 +241,20 @@ int runCase(const Case& c, int side, int mapCount)
                 "%d moves\n",
                 c.name, mapCount, side, side, steps, mapCount, c.from, c.to, Moves);
     BenchTimer::reportGoal("  a move, with the steps (best)", moveMs, moveFloorMs, TimeGoal);
-    BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, plain[0].best + undone.floor, TimeGoal);
-    BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, plain[1].best + redone.floor, TimeGoal);
-    std::printf("  undo and redo of a step (mean) %.3f ms; with nothing renumbered %.3f ms, the pass %.3f ms\n",
-                (undone.total + redone.total) / (undone.count + redone.count),
-                (plain[0].total + plain[1].total) / (plain[0].count + plain[1].count),
-                (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count));
+    BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, plain[0].best + undone.floor,
+                           TimeGoal);
+    BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, plain[1].best + redone.floor,
+                           TimeGoal);
+    std::printf(
+        "  undo and redo of a step (mean) %.3f ms; with nothing renumbered %.3f ms, the pass %.3f ms\n",
+        (undone.total + redone.total) / (undone.count + redone.count),
+        (plain[0].total + plain[1].total) / (plain[0].count + plain[1].count),
+        (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count));
     const qint64 mapBytes = qint64(side) * side * 2 * qint64(sizeof(TileMap::TileData));
-    std::printf("  goal: the move adds less than one map's cells to what is held (%.3f MiB; one map %.2f MiB; "
-                "floor 0, the steps renumbered as they are put back): %s\n",
-                mib(std::max<qint64>(moveGrowth, 0)), mib(mapBytes), moveGrowth < mapBytes ? "met" : "NOT met");
+    std::printf(
+        "  goal: the move adds less than one map's cells to what is held (%.3f MiB; one map %.2f MiB; "
+        "floor 0, the steps renumbered as they are put back): %s\n",
+        mib(std::max<qint64>(moveGrowth, 0)), mib(mapBytes), moveGrowth < mapBytes ? "met" : "NOT met");
     if (!same) {
         std::printf("  MISMATCH: the moved or restored cells differ from the floor's\n");
         return 1;

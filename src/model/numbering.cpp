@@ -37,7 +37,8 @@ std::vector<int> Numbering::translationTo(const Numbering& now, int gone) const
             std::replace(translation.begin(), translation.end(), int(Gone), gone);
         return translation;
     };
-    if (last.from._keys.constData() == _keys.constData() && last.now._keys.constData() == now._keys.constData())
+    if (last.from._keys.constData() == _keys.constData()
+        && last.now._keys.constData() == now._keys.constData())
         return withGone(last.translation);
     QHash<quint32, int> numberOf;
     numberOf.reserve(now.size());

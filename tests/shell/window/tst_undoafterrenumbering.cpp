@@ -225,13 +225,15 @@ void addCells(Seen& seen, const QString& layer, const TileMap* map, const TileSe
             if (!cell.visible)
                 seen.add(place + " hidden", QImage());
             else
-                seen.add(place,
-                         tileSeen(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset));
+                seen.add(
+                    place,
+                    tileSeen(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset));
         }
     }
 }
 
-void addFrames(Seen& seen, const Animation* animation, const std::function<QImage(const AnimationFrame::Cell&)>& picture)
+void addFrames(Seen& seen, const Animation* animation,
+               const std::function<QImage(const AnimationFrame::Cell&)>& picture)
 {
     for (int f = 0; f < animation->frameCount(); ++f) {
         const AnimationFrame::Cells& cells = animation->frame(f)->cells();
@@ -270,8 +272,9 @@ Seen seenIn(const Project* project, const QString& document)
             if (!sprite.animation.isNull())
                 seen.add(place + " animation " + sprite.animation.toString(), QImage());
             else
-                seen.add(place, bank->renderSprite(sprite.sprite, sprite.paletteOffset, sprite.rotate,
-                                                   sprite.flip, sprite.mirror));
+                seen.add(place,
+                         bank->renderSprite(sprite.sprite, sprite.paletteOffset, sprite.rotate, sprite.flip,
+                                            sprite.mirror));
         }
     }
     return seen;
@@ -387,8 +390,10 @@ void TestUndoAfterRenumbering::makeStep(const QString& document)
     if (document == "Blocks" || document == "Hero") {
         // The frame editors write the cell and announce the change.
         Animation* animation = document == "Blocks"
-            ? static_cast<Animation*>(namedIn(namedIn(project()->blockLists(), "Blocks")->animations(), "Row"))
-            : static_cast<Animation*>(namedIn(namedIn(project()->spriteBanks(), "Hero")->animations(), "Walk"));
+            ? static_cast<Animation*>(
+                namedIn(namedIn(project()->blockLists(), "Blocks")->animations(), "Row"))
+            : static_cast<Animation*>(
+                namedIn(namedIn(project()->spriteBanks(), "Hero")->animations(), "Walk"));
         QVERIFY(animation);
         AnimationFrame::Cell cell = animation->frame(0)->cell(0, 0);
         cell.index = document == "Blocks" ? EditedBlockTile : EditedSprite;
@@ -425,7 +430,8 @@ void TestUndoAfterRenumbering::dragTile(int from, int to)
     // drag would block in its own loop).
     TilePickerGrid& grid = _window->_tilePicker.grid();
     const int cell = TilePickerGeometry::cellSize(grid.zoom());
-    const int columns = TilePickerGeometry::columns({ grid.width(), grid.zoom(), grid.tileSet()->tileCount() });
+    const int columns
+        = TilePickerGeometry::columns({ grid.width(), grid.zoom(), grid.tileSet()->tileCount() });
     const QPoint source = TilePickerGeometry::cellRect(from, columns, cell).center();
     const QPoint target = TilePickerGeometry::cellRect(to, columns, cell).center();
     QTest::mousePress(&grid, Qt::LeftButton, {}, source);
@@ -444,8 +450,10 @@ void TestUndoAfterRenumbering::dragTile(int from, int to)
 void TestUndoAfterRenumbering::tileMenu(int index, const QString& text)
 {
     TilePickerGrid& grid = _window->_tilePicker.grid();
-    const int columns = TilePickerGeometry::columns({ grid.width(), grid.zoom(), grid.tileSet()->tileCount() });
-    const QPoint at = TilePickerGeometry::cellRect(index, columns, TilePickerGeometry::cellSize(grid.zoom())).center();
+    const int columns
+        = TilePickerGeometry::columns({ grid.width(), grid.zoom(), grid.tileSet()->tileCount() });
+    const QPoint at
+        = TilePickerGeometry::cellRect(index, columns, TilePickerGeometry::cellSize(grid.zoom())).center();
     QTest::mouseClick(&grid, Qt::RightButton, {}, at);
     QMenu& menu = grid.contextMenu();
     QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), HangDeadline::Milliseconds);
@@ -561,11 +569,12 @@ void TestUndoAfterRenumbering::compareSeen(const QString& document, const Seen& 
         const AnimationFrame::Cell& cell = cells.first().at(column);
         const TileMap::TileData placed
             = level->objectMap()->tiles().at(BlockPlace.y()).at(BlockPlace.x() + column);
-        QVERIFY2(tileSeen(tiles, placed.index, placed.rotate, placed.flip, placed.mirror, placed.paletteOffset)
-                     == tileSeen(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset),
-                 qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
-                                .arg(when)
-                                .arg(column)));
+        QVERIFY2(
+            tileSeen(tiles, placed.index, placed.rotate, placed.flip, placed.mirror, placed.paletteOffset)
+                == tileSeen(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset),
+            qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
+                           .arg(when)
+                           .arg(column)));
     }
 }
 
@@ -576,12 +585,12 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded_data()
     QTest::addColumn<QString>("other");
     // Far and near, both ways; tiles 1 and 15 and sprite 0 show nowhere, so
     // deleting them takes no recorded picture away.
-    const QStringList tileEdits { "move tile 0 15", "move tile 15 0", "move tile 2 3", "move tile 3 2",
-                                  "insert tile 1",  "delete tile 1" };
+    const QStringList tileEdits { "move tile 0 15", "move tile 15 0", "move tile 2 3",
+                                  "move tile 3 2",  "insert tile 1",  "delete tile 1" };
     const QStringList spriteEdits { "move sprite 3 0", "move sprite 0 3", "delete sprite 0" };
-    const QList<QPair<QString, QString>> tileDocuments {
-        { "Blocks", "Level" }, { "Level", "Blocks" }, { "Other", "Level" }
-    };
+    const QList<QPair<QString, QString>> tileDocuments { { "Blocks", "Level" },
+                                                         { "Level", "Blocks" },
+                                                         { "Other", "Level" } };
     // The sprite dock takes the edit role of its bank when it is used, so
     // its edits go on the bank's stack whatever tab is in front; the bank's
     // own animation is checked through the undo and redo of the edit itself.
@@ -691,7 +700,8 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
             if (words.at(1) != "cell")
                 continue;
             const QStringList cell = words.at(2).split(',');
-            if (QRect(BlockPlace, QSize(int(BlockTiles.size()), 1)).contains(cell.at(0).toInt(), cell.at(1).toInt())) {
+            if (QRect(BlockPlace, QSize(int(BlockTiles.size()), 1))
+                    .contains(cell.at(0).toInt(), cell.at(1).toInt())) {
                 seen.places.removeAt(i);
                 seen.pictures.removeAt(i);
             }
@@ -702,8 +712,9 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
     QVERIFY2(saved == loaded(seenIn(project(), other)),
              qPrintable("reopened: " + other + " shows another picture at "
                         + saved.firstDifference(loaded(seenIn(project(), other)))));
-    QVERIFY2(saved == loaded(after), qPrintable("reopened: " + other + " shows another picture at "
-                                                + saved.firstDifference(loaded(after))));
+    QVERIFY2(saved == loaded(after),
+             qPrintable("reopened: " + other + " shows another picture at "
+                        + saved.firstDifference(loaded(after))));
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestUndoAfterRenumbering)
