@@ -1,4 +1,6 @@
 #include "model/animation.h"
+
+#include "model/keyedmerge.h"
 #include "model/modeltypes.h"
 
 #include <QColor>
@@ -105,6 +107,42 @@ void Animation::restore(const State& state)
     emit sizeChanged(_size);
     emit frameChanged(0);
     emit contentChanged();
+}
+
+Animation::State Animation::merged(const State& replaced, const State& state) const
+{
+    const Numbering live = cellNumbering();
+    const KeyedMerge::Translation replacedToLive(replaced.numbering.translationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation liveToResult(live.translationTo(state.numbering, 0));
+    const bool resized = _size != replaced.size || replaced.size != state.size;
+
+    State result;
+    result.size = _size;
+    result.delay = _delay == replaced.delay ? state.delay : _delay;
+    result.numbering = state.numbering;
+    result.frames.reserve(_frames.size());
+    const auto byId = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
+        return std::find_if(frames.cbegin(), frames.cend(),
+                            [&id](const AnimationFrame::State& frame) { return frame.id == id; });
+    };
+    for (qsizetype i = 0; i < _frames.size(); ++i) {
+        const AnimationFrame* frame = _frames.at(i);
+        if (!frame)
+            continue;
+        AnimationFrame::State merged { frame->id(), {} };
+        // Frames are seldom added or removed between the three: look by
+        // place first.
+        auto was = i < replaced.frames.size() && replaced.frames.at(i).id == merged.id ? replaced.frames.cbegin() + i
+                                                                                        : byId(replaced.frames, merged.id);
+        auto now = i < state.frames.size() && state.frames.at(i).id == merged.id ? state.frames.cbegin() + i
+                                                                                  : byId(state.frames, merged.id);
+        if (resized || was == replaced.frames.cend() || now == state.frames.cend())
+            merged.cells = KeyedMerge::renumbered(frame->cells(), liveToResult);
+        else
+            merged.cells = KeyedMerge::cells(frame->cells(), liveToResult, was->cells, replacedToLive, now->cells);
+        result.frames.append(std::move(merged));
+    }
+    return result;
 }
 
 void Animation::copyFrames(const Animation* source, bool copyIds)

@@ -70,6 +70,15 @@ public:
 
     State state() const;
     void restore(const State& state);
+    // What a structure step of the tile set or sprite bank puts back over the
+    // frames, taken before the step replaces the tiles or sprites: the cells
+    // of `state` wherever a frame still holds those of `replaced` (what it
+    // held right after the step was made or last applied), the cells edited
+    // since everywhere else, compared by the tiles or sprites shown; the
+    // delay likewise. Frames matched by id; a frame added since, or all of
+    // them after a resize, keep their cells. Read through the numbering of
+    // `state`, so restore then shows it; untouched since, it is `state`.
+    State merged(const State& replaced, const State& state) const;
     // Replaces the frames by copies of the source's and takes its size (not
     // its delay, name or type). Emits nothing.
     void copyFrames(const Animation* source, bool copyIds);

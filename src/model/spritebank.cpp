@@ -300,6 +300,18 @@ SpriteBank::State SpriteBank::state() const
     return state;
 }
 
+SpriteBank::State SpriteBank::merged(const State& replaced, const State& state) const
+{
+    State result = state;
+    for (auto it = result.animations.begin(); it != result.animations.end(); ++it) {
+        const QPointer<SpriteAnim> animation = _animations.value(it.key());
+        const auto was = replaced.animations.constFind(it.key());
+        if (animation && was != replaced.animations.cend())
+            it.value() = animation->merged(was.value(), it.value());
+    }
+    return result;
+}
+
 void SpriteBank::restore(const State& state)
 {
     _sheet = state.sheet;

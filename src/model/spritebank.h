@@ -98,6 +98,9 @@ public:
 
     State state() const;
     void restore(const State& state);
+    // `state` with each animation merged (Animation::merged) with what was
+    // edited since; taken before restore replaces the sprites.
+    State merged(const State& replaced, const State& state) const;
 
     // Appends every whole 16x16 block of the image file, remapped onto the
     // bank's palette, row by row. A picture that would take the bank past

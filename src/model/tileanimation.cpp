@@ -33,6 +33,14 @@ Numbering TileAnimation::cellNumbering() const
     return list && list->tileSet() ? list->tileSet()->numbering() : Numbering();
 }
 
+TileAnimation::State TileAnimation::mergedTileState(const State& replaced, const State& state) const
+{
+    State result;
+    static_cast<Animation::State&>(result) = merged(replaced, state);
+    result.type = _type == replaced.type ? state.type : _type;
+    return result;
+}
+
 void TileAnimation::restoreTileState(const State& state)
 {
     _type = state.type;

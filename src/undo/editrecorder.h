@@ -103,7 +103,7 @@ private:
     void trackSprites(SpriteBank* bank);
     void spriteBankStructureChanged(SpriteBank* bank, const QString& text);
     SpriteBankEdit captureSpriteBankEdit(SpriteBank* bank, const SpriteBankEdit* before = nullptr) const;
-    void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit);
+    void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced);
 
     void trackTileSet(TileSet* tileSet);
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
@@ -111,7 +111,9 @@ private:
     void pushTileMove(TileSet* tileSet, int from, int to, const QString& text);
     void applyTileMove(TileSet* tileSet, int from, int to);
     TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
-    void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
+    void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced);
+    // Every block of every block list built on the tile set.
+    static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
                                      const QList<QRgb>& captured);
 
