@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -66,6 +67,10 @@ const QPoint PaintedCell(0, 0);
 constexpr int PaintedTile = 5;
 constexpr int EditedBlockTile = 6;
 constexpr int EditedSprite = 4;
+// A later edit's sprite, there before and after every sprite structure step,
+// and where it is placed.
+constexpr int LaterSprite = 1;
+const QPoint LaterSpritePixel(56, 24);
 
 QImage tilePicture(int tile)
 {
@@ -280,6 +285,49 @@ Seen seenIn(const Project* project, const QString& document)
     return seen;
 }
 
+// Without the cells under the placed block: loading clears the tile layer
+// there to tile 0 and draws the block as its frames are now, and an undo or
+// redo of the block's own step draws it again, whatever the map held.
+Seen withoutBlockArea(Seen seen)
+{
+    for (qsizetype i = seen.places.size() - 1; i >= 0; --i) {
+        const QStringList words = seen.places.at(i).split(' ');
+        if (words.at(1) != "cell")
+            continue;
+        const QStringList cell = words.at(2).split(',');
+        if (QRect(BlockPlace, QSize(int(BlockTiles.size()), 1)).contains(cell.at(0).toInt(), cell.at(1).toInt())) {
+            seen.places.removeAt(i);
+            seen.pictures.removeAt(i);
+        }
+    }
+    return seen;
+}
+
+// What `base` shows with the change from `from` to `to` made on top: places
+// whose picture changed take the new one, places added come at the end,
+// places gone are dropped.
+Seen withChange(Seen base, const Seen& from, const Seen& to)
+{
+    for (qsizetype i = 0; i < to.places.size(); ++i) {
+        const qsizetype was = from.places.indexOf(to.places.at(i));
+        if (was >= 0 && from.pictures.at(was) == to.pictures.at(i))
+            continue;
+        const qsizetype at = base.places.indexOf(to.places.at(i));
+        if (at >= 0)
+            base.pictures[at] = to.pictures.at(i);
+        else
+            base.add(to.places.at(i), to.pictures.at(i));
+    }
+    for (const QString& place : from.places) {
+        const qsizetype at = base.places.indexOf(place);
+        if (!to.places.contains(place) && at >= 0) {
+            base.places.removeAt(at);
+            base.pictures.removeAt(at);
+        }
+    }
+    return base;
+}
+
 } // namespace
 
 class TestUndoAfterRenumbering : public QObject
@@ -292,6 +340,8 @@ private slots:
     void cleanup();
     void stepsShowWhatTheyRecorded_data();
     void stepsShowWhatTheyRecorded();
+    void laterEditsOutliveStructureSteps_data();
+    void laterEditsOutliveStructureSteps();
 
 private:
     Project* project() const { return _window->_projects.project(); }
@@ -299,7 +349,11 @@ private:
     void showTab(const QString& name);
     QUndoStack* activeStack() const { return _window->_documents.undoGroup()->activeStack(); }
     // The step of the document in front, as its editor or a person makes it.
-    void makeStep(const QString& document);
+    // `value`: the tile or sprite the block's or animation's cell takes,
+    // when not the default.
+    void makeStep(const QString& document, int value = -1);
+    // A sprite placed on the map in front with the Place Sprite tool.
+    void placeSprite(int sprite, const QPoint& pixel);
     void renumber(const QString& edit);
     void dragTile(int from, int to);
     void tileMenu(int index, const QString& text);
@@ -383,7 +437,7 @@ void TestUndoAfterRenumbering::leaveViews()
     _window->statusBar()->setFocus();
 }
 
-void TestUndoAfterRenumbering::makeStep(const QString& document)
+void TestUndoAfterRenumbering::makeStep(const QString& document, int value)
 {
     QUndoStack* stack = activeStack();
     const int steps = stack->count();
@@ -396,7 +450,7 @@ void TestUndoAfterRenumbering::makeStep(const QString& document)
                 namedIn(namedIn(project()->spriteBanks(), "Hero")->animations(), "Walk"));
         QVERIFY(animation);
         AnimationFrame::Cell cell = animation->frame(0)->cell(0, 0);
-        cell.index = document == "Blocks" ? EditedBlockTile : EditedSprite;
+        cell.index = value >= 0 ? value : document == "Blocks" ? EditedBlockTile : EditedSprite;
         QVERIFY(animation->frame(0)->writeCell(0, 0, cell));
         emit animation->contentChanged();
     } else {
@@ -420,6 +474,27 @@ void TestUndoAfterRenumbering::makeStep(const QString& document)
         QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
         QCOMPARE(view->_map->tileMap()->tiles().at(PaintedCell.y()).at(PaintedCell.x()).index, PaintedTile);
     }
+    QCOMPARE(stack->count(), steps + 1);
+    leaveViews();
+}
+
+void TestUndoAfterRenumbering::placeSprite(int sprite, const QPoint& pixel)
+{
+    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
+    QVERIFY(view);
+    QUndoStack* stack = activeStack();
+    const int steps = stack->count();
+    const int placed = int(view->_map->sprites().size());
+    QToolButton* tool = view->_toolPalette.button(Quorvane::Ui::PlaceSprite);
+    QVERIFY(tool);
+    QTest::mouseClick(tool, Qt::LeftButton);
+    // As the sprite window names the sprite picked in its strip.
+    MapEditor::MapGrid& grid = view->_mapGrid;
+    grid.setCurrentSprite(namedIn(project()->spriteBanks(), "Hero")->id(), sprite);
+    const QPoint at = grid.metrics().mapPixelToWidget(pixel) + QPoint(1, 1);
+    QTest::mouseMove(&grid, at);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+    QCOMPARE(view->_map->sprites().size(), placed + 1);
     QCOMPARE(stack->count(), steps + 1);
     leaveViews();
 }
@@ -516,6 +591,10 @@ void TestUndoAfterRenumbering::renumber(const QString& edit)
         dragTile(words.at(2).toInt(), words.at(3).toInt());
     else if (words.at(0) == "insert")
         tileMenu(words.at(2).toInt(), "Insert");
+    else if (words.at(0) == "copy") {
+        tileMenu(words.at(2).toInt(), "Copy Image");
+        tileMenu(words.at(3).toInt(), "Paste Image");
+    }
     else if (words.at(0) == "delete" && words.at(1) == "tile")
         tileMenu(words.at(2).toInt(), "Delete");
     else if (words.at(0) == "move")
@@ -691,23 +770,7 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
     ProjectStore reopened;
     reopened.createProject("Reopened");
     QVERIFY(reopened.load(_window->_projects._store.filePath()));
-    // Loading clears the tile layer under a placed block to tile 0 and
-    // draws the block there as its frames are now, whatever the map held:
-    // those cells are left out.
-    const auto loaded = [](Seen seen) {
-        for (qsizetype i = seen.places.size() - 1; i >= 0; --i) {
-            const QStringList words = seen.places.at(i).split(' ');
-            if (words.at(1) != "cell")
-                continue;
-            const QStringList cell = words.at(2).split(',');
-            if (QRect(BlockPlace, QSize(int(BlockTiles.size()), 1))
-                    .contains(cell.at(0).toInt(), cell.at(1).toInt())) {
-                seen.places.removeAt(i);
-                seen.pictures.removeAt(i);
-            }
-        }
-        return seen;
-    };
+    const auto loaded = withoutBlockArea;
     const Seen saved = loaded(seenIn(reopened.project(), other));
     QVERIFY2(saved == loaded(seenIn(project(), other)),
              qPrintable("reopened: " + other + " shows another picture at "
@@ -715,6 +778,142 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
     QVERIFY2(saved == loaded(after),
              qPrintable("reopened: " + other + " shows another picture at "
                         + saved.firstDifference(loaded(after))));
+}
+
+void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QString>("later");
+    // The steps that put back snapshots: the tile set's (its maps and
+    // blocks) and the sprite bank's (its animations and the placed sprites
+    // of the maps). Moving tiles renumbers in place instead.
+    const QList<QPair<QString, QString>> tileCases {
+        { "Other", "paint" }, { "Other", "block frame" }, { "Blocks", "paint" }
+    };
+    for (const char* edit : { "insert tile 1", "delete tile 1", "copy tile 2 9" }) {
+        for (const auto& tileCase : tileCases)
+            QTest::addRow("%s with %s in front, then %s", edit, qPrintable(tileCase.first),
+                          qPrintable(tileCase.second))
+                << edit << tileCase.first << tileCase.second;
+    }
+    for (const char* edit : { "delete sprite 0", "move sprite 3 0" }) {
+        for (const char* later : { "place sprite", "animation frame" })
+            QTest::addRow("%s with Hero in front, then %s", edit, later) << edit << "Hero" << later;
+    }
+}
+
+void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, front);
+    QFETCH(QString, later);
+    openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList documents { "Level", "Other", "Blocks", "Hero" };
+    // The maps' cells under the placed block are left out after a block's
+    // step: its undo and redo draw the block there again. The sprite bank
+    // shows its sprites too, which its structure steps change.
+    const auto seen = [&](const Project* from, const QString& document) {
+        Seen all = seenIn(from, document);
+        if (document == "Hero") {
+            const SpriteBank* bank = namedIn(from->spriteBanks(), "Hero");
+            for (int sprite = 0; sprite < bank->spriteCount(); ++sprite)
+                all.add(QStringLiteral("sprite %1").arg(sprite), bank->renderSprite(sprite, 0, false, false, false));
+        }
+        return later == "block frame" && document != "Blocks" && document != "Hero" ? withoutBlockArea(all)
+                                                                                      : all;
+    };
+    const auto everySeen = [&] {
+        QList<Seen> all;
+        for (const QString& document : documents)
+            all << seen(project(), document);
+        return all;
+    };
+    const auto compareAll = [&](const QList<Seen>& expected, const QString& when) {
+        for (int d = 0; d < documents.size(); ++d) {
+            const Seen now = seen(project(), documents.at(d));
+            QVERIFY2(now == expected.at(d), qPrintable(QStringLiteral("%1: %2 shows another picture at %3")
+                                                           .arg(when, documents.at(d),
+                                                                now.firstDifference(expected.at(d)))));
+        }
+    };
+
+    // The structure step with one document in front.
+    showTab(front);
+    const QList<Seen> beforeStep = everySeen();
+    renumber(edit);
+    if (QTest::currentTestFailed())
+        return;
+    const QString stepTab = tabOf(_renumberedIn);
+    QVERIFY(!stepTab.isEmpty());
+    const QList<Seen> afterStep = everySeen();
+
+    // Then an edit in another document, on that document's own stack.
+    const QString laterTab = later == "block frame" ? "Blocks" : "Level";
+    showTab(laterTab);
+    QUndoStack* laterStack = activeStack();
+    QVERIFY(laterStack != _renumberedIn);
+    if (later == "paint")
+        makeStep("Level");
+    else if (later == "block frame")
+        makeStep("Blocks");
+    else if (later == "animation frame")
+        makeStep("Hero", LaterSprite);
+    else
+        placeSprite(LaterSprite, LaterSpritePixel);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<Seen> afterLater = everySeen();
+    QVERIFY(afterLater != afterStep);
+    // Undone, the structure step takes back its own change alone.
+    QList<Seen> undone;
+    for (int d = 0; d < documents.size(); ++d)
+        undone << withChange(beforeStep.at(d), afterStep.at(d), afterLater.at(d));
+    QVERIFY(undone != afterLater);
+
+    showTab(stepTab);
+    undoOrRedo(true);
+    compareAll(undone, "the structure step undone");
+    if (QTest::currentTestFailed())
+        return;
+    undoOrRedo(false);
+    compareAll(afterLater, "the structure step redone");
+    if (QTest::currentTestFailed())
+        return;
+
+    // The later edit still undoes and redoes in its own tab.
+    showTab(laterTab);
+    QCOMPARE(activeStack(), laterStack);
+    undoOrRedo(true);
+    compareAll(afterStep, "the later edit undone");
+    if (QTest::currentTestFailed())
+        return;
+    undoOrRedo(false);
+    compareAll(afterLater, "the later edit redone");
+    if (QTest::currentTestFailed())
+        return;
+    showTab(stepTab);
+    undoOrRedo(true);
+    compareAll(undone, "the structure step undone again");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Saved and opened again, every document shows the same.
+    _window->_menuBar.fileMenu().saveAction()->trigger();
+    QVERIFY(!_window->_projects.isModified());
+    ProjectStore reopened;
+    reopened.createProject("Reopened");
+    QVERIFY(reopened.load(_window->_projects._store.filePath()));
+    for (const QString& document : documents) {
+        const bool map = document != "Blocks" && document != "Hero";
+        const Seen saved = seen(reopened.project(), document);
+        const Seen now = seen(project(), document);
+        QVERIFY2(map ? withoutBlockArea(saved) == withoutBlockArea(now) : saved == now,
+                 qPrintable("reopened: " + document + " shows another picture at "
+                            + saved.firstDifference(now)));
+    }
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestUndoAfterRenumbering)
