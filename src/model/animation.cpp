@@ -1,13 +1,13 @@
 #include "model/animation.h"
 
-#include "model/keyedmerge.h"
-#include "model/modeltypes.h"
-
 #include <QColor>
 #include <QMetaType>
 #include <QPainter>
 
 #include <algorithm>
+
+#include "model/keyedmerge.h"
+#include "model/modeltypes.h"
 
 namespace {
 
@@ -132,14 +132,17 @@ Animation::State Animation::merged(const State& replaced, const State& state) co
         AnimationFrame::State merged { frame->id(), {} };
         // Frames are seldom added or removed between the three: look by
         // place first.
-        auto was = i < replaced.frames.size() && replaced.frames.at(i).id == merged.id ? replaced.frames.cbegin() + i
-                                                                                        : byId(replaced.frames, merged.id);
-        auto now = i < state.frames.size() && state.frames.at(i).id == merged.id ? state.frames.cbegin() + i
-                                                                                  : byId(state.frames, merged.id);
+        auto was = i < replaced.frames.size() && replaced.frames.at(i).id == merged.id
+            ? replaced.frames.cbegin() + i
+            : byId(replaced.frames, merged.id);
+        auto now = i < state.frames.size() && state.frames.at(i).id == merged.id
+            ? state.frames.cbegin() + i
+            : byId(state.frames, merged.id);
         if (resized || was == replaced.frames.cend() || now == state.frames.cend())
             merged.cells = KeyedMerge::renumbered(frame->cells(), liveToResult);
         else
-            merged.cells = KeyedMerge::cells(frame->cells(), liveToResult, was->cells, replacedToLive, now->cells);
+            merged.cells
+                = KeyedMerge::cells(frame->cells(), liveToResult, was->cells, replacedToLive, now->cells);
         result.frames.append(std::move(merged));
     }
     return result;

@@ -49,8 +49,9 @@ public:
     // A grid or row whose shape changed since keeps the live cells. Rows that
     // come out equal to a row of `state` or `live` share it.
     template<typename Cell>
-    static Grid<Cell> cells(const Grid<Cell>& live, const Translation& liveToResult, const Grid<Cell>& replaced,
-                            const Translation& replacedToLive, const Grid<Cell>& state)
+    static Grid<Cell> cells(const Grid<Cell>& live, const Translation& liveToResult,
+                            const Grid<Cell>& replaced, const Translation& replacedToLive,
+                            const Grid<Cell>& state)
     {
         if (live.size() != replaced.size() || replaced.size() != state.size())
             return renumbered(live, liveToResult);
@@ -62,7 +63,8 @@ public:
     }
 
     // The cells with every number translated; untouched rows stay shared.
-    template<typename Cell> static Grid<Cell> renumbered(const Grid<Cell>& rows, const Translation& translation)
+    template<typename Cell>
+    static Grid<Cell> renumbered(const Grid<Cell>& rows, const Translation& translation)
     {
         if (translation.isIdentity())
             return rows;
@@ -130,7 +132,8 @@ public:
     }
 
 private:
-    template<typename Cell> static QList<Cell> renumberedRow(const QList<Cell>& line, const Translation& translation)
+    template<typename Cell>
+    static QList<Cell> renumberedRow(const QList<Cell>& line, const Translation& translation)
     {
         qsizetype x = 0;
         while (x < line.size() && translation(line.at(x).index) == line.at(x).index)
@@ -144,8 +147,9 @@ private:
     }
 
     template<typename Cell>
-    static QList<Cell> row(const QList<Cell>& live, const Translation& liveToResult, const QList<Cell>& replaced,
-                           const Translation& replacedToLive, const QList<Cell>& state)
+    static QList<Cell> row(const QList<Cell>& live, const Translation& liveToResult,
+                           const QList<Cell>& replaced, const Translation& replacedToLive,
+                           const QList<Cell>& state)
     {
         if (live.size() != replaced.size() || replaced.size() != state.size())
             return renumberedRow(live, liveToResult);

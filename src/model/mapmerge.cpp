@@ -1,11 +1,10 @@
 // Map: what a tile set or sprite bank structure step puts back, merged with later edits.
-#include "model/map.h"
-
 #include <QHashFunctions>
 
 #include <functional>
 
 #include "model/keyedmerge.h"
+#include "model/map.h"
 #include "model/spritebank.h"
 #include "model/tileset.h"
 
@@ -68,10 +67,11 @@ Map::State Map::merged(const State& replaced, const State& state) const
     State result;
     result.tileNumbering = state.tileNumbering;
     if (_tileMap)
-        result.tiles = KeyedMerge::cells(_tileMap->tiles(), liveToResult, replaced.tiles, replacedToLive, state.tiles);
+        result.tiles
+            = KeyedMerge::cells(_tileMap->tiles(), liveToResult, replaced.tiles, replacedToLive, state.tiles);
     if (_objectMap) {
-        result.objects
-            = KeyedMerge::cells(_objectMap->tiles(), liveToResult, replaced.objects, replacedToLive, state.objects);
+        result.objects = KeyedMerge::cells(_objectMap->tiles(), liveToResult, replaced.objects,
+                                           replacedToLive, state.objects);
     }
     QList<AnimationProperties::State> placements;
     for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {

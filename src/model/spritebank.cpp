@@ -1,5 +1,4 @@
 #include "model/spritebank.h"
-#include "model/modeltypes.h"
 
 #include <QImageReader>
 #include <QMetaType>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "model/modeltypes.h"
 #include "model/nximage.h"
 
 namespace {

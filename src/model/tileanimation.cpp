@@ -1,12 +1,12 @@
 #include "model/tileanimation.h"
 
-#include "model/mapobjects.h"
-#include "model/modeltypes.h"
-
 #include <QColor>
 #include <QMetaType>
 
 #include <algorithm>
+
+#include "model/mapobjects.h"
+#include "model/modeltypes.h"
 
 TileAnimation::TileAnimation(QObject* parent)
     : Animation(TileCells, tr("Blocks!"), parent)

@@ -245,8 +245,8 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
     // must not carry that.
     refreshBaselines();
 
-    auto apply = [recorder = QPointer<EditRecorder>(this),
-                  bank = QPointer<SpriteBank>(bank)](const SpriteBankEdit& edit, const SpriteBankEdit& replaced) {
+    auto apply = [recorder = QPointer<EditRecorder>(this), bank = QPointer<SpriteBank>(bank)](
+                     const SpriteBankEdit& edit, const SpriteBankEdit& replaced) {
         if (!recorder || !bank)
             return;
         recorder->applyRestoring([&] { recorder->applySpriteBankEdit(bank, edit, replaced); });
@@ -290,8 +290,9 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
         for (auto it = edit.sprites.cbegin(); it != edit.sprites.cend(); ++it) {
             const QPointer<Map> map = _project->map(it.key());
             if (map) {
-                sprites.insert(it.key(), map->mergedSprites(replaced.sprites.value(it.key()), replacedNumberings,
-                                                            it.value(), numberings));
+                sprites.insert(it.key(),
+                               map->mergedSprites(replaced.sprites.value(it.key()), replacedNumberings,
+                                                  it.value(), numberings));
             }
         }
     }
@@ -375,8 +376,8 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
     // not carry that.
     refreshBaselines();
 
-    auto apply = [recorder = QPointer<EditRecorder>(this),
-                  tileSet = QPointer<TileSet>(tileSet)](const TileSetEdit& edit, const TileSetEdit& replaced) {
+    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](
+                     const TileSetEdit& edit, const TileSetEdit& replaced) {
         if (!recorder || !tileSet)
             return;
         recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit, replaced); });
@@ -498,7 +499,8 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
             const QPointer<Map> map = _project->map(it.key());
             const auto was = replaced.maps.constFind(it.key());
             if (map)
-                maps.insert(it.key(), was == replaced.maps.cend() ? it.value() : map->merged(was.value(), it.value()));
+                maps.insert(it.key(),
+                            was == replaced.maps.cend() ? it.value() : map->merged(was.value(), it.value()));
         }
     }
     QHash<QUuid, TileAnimation::State> blocks;
@@ -508,7 +510,8 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
             return;
         const auto was = replaced.blocks.constFind(block->id());
         blocks.insert(block->id(),
-                      was == replaced.blocks.cend() ? found.value() : block->mergedTileState(was.value(), found.value()));
+                      was == replaced.blocks.cend() ? found.value()
+                                                    : block->mergedTileState(was.value(), found.value()));
     });
 
     tileSet->rebuildTiles([&] {

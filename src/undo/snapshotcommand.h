@@ -32,7 +32,9 @@ public:
         : SnapshotCommand(text, before, after, id, std::move(key), window)
     {
         if (apply)
-            _apply = [apply = std::move(apply)](const T& state, const T&) { apply(state); };
+            _apply = [apply = std::move(apply)](const T& state, const T&) {
+                apply(state);
+            };
     }
 
     // A step that never merges, applied through ApplyOver.

@@ -112,6 +112,8 @@ private slots:
     void restoreKeepsTheStateRowsShared();
     void restoreShowsTheTilesItsStateShowed_data();
     void restoreShowsTheTilesItsStateShowed();
+    void mergedPutsBackOnlyWhatTheStepChanged_data();
+    void mergedPutsBackOnlyWhatTheStepChanged();
     void swapOutsideAStructureEditAppliesAtOnce();
     void forgottenTileSetKeepsLayersFollowingSwaps();
     void batchedSwapsMatchSwapBySwap_data();
@@ -406,6 +408,107 @@ void TestMap::restoreShowsTheTilesItsStateShowed()
     QCOMPARE(shown(), before);
     if (words.at(0) == "move")
         QVERIFY(f.map->state().tiles.at(2).isSharedWith(saved.tiles.at(2)));
+}
+
+void TestMap::mergedPutsBackOnlyWhatTheStepChanged_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("later");
+    for (const char* step : { "insert 2", "delete 3" }) {
+        for (const char* later : { "nothing", "paint", "offset", "placement", "sprite", "placement removed" })
+            QTest::addRow("%s, then %s", step, later) << step << later;
+    }
+    QTest::newRow("insert 2, then paint the inserted tile") << "insert 2"
+                                                            << "paint inserted";
+}
+
+// A tile set structure step undone as the recorder does it: the merge taken
+// before the tiles are made again with their old keys, then restored.
+void TestMap::mergedPutsBackOnlyWhatTheStepChanged()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, later);
+    Fixture f(4, 3);
+    f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
+    for (int x = 0; x < 4; ++x)
+        f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
+    f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
+    f.map->sprites().append(placed(8, 8));
+    const auto keys = [&] {
+        QList<quint32> result;
+        for (const Tile* tile : f.tiles->tiles())
+            result << tile->key();
+        return result;
+    };
+    // Which tile each cell of the tile layer shows, by the tiles' keys.
+    const auto shown = [&] {
+        QList<quint32> result;
+        for (const int index : Fixture::indexes(f.map->tileMap()))
+            result << f.tiles->tile(index)->key();
+        return result;
+    };
+    const QList<quint32> keysBefore = keys();
+    QList<quint32> expected = shown();
+    const Map::State before = f.map->state();
+
+    const QStringList words = step.split(' ');
+    if (words.at(0) == "insert")
+        f.tiles->insertTile(words.at(1).toInt());
+    else
+        f.tiles->deleteTile(words.at(1).toInt());
+    const Map::State after = f.map->state();
+
+    // The later edit, in the map's own document.
+    QList<AnimationProperties::State> placements = before.animations;
+    QList<Map::PlacedSprite> sprites = before.sprites;
+    int offset = 0;
+    if (later == "paint") {
+        f.map->tileMap()->setCell(QPoint(0, 0), cell(6));
+        expected[0] = f.tiles->tile(6)->key();
+    } else if (later == "paint inserted") {
+        // The tile the undo takes away: the cell shows tile 0, as a delete
+        // leaves it.
+        f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
+        expected[0] = keysBefore.first();
+    } else if (later == "offset") {
+        TileMap::TileData data = f.map->tileMap()->tiles().at(0).at(1);
+        data.paletteOffset = offset = 3;
+        f.map->tileMap()->setCell(QPoint(1, 0), data);
+    } else if (later == "placement") {
+        placements << placement(QRect(2, 1, 1, 1));
+        f.map->addAnimation(placements.last());
+    } else if (later == "placement removed") {
+        placements.clear();
+        const Map::State without {
+            f.map->state().tiles, f.map->state().objects, {}, f.map->sprites(), {}, {}
+        };
+        f.map->restore(without);
+    } else if (later == "sprite") {
+        sprites << placed(20, 20, "later");
+        f.map->sprites().append(sprites.last());
+    }
+
+    const Map::State merged = f.map->merged(after, before);
+    f.tiles->rebuildTiles([&] {
+        QList<Tile*> made;
+        for (const quint32 key : keysBefore) {
+            auto* tile = new Tile(0, f.tiles);
+            tile->setKey(key);
+            made << tile;
+        }
+        return made;
+    });
+    f.map->restore(merged);
+
+    QCOMPARE(shown(), expected);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(1).paletteOffset, offset);
+    QCOMPARE(f.map->state().animations, placements);
+    QCOMPARE(f.map->sprites(), sprites);
+    // What nothing changed since is the step's state itself, rows shared.
+    QVERIFY(f.map->state().tiles.at(2).isSharedWith(before.tiles.at(2)));
+    QVERIFY(f.map->state().objects.at(0).isSharedWith(before.objects.at(0)));
+    if (later == "nothing")
+        QVERIFY(f.map->state() == before);
 }
 
 void TestMap::swapOutsideAStructureEditAppliesAtOnce()

@@ -295,7 +295,8 @@ Seen withoutBlockArea(Seen seen)
         if (words.at(1) != "cell")
             continue;
         const QStringList cell = words.at(2).split(',');
-        if (QRect(BlockPlace, QSize(int(BlockTiles.size()), 1)).contains(cell.at(0).toInt(), cell.at(1).toInt())) {
+        if (QRect(BlockPlace, QSize(int(BlockTiles.size()), 1))
+                .contains(cell.at(0).toInt(), cell.at(1).toInt())) {
             seen.places.removeAt(i);
             seen.pictures.removeAt(i);
         }
@@ -594,8 +595,7 @@ void TestUndoAfterRenumbering::renumber(const QString& edit)
     else if (words.at(0) == "copy") {
         tileMenu(words.at(2).toInt(), "Copy Image");
         tileMenu(words.at(3).toInt(), "Paste Image");
-    }
-    else if (words.at(0) == "delete" && words.at(1) == "tile")
+    } else if (words.at(0) == "delete" && words.at(1) == "tile")
         tileMenu(words.at(2).toInt(), "Delete");
     else if (words.at(0) == "move")
         dragSprite(words.at(2).toInt(), words.at(3).toInt());
@@ -788,9 +788,9 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps_data()
     // The steps that put back snapshots: the tile set's (its maps and
     // blocks) and the sprite bank's (its animations and the placed sprites
     // of the maps). Moving tiles renumbers in place instead.
-    const QList<QPair<QString, QString>> tileCases {
-        { "Other", "paint" }, { "Other", "block frame" }, { "Blocks", "paint" }
-    };
+    const QList<QPair<QString, QString>> tileCases { { "Other", "paint" },
+                                                     { "Other", "block frame" },
+                                                     { "Blocks", "paint" } };
     for (const char* edit : { "insert tile 1", "delete tile 1", "copy tile 2 9" }) {
         for (const auto& tileCase : tileCases)
             QTest::addRow("%s with %s in front, then %s", edit, qPrintable(tileCase.first),
@@ -820,10 +820,11 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
         if (document == "Hero") {
             const SpriteBank* bank = namedIn(from->spriteBanks(), "Hero");
             for (int sprite = 0; sprite < bank->spriteCount(); ++sprite)
-                all.add(QStringLiteral("sprite %1").arg(sprite), bank->renderSprite(sprite, 0, false, false, false));
+                all.add(QStringLiteral("sprite %1").arg(sprite),
+                        bank->renderSprite(sprite, 0, false, false, false));
         }
         return later == "block frame" && document != "Blocks" && document != "Hero" ? withoutBlockArea(all)
-                                                                                      : all;
+                                                                                    : all;
     };
     const auto everySeen = [&] {
         QList<Seen> all;
@@ -834,9 +835,9 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
     const auto compareAll = [&](const QList<Seen>& expected, const QString& when) {
         for (int d = 0; d < documents.size(); ++d) {
             const Seen now = seen(project(), documents.at(d));
-            QVERIFY2(now == expected.at(d), qPrintable(QStringLiteral("%1: %2 shows another picture at %3")
-                                                           .arg(when, documents.at(d),
-                                                                now.firstDifference(expected.at(d)))));
+            QVERIFY2(now == expected.at(d),
+                     qPrintable(QStringLiteral("%1: %2 shows another picture at %3")
+                                    .arg(when, documents.at(d), now.firstDifference(expected.at(d)))));
         }
     };
 
@@ -910,9 +911,9 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
         const bool map = document != "Blocks" && document != "Hero";
         const Seen saved = seen(reopened.project(), document);
         const Seen now = seen(project(), document);
-        QVERIFY2(map ? withoutBlockArea(saved) == withoutBlockArea(now) : saved == now,
-                 qPrintable("reopened: " + document + " shows another picture at "
-                            + saved.firstDifference(now)));
+        QVERIFY2(
+            map ? withoutBlockArea(saved) == withoutBlockArea(now) : saved == now,
+            qPrintable("reopened: " + document + " shows another picture at " + saved.firstDifference(now)));
     }
 }
 
