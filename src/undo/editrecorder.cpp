@@ -289,10 +289,13 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
         const QHash<QUuid, Numbering> replacedNumberings { { bank->id(), replaced.bank.numbering } };
         for (auto it = edit.sprites.cbegin(); it != edit.sprites.cend(); ++it) {
             const QPointer<Map> map = _project->map(it.key());
+            const auto was = replaced.sprites.constFind(it.key());
             if (map) {
-                sprites.insert(it.key(),
-                               map->mergedSprites(replaced.sprites.value(it.key()), replacedNumberings,
-                                                  it.value(), numberings));
+                sprites.insert(
+                    it.key(),
+                    was == replaced.sprites.cend()
+                        ? it.value()
+                        : map->mergedSprites(was.value(), replacedNumberings, it.value(), numberings));
             }
         }
     }
