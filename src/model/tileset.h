@@ -151,4 +151,8 @@ private:
     // Taken again when the tiles no longer match it: every snapshot taken
     // meanwhile shares one copy.
     mutable Numbering _numbering;
+    // The list _numbering was read from, sharing its data with _tiles: any
+    // change of _tiles, also through tiles(), detaches it, so the numbering
+    // is read again only then.
+    mutable QList<Tile*> _numberedTiles;
 };
