@@ -478,14 +478,7 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
                 edit.maps.insert(map->id(), map->state());
         }
     }
-    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
-        if (!blocks)
-            continue;
-        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-            if (block)
-                edit.blocks.insert(block->id(), block->tileState());
-        }
-    }
+    forEachBlock(tileSet, [&](TileAnimation* block) { edit.blocks.insert(block->id(), block->tileState()); });
     return edit;
 }
 
@@ -599,13 +592,9 @@ void EditRecorder::refreshBaselines()
 
 void EditRecorder::refreshBlockBaselines(const TileSet* tileSet)
 {
-    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
-        if (!blocks)
-            continue;
-        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-            const auto baseline = block ? _tileBaselines.find(block.data()) : _tileBaselines.end();
-            if (baseline != _tileBaselines.end())
-                baseline.value() = block->tileState();
-        }
-    }
+    forEachBlock(tileSet, [this](TileAnimation* block) {
+        const auto baseline = _tileBaselines.find(block);
+        if (baseline != _tileBaselines.end())
+            baseline.value() = block->tileState();
+    });
 }

@@ -6,6 +6,7 @@
 #include "model/tile.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
+#include "support/tilekeys.h"
 
 #include <QMetaMethod>
 #include <QtTest>
@@ -527,9 +528,7 @@ private slots:
         AnimationFrame* frame = block.addFrame();
         for (int column = 0; column < 4; ++column)
             frame->setCell(0, column, cell(column + 1));
-        QList<quint32> keys;
-        for (const Tile* tile : tiles.tiles())
-            keys << tile->key();
+        const QList<quint32> keys = TileKeys::of(&tiles);
         const TileAnimation::State before = block.tileState();
         tiles.insertTile(2);
         const TileAnimation::State after = block.tileState();
@@ -546,15 +545,7 @@ private slots:
             block.storeMapObjectType(Quorvane::HorizontalPlatform);
         }
         const TileAnimation::State merged = block.mergedTileState(after, before);
-        tiles.rebuildTiles([&] {
-            QList<Tile*> made;
-            for (const quint32 key : keys) {
-                auto* tile = new Tile(0, &tiles);
-                tile->setKey(key);
-                made << tile;
-            }
-            return made;
-        });
+        TileKeys::remake(&tiles, keys);
         block.restoreTileState(merged);
 
         const auto numbers = [&](int index) {

@@ -8,6 +8,7 @@
 #include "model/tilemap.h"
 #include "model/tile.h"
 #include "model/tileset.h"
+#include "support/tilekeys.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -385,24 +386,13 @@ void TestMap::restoreShowsTheTilesItsStateShowed()
     } else if (words.at(0) == "insert") {
         f.tiles->insertTile(words.at(1).toInt());
     } else {
-        QList<quint32> keys;
-        for (const Tile* tile : f.tiles->tiles())
-            keys << tile->key();
+        const QList<quint32> keys = TileKeys::of(f.tiles);
         // Tile 0 shows nowhere; its delete renumbers every cell.
         f.tiles->deleteTile(0);
-        if (words.size() > 2) {
-            // As the undo of the delete makes the tiles again: new tiles with
-            // the keys of the old ones.
-            f.tiles->rebuildTiles([&] {
-                QList<Tile*> made;
-                for (const quint32 key : keys) {
-                    auto* tile = new Tile(0, f.tiles);
-                    tile->setKey(key);
-                    made << tile;
-                }
-                return made;
-            });
-        }
+        // As the undo of the delete makes the tiles again: new tiles with the
+        // keys of the old ones.
+        if (words.size() > 2)
+            TileKeys::remake(f.tiles, keys);
     }
     f.map->restore(saved);
     QCOMPARE(shown(), before);
@@ -434,12 +424,6 @@ void TestMap::mergedPutsBackOnlyWhatTheStepChanged()
         f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
     f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
     f.map->sprites().append(placed(8, 8));
-    const auto keys = [&] {
-        QList<quint32> result;
-        for (const Tile* tile : f.tiles->tiles())
-            result << tile->key();
-        return result;
-    };
     // Which tile each cell of the tile layer shows, by the tiles' keys.
     const auto shown = [&] {
         QList<quint32> result;
@@ -447,7 +431,7 @@ void TestMap::mergedPutsBackOnlyWhatTheStepChanged()
             result << f.tiles->tile(index)->key();
         return result;
     };
-    const QList<quint32> keysBefore = keys();
+    const QList<quint32> keysBefore = TileKeys::of(f.tiles);
     QList<quint32> expected = shown();
     const Map::State before = f.map->state();
 
@@ -489,15 +473,7 @@ void TestMap::mergedPutsBackOnlyWhatTheStepChanged()
     }
 
     const Map::State merged = f.map->merged(after, before);
-    f.tiles->rebuildTiles([&] {
-        QList<Tile*> made;
-        for (const quint32 key : keysBefore) {
-            auto* tile = new Tile(0, f.tiles);
-            tile->setKey(key);
-            made << tile;
-        }
-        return made;
-    });
+    TileKeys::remake(f.tiles, keysBefore);
     f.map->restore(merged);
 
     QCOMPARE(shown(), expected);

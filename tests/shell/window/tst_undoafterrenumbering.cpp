@@ -874,30 +874,22 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
         undone << withChange(beforeStep.at(d), afterStep.at(d), afterLater.at(d));
     QVERIFY(undone != afterLater);
 
-    showTab(stepTab);
-    undoOrRedo(true);
-    compareAll(undone, "the structure step undone");
-    if (QTest::currentTestFailed())
-        return;
-    undoOrRedo(false);
-    compareAll(afterLater, "the structure step redone");
-    if (QTest::currentTestFailed())
-        return;
-
+    // Each undo or redo in its tab, and what every document shows then.
+    const auto step = [&](const QString& tab, bool undo, const QList<Seen>& expected, const QString& when) {
+        if (QTest::currentTestFailed())
+            return;
+        showTab(tab);
+        if (tab == laterTab)
+            QCOMPARE(activeStack(), laterStack);
+        undoOrRedo(undo);
+        compareAll(expected, when);
+    };
+    step(stepTab, true, undone, "the structure step undone");
+    step(stepTab, false, afterLater, "the structure step redone");
     // The later edit still undoes and redoes in its own tab.
-    showTab(laterTab);
-    QCOMPARE(activeStack(), laterStack);
-    undoOrRedo(true);
-    compareAll(afterStep, "the later edit undone");
-    if (QTest::currentTestFailed())
-        return;
-    undoOrRedo(false);
-    compareAll(afterLater, "the later edit redone");
-    if (QTest::currentTestFailed())
-        return;
-    showTab(stepTab);
-    undoOrRedo(true);
-    compareAll(undone, "the structure step undone again");
+    step(laterTab, true, afterStep, "the later edit undone");
+    step(laterTab, false, afterLater, "the later edit redone");
+    step(stepTab, true, undone, "the structure step undone again");
     if (QTest::currentTestFailed())
         return;
 
