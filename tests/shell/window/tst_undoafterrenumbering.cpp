@@ -367,6 +367,10 @@ private:
     // in the block list's tab.
     void compareSeen(const QString& document, const Seen& expected, const QString& when, bool placed = false);
 
+    // File > Save, then the saved file loaded into a store of its own; null
+    // when either failed.
+    std::unique_ptr<ProjectStore> savedAndReopened();
+
     // The tab whose stack holds the renumbering.
     QString tabOf(const QUndoStack* stack) const;
 
@@ -428,6 +432,18 @@ QString TestUndoAfterRenumbering::tabOf(const QUndoStack* stack) const
     const QHash<QUuid, QUndoStack*> stacks = _window->_documents.undoStacks();
     const int tab = _window->_tabs.findTab(stacks.key(const_cast<QUndoStack*>(stack)));
     return tab >= 0 ? _window->_tabs.tabText(tab) : QString();
+}
+
+std::unique_ptr<ProjectStore> TestUndoAfterRenumbering::savedAndReopened()
+{
+    _window->_menuBar.fileMenu().saveAction()->trigger();
+    if (_window->_projects.isModified())
+        return nullptr;
+    auto reopened = std::make_unique<ProjectStore>();
+    reopened->createProject("Reopened");
+    if (!reopened->load(_window->_projects._store.filePath()))
+        return nullptr;
+    return reopened;
 }
 
 void TestUndoAfterRenumbering::leaveViews()
@@ -765,13 +781,10 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
         return;
 
     // Saved and opened again, it shows the same.
-    _window->_menuBar.fileMenu().saveAction()->trigger();
-    QVERIFY(!_window->_projects.isModified());
-    ProjectStore reopened;
-    reopened.createProject("Reopened");
-    QVERIFY(reopened.load(_window->_projects._store.filePath()));
+    const std::unique_ptr<ProjectStore> reopened = savedAndReopened();
+    QVERIFY(reopened);
     const auto loaded = withoutBlockArea;
-    const Seen saved = loaded(seenIn(reopened.project(), other));
+    const Seen saved = loaded(seenIn(reopened->project(), other));
     QVERIFY2(saved == loaded(seenIn(project(), other)),
              qPrintable("reopened: " + other + " shows another picture at "
                         + saved.firstDifference(loaded(seenIn(project(), other)))));
@@ -894,14 +907,11 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
         return;
 
     // Saved and opened again, every document shows the same.
-    _window->_menuBar.fileMenu().saveAction()->trigger();
-    QVERIFY(!_window->_projects.isModified());
-    ProjectStore reopened;
-    reopened.createProject("Reopened");
-    QVERIFY(reopened.load(_window->_projects._store.filePath()));
+    const std::unique_ptr<ProjectStore> reopened = savedAndReopened();
+    QVERIFY(reopened);
     for (const QString& document : documents) {
         const bool map = document != "Blocks" && document != "Hero";
-        const Seen saved = seen(reopened.project(), document);
+        const Seen saved = seen(reopened->project(), document);
         const Seen now = seen(project(), document);
         QVERIFY2(
             map ? withoutBlockArea(saved) == withoutBlockArea(now) : saved == now,
