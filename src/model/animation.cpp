@@ -1,11 +1,13 @@
 #include "model/animation.h"
-#include "model/modeltypes.h"
 
 #include <QColor>
 #include <QMetaType>
 #include <QPainter>
 
 #include <algorithm>
+
+#include "model/keyedmerge.h"
+#include "model/modeltypes.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ Animation::State Animation::state() const
     State state;
     state.size = _size;
     state.delay = _delay;
+    state.numbering = cellNumbering();
     state.frames.reserve(_frames.size());
     for (const QPointer<AnimationFrame>& frame : _frames) {
         if (frame)
@@ -88,14 +91,61 @@ void Animation::restore(const State& state)
     clearFrames();
     _size = state.size;
     _delay = state.delay;
+    // Cells of a tile or sprite deleted since show the first one, as they
+    // would had they been there at the delete.
+    const std::vector<int> translation = state.numbering.translationTo(cellNumbering(), 0);
+    const int limit = int(translation.size());
     for (const AnimationFrame::State& record : state.frames) {
         AnimationFrame* frame = addFrame();
         frame->setId(record.id);
         frame->setCells(record.cells);
+        if (limit > 0) {
+            frame->renumberCells(
+                [&](int index) { return index >= 0 && index < limit ? translation[size_t(index)] : index; });
+        }
     }
     emit sizeChanged(_size);
     emit frameChanged(0);
     emit contentChanged();
+}
+
+Animation::State Animation::merged(const State& replaced, const State& state) const
+{
+    const Numbering live = cellNumbering();
+    const KeyedMerge::Translation replacedToLive(replaced.numbering.translationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation liveToResult(live.translationTo(state.numbering, 0));
+    const bool resized = _size != replaced.size || replaced.size != state.size;
+
+    State result;
+    result.size = _size;
+    result.delay = _delay == replaced.delay ? state.delay : _delay;
+    result.numbering = state.numbering;
+    result.frames.reserve(_frames.size());
+    const auto byId = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
+        return std::find_if(frames.cbegin(), frames.cend(),
+                            [&id](const AnimationFrame::State& frame) { return frame.id == id; });
+    };
+    for (qsizetype i = 0; i < _frames.size(); ++i) {
+        const AnimationFrame* frame = _frames.at(i);
+        if (!frame)
+            continue;
+        AnimationFrame::State merged { frame->id(), {} };
+        // Frames are seldom added or removed between the three: look by
+        // place first.
+        auto was = i < replaced.frames.size() && replaced.frames.at(i).id == merged.id
+            ? replaced.frames.cbegin() + i
+            : byId(replaced.frames, merged.id);
+        auto now = i < state.frames.size() && state.frames.at(i).id == merged.id
+            ? state.frames.cbegin() + i
+            : byId(state.frames, merged.id);
+        if (resized || was == replaced.frames.cend() || now == state.frames.cend())
+            merged.cells = KeyedMerge::renumbered(frame->cells(), liveToResult);
+        else
+            merged.cells
+                = KeyedMerge::cells(frame->cells(), liveToResult, was->cells, replacedToLive, now->cells);
+        result.frames.append(std::move(merged));
+    }
+    return result;
 }
 
 void Animation::copyFrames(const Animation* source, bool copyIds)

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "model/animationframe.h"
+#include "model/numbering.h"
 
 // Base of sprite animations and blocks: an ordered list of frames that all
 // share the animation's size in cells.
@@ -29,6 +30,10 @@ public:
         QSize size;
         int delay = 0;
         QList<AnimationFrame::State> frames;
+        // What the cell numbers named then; restore renumbers the cells to
+        // show the same tiles or sprites. Not compared: it says how to read
+        // the cells, not what was edited.
+        Numbering numbering;
     };
 
     ~Animation() override;
@@ -65,9 +70,22 @@ public:
 
     State state() const;
     void restore(const State& state);
+    // What a structure step of the tile set or sprite bank puts back over the
+    // frames, taken before the step replaces the tiles or sprites: the cells
+    // of `state` wherever a frame still holds those of `replaced` (what it
+    // held right after the step was made or last applied), the cells edited
+    // since everywhere else, compared by the tiles or sprites shown; the
+    // delay likewise. Frames matched by id; a frame added since, or all of
+    // them after a resize, keep their cells. Read through the numbering of
+    // `state`, so restore then shows it; untouched since, it is `state`.
+    State merged(const State& replaced, const State& state) const;
     // Replaces the frames by copies of the source's and takes its size (not
     // its delay, name or type). Emits nothing.
     void copyFrames(const Animation* source, bool copyIds);
+
+    // The numbering of what the cells index: the block's tile set, the
+    // sprite animation's bank; empty without one.
+    virtual Numbering cellNumbering() const = 0;
 
     // The picture the animation lists show: the first frame, scaled into size.
     virtual QImage thumbnail(QSize size) const = 0;

@@ -4,6 +4,8 @@
 #include "model/animationframe.h"
 #include "model/datafile.h"
 #include "model/mapobjects.h"
+#include "model/project.h"
+#include "model/spritebank.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
 #include "model/tileswapbatch.h"
@@ -389,16 +391,82 @@ Map::State Map::state() const
             state.animations.append(placement->state());
     }
     state.sprites = _sprites;
+    if (_tileSet)
+        state.tileNumbering = _tileSet->numbering();
+    for (const PlacedSprite& sprite : _sprites) {
+        if (!sprite.animation.isNull() || state.spriteNumberings.contains(sprite.bank))
+            continue;
+        if (const SpriteBank* bank = spriteBank(sprite.bank))
+            state.spriteNumberings.insert(sprite.bank, bank->numbering());
+    }
     return state;
+}
+
+const SpriteBank* Map::spriteBank(const QUuid& id) const
+{
+    const auto* project = qobject_cast<const Project*>(parent());
+    return project ? project->spriteBank(id).data() : nullptr;
+}
+
+QList<Map::PlacedSprite> Map::placedAsSeen(const State& state) const
+{
+    QHash<QUuid, std::vector<int>> translations;
+    for (auto it = state.spriteNumberings.cbegin(); it != state.spriteNumberings.cend(); ++it) {
+        const SpriteBank* bank = spriteBank(it.key());
+        std::vector<int> translation = bank ? it.value().translationTo(bank->numbering()) : std::vector<int>();
+        if (!translation.empty())
+            translations.insert(it.key(), std::move(translation));
+    }
+    if (translations.isEmpty())
+        return state.sprites;
+    QList<PlacedSprite> sprites;
+    sprites.reserve(state.sprites.size());
+    for (PlacedSprite sprite : state.sprites) {
+        const auto found = translations.constFind(sprite.bank);
+        if (sprite.animation.isNull() && found != translations.cend() && sprite.sprite >= 0
+            && size_t(sprite.sprite) < found->size()) {
+            sprite.sprite = found->at(size_t(sprite.sprite));
+            if (sprite.sprite == Numbering::Gone)
+                continue;
+        }
+        sprites.append(sprite);
+    }
+    return sprites;
+}
+
+void Map::redrawPlacements(TileAnimation* block)
+{
+    if (!block || !_objectMap)
+        return;
+    applyPendingSwaps();
+    const TileMap::Rows before = _objectMap->tiles();
+    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
+        if (placement && placement->id() == block->id())
+            placeAnimation(block, placement->area().topLeft());
+    }
+    if (_objectMap->tiles() != before) {
+        emit _objectMap->tilesChanged();
+        emit restored();
+    }
 }
 
 void Map::restore(const State& state)
 {
     applyPendingSwaps();
+    const std::vector<int> translation
+        = _tileSet ? state.tileNumbering.translationTo(_tileSet->numbering(), 0) : std::vector<int>();
+    const auto asSeen = [&](const TileMap::Rows& rows) {
+        if (translation.empty())
+            return rows;
+        // Rows whose numbers stay are shared with the state.
+        TileMap::Rows renumbered = rows;
+        TileSwapBatch::renumber(renumbered, translation);
+        return renumbered;
+    };
     if (_tileMap)
-        _tileMap->setTiles(state.tiles);
+        _tileMap->setTiles(asSeen(state.tiles));
     if (_objectMap)
-        _objectMap->setTiles(state.objects);
+        _objectMap->setTiles(asSeen(state.objects));
 
     const AnimatedBlocks::Placements old = _animatedBlocks->animations();
     _animatedBlocks->animations().clear();
@@ -407,7 +475,7 @@ void Map::restore(const State& state)
     for (const AnimationProperties::State& placement : state.animations)
         addAnimation(placement);
 
-    _sprites = state.sprites;
+    _sprites = placedAsSeen(state);
     emit restored();
 }
 

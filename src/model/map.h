@@ -15,10 +15,12 @@
 #include "model/animatedblocks.h"
 #include "model/animationframe.h"
 #include "model/animationproperties.h"
+#include "model/numbering.h"
 #include "model/tilemap.h"
 #include "model/tileswapbatch.h"
 
 class MapObjects;
+class SpriteBank;
 class TileAnimation;
 class TileSet;
 
@@ -57,6 +59,11 @@ public:
         TileMap::Rows objects;
         QList<AnimationProperties::State> animations;
         QList<PlacedSprite> sprites;
+        // What the numbers named then: the tile set's numbering, and that of
+        // every sprite bank a single placed sprite is of. restore renumbers
+        // to show the same tiles and sprites. Not compared.
+        Numbering tileNumbering;
+        QHash<QUuid, Numbering> spriteNumberings;
     };
 
     // The largest map the project file stores and loads again: no side over
@@ -117,7 +124,31 @@ public:
     void resize(const QSize& size, const Qt::Alignment& alignment);
 
     State state() const;
+    // Puts the state back as it was seen: cells and single placed sprites
+    // take the numbers their tiles and sprites have now. Cells of a tile
+    // deleted since show tile 0, and placed sprites of a sprite deleted since
+    // are dropped, as the deletes did to the map.
     void restore(const State& state);
+    // What a structure step of the tile set puts back over the map, taken
+    // before the step replaces the tiles: `state` wherever the map still holds
+    // `replaced` (what it held right after the step was made or last
+    // applied), and what was edited since everywhere else, cell by cell,
+    // placement by placement and placed sprite by placed sprite; compared by
+    // the tiles and sprites shown. Read through the numberings of `state`, so
+    // restore then shows it; untouched since, it is `state`.
+    State merged(const State& replaced, const State& state) const;
+    // The same for the placed sprites alone, each list read through its
+    // numberings: the result is in those of `state`, or the live ones for a
+    // bank `state` has none of, which go into resultNumberings when given.
+    QList<PlacedSprite> mergedSprites(const QList<PlacedSprite>& replaced,
+                                      const QHash<QUuid, Numbering>& replacedNumberings,
+                                      const QList<PlacedSprite>& state,
+                                      const QHash<QUuid, Numbering>& stateNumberings,
+                                      QHash<QUuid, Numbering>* resultNumberings = nullptr) const;
+    // Draws the block's first frame again into every placement of it, for a
+    // block whose frames were put back by an undo or redo; emits restored
+    // when a cell changed.
+    void redrawPlacements(TileAnimation* block);
     // Replaces the placed sprites and emits restored, on which the views
     // redraw.
     void restoreSprites(const QList<PlacedSprite>& sprites);
@@ -151,6 +182,9 @@ public slots:
 
 private:
     QList<TileMap*> layers() const;
+    // The sprite bank of the project the map belongs to, or null.
+    const SpriteBank* spriteBank(const QUuid& id) const;
+    QList<PlacedSprite> placedAsSeen(const State& state) const;
     void renumberLayers(int index, int step);
     // Tile swaps of a structure edit are gathered into one permutation and
     // applied to the cells in one pass when the edit ends, or earlier when

@@ -378,13 +378,7 @@ void Project::spriteMoved(const QUuid& bank, int from, int to)
         for (Map::PlacedSprite& placed : map->sprites()) {
             if (placed.bank != bank || !placed.animation.isNull() || placed.sprite < 0)
                 continue;
-            const int s = placed.sprite;
-            if (s == from)
-                placed.sprite = to;
-            else if (to > from && s > from && s <= to)
-                placed.sprite = s - 1;
-            else if (to < from && s >= to && s < from)
-                placed.sprite = s + 1;
+            placed.sprite = SpriteBank::numberAfterMove(placed.sprite, from, to);
         }
     }
 }

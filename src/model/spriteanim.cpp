@@ -18,6 +18,12 @@ SpriteAnim::SpriteAnim(QObject* parent)
 
 SpriteAnim::~SpriteAnim() = default;
 
+Numbering SpriteAnim::cellNumbering() const
+{
+    const auto* bank = qobject_cast<const SpriteBank*>(parent());
+    return bank ? bank->numbering() : Numbering();
+}
+
 QImage SpriteAnim::thumbnail(QSize size) const
 {
     const auto* bank = qobject_cast<const SpriteBank*>(parent());

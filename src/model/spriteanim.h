@@ -21,4 +21,5 @@ public:
     // into size keeping the aspect ratio. Without a frame or a bank the result
     // is a plain (32, 32, 32) image of exactly size.
     QImage thumbnail(QSize size) const override;
+    Numbering cellNumbering() const override;
 };

@@ -1,5 +1,4 @@
 #include "model/spritebank.h"
-#include "model/modeltypes.h"
 
 #include <QImageReader>
 #include <QMetaType>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "model/modeltypes.h"
 #include "model/nximage.h"
 
 namespace {
@@ -55,6 +55,49 @@ SpriteBank::SpriteBank(Quorvane::Sprite depth, QObject* parent)
     _sheet.fill(0);
     _offsets.resize(1);
     _offsets.fill(0);
+    connect(this, &SpriteBank::spriteMoved, this, &SpriteBank::followMove);
+}
+
+int SpriteBank::numberAfterMove(int number, int from, int to)
+{
+    if (number == from)
+        return to;
+    if (to > from && number > from && number <= to)
+        return number - 1;
+    if (to < from && number >= to && number < from)
+        return number + 1;
+    return number;
+}
+
+QList<quint32>& SpriteBank::keys() const
+{
+    const int count = std::max(spriteCount(), 0);
+    if (_keys.size() > count)
+        _keys.resize(count);
+    while (_keys.size() < count)
+        _keys.append(Numbering::newKey());
+    return _keys;
+}
+
+Numbering SpriteBank::numbering() const
+{
+    return Numbering(keys());
+}
+
+void SpriteBank::followMove(int from, int to)
+{
+    QList<quint32>& all = keys();
+    if (from == to || from < 0 || to < 0 || from >= all.size() || to >= all.size())
+        return;
+    all.move(from, to);
+    // Silent, as the renumbering of a delete is: the animations show the
+    // same sprites as before.
+    for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
+        if (!animation)
+            continue;
+        animation->editEveryCell(
+            [from, to](AnimationFrame::Cell& cell) { cell.index = numberAfterMove(cell.index, from, to); });
+    }
 }
 
 SpriteBank::~SpriteBank() = default;
@@ -139,6 +182,7 @@ void SpriteBank::addSprite(bool emitSignal)
     const QImage old = asIndexed(_sheet);
     QImage sheet = blankSheet(S, old.height() + S);
     copyRows(old, 0, sheet, 0, old.height());
+    keys();
     _sheet = sheet;
     if (emitSignal)
         emit countChanged();
@@ -173,6 +217,7 @@ void SpriteBank::deleteSprite(int index)
         });
     }
 
+    keys().removeAt(index);
     _sheet = sheet;
     emit spriteDeleted(index);
     emit countChanged();
@@ -247,6 +292,7 @@ SpriteBank::State SpriteBank::state() const
 {
     State state;
     state.sheet = _sheet;
+    state.numbering = numbering();
     for (auto it = _animations.cbegin(); it != _animations.cend(); ++it) {
         if (it.value())
             state.animations.insert(it.value()->id(), it.value()->state());
@@ -254,9 +300,22 @@ SpriteBank::State SpriteBank::state() const
     return state;
 }
 
+SpriteBank::State SpriteBank::merged(const State& replaced, const State& state) const
+{
+    State result = state;
+    for (auto it = result.animations.begin(); it != result.animations.end(); ++it) {
+        const QPointer<SpriteAnim> animation = _animations.value(it.key());
+        const auto was = replaced.animations.constFind(it.key());
+        if (animation && was != replaced.animations.cend())
+            it.value() = animation->merged(was.value(), it.value());
+    }
+    return result;
+}
+
 void SpriteBank::restore(const State& state)
 {
     _sheet = state.sheet;
+    _keys = state.numbering.keys();
     // The snapshot's colour table may predate later palette edits, which are
     // undone on their own; the sheet keeps following the palette.
     if (_palette)
@@ -325,6 +384,7 @@ bool SpriteBank::importPicture(QImage picture)
             return false;
         }
         copyRows(_sheet, 0, sheet, 0, _sheet.height());
+        keys();
         qint64 target = qint64(first) * S;
         for (int by = 0; by < down; ++by) {
             for (int bx = 0; bx < across; ++bx) {

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include "model/animation.h"
+#include "model/numbering.h"
 #include "model/palette.h"
 #include "model/quorvane.h"
 #include "model/spriteanim.h"
@@ -34,6 +35,7 @@ public:
     {
         QImage sheet;
         QHash<QUuid, Animation::State> animations;
+        Numbering numbering;
     };
 
     // One blank sprite, transparency index 227, offsets of one 0 byte.
@@ -60,6 +62,12 @@ public:
     QImage& sheet() { return _sheet; }
     void setSheet(const QImage& sheet) { _sheet = sheet; }
     int spriteCount() const { return _sheet.height() / SpriteSize; }
+    // The number a sprite numbered `number` has after the sprite editor moved
+    // sprite `from` to `to` (the sprites between shift by one towards from).
+    static int numberAfterMove(int number, int from, int to);
+    // The keys of the sprites in their order now (Numbering). A sheet
+    // replaced whole keeps the keys of the sprites it still has.
+    Numbering numbering() const;
 
     QPointer<Palette> palette() const { return _palette; }
     // Follows the palette's colours, every change of its entries included;
@@ -90,6 +98,9 @@ public:
 
     State state() const;
     void restore(const State& state);
+    // `state` with each animation merged (Animation::merged) with what was
+    // edited since; taken before restore replaces the sprites.
+    State merged(const State& replaced, const State& state) const;
 
     // Appends every whole 16x16 block of the image file, remapped onto the
     // bank's palette, row by row. A picture that would take the bank past
@@ -129,6 +140,11 @@ private:
     bool roomFor(const QSize& picture) const;
     // A blank indexed sheet of the given size with the current colour table.
     QImage blankSheet(int width, int height) const;
+    // The keys, one per sprite of the sheet.
+    QList<quint32>& keys() const;
+    // A sprite moved by the sprite editor (spriteMoved): its key goes with
+    // it, and the animations' cells follow it as the placed sprites do.
+    void followMove(int from, int to);
 
     int _transparency = DefaultTransparency;
     QUuid _id;
@@ -138,4 +154,5 @@ private:
     QImage _sheet;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<SpriteAnim>> _animations;
+    mutable QList<quint32> _keys;
 };

@@ -1,11 +1,14 @@
 #include "model/tile.h"
 
+#include "model/numbering.h"
+
 #include <utility>
 
 Tile::Tile(int paletteOffset, QObject* parent)
     : QObject(parent)
     , _image(std::make_unique<QImage>(8, 8, QImage::Format_Indexed8))
     , _paletteOffset(paletteOffset)
+    , _key(Numbering::newKey())
 {
     _image->setColorTable(blankColourTable());
     _image->fill(0);

@@ -41,6 +41,11 @@ public:
 
     int value() const { return _value; }
 
+    // Who the tile is, whatever its number (Numbering); new for every tile
+    // made, and given back to a tile that an undo makes again.
+    quint32 key() const { return _key; }
+    void setKey(quint32 key) { _key = key; }
+
     // The colour table of a blank tile: 256 entries of opaque black.
     static QList<QRgb> blankColourTable();
 
@@ -52,4 +57,5 @@ private:
     int _paletteOffset;
     int _attributes = 0;
     int _value = 0;
+    quint32 _key;
 };

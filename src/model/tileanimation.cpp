@@ -1,10 +1,12 @@
 #include "model/tileanimation.h"
-#include "model/modeltypes.h"
 
 #include <QColor>
 #include <QMetaType>
 
 #include <algorithm>
+
+#include "model/mapobjects.h"
+#include "model/modeltypes.h"
 
 TileAnimation::TileAnimation(QObject* parent)
     : Animation(TileCells, tr("Blocks!"), parent)
@@ -20,6 +22,23 @@ TileAnimation::State TileAnimation::tileState() const
     static_cast<Animation::State&>(state) = Animation::state();
     state.type = _type;
     return state;
+}
+
+Numbering TileAnimation::cellNumbering() const
+{
+    if (_tileSet)
+        return _tileSet->numbering();
+    // A block made in a list before its creator gave it the tile set.
+    const auto* list = qobject_cast<const MapObjects*>(parent());
+    return list && list->tileSet() ? list->tileSet()->numbering() : Numbering();
+}
+
+TileAnimation::State TileAnimation::mergedTileState(const State& replaced, const State& state) const
+{
+    State result;
+    static_cast<Animation::State&>(result) = merged(replaced, state);
+    result.type = _type == replaced.type ? state.type : _type;
+    return result;
 }
 
 void TileAnimation::restoreTileState(const State& state)

@@ -40,11 +40,14 @@ public:
     // Writes the type without a signal, then restore() with the state, whose
     // signals cover the type change too.
     void restoreTileState(const State& state);
+    // Animation::merged, and the type of `state` unless it changed since.
+    State mergedTileState(const State& replaced, const State& state) const;
 
     // The first frame, 8 pixels a cell, centred on a (32, 32, 32) square and
     // scaled into size; a plain (32, 32, 32) image of exactly size without
     // frames or tile set.
     QImage thumbnail(QSize size) const override;
+    Numbering cellNumbering() const override;
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.

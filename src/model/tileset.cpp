@@ -104,6 +104,30 @@ void TileSet::addBlockList(const QUuid& id, const QPointer<MapObjects>& blockLis
         _blockLists.insert(id, blockList);
 }
 
+Numbering TileSet::numbering() const
+{
+    // Every block's and map's snapshot asks for it: unchanged, it is one
+    // comparison. Changed (a new list, or the data detached from the kept
+    // copy by a write, also one made through tiles()), the keys are checked,
+    // and kept when the same, so every snapshot of one moment shares them.
+    // Keys are only given to tiles before they join the list.
+    if (_numberedTiles.constData() == _tiles.constData() && _numberedTiles.size() == _tiles.size())
+        return _numbering;
+    const QList<quint32>& kept = _numbering.keys();
+    bool same = kept.size() == _tiles.size();
+    for (qsizetype i = 0; same && i < kept.size(); ++i)
+        same = kept.at(i) == _tiles.at(i)->key();
+    _numberedTiles = _tiles;
+    if (!same) {
+        QList<quint32> keys;
+        keys.reserve(_tiles.size());
+        for (const Tile* tile : _tiles)
+            keys.append(tile->key());
+        _numbering = Numbering(std::move(keys));
+    }
+    return _numbering;
+}
+
 Tile* TileSet::tile(int index) const
 {
     return validIndex(index) ? _tiles.at(index) : nullptr;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/numbering.h"
 #include "model/palette.h"
 
 class MapObjects;
@@ -45,6 +46,8 @@ public:
     // picker's move; who changes the list keeps it free of null pointers and
     // owns the signals.
     QList<Tile*>& tiles() { return _tiles; }
+    // The keys of the tiles in their order now (Numbering).
+    Numbering numbering() const;
     // Deletes its tiles, takes the ones make returns (never null, parented to
     // this set) and emits restored; for the undo of structure edits. The old
     // tiles go first, so their memory serves the new ones.
@@ -145,4 +148,11 @@ private:
     QList<Tile*> _tiles;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<MapObjects>> _blockLists;
+    // Taken again when the tiles no longer match it: every snapshot taken
+    // meanwhile shares one copy.
+    mutable Numbering _numbering;
+    // The list _numbering was read from, sharing its data with _tiles: any
+    // change of _tiles, also through tiles(), detaches it, so the numbering
+    // is read again only then.
+    mutable QList<Tile*> _numberedTiles;
 };

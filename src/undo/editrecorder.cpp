@@ -188,11 +188,24 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
         if (!recorder || !animation)
             return;
         recorder->applyRestoring([&] { FrameEdits<Item>::restore(animation, state); });
+        recorder->redrawPlaced(animation.data());
     };
     push(ownerId,
          new SnapshotCommand<State>(QCoreApplication::translate("Undo Commands", "Edit Frames"), before,
                                     current, std::move(apply), FrameEdits<Item>::Id,
                                     QVariant(animation->id().toString()), FrameEditWindow));
+}
+
+void EditRecorder::redrawPlaced(TileAnimation* block)
+{
+    if (!_project)
+        return;
+    // A copy: a listener of a map may change the project's table.
+    const Project::Maps maps = _project->maps();
+    for (const QPointer<Map>& map : maps) {
+        if (map && block)
+            map->redrawPlacements(block);
+    }
 }
 
 void EditRecorder::trackBlocks(MapObjects* blocks)
@@ -232,15 +245,13 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
     // must not carry that.
     refreshBaselines();
 
-    auto apply = [recorder = QPointer<EditRecorder>(this),
-                  bank = QPointer<SpriteBank>(bank)](const SpriteBankEdit& edit) {
+    auto apply = [recorder = QPointer<EditRecorder>(this), bank = QPointer<SpriteBank>(bank)](
+                     const SpriteBankEdit& edit, const SpriteBankEdit& replaced) {
         if (!recorder || !bank)
             return;
-        recorder->applyRestoring([&] { recorder->applySpriteBankEdit(bank, edit); });
+        recorder->applyRestoring([&] { recorder->applySpriteBankEdit(bank, edit, replaced); });
     };
-    push(bank->id(),
-         new SnapshotCommand<SpriteBankEdit>(text, before, after, std::move(apply), MergeId::NoMerge,
-                                             QVariant(), -1));
+    push(bank->id(), SnapshotCommand<SpriteBankEdit>::over(text, before, after, std::move(apply)));
 }
 
 EditRecorder::SpriteBankEdit EditRecorder::captureSpriteBankEdit(SpriteBank* bank,
@@ -265,12 +276,31 @@ EditRecorder::SpriteBankEdit EditRecorder::captureSpriteBankEdit(SpriteBank* ban
     return edit;
 }
 
-void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit)
+// Only what the step changed is put back: animations edited and sprites
+// placed since, in other documents, stay. Both are merged before the sheet
+// and its numbering are replaced, while the live numbers still read through
+// the live numbering.
+void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit,
+                                       const SpriteBankEdit& replaced)
 {
-    bank->restore(edit.bank);
-    if (!_project)
-        return;
-    for (auto it = edit.sprites.cbegin(); it != edit.sprites.cend(); ++it) {
+    QHash<QUuid, QList<Map::PlacedSprite>> sprites;
+    if (_project) {
+        const QHash<QUuid, Numbering> numberings { { bank->id(), edit.bank.numbering } };
+        const QHash<QUuid, Numbering> replacedNumberings { { bank->id(), replaced.bank.numbering } };
+        for (auto it = edit.sprites.cbegin(); it != edit.sprites.cend(); ++it) {
+            const QPointer<Map> map = _project->map(it.key());
+            const auto was = replaced.sprites.constFind(it.key());
+            if (map) {
+                sprites.insert(
+                    it.key(),
+                    was == replaced.sprites.cend()
+                        ? it.value()
+                        : map->mergedSprites(was.value(), replacedNumberings, it.value(), numberings));
+            }
+        }
+    }
+    bank->restore(bank->merged(replaced.bank, edit.bank));
+    for (auto it = sprites.cbegin(); it != sprites.cend(); ++it) {
         const QPointer<Map> map = _project->map(it.key());
         if (!map || map->sprites() == it.value())
             continue;
@@ -349,15 +379,13 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
     // not carry that.
     refreshBaselines();
 
-    auto apply = [recorder = QPointer<EditRecorder>(this),
-                  tileSet = QPointer<TileSet>(tileSet)](const TileSetEdit& edit) {
+    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](
+                     const TileSetEdit& edit, const TileSetEdit& replaced) {
         if (!recorder || !tileSet)
             return;
-        recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit); });
+        recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit, replaced); });
     };
-    push(tileSet->id(),
-         new SnapshotCommand<TileSetEdit>(text, before, after, std::move(apply), MergeId::NoMerge, QVariant(),
-                                          -1));
+    push(tileSet->id(), SnapshotCommand<TileSetEdit>::over(text, before, after, std::move(apply)));
 }
 
 bool EditRecorder::bracketMove(const Bracket& bracket, bool captured, int* from, int* to)
@@ -439,7 +467,8 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
     // the tile is drawn on later, which detaches the tile's copy.
     edit.tiles.reserve(tileSet->tileCount());
     for (const Tile* tile : tileSet->tiles())
-        edit.tiles.append({ *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value() });
+        edit.tiles.append(
+            { *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value(), tile->key() });
     if (const QPointer<Palette> palette = tileSet->palette())
         edit.paletteColours = palette->colourTable();
 
@@ -449,19 +478,38 @@ EditRecorder::TileSetEdit EditRecorder::captureTileSetEdit(TileSet* tileSet) con
                 edit.maps.insert(map->id(), map->state());
         }
     }
-    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
-        if (!blocks)
-            continue;
-        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-            if (block)
-                edit.blocks.insert(block->id(), block->tileState());
-        }
-    }
+    forEachBlock(tileSet, [&](TileAnimation* block) { edit.blocks.insert(block->id(), block->tileState()); });
     return edit;
 }
 
-void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
+// Only what the step changed is put back: cells, placements, placed sprites
+// and block frames edited since in other documents stay. The merges are taken
+// before the tiles are replaced, while the live cells still read through the
+// live numbering.
+void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced)
 {
+    QHash<QUuid, Map::State> maps;
+    if (_project) {
+        for (auto it = edit.maps.cbegin(); it != edit.maps.cend(); ++it) {
+            // Maps deleted since the capture are skipped.
+            const QPointer<Map> map = _project->map(it.key());
+            const auto was = replaced.maps.constFind(it.key());
+            if (map)
+                maps.insert(it.key(),
+                            was == replaced.maps.cend() ? it.value() : map->merged(was.value(), it.value()));
+        }
+    }
+    QHash<QUuid, TileAnimation::State> blocks;
+    forEachBlock(tileSet, [&](TileAnimation* block) {
+        const auto found = edit.blocks.constFind(block->id());
+        if (found == edit.blocks.cend())
+            return;
+        const auto was = replaced.blocks.constFind(block->id());
+        blocks.insert(block->id(),
+                      was == replaced.blocks.cend() ? found.value()
+                                                    : block->mergedTileState(was.value(), found.value()));
+    });
+
     tileSet->rebuildTiles([&] {
         QList<Tile*> tiles;
         tiles.reserve(edit.tiles.size());
@@ -470,28 +518,32 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit)
             tile->setImage(record.image);
             tile->setAttributes(record.attributes);
             tile->setValue(record.value);
+            tile->setKey(record.key);
             tiles.append(tile);
         }
         replayPaletteChanges(tileSet->palette(), tiles, edit.paletteColours);
         return tiles;
     });
 
-    if (_project) {
-        for (auto it = edit.maps.cbegin(); it != edit.maps.cend(); ++it) {
-            // Maps deleted since the capture are skipped.
-            if (const QPointer<Map> map = _project->map(it.key()))
-                map->restore(it.value());
-        }
+    for (auto it = maps.cbegin(); it != maps.cend(); ++it) {
+        if (const QPointer<Map> map = _project->map(it.key()))
+            map->restore(it.value());
     }
+    forEachBlock(tileSet, [&](TileAnimation* block) {
+        const auto found = blocks.constFind(block->id());
+        if (found != blocks.cend())
+            block->restoreTileState(found.value());
+    });
+}
+
+void EditRecorder::forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit)
+{
     for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
         if (!blocks)
             continue;
         for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-            if (!block)
-                continue;
-            const auto found = edit.blocks.constFind(block->id());
-            if (found != edit.blocks.cend())
-                block->restoreTileState(found.value());
+            if (block)
+                visit(block);
         }
     }
 }
@@ -540,13 +592,9 @@ void EditRecorder::refreshBaselines()
 
 void EditRecorder::refreshBlockBaselines(const TileSet* tileSet)
 {
-    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
-        if (!blocks)
-            continue;
-        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-            const auto baseline = block ? _tileBaselines.find(block.data()) : _tileBaselines.end();
-            if (baseline != _tileBaselines.end())
-                baseline.value() = block->tileState();
-        }
-    }
+    forEachBlock(tileSet, [this](TileAnimation* block) {
+        const auto baseline = _tileBaselines.find(block);
+        if (baseline != _tileBaselines.end())
+            baseline.value() = block->tileState();
+    });
 }

@@ -58,6 +58,8 @@ public:
             int paletteOffset = 0;
             int attributes = 0;
             int value = 0;
+            // The tile's Numbering key, given back to the tile made again.
+            quint32 key = 0;
         };
 
         QList<TileRecord> tiles;
@@ -92,12 +94,16 @@ private:
     template<typename Item> void trackAnimation(Item* animation, const QUuid& ownerId);
     template<typename Item> void animationChanged(Item* animation, const QUuid& ownerId);
     template<typename Item> auto& baselines();
+    // After an undo or redo put a block's frames back: the maps draw its
+    // placements again. Sprite animations are drawn from their frames.
+    void redrawPlaced(TileAnimation* block);
+    void redrawPlaced(SpriteAnim*) { }
 
     void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
     void spriteBankStructureChanged(SpriteBank* bank, const QString& text);
     SpriteBankEdit captureSpriteBankEdit(SpriteBank* bank, const SpriteBankEdit* before = nullptr) const;
-    void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit);
+    void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced);
 
     void trackTileSet(TileSet* tileSet);
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
@@ -105,7 +111,9 @@ private:
     void pushTileMove(TileSet* tileSet, int from, int to, const QString& text);
     void applyTileMove(TileSet* tileSet, int from, int to);
     TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
-    void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit);
+    void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced);
+    // Every block of every block list built on the tile set.
+    static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
                                      const QList<QRgb>& captured);
 

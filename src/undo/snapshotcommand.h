@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "undo/appliedchange.h"
+#include "undo/mergeid.h"
 #include "undo/undoclock.h"
 
 // An undo step that holds a value snapshot of something before and after a
@@ -22,28 +23,37 @@ template<typename T> class SnapshotCommand : public QUndoCommand
 {
 public:
     using Apply = std::function<void(const T&)>;
+    // Applies a state given also the one it replaces (the one applied last,
+    // or made by the change): for steps that put back only what they changed.
+    using ApplyOver = std::function<void(const T& state, const T& replaced)>;
 
     SnapshotCommand(const QString& text, const T& before, const T& after, Apply apply, int id, QVariant key,
                     qint64 window)
-        : QUndoCommand(text)
-        , _before(before)
-        , _after(after)
-        , _apply(std::move(apply))
-        , _id(id)
-        , _key(std::move(key))
-        , _window(window)
-        , _time(UndoClock::now())
-    { }
+        : SnapshotCommand(text, before, after, id, std::move(key), window)
+    {
+        if (apply)
+            _apply = [apply = std::move(apply)](const T& state, const T&) {
+                apply(state);
+            };
+    }
+
+    // A step that never merges, applied through ApplyOver.
+    static SnapshotCommand* over(const QString& text, const T& before, const T& after, ApplyOver apply)
+    {
+        auto* command = new SnapshotCommand(text, before, after, MergeId::NoMerge, QVariant(), -1);
+        command->_apply = std::move(apply);
+        return command;
+    }
 
     ~SnapshotCommand() override = default;
 
     void undo() override
     {
-        _applied.undo([this] { apply(_before); });
+        _applied.undo([this] { apply(_before, _after); });
     }
     void redo() override
     {
-        _applied.redo([this] { apply(_after); });
+        _applied.redo([this] { apply(_after, _before); });
     }
 
     int id() const override { return _id; }
@@ -68,15 +78,25 @@ public:
     bool applied() const { return _applied.applied(); }
 
 private:
-    void apply(const T& state) const
+    SnapshotCommand(const QString& text, const T& before, const T& after, int id, QVariant key, qint64 window)
+        : QUndoCommand(text)
+        , _before(before)
+        , _after(after)
+        , _id(id)
+        , _key(std::move(key))
+        , _window(window)
+        , _time(UndoClock::now())
+    { }
+
+    void apply(const T& state, const T& replaced) const
     {
         if (_apply)
-            _apply(state);
+            _apply(state, replaced);
     }
 
     T _before;
     T _after;
-    Apply _apply;
+    ApplyOver _apply;
     int _id;
     QVariant _key;
     qint64 _window;

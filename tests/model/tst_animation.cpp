@@ -6,6 +6,7 @@
 #include "model/tile.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
+#include "support/tilekeys.h"
 
 #include <QMetaMethod>
 #include <QtTest>
@@ -488,6 +489,83 @@ private slots:
         QVERIFY(QMetaType::fromName("QPointer<SpriteAnim>").isValid());
         QVERIFY(QMetaType::fromName("TileAnimation*").isValid());
         QVERIFY(QMetaType::fromName("Animation*").isValid());
+    }
+
+    // A tile set structure step undone as the recorder does it: the block's
+    // merge taken before the tiles are made again with their old keys, then
+    // restored. Tile 2 is inserted; blocks keep their numbers through it.
+    void mergedKeepsWhatChangedSince_data()
+    {
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QList<int>>("first"); // the first frame's cells then
+        QTest::addColumn<QList<int>>("added"); // a frame added since
+        QTest::addColumn<int>("type");
+        QTest::newRow("nothing") << "nothing" << QList<int> { 1, 2, 3, 4 } << QList<int>()
+                                 << int(Quorvane::Normal);
+        // Tile 6 since the insert is tile 5 before it.
+        QTest::newRow("cell") << "cell" << QList<int> { 5, 2, 3, 4 } << QList<int>() << int(Quorvane::Normal);
+        // A frame of its own, read in the new numbering: the inserted tile
+        // is gone again.
+        QTest::newRow("frame added") << "frame" << QList<int> { 1, 2, 3, 4 } << QList<int> { 7, 0, 1, 11 }
+                                     << int(Quorvane::Normal);
+        // Resized since, every frame keeps its cells.
+        QTest::newRow("resized") << "resize" << QList<int> { 1, 0, 2, 3, 0 } << QList<int>()
+                                 << int(Quorvane::Normal);
+        QTest::newRow("type") << "type" << QList<int> { 1, 2, 3, 4 } << QList<int>()
+                              << int(Quorvane::HorizontalPlatform);
+    }
+
+    void mergedKeepsWhatChangedSince()
+    {
+        QFETCH(QString, later);
+        QFETCH(QList<int>, first);
+        QFETCH(QList<int>, added);
+        QFETCH(int, type);
+        TileSet tiles(12, nullptr);
+        TileAnimation block(nullptr);
+        block.setTileSet(&tiles);
+        block.setSize(QSize(4, 1));
+        AnimationFrame* frame = block.addFrame();
+        for (int column = 0; column < 4; ++column)
+            frame->setCell(0, column, cell(column + 1));
+        const QList<quint32> keys = TileKeys::of(&tiles);
+        const TileAnimation::State before = block.tileState();
+        tiles.insertTile(2);
+        const TileAnimation::State after = block.tileState();
+
+        if (later == "cell") {
+            frame->setCell(0, 0, cell(6));
+        } else if (later == "frame") {
+            AnimationFrame* more = block.addFrame();
+            for (int column = 0; column < 4; ++column)
+                more->setCell(0, column, cell(QList<int> { 8, 2, 1, 12 }.at(column)));
+        } else if (later == "resize") {
+            block.setSize(QSize(5, 1));
+        } else if (later == "type") {
+            block.storeMapObjectType(Quorvane::HorizontalPlatform);
+        }
+        const TileAnimation::State merged = block.mergedTileState(after, before);
+        TileKeys::remake(&tiles, keys);
+        block.restoreTileState(merged);
+
+        const auto numbers = [&](int index) {
+            QList<int> result;
+            for (const AnimationFrame::Cell& c : std::as_const(*block.frame(index)).cells().constFirst())
+                result << c.index;
+            return result;
+        };
+        QCOMPARE(block.frameCount(), added.isEmpty() ? 1 : 2);
+        QCOMPARE(numbers(0), first);
+        if (!added.isEmpty())
+            QCOMPARE(numbers(1), added);
+        QCOMPARE(int(block.mapObjectType()), type);
+        if (later == "nothing") {
+            QVERIFY(block.tileState() == before);
+            QVERIFY(std::as_const(*block.frame(0))
+                        .cells()
+                        .constFirst()
+                        .isSharedWith(before.frames.constFirst().cells.constFirst()));
+        }
     }
 
     void blockThumbnailWithoutFramesOrTileSet_data()

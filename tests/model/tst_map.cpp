@@ -6,7 +6,9 @@
 #include "model/palette.h"
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
+#include "model/tile.h"
 #include "model/tileset.h"
+#include "support/tilekeys.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -109,6 +111,10 @@ private slots:
     void moveTileLeavesUntouchedRowsShared_data();
     void moveTileLeavesUntouchedRowsShared();
     void restoreKeepsTheStateRowsShared();
+    void restoreShowsTheTilesItsStateShowed_data();
+    void restoreShowsTheTilesItsStateShowed();
+    void mergedPutsBackOnlyWhatTheStepChanged_data();
+    void mergedPutsBackOnlyWhatTheStepChanged();
     void swapOutsideAStructureEditAppliesAtOnce();
     void forgottenTileSetKeepsLayersFollowingSwaps();
     void batchedSwapsMatchSwapBySwap_data();
@@ -304,7 +310,7 @@ void TestMap::restoreKeepsTheStateRowsShared()
     f.fill(f.map->tileMap(), { 1, 2, 3 });
     f.fill(f.map->objectMap(), { 5 });
     const Map::State saved = f.map->state();
-    f.tiles->moveTile(1, 3);
+    f.map->objectMap()->setCell(QPoint(1, 1), cell(7));
     f.map->tileMap()->setCell(QPoint(0, 2), cell(9));
     QVERIFY(f.map->state() != saved);
 
@@ -340,6 +346,145 @@ void TestMap::moveTileStateIsCurrentForEarlierListeners()
     QCOMPARE(atEnd.tiles[0][0].index, 4);
     QCOMPARE(atEnd.tiles[0][1].index, 3);
     QCOMPARE(atEnd, map->state());
+}
+
+// A state put back after its tile set was renumbered shows the tiles it
+// showed when it was taken, under their numbers of now; rows that keep
+// their numbers stay shared with the state.
+void TestMap::restoreShowsTheTilesItsStateShowed_data()
+{
+    QTest::addColumn<QString>("renumbering");
+    QTest::newRow("move forward") << "move 1 5";
+    QTest::newRow("move back") << "move 5 1";
+    QTest::newRow("insert") << "insert 2";
+    QTest::newRow("delete") << "delete 0";
+    QTest::newRow("delete undone by its snapshot") << "delete and back";
+}
+
+void TestMap::restoreShowsTheTilesItsStateShowed()
+{
+    QFETCH(QString, renumbering);
+    Fixture f(4, 3);
+    f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
+    // The last row shows tile 9 alone, which the moves here leave alone.
+    for (int x = 0; x < 4; ++x)
+        f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
+    // Which tile each cell shows, by the tiles' keys.
+    const auto shown = [&] {
+        QList<quint32> keys;
+        for (const int index : Fixture::indexes(f.map->tileMap()))
+            keys << f.tiles->tile(index)->key();
+        return keys;
+    };
+    const QList<quint32> before = shown();
+    const Map::State saved = f.map->state();
+    f.map->tileMap()->setCell(QPoint(0, 0), cell(6));
+
+    const QStringList words = renumbering.split(' ');
+    if (words.at(0) == "move") {
+        f.tiles->moveTile(words.at(1).toInt(), words.at(2).toInt());
+    } else if (words.at(0) == "insert") {
+        f.tiles->insertTile(words.at(1).toInt());
+    } else {
+        const QList<quint32> keys = TileKeys::of(f.tiles);
+        // Tile 0 shows nowhere; its delete renumbers every cell.
+        f.tiles->deleteTile(0);
+        // As the undo of the delete makes the tiles again: new tiles with the
+        // keys of the old ones.
+        if (words.size() > 2)
+            TileKeys::remake(f.tiles, keys);
+    }
+    f.map->restore(saved);
+    QCOMPARE(shown(), before);
+    if (words.at(0) == "move")
+        QVERIFY(f.map->state().tiles.at(2).isSharedWith(saved.tiles.at(2)));
+}
+
+void TestMap::mergedPutsBackOnlyWhatTheStepChanged_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("later");
+    for (const char* step : { "insert 2", "delete 3" }) {
+        for (const char* later : { "nothing", "paint", "offset", "placement", "sprite", "placement removed" })
+            QTest::addRow("%s, then %s", step, later) << step << later;
+    }
+    QTest::newRow("insert 2, then paint the inserted tile") << "insert 2"
+                                                            << "paint inserted";
+}
+
+// A tile set structure step undone as the recorder does it: the merge taken
+// before the tiles are made again with their old keys, then restored.
+void TestMap::mergedPutsBackOnlyWhatTheStepChanged()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, later);
+    Fixture f(4, 3);
+    f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
+    for (int x = 0; x < 4; ++x)
+        f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
+    f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
+    f.map->sprites().append(placed(8, 8));
+    // Which tile each cell of the tile layer shows, by the tiles' keys.
+    const auto shown = [&] {
+        QList<quint32> result;
+        for (const int index : Fixture::indexes(f.map->tileMap()))
+            result << f.tiles->tile(index)->key();
+        return result;
+    };
+    const QList<quint32> keysBefore = TileKeys::of(f.tiles);
+    QList<quint32> expected = shown();
+    const Map::State before = f.map->state();
+
+    const QStringList words = step.split(' ');
+    if (words.at(0) == "insert")
+        f.tiles->insertTile(words.at(1).toInt());
+    else
+        f.tiles->deleteTile(words.at(1).toInt());
+    const Map::State after = f.map->state();
+
+    // The later edit, in the map's own document.
+    QList<AnimationProperties::State> placements = before.animations;
+    QList<Map::PlacedSprite> sprites = before.sprites;
+    int offset = 0;
+    if (later == "paint") {
+        f.map->tileMap()->setCell(QPoint(0, 0), cell(6));
+        expected[0] = f.tiles->tile(6)->key();
+    } else if (later == "paint inserted") {
+        // The tile the undo takes away: the cell shows tile 0, as a delete
+        // leaves it.
+        f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
+        expected[0] = keysBefore.first();
+    } else if (later == "offset") {
+        TileMap::TileData data = f.map->tileMap()->tiles().at(0).at(1);
+        data.paletteOffset = offset = 3;
+        f.map->tileMap()->setCell(QPoint(1, 0), data);
+    } else if (later == "placement") {
+        placements << placement(QRect(2, 1, 1, 1));
+        f.map->addAnimation(placements.last());
+    } else if (later == "placement removed") {
+        placements.clear();
+        const Map::State without {
+            f.map->state().tiles, f.map->state().objects, {}, f.map->sprites(), {}, {}
+        };
+        f.map->restore(without);
+    } else if (later == "sprite") {
+        sprites << placed(20, 20, "later");
+        f.map->sprites().append(sprites.last());
+    }
+
+    const Map::State merged = f.map->merged(after, before);
+    TileKeys::remake(f.tiles, keysBefore);
+    f.map->restore(merged);
+
+    QCOMPARE(shown(), expected);
+    QCOMPARE(f.map->tileMap()->tiles().at(0).at(1).paletteOffset, offset);
+    QCOMPARE(f.map->state().animations, placements);
+    QCOMPARE(f.map->sprites(), sprites);
+    // What nothing changed since is the step's state itself, rows shared.
+    QVERIFY(f.map->state().tiles.at(2).isSharedWith(before.tiles.at(2)));
+    QVERIFY(f.map->state().objects.at(0).isSharedWith(before.objects.at(0)));
+    if (later == "nothing")
+        QVERIFY(f.map->state() == before);
 }
 
 void TestMap::swapOutsideAStructureEditAppliesAtOnce()
@@ -493,9 +638,13 @@ void TestMap::batchedSwapsMatchSwapBySwap()
                 map->objectMap()->setCell(QPoint(2, 1), cell(3));
                 refObjects->setCell(QPoint(2, 1), cell(3));
             } else if (action == "restore") {
+                // The saved cells come back showing the tiles they showed:
+                // renumbered by the move under way, and only once.
                 map->restore(saved);
                 refTiles->setTiles(saved.tiles);
                 refObjects->setTiles(saved.objects);
+                refTiles->moveTile(1, 12);
+                refObjects->moveTile(1, 12);
             }
         }
         // Layers left to themselves follow from their new connection, made

@@ -281,6 +281,49 @@ private slots:
                                 "spriteMoved(3,1)", "structureChanged(Move Sprite)" }));
     }
 
+    // A moved sprite keeps its place in the animations, as it does on the
+    // maps: every cell shows the same sprite after the move as before it.
+    void animationsFollowAMove_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("forward, far") << 0 << 4;
+        QTest::newRow("back, far") << 4 << 0;
+        QTest::newRow("forward, near") << 1 << 2;
+        QTest::newRow("back, near") << 3 << 2;
+    }
+
+    void animationsFollowAMove()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        fillBank(bank, 5);
+        const QPointer<SpriteAnim> animation = bank.createAnimation();
+        animation->setSize(QSize(5, 1));
+        for (int column = 0; column < 5; ++column) {
+            AnimationFrame::Cell cell;
+            cell.index = column;
+            QVERIFY(animation->frame(0)->setCell(0, column, cell));
+        }
+        const auto shown = [&] {
+            QList<int> values;
+            for (const AnimationFrame::Cell& cell : animation->frame(0)->cells().first())
+                values << bank.sprite(cell.index).pixelIndex(0, 0);
+            return values;
+        };
+        const QList<int> before = shown();
+        // The sprite editor's move: the sheet rearranged, then announced.
+        QList<QImage> sprites;
+        for (int i = 0; i < bank.spriteCount(); ++i)
+            sprites << bank.sprite(i);
+        sprites.move(from, to);
+        for (int i = 0; i < sprites.size(); ++i)
+            bank.setImage(i, sprites.at(i));
+        emit bank.spriteMoved(from, to);
+        QCOMPARE(shown(), before);
+    }
+
     void metaObjectInterface()
     {
         const QMetaObject& meta = SpriteBank::staticMetaObject;

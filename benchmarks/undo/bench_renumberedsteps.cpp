@@ -1,0 +1,282 @@
+// Recorded steps after a renumbering: many map steps on many stacks (one
+// per map, as the shell keeps them), then a tile move made on the tile set's
+// stack, then undos and redos of the maps' steps, which must put back the
+// tiles they recorded under the numbers the tiles have now.
+// Each step keeps the tile set's numbering of its moment (shared by every
+// step of that moment) and is renumbered when it is put back, so the move
+// itself does nothing to the steps.
+// Time floors: for the move, one pass over every cell of the maps on the
+// tile set through the move's permutation, writing only the cells that
+// change, on rows that someone else also holds as the steps hold the maps'
+// rows, so that a changed row is copied once and an unchanged one never.
+// For an undo or redo: the same undo or redo of a step with nothing
+// renumbered since (what putting a state back costs anyway), plus that pass
+// over both layers of the one map the step puts back. Goals: each within 3x its floor.
+// Memory: the move adds to what the steps hold less than one map's cells
+// (renumbering every step's rows at the move would copy them); the least a
+// renumbering of the steps can keep is nothing, so the goal is that bound.
+
+#include <QCoreApplication>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "common/benchchild.h"
+#include "common/benchproject.h"
+#include "common/benchtimer.h"
+#include "undo/editrecorder.h"
+#include "undo/mapeditcommand.h"
+#include "undo/undostackprovider.h"
+
+namespace {
+
+constexpr int DefaultSide = 128;
+constexpr int DefaultMaps = 16;
+constexpr int TileCount = 1024;
+constexpr int LeastSteps = 1000; // in all, spread over the maps' stacks
+constexpr double TimeGoal = 3;
+constexpr int Moves = 6;
+
+struct Case
+{
+    const char* name;
+    int from;
+    int to;
+};
+
+const Case Cases[] = {
+    { "rare tile +1", 700, 701 },
+    { "tile 0 to end", 0, TileCount - 1 },
+};
+
+using Rows = TileMap::Rows;
+
+std::vector<int> movePermutation(int from, int to)
+{
+    std::vector<int> result(TileCount);
+    for (int i = 0; i < TileCount; ++i) {
+        if (i == from)
+            result[size_t(i)] = to;
+        else if (from < to)
+            result[size_t(i)] = i > from && i <= to ? i - 1 : i;
+        else
+            result[size_t(i)] = i >= to && i < from ? i + 1 : i;
+    }
+    return result;
+}
+
+// Rows sharing nothing with the given ones.
+Rows ownCopy(const Rows& rows)
+{
+    Rows copy;
+    copy.reserve(rows.size());
+    for (const QList<TileMap::TileData>& row : rows)
+        copy.append(QList<TileMap::TileData>(row.cbegin(), row.cend()));
+    return copy;
+}
+
+// The floor's pass: every cell looked up once, written from the first
+// changed cell of its row on; a row that someone else holds is copied then,
+// and only then.
+void floorPass(Rows& rows, const std::vector<int>& permutation)
+{
+    const int* table = permutation.data();
+    for (qsizetype y = 0; y < rows.size(); ++y) {
+        const TileMap::TileData* read = std::as_const(rows).at(y).constData();
+        const qsizetype end = rows.at(y).size();
+        qsizetype x = 0;
+        while (x < end && table[read[x].index] == read[x].index)
+            ++x;
+        if (x == end)
+            continue;
+        TileMap::TileData* cells = rows[y].data();
+        for (; x < end; ++x)
+            cells[x].index = table[cells[x].index];
+    }
+}
+
+Rows renumbered(const Rows& rows, const std::vector<int>& permutation)
+{
+    Rows copy = ownCopy(rows);
+    floorPass(copy, permutation);
+    return copy;
+}
+
+double mib(qint64 bytes)
+{
+    return double(bytes) / 1048576.0;
+}
+
+struct Applied
+{
+    double best = 1e300;
+    double total = 0;
+    double floor = 1e300;
+    double floorTotal = 0;
+    int count = 0;
+    bool same = true;
+};
+
+int runCase(const Case& c, int side, int mapCount)
+{
+    BenchProject::Scale scale { "one tile set",           1, TileCount, mapCount, side, 0, 0, 0,
+                                Quorvane::Layer2_256x192, 4 };
+    auto project = std::make_unique<Project>();
+    BenchProject::fillProject(project.get(), scale);
+    const QPointer<TileSet> tiles = project->tileSets().isEmpty() ? nullptr : *project->tileSets().cbegin();
+    QList<QPointer<Map>> maps;
+    for (const QPointer<Map>& map : std::as_const(project->maps())) {
+        if (map && tiles && map->tileSet() == tiles.data())
+            maps.append(map);
+    }
+    if (!tiles || tiles->tileCount() != TileCount || maps.size() != mapCount) {
+        std::printf("%s: the project has no tile set of %d tiles with %d maps\n", c.name, TileCount,
+                    mapCount);
+        return 1;
+    }
+    UndoStackProvider provider;
+    EditRecorder recorder(project.get(), provider.recorderProvider());
+
+    // The steps: a cell painted per step, round the maps, each on its map's
+    // own stack.
+    const int perMap = (LeastSteps + mapCount - 1) / mapCount;
+    int painted = 0;
+    const auto paintRound = [&] {
+        for (int m = 0; m < mapCount; ++m) {
+            Map* map = maps.at(m);
+            const Map::State before = map->state();
+            const QPoint at((painted * 7) % side, painted % side);
+            TileMap::TileData cell = map->tileMap()->tiles().at(at.y()).at(at.x());
+            cell.index = (cell.index + 1 + painted) % TileCount;
+            map->tileMap()->setCell(at, cell);
+            provider.undoStackFor(map->id())->push(new MapEditCommand("Paint", map, before, map->state()));
+        }
+        ++painted;
+    };
+    for (int step = 0; step < perMap; ++step)
+        paintRound();
+    const int steps = perMap * mapCount;
+
+    // The moves, there and back, each after one more round of steps, so that
+    // the steps always hold every row of the live maps; each against the
+    // floor's pass over rows of its own, held twice as well.
+    double moveMs = 1e300;
+    double moveFloorMs = 1e300;
+    qint64 moveGrowth = 0;
+    bool same = true;
+    std::vector<int> permutation;
+    for (int move = 0; move < Moves; ++move) {
+        paintRound();
+        const int from = move % 2 == 0 ? c.from : c.to;
+        const int to = move % 2 == 0 ? c.to : c.from;
+        permutation = movePermutation(from, to);
+        QList<Rows> floorLive;
+        for (const QPointer<Map>& map : std::as_const(maps))
+            floorLive << ownCopy(map->tileMap()->tiles()) << ownCopy(map->objectMap()->tiles());
+        const QList<Rows> floorHeld = floorLive;
+        QList<Rows> expected;
+        for (const Rows& rows : floorHeld)
+            expected << renumbered(rows, permutation);
+        const qint64 allocatedBefore = BenchTimer::allocatedBytes();
+        const double ms = BenchTimer::onceMs([&] { tiles->moveTile(from, to); });
+        moveGrowth = std::max(moveGrowth, BenchTimer::allocatedBytes() - allocatedBefore);
+        const double floorMs = BenchTimer::onceMs([&] {
+            for (Rows& rows : floorLive)
+                floorPass(rows, permutation);
+        });
+        moveMs = std::min(moveMs, ms);
+        moveFloorMs = std::min(moveFloorMs, floorMs);
+        for (int m = 0; m < mapCount; ++m)
+            same = same && maps.at(m)->tileMap()->tiles() == expected.at(2 * m)
+                && maps.at(m)->objectMap()->tiles() == expected.at(2 * m + 1) && floorLive == expected;
+    }
+    // The moves' own steps are on the tile set's stack, not the maps'.
+
+    // Every map's top step undone and redone, each recorded before the last
+    // move; then, for the floor, the same with a step recorded after it.
+    const auto applyTop = [&](Applied* result, bool renumber) {
+        for (int m = 0; m < mapCount; ++m) {
+            QUndoStack* stack = provider.undoStackFor(maps.at(m)->id());
+            const auto* top = static_cast<const MapEditCommand*>(stack->command(stack->index() - 1));
+            for (const bool undo : { true, false }) {
+                const Map::State& state = undo ? top->before() : top->after();
+                const Rows recorded = ownCopy(state.tiles);
+                Rows floorRows = recorded;
+                Rows floorObjects = ownCopy(state.objects);
+                const Rows held = floorRows;
+                const Rows heldObjects = floorObjects;
+                const double ms = BenchTimer::onceMs([&] {
+                    if (undo)
+                        stack->undo();
+                    else
+                        stack->redo();
+                });
+                const double floorMs = renumber ? BenchTimer::onceMs([&] {
+                    floorPass(floorRows, permutation);
+                    floorPass(floorObjects, permutation);
+                })
+                                                : 0;
+                result[undo ? 0 : 1].best = std::min(result[undo ? 0 : 1].best, ms);
+                result[undo ? 0 : 1].total += ms;
+                result[undo ? 0 : 1].floor = std::min(result[undo ? 0 : 1].floor, floorMs);
+                result[undo ? 0 : 1].floorTotal += floorMs;
+                ++result[undo ? 0 : 1].count;
+                const Rows expected = renumber ? renumbered(recorded, permutation) : recorded;
+                same = same && maps.at(m)->tileMap()->tiles() == expected;
+            }
+        }
+    };
+    Applied after[2];
+    applyTop(after, true);
+    paintRound();
+    Applied plain[2];
+    applyTop(plain, false);
+    const Applied& undone = after[0];
+    const Applied& redone = after[1];
+
+    std::printf("%s, %d maps of %dx%d on one tile set, %d steps on %d stacks: moveTile(%d, %d) and back, "
+                "%d moves\n",
+                c.name, mapCount, side, side, steps, mapCount, c.from, c.to, Moves);
+    BenchTimer::reportGoal("  a move, with the steps (best)", moveMs, moveFloorMs, TimeGoal);
+    BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, plain[0].best + undone.floor,
+                           TimeGoal);
+    BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, plain[1].best + redone.floor,
+                           TimeGoal);
+    std::printf(
+        "  undo and redo of a step (mean) %.3f ms; with nothing renumbered %.3f ms, the pass %.3f ms\n",
+        (undone.total + redone.total) / (undone.count + redone.count),
+        (plain[0].total + plain[1].total) / (plain[0].count + plain[1].count),
+        (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count));
+    const qint64 mapBytes = qint64(side) * side * 2 * qint64(sizeof(TileMap::TileData));
+    std::printf(
+        "  goal: the move adds less than one map's cells to what is held (%.3f MiB; one map %.2f MiB; "
+        "floor 0, the steps renumbered as they are put back): %s\n",
+        mib(std::max<qint64>(moveGrowth, 0)), mib(mapBytes), moveGrowth < mapBytes ? "met" : "NOT met");
+    if (!same) {
+        std::printf("  MISMATCH: the moved or restored cells differ from the floor's\n");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
+    // number of maps.
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },
+                                                 "[SIDE[xMAPS] ...]", DefaultMaps);
+    int status = 0;
+    for (const QSize& size : sizes) {
+        for (const Case& c : Cases) {
+            if (!runInChild([&] { return runCase(c, size.width(), size.height()); }))
+                status = 1;
+        }
+    }
+    return status;
+}
