@@ -195,25 +195,35 @@ void TestScratchEditor::compareWithFreshCanvas(const QPointer<Palette>& palette,
     waitForTheCanvas();
     if (QTest::currentTestFailed())
         return;
-    Canvas fresh(QSize(256, 192));
-    fresh.setImage(project()->scratchImage());
-    fresh.setPalette(palette);
-    fresh.setZoomLevel(canvas->zoom());
-    fresh.resize(canvas->size());
-    fresh.setAttribute(Qt::WA_DontShowOnScreen);
-    fresh.show();
-    QCOMPARE(fresh.area(), canvas->area());
-    QCOMPARE(fresh.scroll(), canvas->scroll());
-    const QImage expected = ShownPicture::painted(&fresh, fresh.rect());
+    // The editor's layout may still settle after the canvas is in place: the
+    // fresh canvas takes the shown one's size, zoom and scroll each time it
+    // is compared.
+    QImage expected;
+    QImage shown;
+    bool sameView = false;
+    QTest::qWaitFor(
+        [&] {
+            Canvas fresh(QSize(256, 192));
+            fresh.setImage(project()->scratchImage());
+            fresh.setPalette(palette);
+            fresh.setZoomLevel(canvas->zoom());
+            fresh.resize(canvas->size());
+            fresh.setAttribute(Qt::WA_DontShowOnScreen);
+            fresh.show();
+            sameView = fresh.area() == canvas->area() && fresh.scroll() == canvas->scroll();
+            expected = ShownPicture::painted(&fresh, fresh.rect());
+            shown = ShownPicture::of(canvas, canvas->rect());
+            return sameView && shown == expected;
+        },
+        HangDeadline::Milliseconds);
+    QVERIFY2(sameView, "a fresh canvas of the same size lays the picture out elsewhere");
     // Drawn pixels in the ink's colour, the others in the paper's.
     const QRgb ink = opaque(palette->colourTable().at(1));
     const QRgb blank = opaque(palette->colourTable().at(0));
     QVERIFY(ink != blank);
     for (const QPoint& pixel : Stroke)
-        QCOMPARE(QColor(expected.pixel(pixelCentre(&fresh, pixel))), QColor(drawn ? ink : blank));
-    QCOMPARE(QColor(expected.pixel(pixelCentre(&fresh, QPoint(4, 3)))), QColor(blank));
-
-    const QImage shown = ShownPicture::awaited(canvas, canvas->rect(), expected);
+        QCOMPARE(QColor(expected.pixel(pixelCentre(canvas, pixel))), QColor(drawn ? ink : blank));
+    QCOMPARE(QColor(expected.pixel(pixelCentre(canvas, QPoint(4, 3)))), QColor(blank));
     for (const QPoint& pixel : Stroke)
         QCOMPARE(QColor(shown.pixel(pixelCentre(canvas, pixel))), QColor(drawn ? ink : blank));
     QVERIFY2(shown == expected, "the scratch canvas shows another picture than its own");
