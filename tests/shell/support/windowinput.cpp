@@ -1,6 +1,9 @@
 #include "shell/support/windowinput.h"
 
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include "editors/canvas/canvas.h"
 
@@ -20,6 +23,15 @@ QPoint pixelCentre(const Canvas* canvas, QPoint pixel)
     return canvas->area().topLeft()
         + QPoint((pixel.x() - canvas->scroll().x()) * canvas->zoom() + canvas->zoom() / 2,
                  (pixel.y() - canvas->scroll().y()) * canvas->pixelHeight() + canvas->pixelHeight() / 2);
+}
+
+void clickTab(QTabWidget* tabs, const QString& text)
+{
+    QTabBar* bar = tabs->tabBar();
+    for (int index = 0; index < bar->count(); ++index) {
+        if (bar->tabText(index) == text)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
 }
 
 } // namespace WindowInput

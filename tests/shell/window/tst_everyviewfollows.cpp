@@ -51,12 +51,16 @@
 #include "model/tileset.h"
 #include "shell/documents/documenttype.h"
 #include "shell/mainwindow.h"
+#include "shell/support/fixturepictures.h"
 #include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
 #include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
 #include "widgets/dialogs/paletteselectordialog.h"
 
+using FixturePictures::coloursFrom;
+using FixturePictures::spritePicture;
+using FixturePictures::tilePicture;
 using WindowInput::button;
 
 namespace {
@@ -85,36 +89,6 @@ const QList<int> AnimationSprites { 0, 1 };
 constexpr int EditedEntry = 3;
 
 const QList<QPoint> Stroke { { 1, 1 }, { 2, 1 }, { 6, 5 } };
-
-// 256 colours, starting at a different place of the Next's default colours
-// for each palette, none of the first ones black.
-Palette::Entries coloursFrom(int first)
-{
-    Palette::Entries entries;
-    for (int i = 0; i < Palette::EntryCount; ++i)
-        entries[size_t(i)] = Palette::defaultEntry(255 - ((i * 7 + first) % 255));
-    return entries;
-}
-
-QImage tilePicture(int tile)
-{
-    QImage image(8, 8, QImage::Format_Indexed8);
-    image.setColorCount(256);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            image.setPixel(x, y, uint((x * (tile + 1) + y + tile) % 16));
-    return image;
-}
-
-QImage spritePicture(int sprite)
-{
-    QImage image(16, 16, QImage::Format_Indexed8);
-    image.setColorCount(256);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            image.setPixel(x, y, uint((x / 2 + y * (sprite + 2)) % 16));
-    return image;
-}
 
 // Active and inactive colours alike. The second window, never active, draws
 // its views as the active first one does; and a dialog that takes the
@@ -389,11 +363,7 @@ void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
 
 void TestEveryViewFollows::showTab(const QString& text)
 {
-    QTabBar* tabs = _window->_tabs.tabBar();
-    for (int index = 0; index < tabs->count(); ++index) {
-        if (tabs->tabText(index) == text)
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    }
+    WindowInput::clickTab(&_window->_tabs, text);
     QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), text);
 }
 

@@ -201,7 +201,7 @@ void TestScratchEditor::compareWithFreshCanvas(const QPointer<Palette>& palette,
     QImage expected;
     QImage shown;
     bool sameView = false;
-    QTest::qWaitFor(
+    const bool matched = QTest::qWaitFor(
         [&] {
             Canvas fresh(QSize(256, 192));
             fresh.setImage(project()->scratchImage());
@@ -226,7 +226,7 @@ void TestScratchEditor::compareWithFreshCanvas(const QPointer<Palette>& palette,
     QCOMPARE(QColor(expected.pixel(pixelCentre(canvas, QPoint(4, 3)))), QColor(blank));
     for (const QPoint& pixel : Stroke)
         QCOMPARE(QColor(shown.pixel(pixelCentre(canvas, pixel))), QColor(drawn ? ink : blank));
-    QVERIFY2(shown == expected, "the scratch canvas shows another picture than its own");
+    QVERIFY2(matched, "the scratch canvas shows another picture than its own");
 }
 
 void TestScratchEditor::showsItsOwnPicture_data()

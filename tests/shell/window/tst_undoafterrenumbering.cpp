@@ -38,9 +38,15 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
+#include "shell/support/fixturepictures.h"
 #include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
+#include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
+
+using FixturePictures::coloursFrom;
+using FixturePictures::spritePicture;
+using FixturePictures::tilePicture;
 
 namespace {
 
@@ -71,34 +77,6 @@ constexpr int EditedSprite = 4;
 // and where it is placed.
 constexpr int LaterSprite = 1;
 const QPoint LaterSpritePixel(56, 24);
-
-QImage tilePicture(int tile)
-{
-    QImage image(8, 8, QImage::Format_Indexed8);
-    image.setColorCount(256);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            image.setPixel(x, y, uint((x * (tile + 1) + y + tile) % 16));
-    return image;
-}
-
-QImage spritePicture(int sprite)
-{
-    QImage image(16, 16, QImage::Format_Indexed8);
-    image.setColorCount(256);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            image.setPixel(x, y, uint((x / 2 + y * (sprite + 2)) % 16));
-    return image;
-}
-
-Palette::Entries coloursFrom(int first)
-{
-    Palette::Entries entries;
-    for (int i = 0; i < Palette::EntryCount; ++i)
-        entries[size_t(i)] = Palette::defaultEntry(255 - ((i * 7 + first) % 255));
-    return entries;
-}
 
 bool writeFixture(const QString& path)
 {
@@ -417,11 +395,7 @@ void TestUndoAfterRenumbering::openWindow()
 
 void TestUndoAfterRenumbering::showTab(const QString& name)
 {
-    QTabBar* tabs = _window->_tabs.tabBar();
-    for (int index = 0; index < tabs->count(); ++index) {
-        if (tabs->tabText(index) == name)
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    }
+    WindowInput::clickTab(&_window->_tabs, name);
     QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), name);
     QVERIFY(activeStack());
     leaveViews();
