@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/picturelayout.h"
@@ -11,38 +12,58 @@
 
 namespace {
 
-// What a picture holds before the reader writes into it: every byte the
-// pattern, or its complement. A pixel the reader leaves keeps the pattern
-// in one read and the complement in another, so it differs in every byte;
-// the pattern, a colour of alpha 0xA5 in 32 bits a pixel that no decoder
-// writes into a picture without alpha, seldom stands for a real pixel.
-enum class Fill { Zero, Pattern, Complement };
-
+// What a picture holds before the reader writes into it: every byte one
+// value. A pixel the reader leaves keeps it in one read and its complement in
+// another, so it differs in every byte. The value is one no decoder writes
+// into the picture, or seldom: 0 in a 32-bit picture without alpha, whose
+// every written pixel is opaque, and which comes already cleared from the
+// system at no cost; else 0xA5, alpha 0xA5 in 32 bits a pixel.
 constexpr uchar Pattern = 0xA5;
+
+bool opaque32(QImage::Format format)
+{
+    return format == QImage::Format_RGB32;
+}
+
+// The byte a picture of this format is filled with for a check.
+uchar fillFor(QImage::Format format)
+{
+    return opaque32(format) ? 0 : Pattern;
+}
 
 int bytesPerPixel(const QImage& picture)
 {
     return std::max(1, picture.depth() / 8);
 }
 
-QImage prepared(const QSize& size, QImage::Format format, Fill fill)
+QImage prepared(const QSize& size, QImage::Format format, uchar fill)
 {
     if (format == QImage::Format_Invalid || size.isEmpty())
         return QImage();
+    if (fill == 0) {
+        // A large cleared allocation is mapped, not written: the decoder
+        // pays for the pages as it would in a picture of its own.
+        const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+        const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;
+        void* data = std::calloc(size_t(bytesPerLine), size_t(size.height()));
+        if (!data)
+            return QImage();
+        return QImage(
+            static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, format,
+            [](void* bytes) { std::free(bytes); }, data);
+    }
     QImage picture(size, format);
     if (!picture.isNull())
-        std::memset(picture.bits(), fill == Fill::Zero ? 0 : fill == Fill::Pattern ? Pattern : uchar(~Pattern),
-                    size_t(picture.sizeInBytes()));
+        std::memset(picture.bits(), fill, size_t(picture.sizeInBytes()));
     return picture;
 }
 
-// Pixels of the line equal to the pattern's, counted without a branch so
-// that the compiler may take many at once.
-template<typename T>
-int patternPixels(const uchar* line, int width)
+// Pixels of the line whose every byte is the fill, counted without a branch
+// so that the compiler may take many at once.
+template<typename T> int filledPixels(const uchar* line, int width, uchar fill)
 {
     T value;
-    std::memset(&value, Pattern, sizeof value);
+    std::memset(&value, fill, sizeof value);
     const T* pixels = reinterpret_cast<const T*>(line);
     int count = 0;
     for (int x = 0; x < width; ++x)
@@ -50,29 +71,29 @@ int patternPixels(const uchar* line, int width)
     return count;
 }
 
-// Whether a pixel still holds the pattern: left by the reader, or written
-// with that very value. Below 8 bits a pixel any value is the pattern's.
-bool holdsPattern(const QImage& picture)
+// Whether a pixel still holds the fill: left by the reader, or written with
+// that very value. Below 8 bits a pixel any value is the fill's.
+bool holdsFill(const QImage& picture, uchar fill)
 {
-    int (*count)(const uchar*, int) = nullptr;
+    int (*count)(const uchar*, int, uchar) = nullptr;
     switch (picture.depth()) {
     case 8:
-        count = patternPixels<quint8>;
+        count = filledPixels<quint8>;
         break;
     case 16:
-        count = patternPixels<quint16>;
+        count = filledPixels<quint16>;
         break;
     case 32:
-        count = patternPixels<quint32>;
+        count = filledPixels<quint32>;
         break;
     case 64:
-        count = patternPixels<quint64>;
+        count = filledPixels<quint64>;
         break;
     default:
         return true;
     }
     for (int y = 0; y < picture.height(); ++y)
-        if (count(picture.constScanLine(y), picture.width()) > 0)
+        if (count(picture.constScanLine(y), picture.width(), fill) > 0)
             return true;
     return false;
 }
@@ -183,11 +204,12 @@ QImage PictureReader::read()
         return QImage();
     // Most readers write into a picture of the size and format they decode
     // to when they are given one. Some leave pixels unset, damaged files or
-    // not; those are found as the pattern, and only then is the file read
-    // again over the complement to tell a pixel that holds the pattern's
-    // value from one left unset. A run-length BMP skips pixels that are
-    // meant to stay cleared.
-    QImage picture = prepared(_size, _readFormat, _clearFirst ? Fill::Zero : Fill::Pattern);
+    // not; those are found as the fill, and only then is the file read
+    // again over its complement to tell a pixel that holds the fill's value
+    // from one left unset. A run-length BMP skips pixels that are meant to
+    // stay cleared.
+    const uchar fill = _clearFirst ? 0 : fillFor(_readFormat);
+    QImage picture = prepared(_size, _readFormat, fill);
     if (_clearFirst && picture.isNull())
         return QImage();
     const uchar* given = picture.constBits();
@@ -202,9 +224,9 @@ QImage PictureReader::read()
     const bool reused = given && picture.constBits() == given;
     if (_clearFirst && !reused)
         return QImage();
-    if (reused && !_clearFirst && holdsPattern(picture)) {
+    if (reused && !_clearFirst && holdsFill(picture, fill)) {
         QImageReader again(_fileName);
-        QImage second = prepared(_size, _readFormat, Fill::Complement);
+        QImage second = prepared(_size, _readFormat, uchar(~fill));
         const uchar* secondGiven = second.constBits();
         if (!again.read(&second) || second.constBits() != secondGiven || !samePixels(picture, second)) {
             refuseAsMisread();
