@@ -202,6 +202,7 @@ void MapGrid::copySelection()
     const QRect copied = _gesture.selection;
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(TileMap::MimeType), _map->tileMap()->cellData(copied));
+    data->setData(QString::fromLatin1(TileMap::KeysMimeType), _map->tileMap()->tileKeyData());
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     repaint();
     setMode(_previousMode);

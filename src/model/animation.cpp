@@ -109,43 +109,64 @@ void Animation::restore(const State& state)
     emit contentChanged();
 }
 
-Animation::State Animation::merged(const State& replaced, const State& state) const
+Animation::State Animation::applied(const State& state, const State& replaced) const
 {
     const Numbering live = cellNumbering();
     const KeyedMerge::Translation replacedToLive(replaced.numbering.translationTo(live, KeyedMerge::NoMatch));
-    const KeyedMerge::Translation liveToResult(live.translationTo(state.numbering, 0));
-    const bool resized = _size != replaced.size || replaced.size != state.size;
-
-    State result;
-    result.size = _size;
-    result.delay = _delay == replaced.delay ? state.delay : _delay;
-    result.numbering = state.numbering;
-    result.frames.reserve(_frames.size());
+    const KeyedMerge::Translation stateToLive(state.numbering.translationTo(live, KeyedMerge::NoMatch));
     const auto byId = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
         return std::find_if(frames.cbegin(), frames.cend(),
                             [&id](const AnimationFrame::State& frame) { return frame.id == id; });
     };
-    for (qsizetype i = 0; i < _frames.size(); ++i) {
-        const AnimationFrame* frame = _frames.at(i);
-        if (!frame)
+    QList<AnimationFrame::State> current;
+    current.reserve(_frames.size());
+    for (const QPointer<AnimationFrame>& frame : _frames) {
+        if (frame)
+            current.append(frame->state());
+    }
+    // Whether the frames and size are still those the step left: then its
+    // frames, size and order come back, each frame's cells merged; otherwise
+    // the live frames stay, and only cells of frames all three hold alike.
+    bool asLeft = _size == replaced.size && current.size() == replaced.frames.size();
+    for (qsizetype i = 0; asLeft && i < current.size(); ++i)
+        asLeft = current.at(i).id == replaced.frames.at(i).id;
+
+    const auto cellsOf = [&](const AnimationFrame::State& frame) {
+        const auto now = byId(current, frame.id);
+        const auto was = byId(replaced.frames, frame.id);
+        if (now == current.cend() || was == replaced.frames.cend())
+            return KeyedMerge::renumbered(frame.cells, stateToLive);
+        return KeyedMerge::applied(now->cells, was->cells, replacedToLive, frame.cells, stateToLive);
+    };
+
+    State result;
+    result.numbering = live;
+    result.delay = _delay == replaced.delay ? state.delay : _delay;
+    if (asLeft) {
+        result.size = state.size;
+        result.frames.reserve(state.frames.size());
+        for (const AnimationFrame::State& frame : state.frames)
+            result.frames.append({ frame.id, cellsOf(frame) });
+        return result;
+    }
+    result.size = _size;
+    result.frames = current;
+    for (AnimationFrame::State& frame : result.frames) {
+        const auto now = byId(state.frames, frame.id);
+        const auto was = byId(replaced.frames, frame.id);
+        if (now == state.frames.cend() || was == replaced.frames.cend()
+            || !KeyedMerge::sameShape(now->cells, frame.cells) || !KeyedMerge::sameShape(was->cells, frame.cells))
             continue;
-        AnimationFrame::State merged { frame->id(), {} };
-        // Frames are seldom added or removed between the three: look by
-        // place first.
-        auto was = i < replaced.frames.size() && replaced.frames.at(i).id == merged.id
-            ? replaced.frames.cbegin() + i
-            : byId(replaced.frames, merged.id);
-        auto now = i < state.frames.size() && state.frames.at(i).id == merged.id
-            ? state.frames.cbegin() + i
-            : byId(state.frames, merged.id);
-        if (resized || was == replaced.frames.cend() || now == state.frames.cend())
-            merged.cells = KeyedMerge::renumbered(frame->cells(), liveToResult);
-        else
-            merged.cells
-                = KeyedMerge::cells(frame->cells(), liveToResult, was->cells, replacedToLive, now->cells);
-        result.frames.append(std::move(merged));
+        frame.cells = KeyedMerge::applied(frame.cells, was->cells, replacedToLive, now->cells, stateToLive);
     }
     return result;
+}
+
+void Animation::apply(const State& state, const State& replaced)
+{
+    const State result = applied(state, replaced);
+    if (result != this->state())
+        restore(result);
 }
 
 void Animation::copyFrames(const Animation* source, bool copyIds)

@@ -70,15 +70,15 @@ public:
 
     State state() const;
     void restore(const State& state);
-    // What a structure step of the tile set or sprite bank puts back over the
-    // frames, taken before the step replaces the tiles or sprites: the cells
-    // of `state` wherever a frame still holds those of `replaced` (what it
-    // held right after the step was made or last applied), the cells edited
-    // since everywhere else, compared by the tiles or sprites shown; the
-    // delay likewise. Frames matched by id; a frame added since, or all of
-    // them after a resize, keep their cells. Read through the numbering of
-    // `state`, so restore then shows it; untouched since, it is `state`.
-    State merged(const State& replaced, const State& state) const;
+    // What a step puts back over the frames as they are now, in today's
+    // numbers: a cell that still shows what the step left (`replaced`) takes
+    // the one of `state`, whatever was changed since stays, compared by the
+    // tiles or sprites shown; the delay likewise. While the frames and size
+    // are still those the step left, the step's frames and size come back
+    // too; otherwise the live frames stay.
+    State applied(const State& state, const State& replaced) const;
+    // Restores applied(), when it differs from the frames now.
+    void apply(const State& state, const State& replaced);
     // Replaces the frames by copies of the source's and takes its size (not
     // its delay, name or type). Emits nothing.
     void copyFrames(const Animation* source, bool copyIds);

@@ -43,36 +43,56 @@ public:
 
     template<typename Cell> using Grid = QList<QList<Cell>>;
 
-    // Cells of a map layer or an animation frame. `live` is read through
-    // liveToResult into the numbers of `state` (a tile gone there gives 0, as
-    // a delete does), `replaced` through replacedToLive into the live numbers.
-    // A grid or row whose shape changed since keeps the live cells. Rows that
-    // come out equal to a row of `state` or `live` share it.
+    // Cells of a map layer or an animation frame as a step puts them back,
+    // in the live numbers: a cell that still shows what the step left
+    // (`replaced`, read through replacedToLive) takes what the step puts back
+    // (`state`, read through stateToLive); any other cell stays, and so does
+    // one whose tile or sprite to put back is gone (NoMatch). A step that
+    // changed the shape (a resize) puts its grid back whole, its gone tiles
+    // showing 0, only where the live grid is still all it left; a grid whose
+    // shape changed since stays. Rows that come out equal to a row of `state`
+    // or `live` share it.
     template<typename Cell>
-    static Grid<Cell> cells(const Grid<Cell>& live, const Translation& liveToResult,
-                            const Grid<Cell>& replaced, const Translation& replacedToLive,
-                            const Grid<Cell>& state)
+    static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
+                              const Grid<Cell>& state, const Translation& stateToLive)
     {
-        if (live.size() != replaced.size() || replaced.size() != state.size())
-            return renumbered(live, liveToResult);
+        if (!sameShape(replaced, state)) {
+            if (!sameShape(live, replaced) || !showsAll(live, replaced, replacedToLive))
+                return live;
+            return renumbered(state, stateToLive, 0);
+        }
+        if (!sameShape(live, replaced))
+            return live;
         Grid<Cell> result;
         result.reserve(live.size());
         for (qsizetype y = 0; y < live.size(); ++y)
-            result.append(row(live.at(y), liveToResult, replaced.at(y), replacedToLive, state.at(y)));
+            result.append(row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive));
         return result;
     }
 
-    // The cells with every number translated; untouched rows stay shared.
+    // The cells with every number translated, a gone one (NoMatch) taking
+    // `gone`; untouched rows stay shared.
     template<typename Cell>
-    static Grid<Cell> renumbered(const Grid<Cell>& rows, const Translation& translation)
+    static Grid<Cell> renumbered(const Grid<Cell>& rows, const Translation& translation, int gone = 0)
     {
         if (translation.isIdentity())
             return rows;
         Grid<Cell> result;
         result.reserve(rows.size());
         for (const QList<Cell>& line : rows)
-            result.append(renumberedRow(line, translation));
+            result.append(renumberedRow(line, translation, gone));
         return result;
+    }
+
+    template<typename Cell> static bool sameShape(const Grid<Cell>& a, const Grid<Cell>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype y = 0; y < a.size(); ++y) {
+            if (a.at(y).size() != b.at(y).size())
+                return false;
+        }
+        return true;
     }
 
     // Lists of plain values (placed blocks, placed sprites), each value
@@ -133,55 +153,75 @@ public:
 
 private:
     template<typename Cell>
-    static QList<Cell> renumberedRow(const QList<Cell>& line, const Translation& translation)
+    static QList<Cell> renumberedRow(const QList<Cell>& line, const Translation& translation, int gone)
     {
+        const auto to = [&](int number) {
+            const int now = translation(number);
+            return now == NoMatch ? gone : now;
+        };
         qsizetype x = 0;
-        while (x < line.size() && translation(line.at(x).index) == line.at(x).index)
+        while (x < line.size() && to(line.at(x).index) == line.at(x).index)
             ++x;
         if (x == line.size())
             return line;
         QList<Cell> result = line;
         for (; x < result.size(); ++x)
-            result[x].index = translation(result.at(x).index);
+            result[x].index = to(result.at(x).index);
         return result;
     }
 
+    // Whether every live cell still shows what `replaced` shows.
     template<typename Cell>
-    static QList<Cell> row(const QList<Cell>& live, const Translation& liveToResult,
-                           const QList<Cell>& replaced, const Translation& replacedToLive,
-                           const QList<Cell>& state)
+    static bool showsAll(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive)
     {
-        if (live.size() != replaced.size() || replaced.size() != state.size())
-            return renumberedRow(live, liveToResult);
-        if (replacedToLive.isIdentity() && live == replaced)
-            return state;
-        const qsizetype width = live.size();
-        const auto unchanged = [&](qsizetype x) {
-            Cell was = replaced.at(x);
-            was.index = replacedToLive(was.index);
-            return was == live.at(x);
-        };
-        qsizetype x = 0;
-        while (x < width && unchanged(x))
-            ++x;
-        if (x == width)
-            return state;
-        QList<Cell> merged;
-        merged.reserve(width);
-        merged.append(state.mid(0, x));
-        for (; x < width; ++x) {
-            if (unchanged(x)) {
-                merged.append(state.at(x));
-            } else {
-                Cell cell = live.at(x);
-                cell.index = liveToResult(cell.index);
-                merged.append(cell);
+        for (qsizetype y = 0; y < live.size(); ++y) {
+            const QList<Cell>& liveRow = live.at(y);
+            const QList<Cell>& was = replaced.at(y);
+            if (replacedToLive.isIdentity() && liveRow == was)
+                continue;
+            for (qsizetype x = 0; x < liveRow.size(); ++x) {
+                Cell cell = was.at(x);
+                cell.index = replacedToLive(cell.index);
+                if (cell != liveRow.at(x))
+                    return false;
             }
         }
-        if (merged == live)
-            return live;
-        if (merged == state)
+        return true;
+    }
+
+    template<typename Cell>
+    static QList<Cell> row(const QList<Cell>& live, const QList<Cell>& replaced, const Translation& replacedToLive,
+                           const QList<Cell>& state, const Translation& stateToLive)
+    {
+        // The common case: nothing renumbered since, and the row as the step
+        // left it or untouched by the step.
+        const bool plain = replacedToLive.isIdentity() && stateToLive.isIdentity();
+        if (plain && live == replaced)
             return state;
-        return merged;
+        if (plain && replaced == state)
+            return live;
+        const qsizetype width = live.size();
+        QList<Cell> result;
+        bool changed = false;
+        for (qsizetype x = 0; x < width; ++x) {
+            Cell was = replaced.at(x);
+            was.index = replacedToLive(was.index);
+            if (was != live.at(x))
+                continue;
+            Cell cell = state.at(x);
+            cell.index = stateToLive(cell.index);
+            if (cell.index == NoMatch || cell == live.at(x))
+                continue;
+            if (!changed) {
+                result = live;
+                changed = true;
+            }
+            result[x] = cell;
+        }
+        if (!changed)
+            return live;
+        if (result == state)
+            return state;
+        return result;
     }
 };

@@ -129,22 +129,13 @@ public:
     // deleted since show tile 0, and placed sprites of a sprite deleted since
     // are dropped, as the deletes did to the map.
     void restore(const State& state);
-    // What a structure step of the tile set puts back over the map, taken
-    // before the step replaces the tiles: `state` wherever the map still holds
-    // `replaced` (what it held right after the step was made or last
-    // applied), and what was edited since everywhere else, cell by cell,
-    // placement by placement and placed sprite by placed sprite; compared by
-    // the tiles and sprites shown. Read through the numberings of `state`, so
-    // restore then shows it; untouched since, it is `state`.
-    State merged(const State& replaced, const State& state) const;
-    // The same for the placed sprites alone, each list read through its
-    // numberings: the result is in those of `state`, or the live ones for a
-    // bank `state` has none of, which go into resultNumberings when given.
-    QList<PlacedSprite> mergedSprites(const QList<PlacedSprite>& replaced,
-                                      const QHash<QUuid, Numbering>& replacedNumberings,
-                                      const QList<PlacedSprite>& state,
-                                      const QHash<QUuid, Numbering>& stateNumberings,
-                                      QHash<QUuid, Numbering>* resultNumberings = nullptr) const;
+    // Puts a step's state back over the map as it is now, changing only what
+    // the step changed: a cell, placement or placed sprite that still shows
+    // what the step left (`replaced`) takes what `state` holds there, and
+    // whatever was changed since stays; compared by the tiles and sprites
+    // shown, written in today's numbers. A tile or sprite gone since is not
+    // put back. Emits restored when anything changed.
+    void apply(const State& state, const State& replaced);
     // Draws the block's first frame again into every placement of it, for a
     // block whose frames were put back by an undo or redo; emits restored
     // when a cell changed.
@@ -185,6 +176,7 @@ private:
     // The sprite bank of the project the map belongs to, or null.
     const SpriteBank* spriteBank(const QUuid& id) const;
     QList<PlacedSprite> placedAsSeen(const State& state) const;
+    QList<PlacedSprite> appliedSprites(const State& state, const State& replaced) const;
     void renumberLayers(int index, int step);
     // Tile swaps of a structure edit are gathered into one permutation and
     // applied to the cells in one pass when the edit ends, or earlier when

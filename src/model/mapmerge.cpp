@@ -1,4 +1,4 @@
-// Map: what a tile set or sprite bank structure step puts back, merged with later edits.
+// Map: a step put back over the map as it is now, changing only what the step changed.
 #include <QHashFunctions>
 
 #include <functional>
@@ -37,8 +37,9 @@ struct PlacementHash
     }
 };
 
-QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites,
-                         const std::function<const Numbering*(const QUuid&)>& numberingOf)
+using NumberingOf = std::function<const Numbering*(const QUuid&)>;
+
+QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const NumberingOf& numberingOf)
 {
     QList<ShownSprite> result;
     result.reserve(sprites.size());
@@ -56,45 +57,61 @@ QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites,
 
 } // namespace
 
-Map::State Map::merged(const State& replaced, const State& state) const
+void Map::apply(const State& state, const State& replaced)
 {
     applyPendingSwaps();
     const Numbering live = _tileSet ? _tileSet->numbering() : Numbering();
-    const KeyedMerge::Translation replacedToLive(
-        replaced.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
-    const KeyedMerge::Translation liveToResult(live.translationTo(state.tileNumbering, 0));
+    const KeyedMerge::Translation replacedToLive(replaced.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation stateToLive(state.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
+    bool changed = false;
+    const auto layer = [&](TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
+        if (!cells)
+            return;
+        TileMap::Rows result = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive);
+        if (result == cells->tiles())
+            return;
+        cells->setTiles(result);
+        changed = true;
+    };
+    layer(_tileMap, replaced.tiles, state.tiles);
+    layer(_objectMap, replaced.objects, state.objects);
 
-    State result;
-    result.tileNumbering = state.tileNumbering;
-    if (_tileMap)
-        result.tiles
-            = KeyedMerge::cells(_tileMap->tiles(), liveToResult, replaced.tiles, replacedToLive, state.tiles);
-    if (_objectMap) {
-        result.objects = KeyedMerge::cells(_objectMap->tiles(), liveToResult, replaced.objects,
-                                           replacedToLive, state.objects);
-    }
     QList<AnimationProperties::State> placements;
     for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
         if (placement)
             placements.append(placement->state());
     }
-    result.animations = KeyedMerge::list(placements, replaced.animations, state.animations, PlacementHash());
-    result.sprites = mergedSprites(replaced.sprites, replaced.spriteNumberings, state.sprites,
-                                   state.spriteNumberings, &result.spriteNumberings);
-    return result;
+    const QList<AnimationProperties::State> placed
+        = KeyedMerge::list(placements, replaced.animations, state.animations, PlacementHash());
+    if (placed != placements) {
+        const AnimatedBlocks::Placements old = _animatedBlocks->animations();
+        _animatedBlocks->animations().clear();
+        for (const QPointer<AnimationProperties>& placement : old)
+            delete placement.data();
+        for (const AnimationProperties::State& placement : placed)
+            addAnimation(placement);
+        changed = true;
+    }
+
+    QList<PlacedSprite> sprites = appliedSprites(state, replaced);
+    if (sprites != _sprites) {
+        _sprites = std::move(sprites);
+        changed = true;
+    }
+    if (changed)
+        emit restored();
 }
 
-QList<Map::PlacedSprite> Map::mergedSprites(const QList<PlacedSprite>& replaced,
-                                            const QHash<QUuid, Numbering>& replacedNumberings,
-                                            const QList<PlacedSprite>& state,
-                                            const QHash<QUuid, Numbering>& stateNumberings,
-                                            QHash<QUuid, Numbering>* resultNumberings) const
+// The placed sprites the step puts back, in the live numbers: what it removed
+// goes, what it added comes back, a single sprite compared by the sprite it
+// shows. A sprite gone since is not put back, as its delete dropped it.
+QList<Map::PlacedSprite> Map::appliedSprites(const State& state, const State& replaced) const
 {
     // Only banks the recorded lists were read through are read by key live;
     // the live numbering of each is taken once.
     QHash<QUuid, Numbering> live;
     const auto liveNumbering = [&](const QUuid& bank) -> const Numbering* {
-        if (!replacedNumberings.contains(bank) && !stateNumberings.contains(bank))
+        if (!replaced.spriteNumberings.contains(bank) && !state.spriteNumberings.contains(bank))
             return nullptr;
         auto found = live.find(bank);
         if (found == live.end()) {
@@ -103,18 +120,16 @@ QList<Map::PlacedSprite> Map::mergedSprites(const QList<PlacedSprite>& replaced,
         }
         return found->isEmpty() ? nullptr : &found.value();
     };
-    const auto in = [](const QHash<QUuid, Numbering>& numberings) {
+    const auto in = [](const QHash<QUuid, Numbering>& numberings) -> NumberingOf {
         return [numberings = &numberings](const QUuid& bank) -> const Numbering* {
             const auto found = numberings->constFind(bank);
             return found == numberings->cend() || found->isEmpty() ? nullptr : &found.value();
         };
     };
     const QList<ShownSprite> merged
-        = KeyedMerge::list(shown(_sprites, liveNumbering), shown(replaced, in(replacedNumberings)),
-                           shown(state, in(stateNumberings)), ShownSpriteHash());
+        = KeyedMerge::list(shown(_sprites, liveNumbering), shown(replaced.sprites, in(replaced.spriteNumberings)),
+                           shown(state.sprites, in(state.spriteNumberings)), ShownSpriteHash());
 
-    // Back to numbers: those of state, or the live ones for a bank state has
-    // none of. A sprite no longer there is dropped, as a delete does.
     QHash<QUuid, QHash<quint32, int>> numberOf;
     QList<PlacedSprite> result;
     result.reserve(merged.size());
@@ -126,11 +141,7 @@ QList<Map::PlacedSprite> Map::mergedSprites(const QList<PlacedSprite>& replaced,
         const QUuid& bank = item.sprite.bank;
         auto numbers = numberOf.find(bank);
         if (numbers == numberOf.end()) {
-            const Numbering* numbering = in(stateNumberings)(bank);
-            if (!numbering)
-                numbering = liveNumbering(bank);
-            if (resultNumberings && numbering)
-                resultNumberings->insert(bank, *numbering);
+            const Numbering* numbering = liveNumbering(bank);
             QHash<quint32, int> table;
             for (int number = 0; numbering && number < numbering->size(); ++number)
                 table.insert(numbering->keys().at(number), number);

@@ -1,4 +1,6 @@
 #include "model/mapobjects.h"
+
+#include <climits>
 #include "model/modeltypes.h"
 
 #include "model/animationframe.h"
@@ -97,6 +99,8 @@ void MapObjects::setTileSet(QPointer<TileSet> tiles)
     // swap or move twice.
     connect(tiles.data(), &TileSet::tileSwapped, this, &MapObjects::swapTiles, Qt::UniqueConnection);
     connect(tiles.data(), &TileSet::tileMoved, this, &MapObjects::moveTile, Qt::UniqueConnection);
+    connect(tiles.data(), &TileSet::tileInserted, this, &MapObjects::tileInserted, Qt::UniqueConnection);
+    connect(tiles.data(), &TileSet::tileDeleted, this, &MapObjects::tileDeleted, Qt::UniqueConnection);
 }
 
 void MapObjects::swapTiles(int first, int second)
@@ -111,6 +115,18 @@ void MapObjects::moveTile(int from, int to)
     // Silent, as a swap is: the blocks show the same tiles as before.
     const std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
     renumberBlocks(_blocks, byTable(renumbering));
+}
+
+// Blocks follow an insert or delete as the map layers do (TileMap::renumberTiles),
+// so that every cell keeps showing its tile: silent, as a swap is.
+void MapObjects::tileInserted(int index)
+{
+    renumberBlocks(_blocks, [index](int tile) { return tile >= index && tile < INT_MAX ? tile + 1 : tile; });
+}
+
+void MapObjects::tileDeleted(int index)
+{
+    renumberBlocks(_blocks, [index](int tile) { return tile == index ? 0 : (tile > index ? tile - 1 : tile); });
 }
 
 void MapObjects::renumberTiles(const std::vector<int>& renumbering)

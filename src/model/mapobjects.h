@@ -66,6 +66,10 @@ private slots:
 private:
     // One pass over the blocks for the whole move (TileSet::tileMoved).
     void moveTile(int from, int to);
+    // The numbers after TileSet::tileInserted and tileDeleted: cells of a
+    // deleted tile show tile 0.
+    void tileInserted(int index);
+    void tileDeleted(int index);
 
     QUuid _id;
     QString _name;

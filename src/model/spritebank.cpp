@@ -300,16 +300,19 @@ SpriteBank::State SpriteBank::state() const
     return state;
 }
 
-SpriteBank::State SpriteBank::merged(const State& replaced, const State& state) const
+int SpriteBank::numberOf(quint32 key) const
 {
-    State result = state;
-    for (auto it = result.animations.begin(); it != result.animations.end(); ++it) {
-        const QPointer<SpriteAnim> animation = _animations.value(it.key());
-        const auto was = replaced.animations.constFind(it.key());
-        if (animation && was != replaced.animations.cend())
-            it.value() = animation->merged(was.value(), it.value());
-    }
-    return result;
+    return int(keys().indexOf(key));
+}
+
+void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys)
+{
+    _sheet = sheet;
+    _keys = keys;
+    if (_palette)
+        _sheet.setColorTable(_palette->colourTable());
+    emit countChanged();
+    emit restored();
 }
 
 void SpriteBank::restore(const State& state)

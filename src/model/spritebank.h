@@ -98,9 +98,13 @@ public:
 
     State state() const;
     void restore(const State& state);
-    // `state` with each animation merged (Animation::merged) with what was
-    // edited since; taken before restore replaces the sprites.
-    State merged(const State& replaced, const State& state) const;
+    // The number of the sprite with the key now, or -1 when none has it.
+    int numberOf(quint32 key) const;
+    // The undo and redo of structure edits: takes the sheet (in the bank's
+    // colours) and the keys of its sprites, one per sprite, and emits
+    // countChanged and restored. Who calls it renumbers the animations and
+    // placed sprites.
+    void restoreSprites(const QImage& sheet, const QList<quint32>& keys);
 
     // Appends every whole 16x16 block of the image file, remapped onto the
     // bank's palette, row by row. A picture that would take the bank past

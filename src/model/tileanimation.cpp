@@ -33,12 +33,13 @@ Numbering TileAnimation::cellNumbering() const
     return list && list->tileSet() ? list->tileSet()->numbering() : Numbering();
 }
 
-TileAnimation::State TileAnimation::mergedTileState(const State& replaced, const State& state) const
+void TileAnimation::applyTileState(const State& state, const State& replaced)
 {
     State result;
-    static_cast<Animation::State&>(result) = merged(replaced, state);
+    static_cast<Animation::State&>(result) = applied(state, replaced);
     result.type = _type == replaced.type ? state.type : _type;
-    return result;
+    if (result != tileState())
+        restoreTileState(result);
 }
 
 void TileAnimation::restoreTileState(const State& state)

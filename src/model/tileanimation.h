@@ -40,8 +40,8 @@ public:
     // Writes the type without a signal, then restore() with the state, whose
     // signals cover the type change too.
     void restoreTileState(const State& state);
-    // Animation::merged, and the type of `state` unless it changed since.
-    State mergedTileState(const State& replaced, const State& state) const;
+    // Animation::apply, and the type of `state` unless it changed since.
+    void applyTileState(const State& state, const State& replaced);
 
     // The first frame, 8 pixels a cell, centred on a (32, 32, 32) square and
     // scaled into size; a plain (32, 32, 32) image of exactly size without

@@ -698,6 +698,35 @@ QByteArray TileMap::cellData(const Rows& cells, int width, const QUuid& tileSetI
     return bytes;
 }
 
+namespace {
+
+// Keys are only given within one run of the program.
+const QUuid& runId()
+{
+    static const QUuid id = QUuid::createUuid();
+    return id;
+}
+
+constexpr int KeysHeaderBytes = 32;
+
+} // namespace
+
+QByteArray TileMap::tileKeyData() const
+{
+    const TileSet* tiles = tileSet();
+    if (!tiles)
+        return {};
+    const QList<quint32>& keys = tiles->numbering().keys();
+    QByteArray bytes = runId().toRfc4122() + tiles->id().toRfc4122();
+    bytes.reserve(KeysHeaderBytes + keys.size() * 4);
+    for (const quint32 key : keys) {
+        char word[4];
+        qToLittleEndian(key, word);
+        bytes.append(word, 4);
+    }
+    return bytes;
+}
+
 void TileMap::paste(const QPoint& position, const QMimeData* data)
 {
     if (!data)
@@ -705,6 +734,18 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
     const QByteArray bytes = data->data(QString::fromLatin1(MimeType));
     if (bytes.isEmpty())
         return;
+    std::vector<int> translation;
+    const QByteArray keyBytes = data->data(QString::fromLatin1(KeysMimeType));
+    if (const TileSet* tiles = tileSet(); tiles && keyBytes.size() >= KeysHeaderBytes
+        && keyBytes.size() % 4 == 0 && QUuid::fromRfc4122(keyBytes.first(16)) == runId()
+        && QUuid::fromRfc4122(keyBytes.mid(16, 16)) == tiles->id()) {
+        QList<quint32> keys;
+        keys.reserve((keyBytes.size() - KeysHeaderBytes) / 4);
+        for (qsizetype at = KeysHeaderBytes; at < keyBytes.size(); at += 4)
+            keys.append(qFromLittleEndian<quint32>(keyBytes.constData() + at));
+        translation = Numbering(std::move(keys)).translationTo(tiles->numbering(), 0);
+    }
+    const int limit = int(translation.size());
     const qint64 rows = recordInt32(bytes, 0);
     const qint64 columns = recordInt32(bytes, 4);
     if (rows < 1 || columns < 1) {
@@ -730,8 +771,10 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
             const qint64 x = position.x() + c;
             if (x >= row.size())
                 break;
-            row[qsizetype(x)]
-                = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
+            TileData cell = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
+            if (cell.index >= 0 && cell.index < limit)
+                cell.index = translation[size_t(cell.index)];
+            row[qsizetype(x)] = cell;
         }
     }
     dropImage();

@@ -81,6 +81,10 @@ public:
     static char* writeCellRecord(char* out, const TileData& cell);
     // The clipboard format of a block of cells.
     static constexpr char MimeType[] = "quorvane-map-toNextData";
+    // Beside it, which tile each number named when the cells were copied
+    // (tileKeyData), so that a paste after the tiles were renumbered shows
+    // the tiles copied.
+    static constexpr char KeysMimeType[] = "quorvane-map-tileKeys";
 
     explicit TileMap(int width = 40, int height = 32, QObject* parent = nullptr);
     ~TileMap() override;
@@ -193,7 +197,12 @@ public:
     // The same of cells held apart from a layer: the rows of a layer of this
     // width whose tile set has this id.
     static QByteArray cellData(const Rows& cells, int width, const QUuid& tileSetId, const QRect& area);
-    // Writes the cells of a cell stream from the MIME data from position on.
+    // The keys of the tile set's tiles in their order now, marked with this
+    // run of the program and the tile set, for KeysMimeType.
+    QByteArray tileKeyData() const;
+    // Writes the cells of a cell stream from the MIME data from position on;
+    // with keys of this run and tile set beside it, each cell takes the number
+    // its copied tile has now (tile 0 for a tile deleted since).
     void paste(const QPoint& position, const QMimeData* data);
 
     // Whether the layer is shown.

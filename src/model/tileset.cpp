@@ -128,6 +128,15 @@ Numbering TileSet::numbering() const
     return _numbering;
 }
 
+int TileSet::numberOf(quint32 key) const
+{
+    for (qsizetype i = 0; i < _tiles.size(); ++i) {
+        if (_tiles.at(i)->key() == key)
+            return int(i);
+    }
+    return -1;
+}
+
 Tile* TileSet::tile(int index) const
 {
     return validIndex(index) ? _tiles.at(index) : nullptr;
@@ -248,6 +257,24 @@ std::vector<int> TileSet::restoreMove(int from, int to)
     }
     emit restored();
     return renumbering;
+}
+
+void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering)
+{
+    const QList<Tile*> old = std::exchange(_tiles, tiles);
+    for (Tile* tile : old) {
+        if (!_tiles.contains(tile))
+            delete tile;
+    }
+    if (!renumbering.empty()) {
+        // A copy: a listener of a block may register another list.
+        const QHash<QUuid, QPointer<MapObjects>> blockLists = _blockLists;
+        for (const QPointer<MapObjects>& blocks : blockLists) {
+            if (blocks)
+                blocks->renumberTiles(renumbering);
+        }
+    }
+    emit restored();
 }
 
 bool TileSet::exportNxt(QString fileName) const

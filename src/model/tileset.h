@@ -48,6 +48,8 @@ public:
     QList<Tile*>& tiles() { return _tiles; }
     // The keys of the tiles in their order now (Numbering).
     Numbering numbering() const;
+    // The number of the tile with the key now, or -1 when no tile has it.
+    int numberOf(quint32 key) const;
     // Deletes its tiles, takes the ones make returns (never null, parented to
     // this set) and emits restored; for the undo of structure edits. The old
     // tiles go first, so their memory serves the new ones.
@@ -94,6 +96,12 @@ public:
     // owners' to renumber (Map::renumberTiles). Returns the renumbering
     // (TileSwapBatch::moveRenumbering), empty when nothing moved.
     std::vector<int> restoreMove(int from, int to);
+    // The undo and redo of the other structure edits: takes the tiles in the
+    // given order (never null, parented to this set), deletes those it held
+    // that are not among them, gives the blocks built on the set the numbers
+    // the renumbering gives (TileSwapBatch::renumber), and emits restored.
+    // The maps are their owners' to renumber, as after restoreMove.
+    void restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering);
 
     // The Next 4-bit tile file: 32 bytes a tile.
     bool exportNxt(QString fileName) const;

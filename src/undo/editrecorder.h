@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 #include "model/map.h"
+#include "model/tilemap.h"
 #include "model/spritebank.h"
 #include "model/tileanimation.h"
 #include "undo/mergeid.h"
@@ -36,6 +39,19 @@ class EditRecorder : public QObject
     Q_OBJECT
 
 public:
+    // The key a number names in the numbering; 0, which nothing has, for a
+    // number past it.
+    static quint32 keyOf(const Numbering& numbering, int number);
+    // Whether two pictures hold the same pixels, their colour tables aside.
+    static bool samePixels(const QImage& a, const QImage& b);
+    // The order of tiles or sprites (keys) a structure step's side puts back
+    // over the live order: the keys `replaced` holds and `state` does not go,
+    // those `state` holds and `replaced` does not come back (when
+    // canComeBack says they can) after the key before them in `state`, and
+    // so does a key the step moved; everything else keeps its place.
+    static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
+                                       const Numbering& state, const std::function<bool(quint32)>& canComeBack);
+
     // Given the id of a palette, tile set, block list or sprite bank, the
     // stack for its commands, or null to drop them.
     using StackProvider = std::function<QUndoStack*(const QUuid&)>;
@@ -44,12 +60,29 @@ public:
     static constexpr int SpriteAnimationEditId = MergeId::SpriteAnimationFrames;
     static constexpr qint64 FrameEditWindow = 100;
 
-    // The undo unit of a tile set structure edit: every tile, and the state of
-    // every map using the tile set and every block built on it, since those
-    // are renumbered with the tiles. The palette's colours at capture time let
-    // an apply replay onto the restored tile images the palette colour changes
-    // made since (they live on the palette's own stack); empty when the tile
-    // set had no palette.
+    // A cell that showed a removed tile or sprite and was given number 0, as a
+    // delete does: where, and what it showed before and after, numbers read as
+    // keys.
+    struct ForcedCell
+    {
+        QUuid owner; // map, block or sprite animation
+        QUuid frame; // null for a map cell
+        int layer = 0; // a map's tile (0) or object (1) layer
+        int x = 0;
+        int y = 0;
+        TileMap::TileData was;
+        TileMap::TileData now;
+    };
+
+    // One side of a tile set structure edit (Insert, Delete or Copy Tile),
+    // in keys, so that other documents' steps made since, also structure
+    // steps, stay: applying a side over the other removes the tiles the other
+    // holds that it does not, brings back those it holds that the other does
+    // not, after the tile before them, and gives back its own content of the
+    // tiles whose content the edit changed where they still show the other's.
+    // Every map and block on the tile set, whenever made, is renumbered with
+    // the tiles; cells of a removed tile show tile 0, as a delete does, and
+    // are given back by the opposite apply where they still show it.
     struct TileSetEdit
     {
         struct TileRecord
@@ -60,22 +93,51 @@ public:
             int value = 0;
             // The tile's Numbering key, given back to the tile made again.
             quint32 key = 0;
+            // The palette's colours when the record was taken, so that the
+            // palette changes made since can be replayed onto the image.
+            QList<QRgb> paletteColours;
+        };
+        // What applying a side did, kept for the opposite apply: shared by
+        // every copy of the side.
+        struct Applied
+        {
+            // The tiles this side's apply took out, as they were then.
+            QHash<quint32, TileRecord> removed;
+            QList<ForcedCell> forced;
         };
 
-        QList<TileRecord> tiles;
-        QHash<QUuid, Map::State> maps;
-        QHash<QUuid, TileAnimation::State> blocks;
-        QList<QRgb> paletteColours;
+        Numbering order;
+        // This side's content of the tiles whose content the edit changed.
+        QHash<quint32, TileRecord> contents;
+        std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
-    // The undo unit of a sprite bank structure edit: the bank's sheet and
-    // animations, and the placed-sprite lists of every map holding sprites of
-    // the bank, since the project drops and renumbers those when a sprite is
-    // deleted or moved.
+    // One side of a sprite bank structure edit (Add, Delete, Clear, Copy or
+    // Move Sprite), in keys, applied as a tile set's side is: sprites removed,
+    // brought back or moved back behind the sprite before them, the content
+    // of the sprites the edit changed given back where they still show the
+    // other side's, every placed sprite and animation of the bank renumbered.
+    // A placed sprite of a removed sprite is dropped, as a delete does, and
+    // put back by the opposite apply.
     struct SpriteBankEdit
     {
-        SpriteBank::State bank;
-        QHash<QUuid, QList<Map::PlacedSprite>> sprites;
+        struct Dropped
+        {
+            QUuid map;
+            int place = 0;
+            Map::PlacedSprite sprite;
+            quint32 key = 0;
+        };
+        struct Applied
+        {
+            QHash<quint32, QImage> removed;
+            QList<ForcedCell> forced;
+            QList<Dropped> dropped;
+        };
+
+        Numbering order;
+        QHash<quint32, QImage> contents;
+        std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
     EditRecorder(Project* project, StackProvider provider, QObject* parent = nullptr);
@@ -102,16 +164,59 @@ private:
     void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
     void spriteBankStructureChanged(SpriteBank* bank, const QString& text);
-    SpriteBankEdit captureSpriteBankEdit(SpriteBank* bank, const SpriteBankEdit* before = nullptr) const;
+    // What a sprite bank held when its structure edit began.
+    struct SpriteBankCapture
+    {
+        Numbering order;
+        QImage sheet;
+        QHash<QUuid, Animation::State> animations;
+        QHash<QUuid, QList<Map::PlacedSprite>> sprites;
+    };
+    SpriteBankCapture captureSpriteBank(SpriteBank* bank) const;
     void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced);
+    // Renumbers the placed single sprites of the bank (read through the
+    // numbering before the renumbering), drops those whose sprite is gone
+    // into `dropped` and puts back those of `putBack` whose sprite is there.
+    void placeSprites(const SpriteBank* bank, const std::vector<int>& renumbering, const std::vector<bool>& gone,
+                      const Numbering& numbering, const QList<SpriteBankEdit::Dropped>& putBack,
+                      QList<SpriteBankEdit::Dropped>* dropped);
 
     void trackTileSet(TileSet* tileSet);
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);
     static bool isMove(const QList<QPair<int, int>>& swaps, int* from, int* to);
     void pushTileMove(TileSet* tileSet, int from, int to, const QString& text);
     void applyTileMove(TileSet* tileSet, int from, int to);
-    TileSetEdit captureTileSetEdit(TileSet* tileSet) const;
+    // What a tile set held when its structure edit began, for working out the
+    // edit's two sides when it ends.
+    struct TileSetCapture
+    {
+        QList<TileSetEdit::TileRecord> tiles;
+        QHash<QUuid, Map::State> maps;
+        QHash<QUuid, TileAnimation::State> blocks;
+    };
+    TileSetCapture captureTileSet(TileSet* tileSet) const;
+    static TileSetEdit::TileRecord recordOf(const Tile* tile, const TileSet* tileSet);
+    static bool sameContent(const TileSetEdit::TileRecord& a, const TileSetEdit::TileRecord& b);
+    static void writeRecord(Tile* tile, const TileSetEdit::TileRecord& record, const Palette* palette);
+    // Appends the cells showing a gone number as forced to the tile or sprite
+    // with key `first`, numbers read as keys of the numbering.
+    static void forcedCells(const TileMap::Rows& rows, const std::vector<bool>& gone, const Numbering& numbering,
+                            quint32 first, const QUuid& owner, int layer, QList<ForcedCell>& into);
+    static void forcedCells(const AnimationFrame::Cells& cells, const std::vector<bool>& gone,
+                            const Numbering& numbering, quint32 first, const QUuid& owner, const QUuid& frame,
+                            QList<ForcedCell>& into);
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced);
+    // The cells of every map and block on the tile set that show one of the
+    // given tile numbers (`gone`), about to be given tile 0.
+    QList<ForcedCell> cellsShowing(const TileSet* tileSet, const std::vector<bool>& gone,
+                                   const Numbering& numbering) const;
+    // Gives cells forced to number 0 back their tile or sprite, read through
+    // the live numbering, where they still show what the force left: cells of
+    // the maps on the tile set (when given; each map changed goes into
+    // changedMaps, whose caller announces it) and of the animations found.
+    using AnimationOf = std::function<Animation*(const QUuid&)>;
+    void giveBack(const Numbering& live, const QList<ForcedCell>& cells, const TileSet* tileSet,
+                  const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr);
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
@@ -129,7 +234,7 @@ private:
     bool _restoring = false;
     QHash<TileAnimation*, TileAnimation::State> _tileBaselines;
     QHash<SpriteAnim*, Animation::State> _spriteBaselines;
-    QHash<TileSet*, TileSetEdit> _pendingTileSets;
+    QHash<TileSet*, TileSetCapture> _pendingTileSets;
     // What a tile set's open structure edit has done so far: its moves
     // (TileSet::tileMoved), the swaps a move made of them makes, and whether
     // it changed, deleted or inserted a tile.
@@ -143,5 +248,5 @@ private:
     // whether a snapshot of the edit's start is at hand.
     static bool bracketMove(const Bracket& bracket, bool captured, int* from, int* to);
     QHash<TileSet*, Bracket> _brackets;
-    QHash<SpriteBank*, SpriteBankEdit> _pendingSpriteBanks;
+    QHash<SpriteBank*, SpriteBankCapture> _pendingSpriteBanks;
 };

@@ -10,11 +10,13 @@ MapEditCommand::MapEditCommand(const QString& text, Map* map, const Map::State& 
 
 MapEditCommand::~MapEditCommand() = default;
 
+// Only what the edit changed is put back: edits made since by other
+// documents' steps (a tile deleted, a sprite put back) stay.
 void MapEditCommand::undo()
 {
     _applied.undo([this] {
         if (_map)
-            _map->restore(_before);
+            _map->apply(_before, _after);
     });
 }
 
@@ -22,6 +24,6 @@ void MapEditCommand::redo()
 {
     _applied.redo([this] {
         if (_map)
-            _map->restore(_after);
+            _map->apply(_after, _before);
     });
 }

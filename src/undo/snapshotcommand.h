@@ -40,7 +40,14 @@ public:
     // A step that never merges, applied through ApplyOver.
     static SnapshotCommand* over(const QString& text, const T& before, const T& after, ApplyOver apply)
     {
-        auto* command = new SnapshotCommand(text, before, after, MergeId::NoMerge, QVariant(), -1);
+        return over(text, before, after, std::move(apply), MergeId::NoMerge, QVariant(), -1);
+    }
+
+    // The same, merging as the constructor says.
+    static SnapshotCommand* over(const QString& text, const T& before, const T& after, ApplyOver apply, int id,
+                                 QVariant key, qint64 window)
+    {
+        auto* command = new SnapshotCommand(text, before, after, id, std::move(key), window);
         command->_apply = std::move(apply);
         return command;
     }

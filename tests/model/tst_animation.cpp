@@ -4,6 +4,7 @@
 #include "model/spriteanim.h"
 #include "model/spritebank.h"
 #include "model/tile.h"
+#include "model/mapobjects.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
 #include "support/tilekeys.h"
@@ -491,10 +492,11 @@ private slots:
         QVERIFY(QMetaType::fromName("Animation*").isValid());
     }
 
-    // A tile set structure step undone as the recorder does it: the block's
-    // merge taken before the tiles are made again with their old keys, then
-    // restored. Tile 2 is inserted; blocks keep their numbers through it.
-    void mergedKeepsWhatChangedSince_data()
+    // A block edit undone after other documents' steps changed the block:
+    // only the cell the edit changed comes back, read by the tile it shows,
+    // and only while it still shows what the edit left. The edit turned
+    // cell 0 from tile 1 into tile 9.
+    void applyKeepsWhatChangedSince_data()
     {
         QTest::addColumn<QString>("later");
         QTest::addColumn<QList<int>>("first"); // the first frame's cells then
@@ -502,66 +504,77 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::newRow("nothing") << "nothing" << QList<int> { 1, 2, 3, 4 } << QList<int>()
                                  << int(Quorvane::Normal);
-        // Tile 6 since the insert is tile 5 before it.
-        QTest::newRow("cell") << "cell" << QList<int> { 5, 2, 3, 4 } << QList<int>() << int(Quorvane::Normal);
-        // A frame of its own, read in the new numbering: the inserted tile
-        // is gone again.
-        QTest::newRow("frame added") << "frame" << QList<int> { 1, 2, 3, 4 } << QList<int> { 7, 0, 1, 11 }
+        QTest::newRow("another cell") << "cell" << QList<int> { 1, 6, 3, 4 } << QList<int>()
+                                      << int(Quorvane::Normal);
+        QTest::newRow("the same cell") << "same" << QList<int> { 7, 2, 3, 4 } << QList<int>()
+                                       << int(Quorvane::Normal);
+        // Tiles 2 on are one further since: the cells show the same tiles.
+        QTest::newRow("tile inserted") << "insert" << QList<int> { 1, 3, 4, 5 } << QList<int>()
+                                       << int(Quorvane::Normal);
+        // Tile 1 is gone: the cell keeps showing tile 9, now 8.
+        QTest::newRow("tile deleted") << "delete" << QList<int> { 8, 1, 2, 3 } << QList<int>()
+                                      << int(Quorvane::Normal);
+        QTest::newRow("frame added") << "frame" << QList<int> { 1, 2, 3, 4 } << QList<int> { 8, 2, 1, 11 }
                                      << int(Quorvane::Normal);
         // Resized since, every frame keeps its cells.
-        QTest::newRow("resized") << "resize" << QList<int> { 1, 0, 2, 3, 0 } << QList<int>()
+        QTest::newRow("resized") << "resize" << QList<int> { 9, 2, 3, 4, 0 } << QList<int>()
                                  << int(Quorvane::Normal);
         QTest::newRow("type") << "type" << QList<int> { 1, 2, 3, 4 } << QList<int>()
                               << int(Quorvane::HorizontalPlatform);
     }
 
-    void mergedKeepsWhatChangedSince()
+    void applyKeepsWhatChangedSince()
     {
         QFETCH(QString, later);
         QFETCH(QList<int>, first);
         QFETCH(QList<int>, added);
         QFETCH(int, type);
         TileSet tiles(12, nullptr);
-        TileAnimation block(nullptr);
-        block.setTileSet(&tiles);
-        block.setSize(QSize(4, 1));
-        AnimationFrame* frame = block.addFrame();
+        auto* list = new MapObjects(&tiles);
+        list->setTileSet(&tiles);
+        TileAnimation* block = list->createTileAnimation("Block");
+        block->setTileSet(&tiles);
+        block->setSize(QSize(4, 1));
+        AnimationFrame* frame = block->addFrame();
         for (int column = 0; column < 4; ++column)
             frame->setCell(0, column, cell(column + 1));
-        const QList<quint32> keys = TileKeys::of(&tiles);
-        const TileAnimation::State before = block.tileState();
-        tiles.insertTile(2);
-        const TileAnimation::State after = block.tileState();
+        const TileAnimation::State before = block->tileState();
+        frame->setCell(0, 0, cell(9));
+        const TileAnimation::State after = block->tileState();
 
         if (later == "cell") {
-            frame->setCell(0, 0, cell(6));
+            frame->setCell(0, 1, cell(6));
+        } else if (later == "same") {
+            frame->setCell(0, 0, cell(7));
+        } else if (later == "insert") {
+            tiles.insertTile(2);
+        } else if (later == "delete") {
+            tiles.deleteTile(1);
         } else if (later == "frame") {
-            AnimationFrame* more = block.addFrame();
+            AnimationFrame* more = block->addFrame();
             for (int column = 0; column < 4; ++column)
-                more->setCell(0, column, cell(QList<int> { 8, 2, 1, 12 }.at(column)));
+                more->setCell(0, column, cell(QList<int> { 8, 2, 1, 11 }.at(column)));
         } else if (later == "resize") {
-            block.setSize(QSize(5, 1));
+            block->setSize(QSize(5, 1));
         } else if (later == "type") {
-            block.storeMapObjectType(Quorvane::HorizontalPlatform);
+            block->storeMapObjectType(Quorvane::HorizontalPlatform);
         }
-        const TileAnimation::State merged = block.mergedTileState(after, before);
-        TileKeys::remake(&tiles, keys);
-        block.restoreTileState(merged);
+        block->applyTileState(before, after);
 
         const auto numbers = [&](int index) {
             QList<int> result;
-            for (const AnimationFrame::Cell& c : std::as_const(*block.frame(index)).cells().constFirst())
+            for (const AnimationFrame::Cell& c : std::as_const(*block->frame(index)).cells().constFirst())
                 result << c.index;
             return result;
         };
-        QCOMPARE(block.frameCount(), added.isEmpty() ? 1 : 2);
+        QCOMPARE(block->frameCount(), added.isEmpty() ? 1 : 2);
         QCOMPARE(numbers(0), first);
         if (!added.isEmpty())
             QCOMPARE(numbers(1), added);
-        QCOMPARE(int(block.mapObjectType()), type);
+        QCOMPARE(int(block->mapObjectType()), type);
         if (later == "nothing") {
-            QVERIFY(block.tileState() == before);
-            QVERIFY(std::as_const(*block.frame(0))
+            QVERIFY(block->tileState() == before);
+            QVERIFY(std::as_const(*block->frame(0))
                         .cells()
                         .constFirst()
                         .isSharedWith(before.frames.constFirst().cells.constFirst()));

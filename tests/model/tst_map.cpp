@@ -113,8 +113,8 @@ private slots:
     void restoreKeepsTheStateRowsShared();
     void restoreShowsTheTilesItsStateShowed_data();
     void restoreShowsTheTilesItsStateShowed();
-    void mergedPutsBackOnlyWhatTheStepChanged_data();
-    void mergedPutsBackOnlyWhatTheStepChanged();
+    void applyPutsBackOnlyWhatTheStepChanged_data();
+    void applyPutsBackOnlyWhatTheStepChanged();
     void swapOutsideAStructureEditAppliesAtOnce();
     void forgottenTileSetKeepsLayersFollowingSwaps();
     void batchedSwapsMatchSwapBySwap_data();
@@ -400,91 +400,86 @@ void TestMap::restoreShowsTheTilesItsStateShowed()
         QVERIFY(f.map->state().tiles.at(2).isSharedWith(saved.tiles.at(2)));
 }
 
-void TestMap::mergedPutsBackOnlyWhatTheStepChanged_data()
+void TestMap::applyPutsBackOnlyWhatTheStepChanged_data()
 {
-    QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("later");
-    for (const char* step : { "insert 2", "delete 3" }) {
-        for (const char* later : { "nothing", "paint", "offset", "placement", "sprite", "placement removed" })
-            QTest::addRow("%s, then %s", step, later) << step << later;
-    }
-    QTest::newRow("insert 2, then paint the inserted tile") << "insert 2"
-                                                            << "paint inserted";
+    QTest::addColumn<int>("painted"); // the tile cell (1, 1) shows after the undo, as numbered before
+    QTest::addColumn<int>("other"); // the same for cell (0, 0)
+    QTest::newRow("nothing") << "nothing" << 6 << 1;
+    QTest::newRow("another cell painted") << "paint other" << 6 << 6;
+    QTest::newRow("the same cell painted") << "paint same" << 5 << 1;
+    QTest::newRow("tile inserted before both") << "insert 1" << 6 << 1;
+    QTest::newRow("the tile found deleted") << "delete 6" << 2 << 1;
+    // The cell showed tile 0 since, as the delete left it.
+    QTest::newRow("the tile left deleted") << "delete 2" << 0 << 1;
+    QTest::newRow("placement removed since") << "placement removed" << 6 << 1;
+    QTest::newRow("sprite placed since") << "sprite" << 6 << 1;
 }
 
-// A tile set structure step undone as the recorder does it: the merge taken
-// before the tiles are made again with their old keys, then restored.
-void TestMap::mergedPutsBackOnlyWhatTheStepChanged()
+// A map step undone after other documents' steps changed the map: the cell,
+// placement and placed sprite the step changed come back, read by the tiles
+// shown and only while they still show what the step left; whatever changed
+// since stays.
+void TestMap::applyPutsBackOnlyWhatTheStepChanged()
 {
-    QFETCH(QString, step);
     QFETCH(QString, later);
+    QFETCH(int, painted);
+    QFETCH(int, other);
     Fixture f(4, 3);
     f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
     for (int x = 0; x < 4; ++x)
         f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
     f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
     f.map->sprites().append(placed(8, 8));
-    // Which tile each cell of the tile layer shows, by the tiles' keys.
-    const auto shown = [&] {
-        QList<quint32> result;
-        for (const int index : Fixture::indexes(f.map->tileMap()))
-            result << f.tiles->tile(index)->key();
-        return result;
-    };
-    const QList<quint32> keysBefore = TileKeys::of(f.tiles);
-    QList<quint32> expected = shown();
+    const QList<quint32> keys = TileKeys::of(f.tiles);
     const Map::State before = f.map->state();
+    const QList<AnimationProperties::State> placements = before.animations;
+    QList<Map::PlacedSprite> sprites = before.sprites;
 
-    const QStringList words = step.split(' ');
-    if (words.at(0) == "insert")
-        f.tiles->insertTile(words.at(1).toInt());
-    else
-        f.tiles->deleteTile(words.at(1).toInt());
+    // The step: a cell painted, a block placed, a sprite placed.
+    f.map->tileMap()->setCell(QPoint(1, 1), cell(2));
+    f.map->addAnimation(placement(QRect(3, 1, 1, 1)));
+    f.map->sprites().append(placed(16, 16, "step"));
     const Map::State after = f.map->state();
 
-    // The later edit, in the map's own document.
-    QList<AnimationProperties::State> placements = before.animations;
-    QList<Map::PlacedSprite> sprites = before.sprites;
-    int offset = 0;
-    if (later == "paint") {
+    const QStringList words = later.split(' ');
+    if (later == "paint other") {
         f.map->tileMap()->setCell(QPoint(0, 0), cell(6));
-        expected[0] = f.tiles->tile(6)->key();
-    } else if (later == "paint inserted") {
-        // The tile the undo takes away: the cell shows tile 0, as a delete
-        // leaves it.
-        f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
-        expected[0] = keysBefore.first();
-    } else if (later == "offset") {
-        TileMap::TileData data = f.map->tileMap()->tiles().at(0).at(1);
-        data.paletteOffset = offset = 3;
-        f.map->tileMap()->setCell(QPoint(1, 0), data);
-    } else if (later == "placement") {
-        placements << placement(QRect(2, 1, 1, 1));
-        f.map->addAnimation(placements.last());
+    } else if (later == "paint same") {
+        f.map->tileMap()->setCell(QPoint(1, 1), cell(5));
+    } else if (words.at(0) == "insert") {
+        f.tiles->insertTile(words.at(1).toInt());
+    } else if (words.at(0) == "delete") {
+        f.tiles->deleteTile(words.at(1).toInt());
     } else if (later == "placement removed") {
-        placements.clear();
-        const Map::State without {
-            f.map->state().tiles, f.map->state().objects, {}, f.map->sprites(), {}, {}
-        };
+        Map::State without = f.map->state();
+        without.animations.removeLast();
         f.map->restore(without);
     } else if (later == "sprite") {
         sprites << placed(20, 20, "later");
         f.map->sprites().append(sprites.last());
     }
 
-    const Map::State merged = f.map->merged(after, before);
-    TileKeys::remake(f.tiles, keysBefore);
-    f.map->restore(merged);
+    f.map->apply(before, after);
 
-    QCOMPARE(shown(), expected);
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(1).paletteOffset, offset);
+    const auto keyAt = [&](const QPoint& at) {
+        return f.tiles->tile(f.map->tileMap()->tiles().at(at.y()).at(at.x()).index)->key();
+    };
+    // Tile 0 after a delete is the first tile left.
+    QCOMPARE(keyAt(QPoint(1, 1)), painted == 0 ? f.tiles->tile(0)->key() : keys.at(painted));
+    QCOMPARE(keyAt(QPoint(0, 0)), keys.at(other));
+    QCOMPARE(keyAt(QPoint(3, 2)), keys.at(9));
     QCOMPARE(f.map->state().animations, placements);
     QCOMPARE(f.map->sprites(), sprites);
-    // What nothing changed since is the step's state itself, rows shared.
-    QVERIFY(f.map->state().tiles.at(2).isSharedWith(before.tiles.at(2)));
-    QVERIFY(f.map->state().objects.at(0).isSharedWith(before.objects.at(0)));
-    if (later == "nothing")
+    if (later == "nothing") {
         QVERIFY(f.map->state() == before);
+        QVERIFY(f.map->state().tiles.at(1).isSharedWith(before.tiles.at(1)));
+        QVERIFY(f.map->state().tiles.at(2).isSharedWith(before.tiles.at(2)));
+    }
+    // Redone, the step's own changes come back over what changed since.
+    f.map->apply(after, before);
+    QCOMPARE(f.map->state().animations.size(), placements.size() + 1);
+    QCOMPARE(f.map->sprites().size(), sprites.size() + 1);
 }
 
 void TestMap::swapOutsideAStructureEditAppliesAtOnce()

@@ -255,15 +255,21 @@ private slots:
         QCOMPARE(after.frames.at(1).cells, before.frames.at(1).cells);
     }
 
-    void insertAndDeleteLeaveNumbers()
+    // Blocks follow inserts and deletes as map layers do, so that every cell
+    // keeps showing its tile; a cell of the deleted tile shows tile 0.
+    void insertAndDeleteFollowTiles()
     {
         TileSet tiles(8, nullptr);
         MapObjects list;
         list.setTileSet(&tiles);
         TileAnimation* b = block(&list, { 1, 4, 7 });
+        QSignalSpy changed(b, &Animation::contentChanged);
         tiles.insertTile(0);
+        QCOMPARE(indexes(b), (QList<int> { 2, 5, 8 }));
         tiles.deleteTile(5);
-        QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
+        QCOMPARE(indexes(b), (QList<int> { 2, 0, 7 }));
+        // Silent, as a swap is.
+        QCOMPARE(changed.count(), 0);
     }
 
     void setTileSetTwiceSwapsOnce()

@@ -406,7 +406,7 @@ void TestEditRecorder::deletedBlockLeavesRecording()
     // no longer hold the block, so refreshing them touches nothing gone.
     stack->undo();
     stack->redo();
-    f.tiles->insertTile(0);
+    f.tiles->insertTile(f.tiles->tileCount());
     QCoreApplication::processEvents();
     QVERIFY(f.block2->tileState() == other);
     QCOMPARE(stack->count(), 1);

@@ -192,15 +192,16 @@ void TestTileSetEdit::roundTrip()
     QCOMPARE(mapRestored.count(), 0);
 
     // Every edit, a move too, is announced once by the tile set and once by
-    // the map whose cells it changed.
+    // the map whose cells it changed; a copy changes no cell.
+    const int mapSignals = text == QStringLiteral("Copy Tile") ? 0 : 1;
     f.stack()->undo();
     QVERIFY(f.world() == before);
     QCOMPARE(tileSetRestored.count(), 1);
-    QCOMPARE(mapRestored.count(), 1);
+    QCOMPARE(mapRestored.count(), mapSignals);
     f.stack()->redo();
     QVERIFY(f.world() == after);
     QCOMPARE(tileSetRestored.count(), 2);
-    QCOMPARE(mapRestored.count(), 2);
+    QCOMPARE(mapRestored.count(), 2 * mapSignals);
 
     // Applying emitted block signals, yet nothing else was recorded.
     QCOMPARE(f.stack()->count(), 1);
@@ -556,18 +557,24 @@ void TestTileSetEdit::captureIgnoresLaterPixelEdits()
 {
     Fixture f;
     const QImage original = f.tiles->tile(0)->image()->copy();
-    f.tiles->insertTile(10);
-    // The tile editor draws into the tile's image in place.
-    f.tiles->tile(0)->image()->setPixel(1, 1, 200);
-    f.tiles->notifyImageChanged(0);
+    f.tiles->copyTile(5, 0);
+    const QImage copied = f.tiles->tile(0)->image()->copy();
+    const quint32 key = f.tiles->tile(0)->key();
+    const auto* command = dynamic_cast<const TileSetCommand*>(f.stack()->command(0));
+    QVERIFY(command);
     f.stack()->undo();
     QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), original));
     f.stack()->redo();
-    QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), original));
-    // And the restored tile's own drawing leaves the command alone.
-    f.tiles->tile(0)->image()->setPixel(2, 2, 100);
+    QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), copied));
+    // The tile editor draws into the tile's image in place: the step's record
+    // of the copy keeps what was copied, and its undo leaves the drawing, an
+    // edit of its own since.
+    f.tiles->tile(0)->image()->setPixel(1, 1, 200);
+    f.tiles->notifyImageChanged(0);
+    const QImage drawn = f.tiles->tile(0)->image()->copy();
+    QVERIFY(UndoTest::sameImage(command->after().contents.value(key).image, copied));
     f.stack()->undo();
-    QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), original));
+    QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), drawn));
 }
 
 void TestTileSetEdit::deletedMapIsSkipped()
@@ -616,8 +623,12 @@ void TestTileSetEdit::editWithoutMapsOrBlocks()
     QVERIFY(dynamic_cast<const TileMoveCommand*>(stack->command(0)));
     const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(1));
     QVERIFY(command);
-    QVERIFY(command->before().maps.isEmpty());
-    QVERIFY(command->before().blocks.isEmpty());
+    // In keys: the three tiles before, the two left, the one deleted kept
+    // for the undo; no map or block cell showed it.
+    QCOMPARE(command->before().order.size(), 3);
+    QCOMPARE(command->after().order.size(), 2);
+    QCOMPARE(command->after().applied->removed.size(), 1);
+    QVERIFY(command->after().applied->forced.isEmpty());
     stack->undo();
     stack->undo();
     QVERIFY(UndoTest::capture(f.project.get(), spare) == before);
@@ -675,8 +686,9 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     } else {
         const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
         QVERIFY(command);
-        QVERIFY(command->after().maps.value(map->id()) == after.maps.value(map->id()));
-        QVERIFY(command->before().maps.value(map->id()) == before.maps.value(map->id()));
+        // The cells that showed the deleted tile 4: two of the map's tile
+        // layer and one of the block, made after the recorder.
+        QCOMPARE(command->after().applied->forced.size(), text == QStringLiteral("Delete Tile") ? 3 : 0);
     }
 
     stack->undo();
@@ -803,6 +815,7 @@ void TestTileSetEdit::paletteGoneOrReplaced()
         // differences from the captured colours are replayed onto them.
         f.tiles->setPalette(other);
     }
+    const UndoTest::World beforeUndo = f.world();
     f.stack()->undo();
     UndoTest::World expected = before;
     expected.palettes = f.world().palettes;
@@ -813,7 +826,12 @@ void TestTileSetEdit::paletteGoneOrReplaced()
         expected.tiles = reference.world().tiles;
         QVERIFY(followsPalette(f.tiles));
     }
-    QVERIFY(f.world() == expected);
+    // Only the tile the copy wrote comes back; the others keep the colours
+    // they lived through since.
+    UndoTest::World onlyCopied = beforeUndo;
+    onlyCopied.tiles[2] = expected.tiles.at(2);
+    onlyCopied.palettes = expected.palettes;
+    QVERIFY(f.world() == onlyCopied);
 }
 
 QTEST_GUILESS_MAIN(TestTileSetEdit)

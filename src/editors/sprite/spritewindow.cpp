@@ -229,11 +229,17 @@ void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QIm
     if (!stack)
         return;
     const int index = currentIndex();
-    const QString key = QStringLiteral("%1:%2").arg(_sprites->id().toString()).arg(index);
+    if (index < 0 || index >= _sprites->spriteCount())
+        return;
+    // The step names its sprite by key: moves and deletes made since renumber
+    // it, and a sprite deleted since is left alone.
+    const quint32 spriteKey = _sprites->numbering().keys().at(index);
+    const QString key = QStringLiteral("%1:%2").arg(_sprites->id().toString()).arg(spriteKey);
     QPointer<SpriteBank> bank = _sprites;
     QPointer<SpriteWindow> window = this;
-    auto apply = [bank, index, window](const QImage& image) {
-        if (!bank)
+    auto apply = [bank, spriteKey, window](const QImage& image) {
+        const int index = bank ? bank->numberOf(spriteKey) : -1;
+        if (index < 0)
             return;
         if (!window || window->_sprites != bank || window->currentIndex() != index) {
             bank->setImage(index, image);

@@ -177,18 +177,23 @@ void TileWindow::pushEdit(const QString& text, const QImage& before, const QImag
     QUndoStack* stack = undoStackProvider(_tileSet->id());
     if (!stack)
         return;
-    const QVariant key(QStringLiteral("%1:%2").arg(_tileSet->id().toString()).arg(index));
-    stack->push(new PixelEditCommand(text, before, after, makeApply(index), key, kind));
+    const Tile* tile = _tileSet->tile(index);
+    if (!tile)
+        return;
+    const quint32 tileKey = tile->key();
+    const QVariant key(QStringLiteral("%1:%2").arg(_tileSet->id().toString()).arg(tileKey));
+    stack->push(new PixelEditCommand(text, before, after, makeApply(tileKey), key, kind));
 }
 
-std::function<void(const QImage&)> TileWindow::makeApply(int index)
+// The step names its tile by key: moves, inserts and deletes made since in
+// other documents renumber it, and a tile deleted since is left alone.
+std::function<void(const QImage&)> TileWindow::makeApply(quint32 tileKey)
 {
     QPointer<TileSet> tileSet = _tileSet;
     QPointer<TileWindow> window = this;
-    return [tileSet, index, window](const QImage& image) {
-        // Pixel steps and structure steps may sit on different stacks, so a
-        // tile may be gone by the time its step is undone.
-        if (!tileSet || index >= tileSet->tileCount())
+    return [tileSet, tileKey, window](const QImage& image) {
+        const int index = tileSet ? tileSet->numberOf(tileKey) : -1;
+        if (index < 0)
             return;
         if (window && window->_tileSet == tileSet && window->currentIndex() == index) {
             window->_canvas->setImage(image);

@@ -1,0 +1,269 @@
+// Edit recorder: what tile set and sprite bank structure steps share: the
+// order a side puts back, and the cells a step gave number 0 because their
+// tile or sprite went, found and given back.
+#include "undo/editrecorder.h"
+
+#include <QPointer>
+
+#include <cstring>
+#include <functional>
+
+#include "model/animation.h"
+#include "model/mapobjects.h"
+#include "model/project.h"
+#include "model/tileset.h"
+
+namespace {
+
+using ForcedCell = EditRecorder::ForcedCell;
+
+// A block cell in the shape of a map cell, and back.
+TileMap::TileData asMapCell(const AnimationFrame::Cell& cell)
+{
+    TileMap::TileData data;
+    data.index = cell.index;
+    data.paletteOffset = cell.offset;
+    data.flip = cell.flip;
+    data.mirror = cell.mirror;
+    data.rotate = cell.rotate;
+    return data;
+}
+TileMap::TileData asMapCell(const TileMap::TileData& cell)
+{
+    return cell;
+}
+void writeCell(const TileMap::TileData& data, AnimationFrame::Cell& cell)
+{
+    cell.index = data.index;
+    cell.offset = data.paletteOffset;
+    cell.flip = data.flip;
+    cell.mirror = data.mirror;
+    cell.rotate = data.rotate;
+}
+
+} // namespace
+
+// The key a cell's number names in the numbering; 0, which no tile has, for
+// a number past it.
+quint32 EditRecorder::keyOf(const Numbering& numbering, int number)
+{
+    return number >= 0 && number < numbering.size() ? numbering.keys().at(number) : 0;
+}
+
+bool EditRecorder::samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const qsizetype bytes = qsizetype(a.width()) * a.depth() / 8;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(bytes)) != 0)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+template<typename Cell>
+void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone, const Numbering& numbering,
+                  quint32 first, const QUuid& owner, const QUuid& frame, int layer, QList<ForcedCell>& into)
+{
+    const int limit = int(gone.size());
+    for (qsizetype y = 0; y < rows.size(); ++y) {
+        const QList<Cell>& row = rows.at(y);
+        for (qsizetype x = 0; x < row.size(); ++x) {
+            const int index = row.at(x).index;
+            if (index < 0 || index >= limit || !gone[size_t(index)])
+                continue;
+            ForcedCell cell { owner, frame, layer, int(x), int(y), asMapCell(row.at(x)), asMapCell(row.at(x)) };
+            cell.was.index = qint32(EditRecorder::keyOf(numbering, index));
+            cell.now.index = qint32(first);
+            into.append(cell);
+        }
+    }
+}
+
+} // namespace
+
+void EditRecorder::forcedCells(const TileMap::Rows& rows, const std::vector<bool>& gone, const Numbering& numbering,
+                               quint32 first, const QUuid& owner, int layer, QList<ForcedCell>& into)
+{
+    appendForced(rows, gone, numbering, first, owner, QUuid(), layer, into);
+}
+
+void EditRecorder::forcedCells(const AnimationFrame::Cells& cells, const std::vector<bool>& gone,
+                               const Numbering& numbering, quint32 first, const QUuid& owner, const QUuid& frame,
+                               QList<ForcedCell>& into)
+{
+    appendForced(cells, gone, numbering, first, owner, frame, 0, into);
+}
+
+QList<ForcedCell> EditRecorder::cellsShowing(const TileSet* tileSet, const std::vector<bool>& gone,
+                                             const Numbering& numbering) const
+{
+    QList<ForcedCell> cells;
+    if (_project) {
+        for (const QPointer<Map>& map : std::as_const(_project->maps())) {
+            if (!map || map->tileSet() != tileSet)
+                continue;
+            const TileMap* layers[] = { map->tileMap(), map->objectMap() };
+            for (int layer = 0; layer < 2; ++layer) {
+                if (layers[layer])
+                    forcedCells(layers[layer]->tiles(), gone, numbering, 0, map->id(), layer, cells);
+            }
+        }
+    }
+    forEachBlock(tileSet, [&](TileAnimation* block) {
+        for (const QPointer<AnimationFrame>& frame : block->frames()) {
+            if (frame)
+                forcedCells(frame->cells(), gone, numbering, 0, block->id(), frame->id(), cells);
+        }
+    });
+    return cells;
+}
+
+void EditRecorder::giveBack(const Numbering& live, const QList<ForcedCell>& cells, const TileSet* tileSet,
+                            const AnimationOf& animationOf, QSet<Map*>* changedMaps)
+{
+    if (cells.isEmpty())
+        return;
+    QHash<quint32, int> numberOf;
+    for (int number = 0; number < live.size(); ++number)
+        numberOf.insert(live.keys().at(number), number);
+    // A cell still as the force left it, read as keys, gets its tile back.
+    const auto givenBack = [&](const ForcedCell& forced, TileMap::TileData now, TileMap::TileData* result) {
+        now.index = qint32(keyOf(live, now.index));
+        const auto number = numberOf.constFind(quint32(forced.was.index));
+        if (now != forced.now || number == numberOf.cend())
+            return false;
+        *result = forced.was;
+        result->index = number.value();
+        return true;
+    };
+
+    QHash<QUuid, QList<const ForcedCell*>> byOwner;
+    for (const ForcedCell& cell : cells)
+        byOwner[cell.owner].append(&cell);
+    for (auto it = byOwner.cbegin(); it != byOwner.cend(); ++it) {
+        const QPointer<Map> map = _project && tileSet ? _project->map(it.key()) : QPointer<Map>();
+        if (map) {
+            if (map->tileSet() != tileSet)
+                continue;
+            TileMap* layers[] = { map->tileMap(), map->objectMap() };
+            bool changed = false;
+            for (int layer = 0; layer < 2; ++layer) {
+                if (!layers[layer])
+                    continue;
+                TileMap::Rows rows = layers[layer]->tiles();
+                bool layerChanged = false;
+                for (const ForcedCell* cell : it.value()) {
+                    if (cell->layer != layer || cell->y >= rows.size() || cell->x >= rows.at(cell->y).size())
+                        continue;
+                    TileMap::TileData given;
+                    if (givenBack(*cell, rows.at(cell->y).at(cell->x), &given)) {
+                        rows[cell->y][cell->x] = given;
+                        layerChanged = true;
+                    }
+                }
+                if (layerChanged) {
+                    layers[layer]->setTiles(rows);
+                    changed = true;
+                }
+            }
+            if (changed && changedMaps)
+                changedMaps->insert(map.data());
+            continue;
+        }
+        Animation* animation = animationOf ? animationOf(it.key()) : nullptr;
+        if (!animation)
+            continue;
+        bool changed = false;
+        for (const QPointer<AnimationFrame>& frame : animation->frames()) {
+            if (!frame)
+                continue;
+            for (const ForcedCell* cell : it.value()) {
+                if (cell->frame != frame->id() || cell->y >= frame->cells().size()
+                    || cell->x >= frame->cells().at(cell->y).size())
+                    continue;
+                TileMap::TileData given;
+                if (givenBack(*cell, asMapCell(frame->cell(cell->y, cell->x)), &given)) {
+                    AnimationFrame::Cell target;
+                    writeCell(given, target);
+                    frame->setCell(cell->y, cell->x, target);
+                    changed = true;
+                }
+            }
+        }
+        if (changed)
+            emit animation->contentChanged();
+    }
+}
+
+
+QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numbering& replaced,
+                                          const Numbering& state, const std::function<bool(quint32)>& canComeBack)
+{
+    const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
+    const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
+    const QSet<quint32> present(live.cbegin(), live.cend());
+
+    // A key the step moved: the one whose place among the keys both sides
+    // hold differs (a step moves one at the most).
+    QList<quint32> common;
+    QList<quint32> commonWas;
+    for (const quint32 key : state.keys()) {
+        if (replacedKeys.contains(key))
+            common.append(key);
+    }
+    for (const quint32 key : replaced.keys()) {
+        if (stateKeys.contains(key))
+            commonWas.append(key);
+    }
+    quint32 moved = 0;
+    if (common != commonWas) {
+        qsizetype first = 0;
+        while (common.at(first) == commonWas.at(first))
+            ++first;
+        qsizetype last = common.size() - 1;
+        while (common.at(last) == commonWas.at(last))
+            --last;
+        moved = commonWas.at(first) == common.at(last) ? commonWas.at(first) : common.at(first);
+    }
+
+    QList<quint32> kept;
+    kept.reserve(live.size());
+    for (const quint32 key : live) {
+        if ((replacedKeys.contains(key) && !stateKeys.contains(key)) || key == moved)
+            continue;
+        kept.append(key);
+    }
+    // Keys that come (back) go right after the key before them in `state`
+    // that is there; 0 stands for the front.
+    QHash<quint32, QList<quint32>> following;
+    QSet<quint32> placed(kept.cbegin(), kept.cend());
+    quint32 behind = 0;
+    for (const quint32 key : state.keys()) {
+        const bool comes = (key == moved && present.contains(key))
+            || (!replacedKeys.contains(key) && !present.contains(key) && canComeBack(key));
+        if (comes) {
+            following[behind].append(key);
+            placed.insert(key);
+        }
+        if (placed.contains(key))
+            behind = key;
+    }
+    QList<quint32> keys;
+    keys.reserve(kept.size() + 1);
+    const std::function<void(quint32)> putAfter = [&](quint32 key) {
+        for (const quint32 next : following.value(key)) {
+            keys.append(next);
+            putAfter(next);
+        }
+    };
+    putAfter(0);
+    for (const quint32 key : kept) {
+        keys.append(key);
+        putAfter(key);
+    }
+    return keys;
+}

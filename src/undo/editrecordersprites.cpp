@@ -1,0 +1,275 @@
+// Edit recorder: structure edits of sprite banks (Add, Delete, Clear, Copy and
+// Move Sprite), recorded in keys.
+#include "undo/editrecorder.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/project.h"
+#include "model/spriteanim.h"
+#include "undo/snapshotcommand.h"
+
+namespace {
+
+constexpr int S = SpriteBank::SpriteSize;
+
+// The sprite's rows of a sheet, as a picture of its own sharing nothing.
+QImage spriteRows(const QImage& sheet, int number)
+{
+    return sheet.copy(0, number * S, S, S);
+}
+
+} // namespace
+
+void EditRecorder::trackSprites(SpriteBank* bank)
+{
+    trackAnimations(bank);
+    connect(bank, &SpriteBank::structureAboutToChange, this, [this, bank = QPointer<SpriteBank>(bank)] {
+        if (_restoring || !bank)
+            return;
+        _pendingSpriteBanks.insert(bank, captureSpriteBank(bank));
+    });
+    connect(bank, &SpriteBank::structureChanged, this,
+            [this, bank = QPointer<SpriteBank>(bank)](const QString& text) {
+                if (bank)
+                    spriteBankStructureChanged(bank, text);
+            });
+    connect(bank, &QObject::destroyed, this, [this, bank] { _pendingSpriteBanks.remove(bank); });
+}
+
+EditRecorder::SpriteBankCapture EditRecorder::captureSpriteBank(SpriteBank* bank) const
+{
+    SpriteBankCapture capture;
+    capture.order = bank->numbering();
+    capture.sheet = bank->sheet();
+    for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
+        if (animation)
+            capture.animations.insert(animation->id(), animation->state());
+    }
+    if (_project) {
+        for (const QPointer<Map>& map : std::as_const(_project->maps())) {
+            if (map && !map->sprites().isEmpty())
+                capture.sprites.insert(map->id(), map->sprites());
+        }
+    }
+    return capture;
+}
+
+void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& text)
+{
+    if (_restoring)
+        return;
+    const auto pending = _pendingSpriteBanks.find(bank);
+    if (pending == _pendingSpriteBanks.end())
+        return;
+    const SpriteBankCapture captured = std::move(pending.value());
+    _pendingSpriteBanks.erase(pending);
+    // Deleting a sprite renumbers animation cells; the next animation edit
+    // must not carry that.
+    refreshBaselines();
+
+    SpriteBankEdit before;
+    SpriteBankEdit after;
+    before.order = captured.order;
+    after.order = bank->numbering();
+    const QSet<quint32> afterKeys(after.order.keys().cbegin(), after.order.keys().cend());
+    QHash<quint32, int> numberOf;
+    for (int number = 0; number < after.order.size(); ++number)
+        numberOf.insert(after.order.keys().at(number), number);
+    std::vector<bool> gone(size_t(before.order.size()), false);
+    bool anyGone = false;
+    for (int number = 0; number < before.order.size(); ++number) {
+        const quint32 key = before.order.keys().at(number);
+        const QImage was = spriteRows(captured.sheet, number);
+        const auto now = numberOf.constFind(key);
+        if (now == numberOf.cend()) {
+            after.applied->removed.insert(key, was);
+            gone[size_t(number)] = anyGone = true;
+            continue;
+        }
+        const QImage live = spriteRows(bank->sheet(), now.value());
+        if (!samePixels(was, live)) {
+            before.contents.insert(key, was);
+            after.contents.insert(key, live);
+        }
+    }
+    // Sprites added are recorded when an undo takes them out.
+    if (anyGone) {
+        const quint32 first = after.order.isEmpty() ? 0 : after.order.keys().first();
+        for (auto it = captured.animations.cbegin(); it != captured.animations.cend(); ++it) {
+            for (const AnimationFrame::State& frame : it->frames)
+                forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
+        }
+        for (auto it = captured.sprites.cbegin(); it != captured.sprites.cend(); ++it) {
+            for (int place = 0; place < it->size(); ++place) {
+                const Map::PlacedSprite& sprite = it->at(place);
+                if (sprite.bank != bank->id() || !sprite.animation.isNull() || sprite.sprite < 0
+                    || sprite.sprite >= before.order.size() || !gone[size_t(sprite.sprite)])
+                    continue;
+                after.applied->dropped.append(
+                    { it.key(), place, sprite, before.order.keys().at(sprite.sprite) });
+            }
+        }
+    }
+
+    auto apply = [recorder = QPointer<EditRecorder>(this), bank = QPointer<SpriteBank>(bank)](
+                     const SpriteBankEdit& edit, const SpriteBankEdit& replaced) {
+        if (!recorder || !bank)
+            return;
+        recorder->applyRestoring([&] { recorder->applySpriteBankEdit(bank, edit, replaced); });
+    };
+    push(bank->id(), SnapshotCommand<SpriteBankEdit>::over(text, before, after, std::move(apply)));
+}
+
+// Only what the edit changed is put back, over the bank as it is now: sprites
+// added, deleted, moved or drawn since stay, and every placed sprite and
+// animation of the bank keeps showing its sprites.
+void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced)
+{
+    const Numbering live = bank->numbering();
+    const QList<quint32>& liveKeys = live.keys();
+    QHash<quint32, int> liveNumber;
+    for (int number = 0; number < live.size(); ++number)
+        liveNumber.insert(liveKeys.at(number), number);
+
+    for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
+        const auto was = replaced.contents.constFind(it.key());
+        const auto number = liveNumber.constFind(it.key());
+        if (was == replaced.contents.cend() || number == liveNumber.cend()
+            || !samePixels(spriteRows(bank->sheet(), number.value()), was.value()))
+            continue;
+        bank->setImage(number.value(), it.value());
+    }
+
+    SpriteBankEdit::Applied& applied = *edit.applied;
+    applied.removed.clear();
+    applied.forced.clear();
+    applied.dropped.clear();
+    const SpriteBankEdit::Applied& took = *replaced.applied;
+    const QList<quint32> keys = orderApplied(liveKeys, replaced.order, edit.order,
+                                             [&took](quint32 key) { return took.removed.contains(key); });
+    const QSet<quint32> staying(keys.cbegin(), keys.cend());
+    std::vector<bool> gone(size_t(live.size()), false);
+    bool anyGone = false;
+    for (int number = 0; number < live.size(); ++number) {
+        if (staying.contains(liveKeys.at(number)))
+            continue;
+        applied.removed.insert(liveKeys.at(number), spriteRows(bank->sheet(), number));
+        gone[size_t(number)] = anyGone = true;
+    }
+
+    QList<ForcedCell> forced;
+    if (anyGone) {
+        for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
+            if (!animation)
+                continue;
+            for (const QPointer<AnimationFrame>& frame : animation->frames()) {
+                if (frame)
+                    forcedCells(frame->cells(), gone, live, 0, animation->id(), frame->id(), forced);
+            }
+        }
+    }
+
+    if (keys != liveKeys) {
+        const QImage& old = bank->sheet();
+        QImage sheet(S, int(keys.size()) * S, QImage::Format_Indexed8);
+        sheet.setColorTable(old.colorTable());
+        QHash<quint32, int> newNumber;
+        for (int number = 0; number < keys.size(); ++number) {
+            const quint32 key = keys.at(number);
+            newNumber.insert(key, number);
+            const auto was = liveNumber.constFind(key);
+            const QImage source = was == liveNumber.cend() ? took.removed.value(key) : QImage();
+            for (int y = 0; y < S; ++y) {
+                const uchar* from = was == liveNumber.cend()
+                    ? (y < source.height() ? source.constScanLine(y) : nullptr)
+                    : old.constScanLine(was.value() * S + y);
+                if (from)
+                    std::memcpy(sheet.scanLine(number * S + y), from, size_t(S));
+                else
+                    std::memset(sheet.scanLine(number * S + y), 0, size_t(S));
+            }
+        }
+        std::vector<int> renumbering(size_t(live.size()));
+        for (int number = 0; number < live.size(); ++number)
+            renumbering[size_t(number)] = gone[size_t(number)] ? 0 : newNumber.value(liveKeys.at(number));
+        const auto renumber = [&](int index) {
+            return index >= 0 && index < int(renumbering.size()) ? renumbering[size_t(index)] : index;
+        };
+        for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
+            if (!animation)
+                continue;
+            const Animation::State was = animation->state();
+            animation->editEveryCell([&](AnimationFrame::Cell& cell) { cell.index = renumber(cell.index); });
+            if (animation->state() != was)
+                emit animation->contentChanged();
+        }
+        bank->restoreSprites(sheet, keys);
+        placeSprites(bank, renumbering, gone, live, took.dropped, &applied.dropped);
+    } else {
+        placeSprites(bank, {}, gone, live, took.dropped, &applied.dropped);
+    }
+    const quint32 first = keys.isEmpty() ? 0 : keys.first();
+    for (ForcedCell& cell : forced)
+        cell.now.index = qint32(first);
+    applied.forced = std::move(forced);
+
+    const Numbering now = bank->numbering();
+    giveBack(now, took.forced, nullptr, [bank](const QUuid& id) -> Animation* {
+        return bank->animations().value(id).data();
+    });
+}
+
+// Each map's placed sprites change once: renumbered, those of a gone sprite
+// dropped, those the other side dropped put back where they still fit.
+void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& renumbering,
+                                const std::vector<bool>& gone, const Numbering& numbering,
+                                const QList<SpriteBankEdit::Dropped>& putBack,
+                                QList<SpriteBankEdit::Dropped>* dropped)
+{
+    if (!_project)
+        return;
+    QHash<QUuid, QList<const SpriteBankEdit::Dropped*>> back;
+    for (const SpriteBankEdit::Dropped& sprite : putBack)
+        back[sprite.map].append(&sprite);
+    const int limit = int(renumbering.size());
+    // A copy: a listener of a map may change the project's table.
+    const Project::Maps maps = _project->maps();
+    for (const QPointer<Map>& map : maps) {
+        if (!map)
+            continue;
+        QList<Map::PlacedSprite> sprites;
+        sprites.reserve(map->sprites().size());
+        bool changed = false;
+        for (int place = 0; place < map->sprites().size(); ++place) {
+            Map::PlacedSprite sprite = map->sprites().at(place);
+            if (sprite.bank == bank->id() && sprite.animation.isNull() && sprite.sprite >= 0
+                && sprite.sprite < limit) {
+                if (gone[size_t(sprite.sprite)]) {
+                    dropped->append({ map->id(), place, sprite, keyOf(numbering, sprite.sprite) });
+                    changed = true;
+                    continue;
+                }
+                const int number = renumbering[size_t(sprite.sprite)];
+                changed = changed || number != sprite.sprite;
+                sprite.sprite = number;
+            }
+            sprites.append(sprite);
+        }
+        for (const SpriteBankEdit::Dropped* sprite : back.value(map->id())) {
+            const int number = bank->numberOf(sprite->key);
+            if (number < 0)
+                continue;
+            Map::PlacedSprite placed = sprite->sprite;
+            placed.sprite = number;
+            if (sprites.contains(placed))
+                continue;
+            sprites.insert(std::clamp<qsizetype>(sprite->place, 0, sprites.size()), placed);
+            changed = true;
+        }
+        if (changed)
+            map->restoreSprites(sprites);
+    }
+}

@@ -1,0 +1,406 @@
+// Edit recorder: structure edits of tile sets (Move, Insert, Delete and Copy
+// Tile), recorded in keys.
+#include "undo/editrecorder.h"
+
+#include <QSet>
+#include <QSignalBlocker>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <array>
+
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/tile.h"
+#include "model/tileset.h"
+#include "undo/snapshotcommand.h"
+#include "undo/tilemovecommand.h"
+
+void EditRecorder::trackTileSet(TileSet* tileSet)
+{
+    connect(tileSet, &TileSet::structureAboutToChange, this, [this, tileSet = QPointer<TileSet>(tileSet)] {
+        if (_restoring || !tileSet)
+            return;
+        // A move is recorded by its two places: a snapshot of every map and
+        // block would only be taken to be dropped, and the move would then
+        // copy every row it renumbers, since the snapshot shares them.
+        if (tileSet->moving())
+            _pendingTileSets.remove(tileSet);
+        else
+            _pendingTileSets.insert(tileSet, captureTileSet(tileSet));
+        _brackets.insert(tileSet, Bracket());
+    });
+    connect(tileSet, &TileSet::tileSwapped, this, [this, tileSet](int first, int second) {
+        const auto bracket = _brackets.find(tileSet);
+        if (!_restoring && bracket != _brackets.end())
+            bracket->swaps.append(qMakePair(first, second));
+    });
+    connect(tileSet, &TileSet::tileMoved, this, [this, tileSet](int from, int to) {
+        const auto bracket = _brackets.find(tileSet);
+        if (!_restoring && bracket != _brackets.end())
+            bracket->moves.append(qMakePair(from, to));
+    });
+    const auto otherChange = [this, tileSet] {
+        const auto bracket = _brackets.find(tileSet);
+        if (!_restoring && bracket != _brackets.end())
+            bracket->otherChange = true;
+    };
+    connect(tileSet, &TileSet::tileChanged, this, otherChange);
+    connect(tileSet, &TileSet::tileDeleted, this, otherChange);
+    connect(tileSet, &TileSet::tileInserted, this, otherChange);
+    connect(tileSet, &TileSet::structureChanged, this,
+            [this, tileSet = QPointer<TileSet>(tileSet)](const QString& text) {
+                if (tileSet)
+                    tileSetStructureChanged(tileSet, text);
+            });
+    connect(tileSet, &QObject::destroyed, this, [this, tileSet] {
+        _pendingTileSets.remove(tileSet);
+        _brackets.remove(tileSet);
+    });
+}
+
+void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text)
+{
+    if (_restoring)
+        return;
+    const auto open = _brackets.find(tileSet);
+    if (open == _brackets.end())
+        return;
+    const Bracket bracket = std::move(open.value());
+    _brackets.erase(open);
+    int from = 0;
+    int to = 0;
+    if (bracketMove(bracket, _pendingTileSets.contains(tileSet), &from, &to)) {
+        _pendingTileSets.remove(tileSet);
+        pushTileMove(tileSet, from, to, text);
+        return;
+    }
+    const auto pending = _pendingTileSets.find(tileSet);
+    if (pending == _pendingTileSets.end())
+        return;
+    const TileSetCapture captured = std::move(pending.value());
+    _pendingTileSets.erase(pending);
+    // A delete renumbers block cells; the next block edit must not carry
+    // that.
+    refreshBaselines();
+
+    TileSetEdit before;
+    TileSetEdit after;
+    QList<quint32> keys;
+    keys.reserve(captured.tiles.size());
+    for (const TileSetEdit::TileRecord& record : captured.tiles)
+        keys.append(record.key);
+    before.order = Numbering(std::move(keys));
+    after.order = tileSet->numbering();
+    std::vector<bool> gone(size_t(captured.tiles.size()), false);
+    bool anyGone = false;
+    for (int number = 0; number < captured.tiles.size(); ++number) {
+        const TileSetEdit::TileRecord& record = captured.tiles.at(number);
+        const int now = tileSet->numberOf(record.key);
+        if (now < 0) {
+            after.applied->removed.insert(record.key, record);
+            gone[size_t(number)] = anyGone = true;
+            continue;
+        }
+        const TileSetEdit::TileRecord live = recordOf(tileSet->tile(now), tileSet);
+        if (!sameContent(live, record)) {
+            before.contents.insert(record.key, record);
+            after.contents.insert(record.key, live);
+        }
+    }
+    if (anyGone) {
+        // The cells the edit gave tile 0, found in the maps and blocks as
+        // they were before it.
+        const quint32 first = after.order.isEmpty() ? 0 : after.order.keys().first();
+        for (auto it = captured.maps.cbegin(); it != captured.maps.cend(); ++it) {
+            const TileMap::Rows* layers[] = { &it->tiles, &it->objects };
+            for (int layer = 0; layer < 2; ++layer)
+                forcedCells(*layers[layer], gone, before.order, first, it.key(), layer, after.applied->forced);
+        }
+        for (auto it = captured.blocks.cbegin(); it != captured.blocks.cend(); ++it) {
+            for (const AnimationFrame::State& frame : it->frames)
+                forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
+        }
+    }
+
+    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](
+                     const TileSetEdit& edit, const TileSetEdit& replaced) {
+        if (!recorder || !tileSet)
+            return;
+        recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit, replaced); });
+    };
+    push(tileSet->id(), SnapshotCommand<TileSetEdit>::over(text, before, after, std::move(apply)));
+}
+
+bool EditRecorder::bracketMove(const Bracket& bracket, bool captured, int* from, int* to)
+{
+    if (bracket.moves.isEmpty())
+        return !bracket.otherChange && isMove(bracket.swaps, from, to);
+    if (bracket.moves.size() != 1 || !bracket.swaps.isEmpty())
+        return false;
+    // Another change in moveTile's bracket comes from one of its listeners,
+    // whose own edit it is; with a snapshot at hand (a bracket someone else
+    // opened) the step holds both.
+    if (bracket.otherChange && captured)
+        return false;
+    *from = bracket.moves.first().first;
+    *to = bracket.moves.first().second;
+    return true;
+}
+
+// Whether the swaps are those of one tile moved from one place to another:
+// each exchanges the moved tile with its neighbour, one place at a time.
+bool EditRecorder::isMove(const QList<QPair<int, int>>& swaps, int* from, int* to)
+{
+    if (swaps.isEmpty())
+        return false;
+    const int step = swaps.first().second - swaps.first().first;
+    if (step != 1 && step != -1)
+        return false;
+    int at = swaps.first().first;
+    for (const QPair<int, int>& swap : swaps) {
+        if (swap.first != at || swap.second != at + step)
+            return false;
+        at += step;
+    }
+    *from = swaps.first().first;
+    *to = at;
+    return true;
+}
+
+// A move is a permutation of tile numbers: its step holds the moved tile's
+// key and the tiles it followed before and after the move, and undo moves the
+// tile back behind the one it followed, renumbering every map and block on
+// the tile set as the move did. Tiles inserted, deleted or moved since by
+// other documents' steps keep their places. Holding the maps before and after
+// instead would keep a copy of every row the move changed, which for a
+// much-used tile is every row of every map.
+void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QString& text)
+{
+    // The move renumbered block cells; the next block edit must not carry
+    // that.
+    refreshBlockBaselines(tileSet);
+    const QList<Tile*>& tiles = tileSet->tiles();
+    const quint32 key = tiles.at(to)->key();
+    // The tile before a place, in the order without the moved tile.
+    const auto before = [&](int place) -> quint32 {
+        if (place == 0)
+            return 0;
+        const int at = place - 1 < to ? place - 1 : place;
+        return tiles.at(at)->key();
+    };
+    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key,
+                  follows = std::array<quint32, 2> { before(from), before(to) }, to](int from, int place) {
+        if (!recorder || !tileSet)
+            return;
+        const int now = tileSet->numberOf(key);
+        if (now < 0)
+            return;
+        const quint32 follow = follows[place == to ? 1 : 0];
+        int at = follow == 0 ? 0 : tileSet->numberOf(follow);
+        if (at < 0)
+            at = std::clamp(place, 0, tileSet->tileCount() - 1);
+        else if (follow != 0)
+            at = at > now ? at : at + 1;
+        Q_UNUSED(from);
+        recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, tileSet);
+    };
+    push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
+}
+
+// Listeners hear of it as of the other structure steps: the tile set's
+// restored once, then restored of each map whose cells changed, and none of
+// the swaps a move makes. The maps are renumbered in place, not put back,
+// so cells drawn since the move keep what was drawn.
+void EditRecorder::applyTileMove(TileSet* tileSet, int from, int to)
+{
+    const std::vector<int> renumbering = tileSet->restoreMove(from, to);
+    if (renumbering.empty() || !_project)
+        return;
+    // A copy: a listener of a map may change the project's table.
+    const Project::Maps maps = _project->maps();
+    for (const QPointer<Map>& map : maps) {
+        if (map && map->tileSet() == tileSet)
+            map->renumberTiles(renumbering);
+    }
+}
+
+EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) const
+{
+    TileSetCapture capture;
+    // Images are implicitly shared: the record keeps this content even when
+    // the tile is drawn on later, which detaches the tile's copy.
+    capture.tiles.reserve(tileSet->tileCount());
+    for (const Tile* tile : tileSet->tiles())
+        capture.tiles.append(recordOf(tile, tileSet));
+    if (_project) {
+        for (const QPointer<Map>& map : std::as_const(_project->maps())) {
+            if (map && map->tileSet() == tileSet)
+                capture.maps.insert(map->id(), map->state());
+        }
+    }
+    forEachBlock(tileSet, [&](TileAnimation* block) { capture.blocks.insert(block->id(), block->tileState()); });
+    return capture;
+}
+
+EditRecorder::TileSetEdit::TileRecord EditRecorder::recordOf(const Tile* tile, const TileSet* tileSet)
+{
+    TileSetEdit::TileRecord record { *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value(),
+                                     tile->key(), {} };
+    if (const QPointer<Palette> palette = tileSet->palette())
+        record.paletteColours = palette->colourTable();
+    return record;
+}
+
+// Only what the edit changed is put back, over the tile set as it is now:
+// tiles inserted, deleted, moved or drawn since by other documents' steps
+// stay, and every map and block on the set, also one made since, keeps
+// showing its tiles.
+void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced)
+{
+    const Numbering live = tileSet->numbering();
+
+    bool contentChanged = false;
+    for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
+        const auto was = replaced.contents.constFind(it.key());
+        Tile* tile = tileSet->tile(tileSet->numberOf(it.key()));
+        if (!tile || was == replaced.contents.cend() || !sameContent(recordOf(tile, tileSet), was.value()))
+            continue;
+        writeRecord(tile, it.value(), tileSet->palette());
+        contentChanged = true;
+    }
+
+    // The new order; tiles that go are kept as they are for the opposite
+    // apply, and the cells showing them found before they are renumbered.
+    TileSetEdit::Applied& applied = *edit.applied;
+    applied.removed.clear();
+    applied.forced.clear();
+    const TileSetEdit::Applied& took = *replaced.applied;
+    const QList<quint32> keys = orderApplied(live.keys(), replaced.order, edit.order,
+                                             [&took](quint32 key) { return took.removed.contains(key); });
+    QHash<quint32, int> newNumber;
+    newNumber.reserve(keys.size());
+    for (int number = 0; number < keys.size(); ++number)
+        newNumber.insert(keys.at(number), number);
+    std::vector<bool> gone(size_t(live.size()), false);
+    std::vector<int> renumbering(size_t(live.size()));
+    QHash<quint32, Tile*> liveTiles;
+    bool anyGone = false;
+    bool renumbered = false;
+    for (int number = 0; number < live.size(); ++number) {
+        Tile* tile = tileSet->tiles().at(number);
+        const auto now = newNumber.constFind(tile->key());
+        if (now == newNumber.cend()) {
+            applied.removed.insert(tile->key(), recordOf(tile, tileSet));
+            gone[size_t(number)] = anyGone = true;
+        } else {
+            liveTiles.insert(tile->key(), tile);
+        }
+        renumbering[size_t(number)] = now == newNumber.cend() ? 0 : now.value();
+        renumbered = renumbered || renumbering[size_t(number)] != number;
+    }
+    if (!renumbered)
+        renumbering.clear();
+    QList<ForcedCell> forced;
+    if (anyGone)
+        forced = cellsShowing(tileSet, gone, live);
+    QList<Tile*> tiles;
+    tiles.reserve(keys.size());
+    for (const quint32 key : keys) {
+        if (Tile* tile = liveTiles.value(key)) {
+            tiles.append(tile);
+            continue;
+        }
+        const TileSetEdit::TileRecord& record = took.removed.find(key).value();
+        auto* tile = new Tile(record.paletteOffset, tileSet);
+        writeRecord(tile, record, tileSet->palette());
+        tile->setKey(key);
+        tiles.append(tile);
+    }
+
+    // Each map whose cells change hears of it once, after its cells were
+    // renumbered and given back.
+    QSet<Map*> changedMaps;
+    if (contentChanged || tiles != tileSet->tiles() || renumbered) {
+        tileSet->restoreTiles(tiles, renumbering);
+        if (renumbered && _project) {
+            // A copy: a listener of a map may change the project's table.
+            const Project::Maps maps = _project->maps();
+            for (const QPointer<Map>& map : maps) {
+                if (!map || map->tileSet() != tileSet)
+                    continue;
+                const QSignalBlocker quiet(map.data());
+                if (map->renumberTiles(renumbering))
+                    changedMaps.insert(map.data());
+            }
+        }
+    }
+    const quint32 first = tiles.isEmpty() ? 0 : tiles.first()->key();
+    for (ForcedCell& cell : forced)
+        cell.now.index = qint32(first);
+    applied.forced = std::move(forced);
+
+    giveBack(tileSet->numbering(), took.forced, tileSet, [tileSet](const QUuid& id) -> Animation* {
+        Animation* found = nullptr;
+        forEachBlock(tileSet, [&](TileAnimation* block) {
+            if (block->id() == id)
+                found = block;
+        });
+        return found;
+    }, &changedMaps);
+    for (Map* map : std::as_const(changedMaps))
+        emit map->restored();
+}
+
+void EditRecorder::forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit)
+{
+    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
+        if (!blocks)
+            continue;
+        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
+            if (block)
+                visit(block);
+        }
+    }
+}
+
+void EditRecorder::replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
+                                        const QList<QRgb>& captured)
+{
+    // The tile set keeps its tiles' colour tables in step with its palette,
+    // but the captured images still hold the colours of capture time. Setting
+    // the entries whose palette colour changed since, as the tile set does on
+    // each change, leaves every tile as if it had lived through them; the
+    // other entries keep what the tile had, its own colours included.
+    if (captured.isEmpty() || !palette)
+        return;
+    const QList<QRgb> current = palette->colourTable();
+    const int count = int(std::min(captured.size(), current.size()));
+    for (int index = 0; index < count; ++index) {
+        if (current.at(index) == captured.at(index))
+            continue;
+        const QRgb rgb = current.at(index);
+        for (Tile* tile : tiles)
+            tile->setColour(index, rgb);
+    }
+}
+
+
+// Whether a tile holds the record's content: its colour table aside, which
+// follows the palette on its own.
+bool EditRecorder::sameContent(const TileSetEdit::TileRecord& a, const TileSetEdit::TileRecord& b)
+{
+    return a.paletteOffset == b.paletteOffset && a.attributes == b.attributes && a.value == b.value
+        && samePixels(a.image, b.image);
+}
+
+void EditRecorder::writeRecord(Tile* tile, const TileSetEdit::TileRecord& record, const Palette* palette)
+{
+    tile->setImage(record.image);
+    tile->setPaletteOffset(record.paletteOffset);
+    tile->setAttributes(record.attributes);
+    tile->setValue(record.value);
+    replayPaletteChanges(palette, { tile }, record.paletteColours);
+}
+
