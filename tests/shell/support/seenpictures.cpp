@@ -25,8 +25,9 @@ void addCells(SeenPictures& seen, const QString& layer, const TileMap* map, cons
             if (!cell.visible)
                 seen.add(place + " hidden", QImage());
             else
-                seen.add(place, SeenPictures::tile(tiles, cell.index, cell.rotate, cell.flip, cell.mirror,
-                                                   cell.paletteOffset));
+                seen.add(place,
+                         SeenPictures::tile(tiles, cell.index, cell.rotate, cell.flip, cell.mirror,
+                                            cell.paletteOffset));
         }
     }
 }
@@ -70,7 +71,8 @@ SeenPictures SeenPictures::of(const Project* project, const QString& document)
             seen.add(QStringLiteral("tile %1").arg(index), tile(tiles, index, false, false, false, 0));
     } else if (document == "Hero sprites") {
         for (int sprite = 0; bank && sprite < bank->spriteCount(); ++sprite)
-            seen.add(QStringLiteral("sprite %1").arg(sprite), bank->renderSprite(sprite, 0, false, false, false));
+            seen.add(QStringLiteral("sprite %1").arg(sprite),
+                     bank->renderSprite(sprite, 0, false, false, false));
     } else if (const Map* map = named(project->maps(), document)) {
         addCells(seen, "tiles", map->tileMap(), tiles);
         addCells(seen, "objects", map->objectMap(), tiles);
@@ -79,8 +81,9 @@ SeenPictures SeenPictures::of(const Project* project, const QString& document)
             if (!sprite.animation.isNull())
                 seen.add(place + " animation " + sprite.animation.toString(), QImage());
             else
-                seen.add(place, bank->renderSprite(sprite.sprite, sprite.paletteOffset, sprite.rotate, sprite.flip,
-                                                   sprite.mirror));
+                seen.add(place,
+                         bank->renderSprite(sprite.sprite, sprite.paletteOffset, sprite.rotate, sprite.flip,
+                                            sprite.mirror));
         }
     }
     return seen;

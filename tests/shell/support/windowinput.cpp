@@ -55,6 +55,15 @@ void clickMenuEntry(QMenu& menu, const QString& text)
         menu.close();
     QVERIFY2(entry, qPrintable("no menu entry " + text));
     QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), HangDeadline::Milliseconds);
+    // The menu's showing and hiding reach the window system as queued
+    // activations; once they are through, the activation goes back to the
+    // window that opened the menu, as a window manager hands it back.
+    QCoreApplication::processEvents();
+    QWidget* window = menu.parentWidget() ? menu.parentWidget()->window() : nullptr;
+    if (window && QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, HangDeadline::Milliseconds);
+    }
 }
 
 MapEditor::View* mapInFront(MainWindow& window)

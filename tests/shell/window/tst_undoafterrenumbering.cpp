@@ -243,10 +243,10 @@ void TestUndoAfterRenumbering::makeStep(const QString& document, int value)
     if (document == "Blocks" || document == "Hero") {
         // The frame editors write the cell and announce the change.
         Animation* animation = document == "Blocks"
-            ? static_cast<Animation*>(
-                SeenPictures::named(SeenPictures::named(project()->blockLists(), "Blocks")->animations(), "Row"))
-            : static_cast<Animation*>(
-                SeenPictures::named(SeenPictures::named(project()->spriteBanks(), "Hero")->animations(), "Walk"));
+            ? static_cast<Animation*>(SeenPictures::named(
+                SeenPictures::named(project()->blockLists(), "Blocks")->animations(), "Row"))
+            : static_cast<Animation*>(SeenPictures::named(
+                SeenPictures::named(project()->spriteBanks(), "Hero")->animations(), "Walk"));
         QVERIFY(animation);
         AnimationFrame::Cell cell = animation->frame(0)->cell(0, 0);
         cell.index = value >= 0 ? value : document == "Blocks" ? EditedBlockTile : EditedSprite;
@@ -315,14 +315,16 @@ void TestUndoAfterRenumbering::compareSeen(const QString& document, const Seen& 
     // The block as placed on the map shows the block's first frame.
     const Map* level = SeenPictures::named(project()->maps(), "Level");
     const TileSet* tiles = SeenPictures::named(project()->tileSets(), "Tiles");
-    const TileAnimation* row = SeenPictures::named(SeenPictures::named(project()->blockLists(), "Blocks")->animations(), "Row");
+    const TileAnimation* row
+        = SeenPictures::named(SeenPictures::named(project()->blockLists(), "Blocks")->animations(), "Row");
     const AnimationFrame::Cells& cells = row->frame(0)->cells();
     for (int column = 0; column < cells.first().size(); ++column) {
         const AnimationFrame::Cell& cell = cells.first().at(column);
         const TileMap::TileData placed
             = level->objectMap()->tiles().at(BlockPlace.y()).at(BlockPlace.x() + column);
         QVERIFY2(
-            SeenPictures::tile(tiles, placed.index, placed.rotate, placed.flip, placed.mirror, placed.paletteOffset)
+            SeenPictures::tile(tiles, placed.index, placed.rotate, placed.flip, placed.mirror,
+                               placed.paletteOffset)
                 == SeenPictures::tile(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset),
             qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
                            .arg(when)
