@@ -3,19 +3,21 @@
 namespace {
 
 QStringList* loggedWarnings = nullptr;
+QList<QtMsgType> loggedTypes;
 
 void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (loggedWarnings && type == QtWarningMsg)
+    if (loggedWarnings && loggedTypes.contains(type))
         loggedWarnings->append(message);
 }
 
 } // namespace
 
-WarningLog::WarningLog()
+WarningLog::WarningLog(const QList<QtMsgType>& types)
 {
     static QStringList collected;
     collected.clear();
+    loggedTypes = types;
     loggedWarnings = &collected;
     _previous = qInstallMessageHandler(collectWarning);
 }

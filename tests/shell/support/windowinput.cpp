@@ -1,13 +1,77 @@
 #include "shell/support/windowinput.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QUndoGroup>
+#include <QUndoStack>
 
+#include "common/hangdeadline.h"
 #include "editors/canvas/canvas.h"
+#include "editors/sprite/spritelist.h"
+#include "editors/sprite/spritelistgeometry.h"
+#include "editors/tile/tilepickergeometry.h"
+#include "editors/tile/tilepickergrid.h"
+#include "mapeditor/mapgrid.h"
+#include "mapeditor/view.h"
+#include "model/map.h"
+#include "model/project.h"
+#include "model/spritebank.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+#include "shell/mainwindow.h"
+#include "storage/projectstore.h"
 
 namespace WindowInput {
+
+namespace {
+
+QPoint tileCentre(TilePickerGrid& grid, int index)
+{
+    const int columns
+        = TilePickerGeometry::columns({ grid.width(), grid.zoom(), grid.tileSet()->tileCount() });
+    return TilePickerGeometry::cellRect(index, columns, TilePickerGeometry::cellSize(grid.zoom())).center();
+}
+
+void clickMenuEntry(QMenu& menu, const QString& text)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), HangDeadline::Milliseconds);
+    QAction* entry = nullptr;
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            entry = action;
+    }
+    if (entry)
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(entry).center());
+    else
+        menu.close();
+    QVERIFY2(entry, qPrintable("no menu entry " + text));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), HangDeadline::Milliseconds);
+    // The menu's showing and hiding reach the window system as queued
+    // activations; once they are through, the activation goes back to the
+    // window that opened the menu, as a window manager hands it back.
+    QCoreApplication::processEvents();
+    QWidget* window = menu.parentWidget() ? menu.parentWidget()->window() : nullptr;
+    if (window && QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, HangDeadline::Milliseconds);
+    }
+}
+
+MapEditor::View* mapInFront(MainWindow& window)
+{
+    return qobject_cast<MapEditor::View*>(window._tabs.currentWidget());
+}
+
+} // namespace
 
 QPushButton* button(QWidget* dialog, const QString& text)
 {
@@ -32,6 +96,155 @@ void clickTab(QTabWidget* tabs, const QString& text)
         if (bar->tabText(index) == text)
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
+}
+
+void leaveViews(MainWindow& window)
+{
+    QTest::mouseMove(window.statusBar(), QPoint(2, 2));
+    window.statusBar()->setFocus();
+}
+
+void showTab(MainWindow& window, const QString& text)
+{
+    clickTab(&window._tabs, text);
+    QCOMPARE(window._tabs.tabText(window._tabs.currentIndex()), text);
+    QVERIFY(window._documents.undoGroup()->activeStack());
+    leaveViews(window);
+}
+
+void undoOrRedo(MainWindow& window, bool undo)
+{
+    EditMenu& edit = window._menuBar.editMenu();
+    QAction* action = undo ? edit.undoAction() : edit.redoAction();
+    QVERIFY2(action->isEnabled(), undo ? "nothing to undo" : "nothing to redo");
+    action->trigger();
+    leaveViews(window);
+}
+
+void dragTile(MainWindow& window, int from, int to)
+{
+    TilePickerGrid& grid = window._tilePicker.grid();
+    const QPoint source = tileCentre(grid, from);
+    const QPoint target = tileCentre(grid, to);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, source);
+    std::unique_ptr<QMimeData> data(grid.dragData(from));
+    QDragEnterEvent enter(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&grid, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&grid, &move);
+    QDropEvent dropped(QPointF(target), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&grid, &dropped);
+    QVERIFY(dropped.isAccepted());
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, target);
+}
+
+void tileMenu(MainWindow& window, int index, const QString& text)
+{
+    TilePickerGrid& grid = window._tilePicker.grid();
+    QTest::mouseClick(&grid, Qt::RightButton, {}, tileCentre(grid, index));
+    clickMenuEntry(grid.contextMenu(), text);
+}
+
+void dragSprite(MainWindow& window, int from, int to)
+{
+    SpriteEditor::SpriteList& list = window._spriteWindow.spriteList();
+    const SpriteListGeometry geometry(list.width(), list.zoom());
+    const auto centre = [&](int index) {
+        return geometry.cellOrigin(index) + QPoint(geometry.cell / 2, geometry.cell / 2);
+    };
+    bool dropped = false;
+    list.execDrag = [&](QDrag* drag, Qt::DropActions) {
+        QDragEnterEvent enter(centre(to), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&list, &enter);
+        QDragMoveEvent move(centre(to), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&list, &move);
+        QDropEvent drop(centre(to), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&list, &drop);
+        dropped = drop.isAccepted();
+        return drop.dropAction();
+    };
+    QTest::mousePress(&list, Qt::LeftButton, Qt::NoModifier, centre(from));
+    QTest::mouseMove(&list, centre(from) + QPoint(0, geometry.cell / 2));
+    QTest::mouseRelease(&list, Qt::LeftButton, Qt::NoModifier, centre(to));
+    QVERIFY(dropped);
+}
+
+void spriteMenu(MainWindow& window, int index, const QString& text)
+{
+    SpriteEditor::SpriteList& list = window._spriteWindow.spriteList();
+    const SpriteListGeometry geometry(list.width(), list.zoom());
+    const QPoint at = geometry.cellOrigin(index) + QPoint(geometry.cell / 2, geometry.cell / 2);
+    QTest::mouseClick(&list, Qt::RightButton, {}, at);
+    clickMenuEntry(list.menu(), text);
+}
+
+void pickTile(MainWindow& window, int index)
+{
+    TilePickerGrid& picker = window._tilePicker.grid();
+    const QPoint centre = tileCentre(picker, index);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(&picker, Qt::LeftButton, {}, centre);
+}
+
+void paintCell(MainWindow& window, int tile, const QPoint& cell)
+{
+    QUndoStack* stack = window._documents.undoGroup()->activeStack();
+    QVERIFY(stack);
+    const int steps = stack->count();
+    pickTile(window, tile);
+    MapEditor::View* view = mapInFront(window);
+    QVERIFY(view);
+    MapEditor::MapGrid& grid = view->_mapGrid;
+    QTRY_VERIFY_WITH_TIMEOUT(grid.isVisible(), HangDeadline::Milliseconds);
+    QCOMPARE(grid.tileIndex(), tile);
+    const MapEditor::GridMetrics& metrics = grid.metrics();
+    const QPoint at = metrics.cellToWidget(cell) + QPoint(metrics.cellSize / 2, metrics.cellSize / 2);
+    QTest::mouseMove(&grid, at);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+    QCOMPARE(view->_map->tileMap()->tiles().at(cell.y()).at(cell.x()).index, tile);
+    QCOMPARE(stack->count(), steps + 1);
+    leaveViews(window);
+}
+
+void placeSprite(MainWindow& window, const QString& bank, int sprite, const QPoint& pixel)
+{
+    MapEditor::View* view = mapInFront(window);
+    QVERIFY(view);
+    QUndoStack* stack = window._documents.undoGroup()->activeStack();
+    QVERIFY(stack);
+    const int steps = stack->count();
+    const int placed = int(view->_map->sprites().size());
+    QToolButton* tool = view->_toolPalette.button(Quorvane::Ui::PlaceSprite);
+    QVERIFY(tool);
+    QTest::mouseClick(tool, Qt::LeftButton);
+    // As the sprite window names the sprite picked in its strip.
+    MapEditor::MapGrid& grid = view->_mapGrid;
+    const SpriteBank* sprites = nullptr;
+    for (const QPointer<SpriteBank>& candidate : window._projects.project()->spriteBanks()) {
+        if (candidate && candidate->name() == bank)
+            sprites = candidate;
+    }
+    QVERIFY(sprites);
+    grid.setCurrentSprite(sprites->id(), sprite);
+    const QPoint at = grid.metrics().mapPixelToWidget(pixel) + QPoint(1, 1);
+    QTest::mouseMove(&grid, at);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+    QCOMPARE(view->_map->sprites().size(), placed + 1);
+    QCOMPARE(stack->count(), steps + 1);
+    leaveViews(window);
+}
+
+std::unique_ptr<ProjectStore> savedAndReopened(MainWindow& window)
+{
+    window._menuBar.fileMenu().saveAction()->trigger();
+    if (window._projects.isModified())
+        return nullptr;
+    auto reopened = std::make_unique<ProjectStore>();
+    reopened->createProject("Reopened");
+    if (!reopened->load(window._projects._store.filePath()))
+        return nullptr;
+    return reopened;
 }
 
 } // namespace WindowInput

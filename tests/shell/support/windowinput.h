@@ -3,7 +3,11 @@
 #include <QPoint>
 #include <QString>
 
+#include <memory>
+
 class Canvas;
+class MainWindow;
+class ProjectStore;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -22,5 +26,51 @@ QPoint pixelCentre(const Canvas* canvas, QPoint pixel);
 // Clicks the tab whose text is `text` on the tab bar, as a user brings a
 // document to the front.
 void clickTab(QTabWidget* tabs, const QString& text);
+
+// The main window's helpers below fail the running test where the window
+// does not do as asked; check QTest::currentTestFailed() after them.
+
+// The pointer and the keyboard focus leave the views for the status bar,
+// which takes no edit role, so Edit > Undo still undoes in the document in
+// front or the editor last used.
+void leaveViews(MainWindow& window);
+
+// The document's tab clicked, and checked to be in front.
+void showTab(MainWindow& window, const QString& text);
+
+// Edit > Undo, or Edit > Redo, which must be enabled.
+void undoOrRedo(MainWindow& window, bool undo);
+
+// A tile dragged to another cell of the tile picker: the press, then the
+// drag's enter, move and drop on the target (a real drag would block in its
+// own loop).
+void dragTile(MainWindow& window, int from, int to);
+
+// The tile picker's context menu opened on a tile, and the entry named
+// `text` clicked.
+void tileMenu(MainWindow& window, int index, const QString& text);
+
+// A sprite dragged to another cell of the sprite dock's list.
+void dragSprite(MainWindow& window, int from, int to);
+
+// The sprite dock's context menu opened on a sprite, and the entry named
+// `text` clicked.
+void spriteMenu(MainWindow& window, int index, const QString& text);
+
+// The tile clicked and double-clicked in the picker, as a person picks the
+// tile to paint with and shows it in the tile editor.
+void pickTile(MainWindow& window, int index);
+
+// The tile picked, then painted with the map tool into a cell of the map in
+// front; one step on the map's stack.
+void paintCell(MainWindow& window, int tile, const QPoint& cell);
+
+// The sprite of the bank named `bank` placed on the map in front with the
+// Place Sprite tool, its corner at a map pixel; one step on the map's stack.
+void placeSprite(MainWindow& window, const QString& bank, int sprite, const QPoint& pixel);
+
+// File > Save, then the saved file loaded into a store of its own; null
+// when either failed.
+std::unique_ptr<ProjectStore> savedAndReopened(MainWindow& window);
 
 } // namespace WindowInput

@@ -5,27 +5,14 @@
 // redo of such a step must still put back what it recorded as the user saw
 // it: the same tile and sprite pictures, whatever number they have now, also
 // once the renumbering is undone and redone, and after saving and reopening.
-#include <QDrag>
-#include <QDragEnterEvent>
 #include <QFile>
-#include <QMenu>
-#include <QMimeData>
-#include <QStatusBar>
-#include <QTabBar>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
 
 #include <memory>
 
 #include "common/hangdeadline.h"
-#include "editors/sprite/spritelist.h"
-#include "editors/sprite/spritelistgeometry.h"
-#include "editors/tile/tilepickergeometry.h"
-#include "editors/tile/tilepickergrid.h"
-#include "mapeditor/mapgrid.h"
-#include "mapeditor/view.h"
 #include "model/animationframe.h"
 #include "model/animationproperties.h"
 #include "model/map.h"
@@ -40,6 +27,7 @@
 #include "shell/mainwindow.h"
 #include "shell/support/fixturepictures.h"
 #include "shell/support/quietconfig.h"
+#include "shell/support/seenpictures.h"
 #include "shell/support/shelltestsupport.h"
 #include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
@@ -158,153 +146,14 @@ bool writeFixture(const QString& path)
     return store.save(false);
 }
 
-template<typename Table> auto* namedIn(const Table& table, const QString& name)
-{
-    for (const auto& item : table) {
-        if (item && item->name() == name)
-            return item.data();
-    }
-    return decltype(table.begin()->data())(nullptr);
-}
-
-QImage tileSeen(const TileSet* tiles, int index, bool rotate, bool flip, bool mirror, int offset)
-{
-    return tiles->tileImage(index, rotate, flip, mirror, offset).convertToFormat(QImage::Format_ARGB32);
-}
-
-// What a document shows, picture by picture: what each cell or placed
-// sprite shows and where. Numbers are left out on purpose: they may change.
-struct Seen
-{
-    QList<QImage> pictures;
-    QStringList places;
-
-    bool operator==(const Seen& other) const { return pictures == other.pictures && places == other.places; }
-    // Where the two differ first, for the failure message.
-    QString firstDifference(const Seen& other) const
-    {
-        for (qsizetype i = 0; i < std::max(places.size(), other.places.size()); ++i) {
-            const QString a = places.value(i);
-            const QString b = other.places.value(i);
-            if (a != b || pictures.value(i) != other.pictures.value(i))
-                return QStringLiteral("%1 (expected %2)").arg(a, b);
-        }
-        return QString();
-    }
-    void add(const QString& place, const QImage& picture)
-    {
-        places << place;
-        pictures << picture;
-    }
-};
-
-void addCells(Seen& seen, const QString& layer, const TileMap* map, const TileSet* tiles)
-{
-    const TileMap::Rows& rows = map->tiles();
-    for (int y = 0; y < rows.size(); ++y) {
-        for (int x = 0; x < rows.at(y).size(); ++x) {
-            const TileMap::TileData& cell = rows.at(y).at(x);
-            const QString place = QStringLiteral("%1 cell %2,%3").arg(layer).arg(x).arg(y);
-            if (!cell.visible)
-                seen.add(place + " hidden", QImage());
-            else
-                seen.add(
-                    place,
-                    tileSeen(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset));
-        }
-    }
-}
-
-void addFrames(Seen& seen, const Animation* animation,
-               const std::function<QImage(const AnimationFrame::Cell&)>& picture)
-{
-    for (int f = 0; f < animation->frameCount(); ++f) {
-        const AnimationFrame::Cells& cells = animation->frame(f)->cells();
-        for (int r = 0; r < cells.size(); ++r)
-            for (int c = 0; c < cells.at(r).size(); ++c)
-                seen.add(QStringLiteral("%1 frame %2 cell %3,%4").arg(animation->name()).arg(f).arg(c).arg(r),
-                         picture(cells.at(r).at(c)));
-    }
-}
-
-Seen seenIn(const Project* project, const QString& document)
-{
-    Seen seen;
-    const TileSet* tiles = namedIn(project->tileSets(), "Tiles");
-    const SpriteBank* bank = namedIn(project->spriteBanks(), "Hero");
-    if (document == "Blocks") {
-        const MapObjects* blocks = namedIn(project->blockLists(), "Blocks");
-        const TileAnimation* row = blocks ? namedIn(blocks->animations(), "Row") : nullptr;
-        if (row) {
-            addFrames(seen, row, [tiles](const AnimationFrame::Cell& cell) {
-                return tileSeen(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset);
-            });
-        }
-    } else if (document == "Hero") {
-        const SpriteAnim* walk = bank ? namedIn(bank->animations(), "Walk") : nullptr;
-        if (walk) {
-            addFrames(seen, walk, [bank](const AnimationFrame::Cell& cell) {
-                return bank->renderSprite(cell.index, cell.offset, cell.rotate, cell.flip, cell.mirror);
-            });
-        }
-    } else if (const Map* map = namedIn(project->maps(), document)) {
-        addCells(seen, "tiles", map->tileMap(), tiles);
-        addCells(seen, "objects", map->objectMap(), tiles);
-        for (const Map::PlacedSprite& sprite : map->sprites()) {
-            const QString place = QStringLiteral("sprite at %1,%2").arg(sprite.x).arg(sprite.y);
-            if (!sprite.animation.isNull())
-                seen.add(place + " animation " + sprite.animation.toString(), QImage());
-            else
-                seen.add(place,
-                         bank->renderSprite(sprite.sprite, sprite.paletteOffset, sprite.rotate, sprite.flip,
-                                            sprite.mirror));
-        }
-    }
-    return seen;
-}
+using Seen = SeenPictures;
 
 // Without the cells under the placed block: loading clears the tile layer
 // there to tile 0 and draws the block as its frames are now, and an undo or
 // redo of the block's own step draws it again, whatever the map held.
-Seen withoutBlockArea(Seen seen)
+Seen withoutBlockArea(const Seen& seen)
 {
-    for (qsizetype i = seen.places.size() - 1; i >= 0; --i) {
-        const QStringList words = seen.places.at(i).split(' ');
-        if (words.at(1) != "cell")
-            continue;
-        const QStringList cell = words.at(2).split(',');
-        if (QRect(BlockPlace, QSize(int(BlockTiles.size()), 1))
-                .contains(cell.at(0).toInt(), cell.at(1).toInt())) {
-            seen.places.removeAt(i);
-            seen.pictures.removeAt(i);
-        }
-    }
-    return seen;
-}
-
-// What `base` shows with the change from `from` to `to` made on top: places
-// whose picture changed take the new one, places added come at the end,
-// places gone are dropped.
-Seen withChange(Seen base, const Seen& from, const Seen& to)
-{
-    for (qsizetype i = 0; i < to.places.size(); ++i) {
-        const qsizetype was = from.places.indexOf(to.places.at(i));
-        if (was >= 0 && from.pictures.at(was) == to.pictures.at(i))
-            continue;
-        const qsizetype at = base.places.indexOf(to.places.at(i));
-        if (at >= 0)
-            base.pictures[at] = to.pictures.at(i);
-        else
-            base.add(to.places.at(i), to.pictures.at(i));
-    }
-    for (const QString& place : from.places) {
-        const qsizetype at = base.places.indexOf(place);
-        if (!to.places.contains(place) && at >= 0) {
-            base.places.removeAt(at);
-            base.pictures.removeAt(at);
-        }
-    }
-    return base;
+    return seen.without(QRect(BlockPlace, QSize(int(BlockTiles.size()), 1)));
 }
 
 } // namespace
@@ -325,29 +174,16 @@ private slots:
 private:
     Project* project() const { return _window->_projects.project(); }
     void openWindow();
-    void showTab(const QString& name);
     QUndoStack* activeStack() const { return _window->_documents.undoGroup()->activeStack(); }
     // The step of the document in front, as its editor or a person makes it.
     // `value`: the tile or sprite the block's or animation's cell takes,
     // when not the default.
     void makeStep(const QString& document, int value = -1);
-    // A sprite placed on the map in front with the Place Sprite tool.
-    void placeSprite(int sprite, const QPoint& pixel);
     void renumber(const QString& edit);
-    void dragTile(int from, int to);
-    void tileMenu(int index, const QString& text);
-    void dragSprite(int from, int to);
-    void spriteMenu(int index, const QString& text);
-    void undoOrRedo(bool undo);
-    void leaveViews();
     // The document shows what it showed then; with `placed`, a block list
     // also its block as placed on the map, drawn again after an undo or redo
     // in the block list's tab.
     void compareSeen(const QString& document, const Seen& expected, const QString& when, bool placed = false);
-
-    // File > Save, then the saved file loaded into a store of its own; null
-    // when either failed.
-    std::unique_ptr<ProjectStore> savedAndReopened();
 
     // The tab whose stack holds the renumbering.
     QString tabOf(const QUndoStack* stack) const;
@@ -393,39 +229,11 @@ void TestUndoAfterRenumbering::openWindow()
                              HangDeadline::Milliseconds);
 }
 
-void TestUndoAfterRenumbering::showTab(const QString& name)
-{
-    WindowInput::clickTab(&_window->_tabs, name);
-    QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), name);
-    QVERIFY(activeStack());
-    leaveViews();
-}
-
 QString TestUndoAfterRenumbering::tabOf(const QUndoStack* stack) const
 {
     const QHash<QUuid, QUndoStack*> stacks = _window->_documents.undoStacks();
     const int tab = _window->_tabs.findTab(stacks.key(const_cast<QUndoStack*>(stack)));
     return tab >= 0 ? _window->_tabs.tabText(tab) : QString();
-}
-
-std::unique_ptr<ProjectStore> TestUndoAfterRenumbering::savedAndReopened()
-{
-    _window->_menuBar.fileMenu().saveAction()->trigger();
-    if (_window->_projects.isModified())
-        return nullptr;
-    auto reopened = std::make_unique<ProjectStore>();
-    reopened->createProject("Reopened");
-    if (!reopened->load(_window->_projects._store.filePath()))
-        return nullptr;
-    return reopened;
-}
-
-void TestUndoAfterRenumbering::leaveViews()
-{
-    // The status bar takes no edit role, so Edit > Undo still undoes in the
-    // document in front.
-    QTest::mouseMove(_window->statusBar(), QPoint(2, 2));
-    _window->statusBar()->setFocus();
 }
 
 void TestUndoAfterRenumbering::makeStep(const QString& document, int value)
@@ -435,162 +243,46 @@ void TestUndoAfterRenumbering::makeStep(const QString& document, int value)
     if (document == "Blocks" || document == "Hero") {
         // The frame editors write the cell and announce the change.
         Animation* animation = document == "Blocks"
-            ? static_cast<Animation*>(
-                namedIn(namedIn(project()->blockLists(), "Blocks")->animations(), "Row"))
-            : static_cast<Animation*>(
-                namedIn(namedIn(project()->spriteBanks(), "Hero")->animations(), "Walk"));
+            ? static_cast<Animation*>(SeenPictures::named(
+                SeenPictures::named(project()->blockLists(), "Blocks")->animations(), "Row"))
+            : static_cast<Animation*>(SeenPictures::named(
+                SeenPictures::named(project()->spriteBanks(), "Hero")->animations(), "Walk"));
         QVERIFY(animation);
         AnimationFrame::Cell cell = animation->frame(0)->cell(0, 0);
         cell.index = value >= 0 ? value : document == "Blocks" ? EditedBlockTile : EditedSprite;
         QVERIFY(animation->frame(0)->writeCell(0, 0, cell));
         emit animation->contentChanged();
     } else {
-        // The tile double-clicked in the picker, then painted on the map.
-        TilePickerGrid& picker = _window->_tilePicker.grid();
-        const int columns = TilePickerGeometry::columns({ picker.width(), picker.zoom(), TileCount });
-        const QPoint centre
-            = TilePickerGeometry::cellRect(PaintedTile, columns, TilePickerGeometry::cellSize(picker.zoom()))
-                  .center();
-        QTest::mouseClick(&picker, Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(&picker, Qt::LeftButton, {}, centre);
-        auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
-        QVERIFY(view);
-        MapEditor::MapGrid& grid = view->_mapGrid;
-        QTRY_VERIFY_WITH_TIMEOUT(grid.isVisible(), HangDeadline::Milliseconds);
-        QCOMPARE(grid.tileIndex(), PaintedTile);
-        const MapEditor::GridMetrics& metrics = grid.metrics();
-        const QPoint at
-            = metrics.cellToWidget(PaintedCell) + QPoint(metrics.cellSize / 2, metrics.cellSize / 2);
-        QTest::mouseMove(&grid, at);
-        QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
-        QCOMPARE(view->_map->tileMap()->tiles().at(PaintedCell.y()).at(PaintedCell.x()).index, PaintedTile);
+        // The tile picked in the picker, then painted on the map.
+        WindowInput::paintCell(*_window, PaintedTile, PaintedCell);
+        return;
     }
     QCOMPARE(stack->count(), steps + 1);
-    leaveViews();
-}
-
-void TestUndoAfterRenumbering::placeSprite(int sprite, const QPoint& pixel)
-{
-    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
-    QVERIFY(view);
-    QUndoStack* stack = activeStack();
-    const int steps = stack->count();
-    const int placed = int(view->_map->sprites().size());
-    QToolButton* tool = view->_toolPalette.button(Quorvane::Ui::PlaceSprite);
-    QVERIFY(tool);
-    QTest::mouseClick(tool, Qt::LeftButton);
-    // As the sprite window names the sprite picked in its strip.
-    MapEditor::MapGrid& grid = view->_mapGrid;
-    grid.setCurrentSprite(namedIn(project()->spriteBanks(), "Hero")->id(), sprite);
-    const QPoint at = grid.metrics().mapPixelToWidget(pixel) + QPoint(1, 1);
-    QTest::mouseMove(&grid, at);
-    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
-    QCOMPARE(view->_map->sprites().size(), placed + 1);
-    QCOMPARE(stack->count(), steps + 1);
-    leaveViews();
-}
-
-void TestUndoAfterRenumbering::dragTile(int from, int to)
-{
-    // The press, then the drag's enter, move and drop on the target (a real
-    // drag would block in its own loop).
-    TilePickerGrid& grid = _window->_tilePicker.grid();
-    const int cell = TilePickerGeometry::cellSize(grid.zoom());
-    const int columns
-        = TilePickerGeometry::columns({ grid.width(), grid.zoom(), grid.tileSet()->tileCount() });
-    const QPoint source = TilePickerGeometry::cellRect(from, columns, cell).center();
-    const QPoint target = TilePickerGeometry::cellRect(to, columns, cell).center();
-    QTest::mousePress(&grid, Qt::LeftButton, {}, source);
-    std::unique_ptr<QMimeData> data(grid.dragData(from));
-    QDragEnterEvent enter(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&grid, &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&grid, &move);
-    QDropEvent dropped(QPointF(target), Qt::MoveAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&grid, &dropped);
-    QVERIFY(dropped.isAccepted());
-    QTest::mouseRelease(&grid, Qt::LeftButton, {}, target);
-}
-
-void TestUndoAfterRenumbering::tileMenu(int index, const QString& text)
-{
-    TilePickerGrid& grid = _window->_tilePicker.grid();
-    const int columns
-        = TilePickerGeometry::columns({ grid.width(), grid.zoom(), grid.tileSet()->tileCount() });
-    const QPoint at
-        = TilePickerGeometry::cellRect(index, columns, TilePickerGeometry::cellSize(grid.zoom())).center();
-    QTest::mouseClick(&grid, Qt::RightButton, {}, at);
-    QMenu& menu = grid.contextMenu();
-    QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), HangDeadline::Milliseconds);
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text)
-            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), HangDeadline::Milliseconds);
-}
-
-void TestUndoAfterRenumbering::dragSprite(int from, int to)
-{
-    SpriteEditor::SpriteList& list = _window->_spriteWindow.spriteList();
-    const SpriteListGeometry geometry(list.width(), list.zoom());
-    const auto centre = [&](int index) {
-        return geometry.cellOrigin(index) + QPoint(geometry.cell / 2, geometry.cell / 2);
-    };
-    bool dropped = false;
-    list.execDrag = [&](QDrag* drag, Qt::DropActions) {
-        QDragEnterEvent enter(centre(to), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&list, &enter);
-        QDragMoveEvent move(centre(to), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&list, &move);
-        QDropEvent drop(centre(to), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&list, &drop);
-        dropped = drop.isAccepted();
-        return drop.dropAction();
-    };
-    QTest::mousePress(&list, Qt::LeftButton, Qt::NoModifier, centre(from));
-    QTest::mouseMove(&list, centre(from) + QPoint(0, geometry.cell / 2));
-    QTest::mouseRelease(&list, Qt::LeftButton, Qt::NoModifier, centre(to));
-    QVERIFY(dropped);
-}
-
-void TestUndoAfterRenumbering::spriteMenu(int index, const QString& text)
-{
-    SpriteEditor::SpriteList& list = _window->_spriteWindow.spriteList();
-    const SpriteListGeometry geometry(list.width(), list.zoom());
-    const QPoint at = geometry.cellOrigin(index) + QPoint(geometry.cell / 2, geometry.cell / 2);
-    QTest::mouseClick(&list, Qt::RightButton, {}, at);
-    QMenu& menu = list.menu();
-    QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), HangDeadline::Milliseconds);
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text)
-            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), HangDeadline::Milliseconds);
+    WindowInput::leaveViews(*_window);
 }
 
 void TestUndoAfterRenumbering::renumber(const QString& edit)
 {
-    const TileSet* tiles = namedIn(project()->tileSets(), "Tiles");
-    const SpriteBank* bank = namedIn(project()->spriteBanks(), "Hero");
+    const TileSet* tiles = SeenPictures::named(project()->tileSets(), "Tiles");
+    const SpriteBank* bank = SeenPictures::named(project()->spriteBanks(), "Hero");
     const int tileCount = tiles->tileCount();
     const int spriteCount = bank->spriteCount();
     QUndoStack* stack = activeStack();
     const int steps = stack->count();
     const QStringList words = edit.split(' ');
     if (words.at(0) == "move" && words.at(1) == "tile")
-        dragTile(words.at(2).toInt(), words.at(3).toInt());
+        WindowInput::dragTile(*_window, words.at(2).toInt(), words.at(3).toInt());
     else if (words.at(0) == "insert")
-        tileMenu(words.at(2).toInt(), "Insert");
+        WindowInput::tileMenu(*_window, words.at(2).toInt(), "Insert");
     else if (words.at(0) == "copy") {
-        tileMenu(words.at(2).toInt(), "Copy Image");
-        tileMenu(words.at(3).toInt(), "Paste Image");
+        WindowInput::tileMenu(*_window, words.at(2).toInt(), "Copy Image");
+        WindowInput::tileMenu(*_window, words.at(3).toInt(), "Paste Image");
     } else if (words.at(0) == "delete" && words.at(1) == "tile")
-        tileMenu(words.at(2).toInt(), "Delete");
+        WindowInput::tileMenu(*_window, words.at(2).toInt(), "Delete");
     else if (words.at(0) == "move")
-        dragSprite(words.at(2).toInt(), words.at(3).toInt());
+        WindowInput::dragSprite(*_window, words.at(2).toInt(), words.at(3).toInt());
     else
-        spriteMenu(words.at(2).toInt(), "Delete");
+        WindowInput::spriteMenu(*_window, words.at(2).toInt(), "Delete");
     if (QTest::currentTestFailed())
         return;
     // One step, on the stack of the document in front, or of the sprite
@@ -608,39 +300,32 @@ void TestUndoAfterRenumbering::renumber(const QString& edit)
         QCOMPARE(tiles->tileCount(), tileCount - 1);
     else if (words.at(0) == "delete")
         QCOMPARE(bank->spriteCount(), spriteCount - 1);
-    leaveViews();
-}
-
-void TestUndoAfterRenumbering::undoOrRedo(bool undo)
-{
-    EditMenu& edit = _window->_menuBar.editMenu();
-    QAction* action = undo ? edit.undoAction() : edit.redoAction();
-    QVERIFY(action->isEnabled());
-    action->trigger();
-    leaveViews();
+    WindowInput::leaveViews(*_window);
 }
 
 void TestUndoAfterRenumbering::compareSeen(const QString& document, const Seen& expected, const QString& when,
                                            bool placed)
 {
-    const Seen seen = seenIn(project(), document);
+    const Seen seen = SeenPictures::of(project(), document);
     QVERIFY2(seen == expected,
              qPrintable(QStringLiteral("%1: %2 shows another picture at %3")
                             .arg(when, document, seen.firstDifference(expected))));
     if (document != "Blocks" || !placed)
         return;
     // The block as placed on the map shows the block's first frame.
-    const Map* level = namedIn(project()->maps(), "Level");
-    const TileSet* tiles = namedIn(project()->tileSets(), "Tiles");
-    const TileAnimation* row = namedIn(namedIn(project()->blockLists(), "Blocks")->animations(), "Row");
+    const Map* level = SeenPictures::named(project()->maps(), "Level");
+    const TileSet* tiles = SeenPictures::named(project()->tileSets(), "Tiles");
+    const TileAnimation* row
+        = SeenPictures::named(SeenPictures::named(project()->blockLists(), "Blocks")->animations(), "Row");
     const AnimationFrame::Cells& cells = row->frame(0)->cells();
     for (int column = 0; column < cells.first().size(); ++column) {
         const AnimationFrame::Cell& cell = cells.first().at(column);
         const TileMap::TileData placed
             = level->objectMap()->tiles().at(BlockPlace.y()).at(BlockPlace.x() + column);
         QVERIFY2(
-            tileSeen(tiles, placed.index, placed.rotate, placed.flip, placed.mirror, placed.paletteOffset)
-                == tileSeen(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset),
+            SeenPictures::tile(tiles, placed.index, placed.rotate, placed.flip, placed.mirror,
+                               placed.paletteOffset)
+                == SeenPictures::tile(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset),
             qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
                            .arg(when)
                            .arg(column)));
@@ -690,24 +375,24 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
     const auto everySeen = [&] {
         QList<Seen> all;
         for (const QString& document : documents)
-            all << seenIn(project(), document);
+            all << SeenPictures::of(project(), document);
         return all;
     };
 
     // A step in the other document, under the numbers of now.
-    showTab(other);
-    const Seen before = seenIn(project(), other);
+    WindowInput::showTab(*_window, other);
+    const Seen before = SeenPictures::of(project(), other);
     makeStep(other);
     if (QTest::currentTestFailed())
         return;
-    const Seen after = seenIn(project(), other);
+    const Seen after = SeenPictures::of(project(), other);
     QVERIFY(!(after == before));
     const QList<Seen> beforeRenumbering = everySeen();
 
     // The renumbering, with another document in front. The maps follow every
     // renumbering, the blocks a move of tiles, the animations a move or
     // delete of sprites: they show what they showed.
-    showTab(front);
+    WindowInput::showTab(*_window, front);
     renumber(edit);
     if (QTest::currentTestFailed())
         return;
@@ -726,12 +411,12 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
     const QString renumberedIn = tabOf(_renumberedIn);
     QVERIFY(!renumberedIn.isEmpty());
     const auto undoAndRedoThere = [&](const QString& when) {
-        showTab(other);
-        undoOrRedo(true);
+        WindowInput::showTab(*_window, other);
+        WindowInput::undoOrRedo(*_window, true);
         compareSeen(other, before, "undone " + when, true);
         if (QTest::currentTestFailed())
             return;
-        undoOrRedo(false);
+        WindowInput::undoOrRedo(*_window, false);
         compareSeen(other, after, "redone " + when, true);
     };
     if (renumberedIn != other)
@@ -739,8 +424,8 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
     for (const bool undoRenumbering : { true, false }) {
         if (QTest::currentTestFailed())
             return;
-        showTab(renumberedIn);
-        undoOrRedo(undoRenumbering);
+        WindowInput::showTab(*_window, renumberedIn);
+        WindowInput::undoOrRedo(*_window, undoRenumbering);
         // Undone, every document shows what it showed before it; but the
         // maps' placed blocks, which the undo and redo of the block's step
         // drew again with its new frames.
@@ -755,13 +440,13 @@ void TestUndoAfterRenumbering::stepsShowWhatTheyRecorded()
         return;
 
     // Saved and opened again, it shows the same.
-    const std::unique_ptr<ProjectStore> reopened = savedAndReopened();
+    const std::unique_ptr<ProjectStore> reopened = WindowInput::savedAndReopened(*_window);
     QVERIFY(reopened);
     const auto loaded = withoutBlockArea;
-    const Seen saved = loaded(seenIn(reopened->project(), other));
-    QVERIFY2(saved == loaded(seenIn(project(), other)),
+    const Seen saved = loaded(SeenPictures::of(reopened->project(), other));
+    QVERIFY2(saved == loaded(SeenPictures::of(project(), other)),
              qPrintable("reopened: " + other + " shows another picture at "
-                        + saved.firstDifference(loaded(seenIn(project(), other)))));
+                        + saved.firstDifference(loaded(SeenPictures::of(project(), other)))));
     QVERIFY2(saved == loaded(after),
              qPrintable("reopened: " + other + " shows another picture at "
                         + saved.firstDifference(loaded(after))));
@@ -803,9 +488,9 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
     // step: its undo and redo draw the block there again. The sprite bank
     // shows its sprites too, which its structure steps change.
     const auto seen = [&](const Project* from, const QString& document) {
-        Seen all = seenIn(from, document);
+        Seen all = SeenPictures::of(from, document);
         if (document == "Hero") {
-            const SpriteBank* bank = namedIn(from->spriteBanks(), "Hero");
+            const SpriteBank* bank = SeenPictures::named(from->spriteBanks(), "Hero");
             for (int sprite = 0; sprite < bank->spriteCount(); ++sprite)
                 all.add(QStringLiteral("sprite %1").arg(sprite),
                         bank->renderSprite(sprite, 0, false, false, false));
@@ -829,7 +514,7 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
     };
 
     // The structure step with one document in front.
-    showTab(front);
+    WindowInput::showTab(*_window, front);
     const QList<Seen> beforeStep = everySeen();
     renumber(edit);
     if (QTest::currentTestFailed())
@@ -840,7 +525,7 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
 
     // Then an edit in another document, on that document's own stack.
     const QString laterTab = later == "block frame" ? "Blocks" : "Level";
-    showTab(laterTab);
+    WindowInput::showTab(*_window, laterTab);
     QUndoStack* laterStack = activeStack();
     QVERIFY(laterStack != _renumberedIn);
     if (later == "paint")
@@ -850,7 +535,7 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
     else if (later == "animation frame")
         makeStep("Hero", LaterSprite);
     else
-        placeSprite(LaterSprite, LaterSpritePixel);
+        WindowInput::placeSprite(*_window, "Hero", LaterSprite, LaterSpritePixel);
     if (QTest::currentTestFailed())
         return;
     const QList<Seen> afterLater = everySeen();
@@ -858,17 +543,17 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
     // Undone, the structure step takes back its own change alone.
     QList<Seen> undone;
     for (int d = 0; d < documents.size(); ++d)
-        undone << withChange(beforeStep.at(d), afterStep.at(d), afterLater.at(d));
+        undone << beforeStep.at(d).withChange(afterStep.at(d), afterLater.at(d));
     QVERIFY(undone != afterLater);
 
     // Each undo or redo in its tab, and what every document shows then.
     const auto step = [&](const QString& tab, bool undo, const QList<Seen>& expected, const QString& when) {
         if (QTest::currentTestFailed())
             return;
-        showTab(tab);
+        WindowInput::showTab(*_window, tab);
         if (tab == laterTab)
             QCOMPARE(activeStack(), laterStack);
-        undoOrRedo(undo);
+        WindowInput::undoOrRedo(*_window, undo);
         compareAll(expected, when);
     };
     step(stepTab, true, undone, "the structure step undone");
@@ -881,7 +566,7 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
         return;
 
     // Saved and opened again, every document shows the same.
-    const std::unique_ptr<ProjectStore> reopened = savedAndReopened();
+    const std::unique_ptr<ProjectStore> reopened = WindowInput::savedAndReopened(*_window);
     QVERIFY(reopened);
     for (const QString& document : documents) {
         const bool map = document != "Blocks" && document != "Hero";

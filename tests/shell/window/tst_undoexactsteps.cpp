@@ -1,0 +1,712 @@
+// Every undo and redo changes exactly what its step changed, whatever other
+// documents did since: structure edits of the tile set and the sprite bank
+// made with one document in front, map paints, tile drawings, block frame
+// edits and copied cells, each followed by steps in other tabs and undone or
+// redone out of order, as a person does through the window. What every
+// document shows is compared picture by picture, never by number, and once
+// more after saving and reopening the project.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+#include <memory>
+
+#include "common/hangdeadline.h"
+#include "common/warninglog.h"
+#include "editors/block/blockeditorview.h"
+#include "editors/canvas/canvas.h"
+#include "editors/tile/tilepickergrid.h"
+#include "mapeditor/mapgrid.h"
+#include "mapeditor/view.h"
+#include "model/animationframe.h"
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spriteanim.h"
+#include "model/spritebank.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+#include "shell/mainwindow.h"
+#include "shell/support/fixturepictures.h"
+#include "shell/support/maptoolkeys.h"
+#include "shell/support/quietconfig.h"
+#include "shell/support/seenpictures.h"
+#include "shell/support/shelltestsupport.h"
+#include "shell/support/windowinput.h"
+#include "storage/projectstore.h"
+#include "widgets/toolpalette.h"
+
+using FixturePictures::coloursFrom;
+using FixturePictures::spritePicture;
+using FixturePictures::tilePicture;
+using Seen = SeenPictures;
+
+namespace {
+
+constexpr QSize MapSize(10, 6);
+// Every tile and sprite has a picture of its own.
+constexpr int TileCount = 16;
+constexpr int SpriteCount = 5;
+// The maps' cells show tiles 2 to 14: inserting or deleting tile 1 changes
+// none of their pictures.
+int mapTile(int x, int y)
+{
+    return 2 + (x + y) % (TileCount - 3);
+}
+// The block, placed on Level: its first tile is the last of the set, past
+// the end once any tile is deleted unless the block follows.
+const QList<int> BlockTiles { 15, 3, 4, 5 };
+const QRect BlockArea(QPoint(2, 3), QSize(4, 1));
+const QList<int> PlacedSprites { 1, 3 };
+const QList<int> AnimationSprites { 1, 2, 3 };
+// The maps, in their tabs' order; Level holds the block and the sprites,
+// the others tiles alone.
+const QStringList Maps { "Level", "Other", "Bare", "Level2" };
+// A stroke of three pixels drawn in the tile editor.
+const QList<QPoint> Stroke { { 1, 1 }, { 2, 1 }, { 3, 2 } };
+
+bool writeFixture(const QString& path)
+{
+    ProjectStore store;
+    Project* project = store.createProject("Exact");
+    if (!project)
+        return false;
+    const QPointer<Palette> tileColours = project->createPalette(CreateAction::BlankPalette, "Tile colours");
+    const QPointer<Palette> spriteColours
+        = project->createPalette(CreateAction::BlankPalette, "Sprite colours");
+    tileColours->setEntries(coloursFrom(0));
+    spriteColours->setEntries(coloursFrom(60));
+
+    const QPointer<TileSet> tiles = project->createTileSet("Tiles", tileColours->id(), TileCount);
+    for (int i = 0; i < TileCount; ++i)
+        tiles->writeTileImage(i, tilePicture(i));
+
+    const QPointer<MapObjects> blocks = project->createBlockList("Blocks", tiles->id());
+    const QPointer<TileAnimation> row = blocks->createTileAnimation("Row");
+    row->setTileSet(tiles);
+    row->setSize(BlockArea.size());
+    AnimationFrame* frame = row->addFrame();
+    for (int column = 0; column < BlockTiles.size(); ++column) {
+        AnimationFrame::Cell cell;
+        cell.index = BlockTiles.at(column);
+        if (!frame->setCell(0, column, cell))
+            return false;
+    }
+
+    const QPointer<SpriteBank> bank
+        = project->createSpriteBank(Quorvane::EightBit, "Hero", spriteColours->id());
+    while (bank->spriteCount() < SpriteCount)
+        bank->addSprite();
+    for (int i = 0; i < SpriteCount; ++i)
+        bank->setImage(i, spritePicture(i));
+    const QPointer<SpriteAnim> walk = bank->createAnimation();
+    walk->setName("Walk");
+    walk->setSize(QSize(int(AnimationSprites.size()), 1));
+    for (int column = 0; column < AnimationSprites.size(); ++column) {
+        AnimationFrame::Cell cell;
+        cell.index = AnimationSprites.at(column);
+        if (!walk->frame(0)->setCell(0, column, cell))
+            return false;
+    }
+
+    QStringList open;
+    for (const QString& name : Maps) {
+        const QPointer<Map> map = project->createMap(name, tiles->id(), MapSize);
+        for (int y = 0; y < MapSize.height(); ++y) {
+            for (int x = 0; x < MapSize.width(); ++x) {
+                TileMap::TileData cell;
+                cell.index = mapTile(x, y);
+                cell.visible = true;
+                map->tileMap()->setCell(QPoint(x, y), cell);
+            }
+        }
+        map->objectMap()->visible = true;
+        open << map->id().toString();
+        if (name != "Level")
+            continue;
+        map->addAnimation({ row->id(), BlockArea });
+        map->placeAnimation(row, BlockArea.topLeft());
+        for (int i = 0; i < PlacedSprites.size(); ++i) {
+            Map::PlacedSprite single;
+            single.bank = bank->id();
+            single.sprite = PlacedSprites.at(i);
+            single.x = 16 + 20 * i;
+            single.y = 8;
+            map->sprites().append(single);
+        }
+        Map::PlacedSprite animated;
+        animated.bank = bank->id();
+        animated.animation = walk->id();
+        animated.x = 30;
+        animated.y = 30;
+        map->sprites().append(animated);
+    }
+    open << blocks->id().toString() << bank->id().toString();
+    project->setOpenDocuments(open);
+    store.setFilePath(path);
+    return store.save(false);
+}
+
+QPoint pointOf(const QString& text)
+{
+    const QStringList xy = text.split(',');
+    return QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+}
+
+bool isMap(const QString& document)
+{
+    return document != "Blocks" && document != "Hero" && document != "Tiles" && document != "Hero sprites";
+}
+
+// What a reopened map is compared by: loading clears the tile layer under a
+// placed block to tile 0 and draws the block on the object layer as its
+// frames are, so the tile layer there is left out.
+Seen comparable(const Seen& seen, const QString& document)
+{
+    return isMap(document) ? seen.without(BlockArea, "tiles") : seen;
+}
+
+// Whether the block placed on Level shows Row's first frame, as reopening
+// the project draws it; the first column that does not, otherwise -1.
+int placedBlockDiffers(const Project* project)
+{
+    const Seen level = Seen::of(project, "Level");
+    const Seen blocks = Seen::of(project, "Blocks");
+    for (int column = 0; column < BlockArea.width(); ++column) {
+        const QPoint cell = BlockArea.topLeft() + QPoint(column, 0);
+        const QImage placed = level.at(QStringLiteral("objects cell %1,%2").arg(cell.x()).arg(cell.y()));
+        const QImage framed = blocks.at(QStringLiteral("Row frame 0 cell %1,0").arg(column));
+        if (placed.isNull() || placed != framed)
+            return column;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestUndoExactSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void stepsChangeWhatTheyChanged_data();
+    void stepsChangeWhatTheyChanged();
+
+private:
+    using Notes = QHash<QString, Seen>;
+
+    Project* project() const { return _window->_projects.project(); }
+    QUndoStack* activeStack() const { return _window->_documents.undoGroup()->activeStack(); }
+    void openWindow();
+    // One step of a row's script; see the data function for the words.
+    void run(const QString& step);
+    // What the row's documents show now.
+    Notes seenNow() const;
+    void expect(const Notes& expected, const QString& step);
+    void expectPlacedBlock(const QString& step);
+    void expectNoTilePastTheSet(const QString& step);
+    // The pointer drawn across the stroke in the tile editor: one step on
+    // the tile set's stack.
+    void drawStroke();
+    // The tile editor given the keyboard focus, so that Edit > Undo and
+    // Redo work on the tile set's stack.
+    void focusTileEditor();
+    // A tile dragged from the picker onto a cell of Row's first frame in the
+    // block list's tab.
+    void dropTileOnBlock(int tile, const QPoint& cell);
+    void selectAndCopy(const QPoint& from, const QPoint& to);
+    void pasteAt(const QPoint& cell);
+    // A closed menu or dialog hands the activation back to its window.
+    void activateWindow();
+
+    QTemporaryDir _folder;
+    QString _fixture;
+    std::unique_ptr<MainWindow> _window;
+    QStringList _documents;
+    QHash<QString, Notes> _notes;
+    // What the copied cells showed, by their place in the copy.
+    QList<QImage> _copied;
+    QSize _copiedSize;
+};
+
+void TestUndoExactSteps::initTestCase()
+{
+    QVERIFY(_folder.isValid());
+    _fixture = _folder.filePath("fixture.quorvane");
+    QVERIFY(writeFixture(_fixture));
+}
+
+void TestUndoExactSteps::init()
+{
+    ShellTest::freshQuietConfig();
+    _notes.clear();
+    _copied.clear();
+}
+
+void TestUndoExactSteps::cleanup()
+{
+    _window.reset();
+}
+
+void TestUndoExactSteps::openWindow()
+{
+    const QString path = _folder.filePath("exact.quorvane");
+    QFile::remove(path);
+    QVERIFY(QFile::copy(_fixture, path));
+    _window = std::make_unique<MainWindow>();
+    _window->resize(1400, 1000);
+    // The tile editor and the sprite dock beside each other rather than
+    // behind each other's tabs, as a person may drag them.
+    _window->splitDockWidget(&_window->_paletteWindow, &_window->_tileWindow, Qt::Horizontal);
+    _window->splitDockWidget(&_window->_tileWindow, &_window->_spriteWindow, Qt::Horizontal);
+    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    _window->_projects._askSaveChanges = [](const QString&) {
+        return ProjectController::Discard;
+    };
+    emit _window->_menuBar.fileMenu().openProject(path);
+    QVERIFY(project());
+    QCOMPARE(_window->_tabs.count(), Maps.size() + 2);
+    activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(_window->_tilePicker.grid().isVisible() && _window->_spriteWindow.isVisible()
+                                 && _window->_tileWindow.canvas()->isVisible(),
+                             HangDeadline::Milliseconds);
+}
+
+void TestUndoExactSteps::activateWindow()
+{
+    _window->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), _window.get(), HangDeadline::Milliseconds);
+}
+
+TestUndoExactSteps::Notes TestUndoExactSteps::seenNow() const
+{
+    Notes seen;
+    for (const QString& document : _documents)
+        seen.insert(document, Seen::of(project(), document));
+    return seen;
+}
+
+void TestUndoExactSteps::expect(const Notes& expected, const QString& step)
+{
+    const Notes now = seenNow();
+    for (const QString& document : _documents) {
+        QVERIFY2(now.value(document) == expected.value(document),
+                 qPrintable(QStringLiteral("%1: %2 shows another picture at %3")
+                                .arg(step, document,
+                                     now.value(document).firstDifference(expected.value(document)))));
+    }
+}
+
+void TestUndoExactSteps::expectPlacedBlock(const QString& step)
+{
+    const int column = placedBlockDiffers(project());
+    QVERIFY2(column < 0,
+             qPrintable(QStringLiteral(
+                            "%1: the block placed on Level shows another tile than its frame in column %2")
+                            .arg(step)
+                            .arg(column)));
+}
+
+void TestUndoExactSteps::expectNoTilePastTheSet(const QString& step)
+{
+    // Every cell of every document drawn from the tile set, which reports a
+    // number it does not have.
+    const WarningLog log({ QtInfoMsg, QtWarningMsg });
+    for (const QString& document : QStringList { "Blocks", "Tiles" } + Maps)
+        Seen::of(project(), document);
+    const QStringList past = log.messages().filter("index out of range");
+    QVERIFY2(past.isEmpty(), qPrintable(step + ": " + past.join("; ")));
+}
+
+void TestUndoExactSteps::drawStroke()
+{
+    Canvas* canvas = _window->_tileWindow.canvas();
+    QVERIFY(canvas->isVisible());
+    const QPoint first = WindowInput::pixelCentre(canvas, Stroke.first());
+    QTest::mouseMove(canvas, first);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, first);
+    for (const QPoint& pixel : Stroke.mid(1))
+        QTest::mouseMove(canvas, WindowInput::pixelCentre(canvas, pixel));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, WindowInput::pixelCentre(canvas, Stroke.last()));
+}
+
+void TestUndoExactSteps::focusTileEditor()
+{
+    // A click on the tool in use, which changes nothing but the focus.
+    ToolPalette* tools = _window->_tileWindow.toolPalette();
+    QToolButton* draw = nullptr;
+    for (QToolButton* button : tools->findChildren<QToolButton*>())
+        draw = button->defaultAction() == tools->action(Quorvane::Ui::Draw) ? button : draw;
+    QVERIFY(draw && draw->isVisible());
+    QTest::mouseClick(draw, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(activeStack(),
+                              _window->_documents.undoStackFor(_window->_tileWindow.tileSet()->id()),
+                              HangDeadline::Milliseconds);
+}
+
+void TestUndoExactSteps::dropTileOnBlock(int tile, const QPoint& cell)
+{
+    auto* view = qobject_cast<BlockEditor::View*>(_window->_tabs.currentWidget());
+    QVERIFY(view);
+    // Row chosen in the list, so that the frame editor shows it.
+    QListWidget* list = view->list().list();
+    QListWidgetItem* row = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        row = list->item(i)->text() == "Row" ? list->item(i) : row;
+    QVERIFY(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    AnimationEditor::FrameEditorWidget& frames = view->editor()->frameEditor();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.isVisible() && frames.animation(), HangDeadline::Milliseconds);
+    const int edge = frames.cellSize();
+    const QPoint at(cell.x() * edge + edge / 2, cell.y() * edge + edge / 2);
+    std::unique_ptr<QMimeData> data(_window->_tilePicker.grid().dragData(tile));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&frames, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&frames, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&frames, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(frames.selectedPosition(), cell);
+}
+
+void TestUndoExactSteps::selectAndCopy(const QPoint& from, const QPoint& to)
+{
+    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
+    QVERIFY(view);
+    MapEditor::MapGrid& grid = view->_mapGrid;
+    QToolButton* select = view->_toolPalette.button(Quorvane::Ui::Select);
+    QVERIFY(select);
+    QTest::mouseClick(select, Qt::LeftButton);
+    QCOMPARE(grid.mode(), Quorvane::Ui::Select);
+    const MapEditor::GridMetrics& metrics = grid.metrics();
+    const auto centre = [&](const QPoint& cell) {
+        return metrics.cellToWidget(cell) + QPoint(metrics.cellSize / 2, metrics.cellSize / 2);
+    };
+    QTest::mouseMove(&grid, centre(from));
+    QTest::mousePress(&grid, Qt::LeftButton, {}, centre(from));
+    QTest::mouseMove(&grid, centre(to));
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, centre(to));
+    const QRect selection(from, to);
+    QCOMPARE(grid.selection(), selection);
+    // The keys go to the map's view, which took the focus with the click.
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && (focus == view || view->isAncestorOf(focus)));
+    // What the copied cells show, as the user saw them when copying.
+    const Seen seen = Seen::of(project(), view->_map->name());
+    _copied.clear();
+    _copiedSize = selection.size();
+    for (int y = selection.top(); y <= selection.bottom(); ++y)
+        for (int x = selection.left(); x <= selection.right(); ++x)
+            _copied << seen.at(QStringLiteral("tiles cell %1,%2").arg(x).arg(y));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(grid.pasteArea(), selection);
+    WindowInput::leaveViews(*_window);
+}
+
+void TestUndoExactSteps::pasteAt(const QPoint& cell)
+{
+    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
+    QVERIFY(view);
+    QVERIFY(!_copied.isEmpty());
+    QUndoStack* stack = activeStack();
+    const int steps = stack->count();
+    const QString name = view->_map->name();
+    const Seen before = Seen::of(project(), name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    MapEditor::MapGrid& grid = view->_mapGrid;
+    QCOMPARE(grid.mode(), Quorvane::Ui::Paste);
+    const MapEditor::GridMetrics& metrics = grid.metrics();
+    const QPoint at = metrics.cellToWidget(cell) + QPoint(metrics.cellSize / 2, metrics.cellSize / 2);
+    QTest::mouseMove(&grid, at);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+    QCOMPARE(stack->count(), steps + 1);
+    // Where the copy went, the copied pictures; elsewhere what was there.
+    const QRect area = grid.pasteArea();
+    QCOMPARE(area.size(), _copiedSize);
+    Seen pasted = before;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const qsizetype place = pasted.places.indexOf(
+                QStringLiteral("tiles cell %1,%2").arg(area.left() + x).arg(area.top() + y));
+            QVERIFY(place >= 0);
+            pasted.pictures[place] = _copied.at(y * area.width() + x);
+        }
+    }
+    Notes expected = seenNow();
+    expected.insert(name, pasted);
+    _notes.insert("pasted", expected);
+    WindowInput::leaveViews(*_window);
+}
+
+void TestUndoExactSteps::run(const QString& step)
+{
+    const QStringList words = step.split(' ');
+    const QString& verb = words.at(0);
+    TileSet* tiles = SeenPictures::named(project()->tileSets(), "Tiles");
+    if (verb == "in") {
+        WindowInput::showTab(*_window, step.mid(3));
+    } else if (verb == "note") {
+        _notes.insert(words.at(1), seenNow());
+    } else if (verb == "expect" && words.at(1) == "Row") {
+        expectPlacedBlock(step);
+    } else if (verb == "expect" && words.at(1) == "no") {
+        expectNoTilePastTheSet(step);
+    } else if (verb == "expect" && words.size() == 2) {
+        QVERIFY2(_notes.contains(words.at(1)), qPrintable("nothing noted as " + words.at(1)));
+        expect(_notes.value(words.at(1)), step);
+    } else if (verb == "expect") {
+        // "expect A with B to C": what A shows with the change from B to C
+        // made on top.
+        QCOMPARE(words.size(), 6);
+        for (const int name : { 1, 3, 5 })
+            QVERIFY2(_notes.contains(words.at(name)), qPrintable("nothing noted as " + words.at(name)));
+        Notes expected;
+        for (const QString& document : _documents) {
+            expected.insert(document,
+                            _notes.value(words.at(1))
+                                .value(document)
+                                .withChange(_notes.value(words.at(3)).value(document),
+                                            _notes.value(words.at(5)).value(document)));
+        }
+        expect(expected, step);
+    } else if (verb == "undo" || verb == "redo") {
+        if (words.value(2) == "tile")
+            focusTileEditor();
+        if (QTest::currentTestFailed())
+            return;
+        WindowInput::undoOrRedo(*_window, verb == "undo");
+    } else if (verb == "move") {
+        WindowInput::dragTile(*_window, words.at(2).toInt(), words.at(3).toInt());
+    } else if (verb == "insert" || (verb == "delete" && words.at(1) == "tile")) {
+        const int count = tiles->tileCount();
+        WindowInput::tileMenu(*_window, words.at(2).toInt(), verb == "insert" ? "Insert" : "Delete");
+        QCOMPARE(tiles->tileCount(), count + (verb == "insert" ? 1 : -1));
+    } else if (verb == "copy" && words.at(1) == "tile") {
+        const QImage copied = Seen::tile(tiles, words.at(2).toInt(), false, false, false, 0);
+        WindowInput::tileMenu(*_window, words.at(2).toInt(), "Copy Image");
+        WindowInput::tileMenu(*_window, words.at(3).toInt(), "Paste Image");
+        QCOMPARE(Seen::tile(tiles, words.at(3).toInt(), false, false, false, 0), copied);
+    } else if (verb == "delete") {
+        const SpriteBank* bank = SeenPictures::named(project()->spriteBanks(), "Hero");
+        const int count = bank->spriteCount();
+        WindowInput::spriteMenu(*_window, words.at(2).toInt(), "Delete");
+        QCOMPARE(bank->spriteCount(), count - 1);
+    } else if (verb == "paint") {
+        WindowInput::paintCell(*_window, words.at(1).toInt(), pointOf(words.at(3)));
+    } else if (verb == "place") {
+        WindowInput::placeSprite(*_window, "Hero", words.at(2).toInt(), pointOf(words.at(4)));
+    } else if (verb == "draw") {
+        const int tile = words.at(3).toInt();
+        WindowInput::pickTile(*_window, tile);
+        QCOMPARE(_window->_tileWindow.currentNumber(), tile + 1);
+        const QImage before = Seen::tile(tiles, tile, false, false, false, 0);
+        drawStroke();
+        QVERIFY(Seen::tile(tiles, tile, false, false, false, 0) != before);
+        QCOMPARE(activeStack(), _window->_documents.undoStackFor(tiles->id()));
+    } else if (verb == "drop") {
+        dropTileOnBlock(words.at(2).toInt(), pointOf(words.at(4)));
+    } else if (verb == "new") {
+        MapEditor::View* made = nullptr;
+        newMapThroughTheDialog(*_window, words.at(2), &made);
+        QVERIFY(made);
+        QCOMPARE(made->_map->tileSet(), tiles);
+    } else if (verb == "copy") {
+        selectAndCopy(pointOf(words.at(1)), pointOf(words.at(2)));
+    } else if (verb == "paste") {
+        pasteAt(pointOf(words.at(2)));
+    } else {
+        QFAIL(qPrintable("no such step: " + step));
+    }
+    if (!QTest::currentTestFailed() && QApplication::activeWindow() != _window.get())
+        activateWindow();
+    WindowInput::leaveViews(*_window);
+}
+
+void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
+{
+    // The documents compared, then the steps. A step is one of
+    //   in <tab>                       the document's tab clicked
+    //   insert tile <n>, delete tile <n>, copy tile <from> <to>
+    //                                  the picker's context menu on a tile
+    //                                  (Copy Image, then Paste Image)
+    //   move tile <from> <to>          a drag in the picker
+    //   delete sprite <n>              the sprite dock's context menu
+    //   paint <tile> at <x,y>          the tile picked, then painted on the map
+    //   place sprite <n> at <x,y>      with the Place Sprite tool
+    //   draw on tile <n>               the tile shown in the tile editor, then
+    //                                  a stroke drawn on it
+    //   drop tile <n> on <x,y>         from the picker onto Row's first frame
+    //   new map <name>                 Map > New Map
+    //   copy <x,y> <x,y>               cells selected on the map, Ctrl+C
+    //   paste at <x,y>                 Ctrl+V, then a click on the map; notes
+    //                                  what the map must show as "pasted"
+    //   undo, redo                     Edit > Undo or Redo for the tab in
+    //                                  front; "in tile editor" added: with the
+    //                                  tile editor focused
+    //   note <name>                    what the documents show, kept
+    //   expect <name>                  they show what was noted
+    //   expect <a> with <b> to <c>     they show <a> with the change from <b>
+    //                                  to <c> made on top
+    //   expect Row on Level            the block placed on Level shows Row's
+    //                                  first frame
+    //   expect no tile past the set    no cell names a tile the set lacks
+    // At the end the project is saved and reopened, and shows the same.
+    QTest::addColumn<QStringList>("documents");
+    QTest::addColumn<QStringList>("steps");
+
+    // Blocks follow Insert and Delete Tile as maps do.
+    QTest::newRow("blocks follow Insert Tile")
+        << QStringList { "Blocks", "Level" }
+        << QStringList { "in Blocks", "note start",   "insert tile 1", "expect start", "expect Row on Level",
+                         "undo",      "expect start", "redo",          "expect start" };
+    QTest::newRow("blocks follow Delete Tile") << QStringList {
+        "Blocks", "Level"
+    } << QStringList { "in Other",     "note start",          "delete tile 1", "expect no tile past the set",
+                       "expect start", "expect Row on Level", "undo",          "expect start",
+                       "redo",         "expect start" };
+
+    // A tile drawing undone after the tile moved, with another tab in front.
+    QTest::newRow("tile drawing undone after the tile moved")
+        << QStringList { "Level" }
+        << QStringList { "note start",          "draw on tile 5", "note drawn",          "in Level",
+                         "move tile 5 0",       "expect drawn",   "undo in tile editor", "expect start",
+                         "redo in tile editor", "expect drawn",   "undo in tile editor", "expect start" };
+
+    // A structure step undone keeps the tile images changed since.
+    QTest::newRow("Paste Image undone after another Paste Image")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Blocks",      "note start",
+                         "copy tile 11 7", "note first",
+                         "in Level",       "copy tile 13 14",
+                         "note both",      "in Blocks",
+                         "undo",           "expect both with first to start",
+                         "redo",           "expect both" };
+    QTest::newRow("Insert Tile undone after a tile drawing")
+        << QStringList { "Level" }
+        << QStringList { "in Blocks", "insert tile 1", "draw on tile 6", "note drawn",  "in Blocks",
+                         "undo",      "expect drawn",  "redo",           "expect drawn" };
+    QTest::newRow("Delete Tile undone after a tile drawing")
+        << QStringList { "Level" }
+        << QStringList { "in Blocks", "delete tile 1", "draw on tile 4", "note drawn",  "in Blocks",
+                         "undo",      "expect drawn",  "redo",           "expect drawn" };
+
+    // A structure step undone also renumbers documents made after it.
+    QTest::newRow("Insert Tile undone after a new map was painted")
+        << QStringList { "New" }
+        << QStringList { "in Level", "insert tile 1", "new map New",    "paint 8 at 1,1", "note painted",
+                         "in Level", "undo",          "expect painted", "redo",           "expect painted" };
+    QTest::newRow("Delete Tile undone after a new map was painted")
+        << QStringList { "New" }
+        << QStringList { "in Level", "delete tile 1", "new map New",    "paint 8 at 1,1", "note painted",
+                         "in Level", "undo",          "expect painted", "redo",           "expect painted" };
+    QTest::newRow("Delete Sprite undone after a sprite was placed on a map without sprites")
+        << QStringList { "Bare" }
+        << QStringList { "in Hero",   "delete sprite 0", "in Bare", "place sprite 1 at 40,16",
+                         "note made", "in Hero",         "undo",    "expect made",
+                         "redo",      "expect made" };
+
+    // Structure steps undone out of the order they were made, both ways.
+    QTest::newRow("two Delete Tiles undone oldest first")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start", "in Bare", "delete tile 3", "in Level", "delete tile 5",
+                         "in Bare",    "undo",    "in Level",      "undo",     "expect start" };
+    QTest::newRow("older Delete Tile undone and redone after a newer one")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Bare", "delete tile 3", "in Level", "delete tile 5", "note both",
+                         "in Bare", "undo",          "redo",     "expect both" };
+
+    // A tile gone since stays gone, whatever moved to its number.
+    QTest::newRow("paint undone and redone after Delete Tile and a move to slot 0")
+        << QStringList { "Level" }
+        << QStringList { "in Level",     "note start",     "paint 5 at 0,0",
+                         "note painted", "in Other",       "delete tile 14",
+                         "in Blocks",    "move tile 14 0", "note moved",
+                         "in Level",     "undo",           "expect moved with painted to start",
+                         "redo",         "expect moved" };
+
+    // A redone insert gives back the cells painted with the new tile.
+    QTest::newRow("Insert Tile undone and redone after a paint with the new tile")
+        << QStringList { "Level" }
+        << QStringList { "in Blocks",    "insert tile 1", "in Level",     "note start", "paint 1 at 0,0",
+                         "note painted", "in Blocks",     "undo",         "redo",       "expect painted",
+                         "in Level",     "undo",          "expect start", "redo",       "expect painted" };
+
+    // A map step undone changes its own cells alone.
+    QTest::newRow("paint undone after an undone Delete Sprite")
+        << QStringList { "Level" }
+        << QStringList { "note start", "in Hero", "delete sprite 1", "in Level", "paint 5 at 0,0",
+                         "in Hero",    "undo",    "in Level",        "undo",     "expect start" };
+    QTest::newRow("paint undone after an undone Delete Tile")
+        << QStringList { "Level" }
+        << QStringList { "note start", "in Other", "delete tile 9", "in Level", "paint 5 at 0,0",
+                         "in Other",   "undo",     "in Level",      "undo",     "expect start" };
+
+    // Copied cells paste the pictures that were copied.
+    QTest::newRow("cells copied, a tile moved, then pasted")
+        << QStringList { "Level2" } << QStringList { "in Level",  "copy 0,1 3,1", "move tile 3 8",
+                                                     "in Level2", "paste at 5,3", "expect pasted" };
+
+    // A block's frame edit redraws its placements.
+    QTest::newRow("tile dropped into a block's frame")
+        << QStringList { "Blocks", "Level" } << QStringList { "in Blocks",
+                                                              "drop tile 9 on 0,0",
+                                                              "expect Row on Level",
+                                                              "note dropped",
+                                                              "undo",
+                                                              "expect Row on Level",
+                                                              "redo",
+                                                              "expect Row on Level",
+                                                              "expect dropped" };
+}
+
+void TestUndoExactSteps::stepsChangeWhatTheyChanged()
+{
+    QFETCH(QStringList, documents);
+    QFETCH(QStringList, steps);
+    _documents = documents;
+    openWindow();
+    for (const QString& step : steps) {
+        if (QTest::currentTestFailed())
+            return;
+        run(step);
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    // Saved and opened again, every document shows the same.
+    const Notes now = seenNow();
+    const std::unique_ptr<ProjectStore> reopened = WindowInput::savedAndReopened(*_window);
+    QVERIFY(reopened);
+    for (const QString& document : _documents) {
+        const Seen saved = comparable(Seen::of(reopened->project(), document), document);
+        const Seen expected = comparable(now.value(document), document);
+        QVERIFY2(saved == expected,
+                 qPrintable("reopened: " + document + " shows another picture at "
+                            + saved.firstDifference(expected)));
+    }
+    if (_documents.contains("Blocks")) {
+        const int column = placedBlockDiffers(reopened->project());
+        QVERIFY2(column < 0,
+                 qPrintable(QStringLiteral("reopened: the block placed on Level shows another tile than "
+                                           "its frame in column %1")
+                                .arg(column)));
+    }
+}
+
+QUORVANE_SHELL_TEST_MAIN(TestUndoExactSteps)
+#include "tst_undoexactsteps.moc"
