@@ -1,5 +1,7 @@
 #include "shell/controllers/documentcontroller.h"
 
+#include <QTabBar>
+
 #include "editors/canvas/edittarget.h"
 #include "editors/image/view.h"
 #include "editors/sprite/spritewindow.h"
@@ -62,6 +64,12 @@ DocumentController::DocumentController(const DocumentViews& views, ProjectContro
             &DocumentController::setScratchImage);
     createUndoActions();
     connect(tabs, &QTabWidget::currentChanged, this, &DocumentController::currentTabChanged);
+    // A click on the tab already shown chooses its document too: Edit > Undo
+    // then works on it, also when a dock's editor had the focus.
+    connect(tabs->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == _views.tabView->currentIndex())
+            currentTabChanged();
+    });
     connectEditMenu();
     _views.tileWindow->undoStackProvider = editorsProvider();
     _views.spriteWindow->undoStackProvider = editorsProvider();

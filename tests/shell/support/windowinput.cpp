@@ -27,6 +27,7 @@
 #include "model/spritebank.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
+#include "shell/documents/documenttype.h"
 #include "shell/mainwindow.h"
 #include "storage/projectstore.h"
 
@@ -108,7 +109,9 @@ void showTab(MainWindow& window, const QString& text)
 {
     clickTab(&window._tabs, text);
     QCOMPARE(window._tabs.tabText(window._tabs.currentIndex()), text);
-    QVERIFY(window._documents.undoGroup()->activeStack());
+    // Edit > Undo works on the document shown, whichever editor had the focus.
+    const QUuid id = window._tabs.currentWidget()->property(DocumentProperty::Id).toUuid();
+    QCOMPARE(window._documents.undoGroup()->activeStack(), window._documents.undoStackFor(id));
     leaveViews(window);
 }
 

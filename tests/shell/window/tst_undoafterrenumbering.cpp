@@ -483,7 +483,9 @@ void TestUndoAfterRenumbering::laterEditsOutliveStructureSteps()
     openWindow();
     if (QTest::currentTestFailed())
         return;
-    const QStringList documents { "Level", "Other", "Blocks", "Hero" };
+    // The tiles in the picker's order too: a tile inserted or deleted shows
+    // nowhere else, every map and block keeping its pictures.
+    const QStringList documents { "Level", "Other", "Blocks", "Hero", "Tiles" };
     // The maps' cells under the placed block are left out after a block's
     // step: its undo and redo draw the block there again. The sprite bank
     // shows its sprites too, which its structure steps change.
