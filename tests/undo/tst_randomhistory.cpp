@@ -1646,6 +1646,7 @@ public:
         , _ops(ops)
         , _generate(generate)
         , _random(seed ^ 0xA5A5A5A5DEADBEEFull)
+        , _inOrder(generate && seed % 4 == 0)
     {
         _nameOf = [this](const QUuid& id) {
             return _f.nameOf(id);
@@ -1667,13 +1668,29 @@ public:
             Op op;
             if (_generate) {
                 op = ::generate(_random, _f);
+                // In order: an undo takes back the newest step of all, a redo
+                // the step undone last, and an edit ends the redos.
+                for (int attempt = 0; _inOrder && attempt < 100; ++attempt) {
+                    if (op.kind == OpKind::Undo)
+                        op.document = newestDone();
+                    else if (op.kind == OpKind::Redo)
+                        op.document = nextRedo();
+                    if ((op.kind != OpKind::Undo && op.kind != OpKind::Redo) || op.document >= 0)
+                        break;
+                    op = ::generate(_random, _f);
+                }
             } else {
                 op = _ops[i];
             }
             if (!make(op))
                 return recordOp(op), false;
-            if (_generate)
+            if (_generate) {
                 choosePairs(_random, _f, op);
+                if (_inOrder) {
+                    op.pairUndo = op.pairUndo >= 0 ? newestDone() : -1;
+                    op.pairRedo = op.pairRedo >= 0 ? nextRedo() : -1;
+                }
+            }
             recordOp(op);
             if (!pairs(op))
                 return false;
@@ -1971,12 +1988,21 @@ private:
                 return true;
             }
             _log << QStringLiteral("%1 in %2: %3").arg(undo ? "Undo" : "Redo", _f.nameOf(id), labelOf(stack, undo));
-            return apply(stack, undo, QString());
+            const QUndoCommand* command = stack->command(undo ? stack->index() - 1 : stack->index());
+            if (!apply(stack, undo, QString()))
+                return false;
+            if (undo)
+                _undoneSinceEdit.append(command);
+            else
+                _undoneSinceEdit.removeAll(command);
+            return true;
         }
 
         const auto stacksBefore = stackContents();
         const View before = _now;
         const QString text = edit(op);
+        if (!text.isEmpty())
+            _undoneSinceEdit.clear();
         if (text.isEmpty()) {
             _log << QStringLiteral("(an edit that changed nothing)");
             _now = captureNow();
@@ -2035,6 +2061,40 @@ private:
         for (const QUndoCommand* command : pushed)
             _steps.insert(command, step);
         return true;
+    }
+
+    // The document whose stack holds the newest step done, or -1.
+    int newestDone() const
+    {
+        const QList<QUuid> documents = _f.documents();
+        int found = -1;
+        int newest = 0;
+        for (int i = 0; i < documents.size(); ++i) {
+            const QUndoStack* stack = _f.stackOf(documents[i]);
+            if (!stack || stack->index() == 0)
+                continue;
+            const int serial = _steps.value(stack->command(stack->index() - 1)).serial;
+            if (found < 0 || serial > newest) {
+                found = i;
+                newest = serial;
+            }
+        }
+        return found;
+    }
+
+    // The document whose stack redoes the step undone last since the last
+    // edit, or -1.
+    int nextRedo() const
+    {
+        if (_undoneSinceEdit.isEmpty())
+            return -1;
+        const QList<QUuid> documents = _f.documents();
+        for (int i = 0; i < documents.size(); ++i) {
+            const QUndoStack* stack = _f.stackOf(documents[i]);
+            if (stack && stack->canRedo() && stack->command(stack->index()) == _undoneSinceEdit.last())
+                return i;
+        }
+        return -1;
     }
 
     QString labelOf(QUndoStack* stack, bool undo) const
@@ -2147,12 +2207,10 @@ private:
         }
 
         // Its own places: those still as the step left them get what it found;
-        // those changed since are left alone. The orders are merged, so they
-        // are checked as wholes only at the end.
+        // those changed since are left alone. An order changed since is
+        // merged with what the step did to it, however the merge puts it.
         for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
             const Place& place = it.key();
-            if (place.kind == TileOrder || place.kind == SpriteOrder)
-                continue;
             const QString left = undo ? it.value().second : it.value().first;
             const QString wanted = undo ? it.value().first : it.value().second;
             const QString was = placeValue(before, place, _nameOf);
@@ -2165,7 +2223,7 @@ private:
                 continue;
             }
             _conflicted = true;
-            if (is == was)
+            if (is == was || place.kind == TileOrder || place.kind == SpriteOrder)
                 continue;
             Change change { place, was, is, {}, {} };
             for (const Change& c : changes) {
@@ -2283,6 +2341,11 @@ private:
     QList<Op> _ops;
     bool _generate;
     Random _random;
+    // Every fourth seed keeps one history in order: undo and redo as a
+    // single stack would, so that nothing a step left is changed before its
+    // undo, and the first and last pictures must come back.
+    bool _inOrder;
+    QList<const QUndoCommand*> _undoneSinceEdit;
     std::function<QString(const QUuid&)> _nameOf;
     PictureIds _pictures;
     Documents _documents;
