@@ -2253,6 +2253,7 @@ private:
             const View start = _now;
             const QString pair = QStringLiteral("%1 pair in %2: ").arg(undoFirst ? "Undo+Redo" : "Redo+Undo", _f.nameOf(id));
             const QString label = labelOf(stack, undoFirst);
+            _log << QStringLiteral("  (check: %1%2)").arg(pair, label);
             if (!apply(stack, undoFirst, pair) || !apply(stack, !undoFirst, pair))
                 return false;
             const QStringList differences = pictureDifferences(start, _now, _nameOf);
