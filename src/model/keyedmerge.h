@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -48,25 +49,25 @@ public:
     // (`replaced`, read through replacedToLive) takes what the step puts back
     // (`state`, read through stateToLive); any other cell stays, and so does
     // one whose tile or sprite to put back is gone (NoMatch). A step that
-    // changed the shape (a resize) puts its grid back whole, its gone tiles
-    // showing 0, only where the live grid is still all it left; a grid whose
-    // shape changed since stays. Rows that come out equal to a row of `state`
-    // or `live` share it.
+    // changed the shape (a resize) puts its shape back, cell by cell from the
+    // top left: a cell changed since stays where it is, a cell it brings back
+    // whose tile is gone shows 0; after another resize since, it changes
+    // nothing. Cells are matched from the top left when the grid was resized
+    // since. Rows that come out equal to a row of `state` or `live` share it.
     template<typename Cell>
     static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
                               const Grid<Cell>& state, const Translation& stateToLive)
     {
-        if (!sameShape(replaced, state)) {
-            if (!sameShape(live, replaced) || !showsAll(live, replaced, replacedToLive))
-                return live;
-            return renumbered(state, stateToLive, 0);
-        }
-        if (!sameShape(live, replaced))
-            return live;
+        if (!sameShape(replaced, state))
+            return sameShape(live, replaced) ? reshaped(live, replaced, replacedToLive, state, stateToLive) : live;
+        // Resized since: the cells both hold, from the top left.
         Grid<Cell> result;
         result.reserve(live.size());
-        for (qsizetype y = 0; y < live.size(); ++y)
-            result.append(row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive));
+        for (qsizetype y = 0; y < live.size(); ++y) {
+            result.append(y < replaced.size()
+                              ? row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive)
+                              : live.at(y));
+        }
         return result;
     }
 
@@ -82,6 +83,13 @@ public:
         for (const QList<Cell>& line : rows)
             result.append(renumberedRow(line, translation, gone));
         return result;
+    }
+
+    // Whether two cells look alike: a hidden map cell shows nothing, whatever
+    // tile it names.
+    template<typename Cell> static bool alike(const Cell& a, const Cell& b)
+    {
+        return a == b || (!shown(a, 0) && !shown(b, 0));
     }
 
     template<typename Cell> static bool sameShape(const Grid<Cell>& a, const Grid<Cell>& b)
@@ -152,6 +160,12 @@ public:
     }
 
 private:
+    template<typename Cell> static auto shown(const Cell& cell, int) -> decltype(bool(cell.visible))
+    {
+        return cell.visible;
+    }
+    template<typename Cell> static bool shown(const Cell&, long) { return true; }
+
     template<typename Cell>
     static QList<Cell> renumberedRow(const QList<Cell>& line, const Translation& translation, int gone)
     {
@@ -170,23 +184,41 @@ private:
         return result;
     }
 
-    // Whether every live cell still shows what `replaced` shows.
     template<typename Cell>
-    static bool showsAll(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive)
+    static Grid<Cell> reshaped(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
+                               const Grid<Cell>& state, const Translation& stateToLive)
     {
-        for (qsizetype y = 0; y < live.size(); ++y) {
-            const QList<Cell>& liveRow = live.at(y);
-            const QList<Cell>& was = replaced.at(y);
-            if (replacedToLive.isIdentity() && liveRow == was)
-                continue;
-            for (qsizetype x = 0; x < liveRow.size(); ++x) {
-                Cell cell = was.at(x);
-                cell.index = replacedToLive(cell.index);
-                if (cell != liveRow.at(x))
-                    return false;
+        Grid<Cell> result;
+        result.reserve(state.size());
+        for (qsizetype y = 0; y < state.size(); ++y) {
+            const QList<Cell>& line = state.at(y);
+            const QList<Cell>* liveRow = y < live.size() ? &live.at(y) : nullptr;
+            QList<Cell> out;
+            out.reserve(line.size());
+            for (qsizetype x = 0; x < line.size(); ++x) {
+                const bool there = liveRow && x < liveRow->size();
+                if (there) {
+                    Cell was = replaced.at(y).at(x);
+                    was.index = replacedToLive(was.index);
+                    if (!alike(was, liveRow->at(x))) {
+                        out.append(liveRow->at(x));
+                        continue;
+                    }
+                }
+                Cell cell = line.at(x);
+                cell.index = stateToLive(cell.index);
+                if (cell.index == NoMatch) {
+                    if (there) {
+                        out.append(liveRow->at(x));
+                        continue;
+                    }
+                    cell.index = 0;
+                }
+                out.append(cell);
             }
+            result.append(out == line ? line : out);
         }
-        return true;
+        return result;
     }
 
     template<typename Cell>
@@ -200,17 +232,23 @@ private:
             return state;
         if (plain && replaced == state)
             return live;
-        const qsizetype width = live.size();
+        const qsizetype width = std::min(live.size(), replaced.size());
         QList<Cell> result;
         bool changed = false;
         for (qsizetype x = 0; x < width; ++x) {
             Cell was = replaced.at(x);
             was.index = replacedToLive(was.index);
-            if (was != live.at(x))
+            if (!alike(was, live.at(x)))
                 continue;
             Cell cell = state.at(x);
             cell.index = stateToLive(cell.index);
-            if (cell.index == NoMatch || cell == live.at(x))
+            if (cell.index == NoMatch) {
+                // A hidden cell names no tile it needs.
+                if (shown(cell, 0))
+                    continue;
+                cell.index = live.at(x).index;
+            }
+            if (cell == live.at(x))
                 continue;
             if (!changed) {
                 result = live;

@@ -137,9 +137,10 @@ public:
     // put back. Emits restored when anything changed.
     void apply(const State& state, const State& replaced);
     // Draws the block's first frame again into every placement of it, for a
-    // block whose frames were put back by an undo or redo; emits restored
-    // when a cell changed.
-    void redrawPlacements(TileAnimation* block);
+    // block whose frames were edited, undone or redone: each cell that still
+    // shows the frame's cell as it was (`was`) shows it as it is now; a cell
+    // changed since on the map stays. Emits restored when a cell changed.
+    void redrawPlacements(TileAnimation* block, const AnimationFrame::Cells& was);
     // Replaces the placed sprites and emits restored, on which the views
     // redraw.
     void restoreSprites(const QList<PlacedSprite>& sprites);

@@ -47,10 +47,14 @@ public:
     // The order of tiles or sprites (keys) a structure step's side puts back
     // over the live order: the keys `replaced` holds and `state` does not go,
     // those `state` holds and `replaced` does not come back (when
-    // canComeBack says they can) after the key before them in `state`, and
-    // so does a key the step moved; everything else keeps its place.
+    // canComeBack says they can) where the opposite apply took them from
+    // (cameFrom: the key they followed then, 0 for the front) or else after
+    // the key before them in `state`, and so does a key the step moved;
+    // everything else keeps its place. The keys it takes away or moves go
+    // into leftFrom with the key they followed.
     static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
-                                       const Numbering& state, const std::function<bool(quint32)>& canComeBack);
+                                       const Numbering& state, const std::function<bool(quint32)>& canComeBack,
+                                       const QHash<quint32, quint32>& cameFrom, QHash<quint32, quint32>* leftFrom);
 
     // Given the id of a palette, tile set, block list or sprite bank, the
     // stack for its commands, or null to drop them.
@@ -72,6 +76,9 @@ public:
         int y = 0;
         TileMap::TileData was;
         TileMap::TileData now;
+        // Given back by the opposite apply; one not given back (changed
+        // since) stays forced, to be given back by a later opposite apply.
+        bool given = false;
     };
 
     // One side of a tile set structure edit (Insert, Delete or Copy Tile),
@@ -104,6 +111,8 @@ public:
             // The tiles this side's apply took out, as they were then.
             QHash<quint32, TileRecord> removed;
             QList<ForcedCell> forced;
+            // The tiles it took out or moved, with the tile they followed.
+            QHash<quint32, quint32> leftFrom;
         };
 
         Numbering order;
@@ -133,6 +142,7 @@ public:
             QHash<quint32, QImage> removed;
             QList<ForcedCell> forced;
             QList<Dropped> dropped;
+            QHash<quint32, quint32> leftFrom;
         };
 
         Numbering order;
@@ -158,8 +168,9 @@ private:
     template<typename Item> auto& baselines();
     // After an undo or redo put a block's frames back: the maps draw its
     // placements again. Sprite animations are drawn from their frames.
-    void redrawPlaced(TileAnimation* block);
-    void redrawPlaced(SpriteAnim*) { }
+    void redrawPlaced(TileAnimation* block, const AnimationFrame::Cells& was);
+    void redrawPlaced(SpriteAnim*, const AnimationFrame::Cells&) { }
+    static AnimationFrame::Cells firstFrame(const Animation& animation);
 
     void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
@@ -215,7 +226,17 @@ private:
     // the maps on the tile set (when given; each map changed goes into
     // changedMaps, whose caller announces it) and of the animations found.
     using AnimationOf = std::function<Animation*(const QUuid&)>;
-    void giveBack(const Numbering& live, const QList<ForcedCell>& cells, const TileSet* tileSet,
+    // Cells an apply forced to number 0 that the last apply of the same side
+    // forced too, and the opposite apply gave back since: they show again
+    // what that force left (when it is there), so that an undo and redo
+    // change no picture. Returns them as cells to give back over number 0
+    // (first), and records them so in `forced`.
+    static QList<ForcedCell> forcedAsBefore(QList<ForcedCell>& forced, const QList<ForcedCell>& previous,
+                                            quint32 first, const QSet<quint32>& present);
+    // The cells an apply forces: those it found, and those of its last apply
+    // that were never given back, unless found again.
+    static QList<ForcedCell> stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous);
+    void giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
                   const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr);
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);

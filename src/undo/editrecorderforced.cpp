@@ -28,6 +28,14 @@ TileMap::TileData asMapCell(const AnimationFrame::Cell& cell)
     data.rotate = cell.rotate;
     return data;
 }
+bool showsTile(const TileMap::TileData& cell)
+{
+    return cell.visible;
+}
+bool showsTile(const AnimationFrame::Cell&)
+{
+    return true;
+}
 TileMap::TileData asMapCell(const TileMap::TileData& cell)
 {
     return cell;
@@ -73,7 +81,8 @@ void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone,
         const QList<Cell>& row = rows.at(y);
         for (qsizetype x = 0; x < row.size(); ++x) {
             const int index = row.at(x).index;
-            if (index < 0 || index >= limit || !gone[size_t(index)])
+            // A hidden cell shows no tile.
+            if (index < 0 || index >= limit || !gone[size_t(index)] || !showsTile(row.at(x)))
                 continue;
             ForcedCell cell { owner, frame, layer, int(x), int(y), asMapCell(row.at(x)), asMapCell(row.at(x)) };
             cell.was.index = qint32(EditRecorder::keyOf(numbering, index));
@@ -81,6 +90,25 @@ void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone,
             into.append(cell);
         }
     }
+}
+
+struct Place
+{
+    QUuid owner;
+    QUuid frame;
+    int layer;
+    int x;
+    int y;
+    bool operator==(const Place& other) const
+    {
+        return owner == other.owner && frame == other.frame && layer == other.layer && x == other.x
+            && y == other.y;
+    }
+};
+
+size_t qHash(const Place& place, size_t seed = 0)
+{
+    return qHashMulti(seed, place.owner, place.frame, place.layer, place.x, place.y);
 }
 
 } // namespace
@@ -122,7 +150,7 @@ QList<ForcedCell> EditRecorder::cellsShowing(const TileSet* tileSet, const std::
     return cells;
 }
 
-void EditRecorder::giveBack(const Numbering& live, const QList<ForcedCell>& cells, const TileSet* tileSet,
+void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
                             const AnimationOf& animationOf, QSet<Map*>* changedMaps)
 {
     if (cells.isEmpty())
@@ -141,9 +169,11 @@ void EditRecorder::giveBack(const Numbering& live, const QList<ForcedCell>& cell
         return true;
     };
 
-    QHash<QUuid, QList<const ForcedCell*>> byOwner;
-    for (const ForcedCell& cell : cells)
-        byOwner[cell.owner].append(&cell);
+    QHash<QUuid, QList<ForcedCell*>> byOwner;
+    for (ForcedCell& cell : cells) {
+        if (!cell.given)
+            byOwner[cell.owner].append(&cell);
+    }
     for (auto it = byOwner.cbegin(); it != byOwner.cend(); ++it) {
         const QPointer<Map> map = _project && tileSet ? _project->map(it.key()) : QPointer<Map>();
         if (map) {
@@ -156,13 +186,13 @@ void EditRecorder::giveBack(const Numbering& live, const QList<ForcedCell>& cell
                     continue;
                 TileMap::Rows rows = layers[layer]->tiles();
                 bool layerChanged = false;
-                for (const ForcedCell* cell : it.value()) {
+                for (ForcedCell* cell : it.value()) {
                     if (cell->layer != layer || cell->y >= rows.size() || cell->x >= rows.at(cell->y).size())
                         continue;
                     TileMap::TileData given;
                     if (givenBack(*cell, rows.at(cell->y).at(cell->x), &given)) {
                         rows[cell->y][cell->x] = given;
-                        layerChanged = true;
+                        layerChanged = cell->given = true;
                     }
                 }
                 if (layerChanged) {
@@ -181,7 +211,7 @@ void EditRecorder::giveBack(const Numbering& live, const QList<ForcedCell>& cell
         for (const QPointer<AnimationFrame>& frame : animation->frames()) {
             if (!frame)
                 continue;
-            for (const ForcedCell* cell : it.value()) {
+            for (ForcedCell* cell : it.value()) {
                 if (cell->frame != frame->id() || cell->y >= frame->cells().size()
                     || cell->x >= frame->cells().at(cell->y).size())
                     continue;
@@ -190,7 +220,7 @@ void EditRecorder::giveBack(const Numbering& live, const QList<ForcedCell>& cell
                     AnimationFrame::Cell target;
                     writeCell(given, target);
                     frame->setCell(cell->y, cell->x, target);
-                    changed = true;
+                    changed = cell->given = true;
                 }
             }
         }
@@ -201,7 +231,8 @@ void EditRecorder::giveBack(const Numbering& live, const QList<ForcedCell>& cell
 
 
 QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numbering& replaced,
-                                          const Numbering& state, const std::function<bool(quint32)>& canComeBack)
+                                          const Numbering& state, const std::function<bool(quint32)>& canComeBack,
+                                          const QHash<quint32, quint32>& cameFrom, QHash<quint32, quint32>* leftFrom)
 {
     const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
     const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
@@ -230,15 +261,20 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
         moved = commonWas.at(first) == common.at(last) ? commonWas.at(first) : common.at(first);
     }
 
+    // The keys that go, and the moved one, are noted with the key they
+    // followed, so that the opposite apply puts them back exactly there.
     QList<quint32> kept;
     kept.reserve(live.size());
     for (const quint32 key : live) {
-        if ((replacedKeys.contains(key) && !stateKeys.contains(key)) || key == moved)
+        if ((replacedKeys.contains(key) && !stateKeys.contains(key)) || key == moved) {
+            leftFrom->insert(key, kept.isEmpty() ? 0 : kept.last());
             continue;
+        }
         kept.append(key);
     }
-    // Keys that come (back) go right after the key before them in `state`
-    // that is there; 0 stands for the front.
+    // Keys that come (back) go where the opposite apply took them from, or
+    // right after the key before them in `state` that is there; 0 stands for
+    // the front.
     QHash<quint32, QList<quint32>> following;
     QSet<quint32> placed(kept.cbegin(), kept.cend());
     quint32 behind = 0;
@@ -246,7 +282,9 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
         const bool comes = (key == moved && present.contains(key))
             || (!replacedKeys.contains(key) && !present.contains(key) && canComeBack(key));
         if (comes) {
-            following[behind].append(key);
+            const auto from = cameFrom.constFind(key);
+            const bool there = from != cameFrom.cend() && (from.value() == 0 || placed.contains(from.value()));
+            following[there ? from.value() : behind].append(key);
             placed.insert(key);
         }
         if (placed.contains(key))
@@ -266,4 +304,41 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
         putAfter(key);
     }
     return keys;
+}
+
+QList<ForcedCell> EditRecorder::forcedAsBefore(QList<ForcedCell>& forced, const QList<ForcedCell>& previous,
+                                               quint32 first, const QSet<quint32>& present)
+{
+    QList<ForcedCell> again;
+    if (previous.isEmpty())
+        return again;
+    QHash<Place, const ForcedCell*> before;
+    for (const ForcedCell& cell : previous) {
+        if (cell.given)
+            before.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }, &cell);
+    }
+    for (ForcedCell& cell : forced) {
+        const ForcedCell* was = before.value({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+        if (!was || was->was != cell.was || quint32(was->now.index) == first
+            || !present.contains(quint32(was->now.index)))
+            continue;
+        ForcedCell back = cell;
+        back.was.index = was->now.index;
+        back.now.index = qint32(first);
+        again.append(back);
+        cell.now.index = was->now.index;
+    }
+    return again;
+}
+
+QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous)
+{
+    QSet<Place> places;
+    for (const ForcedCell& cell : found)
+        places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    for (const ForcedCell& cell : previous) {
+        if (!cell.given && !places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+            found.append(cell);
+    }
+    return found;
 }

@@ -145,11 +145,13 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
 
     SpriteBankEdit::Applied& applied = *edit.applied;
     applied.removed.clear();
-    applied.forced.clear();
+    applied.leftFrom.clear();
+    const QList<ForcedCell> previous = std::exchange(applied.forced, {});
     applied.dropped.clear();
-    const SpriteBankEdit::Applied& took = *replaced.applied;
+    SpriteBankEdit::Applied& took = *replaced.applied;
     const QList<quint32> keys = orderApplied(liveKeys, replaced.order, edit.order,
-                                             [&took](quint32 key) { return took.removed.contains(key); });
+                                             [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
+                                             &applied.leftFrom);
     const QSet<quint32> staying(keys.cbegin(), keys.cend());
     std::vector<bool> gone(size_t(live.size()), false);
     bool anyGone = false;
@@ -214,12 +216,14 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     const quint32 first = keys.isEmpty() ? 0 : keys.first();
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(first);
-    applied.forced = std::move(forced);
+    QList<ForcedCell> again
+        = forcedAsBefore(forced, previous, first, QSet<quint32>(keys.cbegin(), keys.cend()));
+    applied.forced = stillForced(std::move(forced), previous);
 
     const Numbering now = bank->numbering();
-    giveBack(now, took.forced, nullptr, [bank](const QUuid& id) -> Animation* {
-        return bank->animations().value(id).data();
-    });
+    const auto animationOf = [bank](const QUuid& id) -> Animation* { return bank->animations().value(id).data(); };
+    giveBack(now, again, nullptr, animationOf);
+    giveBack(now, took.forced, nullptr, animationOf);
 }
 
 // Each map's placed sprites change once: renumbered, those of a gone sprite

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "model/mapobjects.h"
 #include "model/palette.h"
@@ -190,20 +191,24 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
         const int at = place - 1 < to ? place - 1 : place;
         return tiles.at(at)->key();
     };
-    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key,
-                  follows = std::array<quint32, 2> { before(from), before(to) }, to](int from, int place) {
+    // Each apply notes where it took the tile from, so that the opposite
+    // apply puts it back exactly there.
+    auto follows = std::make_shared<std::array<quint32, 2>>(std::array<quint32, 2> { before(from), before(to) });
+    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key, follows,
+                  to](int, int place) {
         if (!recorder || !tileSet)
             return;
         const int now = tileSet->numberOf(key);
         if (now < 0)
             return;
-        const quint32 follow = follows[place == to ? 1 : 0];
+        const int side = place == to ? 1 : 0;
+        const quint32 follow = (*follows)[size_t(side)];
+        (*follows)[size_t(1 - side)] = now == 0 ? 0 : tileSet->tile(now - 1)->key();
         int at = follow == 0 ? 0 : tileSet->numberOf(follow);
         if (at < 0)
             at = std::clamp(place, 0, tileSet->tileCount() - 1);
         else if (follow != 0)
             at = at > now ? at : at + 1;
-        Q_UNUSED(from);
         recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, tileSet);
     };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
@@ -275,10 +280,12 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     // apply, and the cells showing them found before they are renumbered.
     TileSetEdit::Applied& applied = *edit.applied;
     applied.removed.clear();
-    applied.forced.clear();
-    const TileSetEdit::Applied& took = *replaced.applied;
+    applied.leftFrom.clear();
+    const QList<ForcedCell> previous = std::exchange(applied.forced, {});
+    TileSetEdit::Applied& took = *replaced.applied;
     const QList<quint32> keys = orderApplied(live.keys(), replaced.order, edit.order,
-                                             [&took](quint32 key) { return took.removed.contains(key); });
+                                             [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
+                                             &applied.leftFrom);
     QHash<quint32, int> newNumber;
     newNumber.reserve(keys.size());
     for (int number = 0; number < keys.size(); ++number)
@@ -339,16 +346,20 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     const quint32 first = tiles.isEmpty() ? 0 : tiles.first()->key();
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(first);
-    applied.forced = std::move(forced);
+    QList<ForcedCell> again
+        = forcedAsBefore(forced, previous, first, QSet<quint32>(keys.cbegin(), keys.cend()));
+    applied.forced = stillForced(std::move(forced), previous);
 
-    giveBack(tileSet->numbering(), took.forced, tileSet, [tileSet](const QUuid& id) -> Animation* {
+    const auto blockOf = [tileSet](const QUuid& id) -> Animation* {
         Animation* found = nullptr;
         forEachBlock(tileSet, [&](TileAnimation* block) {
             if (block->id() == id)
                 found = block;
         });
         return found;
-    }, &changedMaps);
+    };
+    giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
+    giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
     for (Map* map : std::as_const(changedMaps))
         emit map->restored();
 }

@@ -7,10 +7,20 @@ PixelEditCommand::PixelEditCommand(const QString& text, const QImage& before, co
     : QUndoCommand(text)
     , _before(before)
     , _after(after)
-    , _apply(std::move(apply))
     , _key(std::move(key))
     , _kind(kind)
-{ }
+{
+    if (apply)
+        _apply = [apply = std::move(apply)](const QImage& image, const QImage&) { apply(image); };
+}
+
+PixelEditCommand* PixelEditCommand::over(const QString& text, const QImage& before, const QImage& after,
+                                         ApplyOver apply, QVariant key, Kind kind)
+{
+    auto* command = new PixelEditCommand(text, before, after, Apply(), std::move(key), kind);
+    command->_apply = std::move(apply);
+    return command;
+}
 
 PixelEditCommand::~PixelEditCommand() = default;
 
@@ -18,7 +28,7 @@ void PixelEditCommand::undo()
 {
     _applied.undo([this] {
         if (_apply)
-            _apply(_before);
+            _apply(_before, _after);
     });
 }
 
@@ -26,7 +36,7 @@ void PixelEditCommand::redo()
 {
     _applied.redo([this] {
         if (_apply)
-            _apply(_after);
+            _apply(_after, _before);
     });
 }
 

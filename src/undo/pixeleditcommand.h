@@ -23,9 +23,14 @@ public:
     };
 
     using Apply = std::function<void(const QImage&)>;
+    // Puts an image back given also the one it replaces (the one applied
+    // last, or made by the edit): for images other steps may change since.
+    using ApplyOver = std::function<void(const QImage& image, const QImage& replaced)>;
 
     PixelEditCommand(const QString& text, const QImage& before, const QImage& after, Apply apply,
                      QVariant key, Kind kind);
+    static PixelEditCommand* over(const QString& text, const QImage& before, const QImage& after,
+                                  ApplyOver apply, QVariant key, Kind kind);
     ~PixelEditCommand() override;
 
     void undo() override;
@@ -41,7 +46,7 @@ public:
 private:
     QImage _before;
     QImage _after;
-    Apply _apply;
+    ApplyOver _apply;
     QVariant _key;
     Kind _kind;
     AppliedChange _applied;

@@ -14,6 +14,7 @@
 // sequence found that still fails the same way.
 #include <QElapsedTimer>
 #include <QUndoStack>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -244,7 +245,8 @@ void writeFrameCell(Fixture& f, const QUuid& front, Animation* owner, int frame,
 }
 
 // TileWindow::pushEdit/makeApply, with the tile named by its key: its apply
-// finds the tile wherever it is now and does nothing once it is gone.
+// finds the tile wherever it is now and does nothing once it is gone or drawn
+// on since.
 void tilePixels(Fixture& f, int index, const QImage& after)
 {
     TileSet* tileSet = f.tiles;
@@ -252,21 +254,15 @@ void tilePixels(Fixture& f, int index, const QImage& after)
     tileSet->writeTileImage(index, after);
     const quint32 key = tileSet->tile(index)->key();
     const QPointer<TileSet> guarded = tileSet;
-    auto apply = [guarded, key](const QImage& image) {
-        if (!guarded)
-            return;
-        const QList<Tile*>& tiles = guarded->tiles();
-        for (int i = 0; i < tiles.size(); ++i) {
-            if (tiles.at(i)->key() == key) {
-                guarded->writeTileImage(i, image);
-                return;
-            }
-        }
+    auto apply = [guarded, key](const QImage& image, const QImage& replaced) {
+        const int now = guarded ? guarded->numberOf(key) : -1;
+        if (now >= 0 && EditRecorder::samePixels(*guarded->tile(now)->image(), replaced))
+            guarded->writeTileImage(now, image);
     };
     const QVariant commandKey(QStringLiteral("%1:%2").arg(tileSet->id().toString()).arg(key));
     f.provider.undoStackFor(tileSet->id())
-        ->push(new PixelEditCommand(QStringLiteral("Pencil"), before, *tileSet->tile(index)->image(), apply,
-                                    commandKey, PixelEditCommand::NoMerge));
+        ->push(PixelEditCommand::over(QStringLiteral("Pencil"), before, *tileSet->tile(index)->image(), apply,
+                                      commandKey, PixelEditCommand::NoMerge));
 }
 
 // SpriteWindow::pushEdit, with the sprite named by its key.
@@ -277,17 +273,15 @@ void spritePixels(Fixture& f, int index, const QImage& after)
     bank->setImage(index, after);
     const quint32 key = bank->numbering().keys().at(index);
     const QPointer<SpriteBank> guarded = bank;
-    auto apply = [guarded, key](const QImage& image) {
-        if (!guarded)
-            return;
-        const int now = int(guarded->numbering().keys().indexOf(key));
-        if (now >= 0)
+    auto apply = [guarded, key](const QImage& image, const QImage& replaced) {
+        const int now = guarded ? guarded->numberOf(key) : -1;
+        if (now >= 0 && EditRecorder::samePixels(guarded->sprite(now), replaced))
             guarded->setImage(now, image);
     };
     const QVariant commandKey(QStringLiteral("%1:%2").arg(bank->id().toString()).arg(key));
     f.provider.undoStackFor(bank->id())
-        ->push(new PixelEditCommand(QStringLiteral("Pencil"), before, bank->sprite(index), apply, commandKey,
-                                    PixelEditCommand::NoMerge));
+        ->push(PixelEditCommand::over(QStringLiteral("Pencil"), before, bank->sprite(index), apply, commandKey,
+                                      PixelEditCommand::NoMerge));
 }
 
 // The tile picker's Move (drag), Insert, Delete and Copy, with any document
@@ -2175,6 +2169,18 @@ private:
         return false;
     }
 
+    // Whether a place value names a tile or sprite key the view no longer has.
+    static bool namesGone(const QString& value, const View& view)
+    {
+        static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
+        for (auto match = keyed.globalMatch(value); match.hasNext();) {
+            const quint32 key = match.next().captured(1).toUInt();
+            if (!view.tileKeys.contains(key) && !view.spriteKeys.contains(key))
+                return true;
+        }
+        return false;
+    }
+
     // Undoes or redoes the step on top of the stack and checks that it
     // changes only its own places, and puts back exactly those still as it
     // left them. `pair` names the pair check it belongs to, if any.
@@ -2215,6 +2221,16 @@ private:
             const QString wanted = undo ? it.value().first : it.value().second;
             const QString was = placeValue(before, place, _nameOf);
             const QString is = placeValue(_now, place, _nameOf);
+            // What names a tile or sprite deleted since cannot come back: the
+            // place is left alone, as one changed since.
+            if (was == left && namesGone(wanted, _now)) {
+                _conflicted = true;
+                if (is != was)
+                    return fail(QStringLiteral("exact"),
+                                QStringLiteral("%1 changed %2 from %3 to %4, though what it found is gone")
+                                    .arg(what, describe(place), shown(was), shown(is)));
+                continue;
+            }
             if (was == left) {
                 if (is != wanted)
                     return fail(QStringLiteral("exact"),

@@ -1,4 +1,5 @@
 #include "editors/sprite/spritewindow.h"
+#include "undo/editrecorder.h"
 #include "widgets/quorvaneui.h"
 
 #include <QKeyEvent>
@@ -232,14 +233,15 @@ void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QIm
     if (index < 0 || index >= _sprites->spriteCount())
         return;
     // The step names its sprite by key: moves and deletes made since renumber
-    // it, and a sprite deleted since is left alone.
+    // it, and a sprite deleted or drawn on since by another step is left
+    // alone.
     const quint32 spriteKey = _sprites->numbering().keys().at(index);
     const QString key = QStringLiteral("%1:%2").arg(_sprites->id().toString()).arg(spriteKey);
     QPointer<SpriteBank> bank = _sprites;
     QPointer<SpriteWindow> window = this;
-    auto apply = [bank, spriteKey, window](const QImage& image) {
+    auto apply = [bank, spriteKey, window](const QImage& image, const QImage& replaced) {
         const int index = bank ? bank->numberOf(spriteKey) : -1;
-        if (index < 0)
+        if (index < 0 || !EditRecorder::samePixels(bank->sprite(index), replaced))
             return;
         if (!window || window->_sprites != bank || window->currentIndex() != index) {
             bank->setImage(index, image);
@@ -247,7 +249,7 @@ void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QIm
         }
         window->canvas()->setImage(image);
     };
-    stack->push(new PixelEditCommand(text, before, after, apply, QVariant(key), kind));
+    stack->push(PixelEditCommand::over(text, before, after, apply, QVariant(key), kind));
 }
 
 bool SpriteWindow::event(QEvent* event)

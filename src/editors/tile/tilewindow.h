@@ -95,7 +95,7 @@ private:
     void moveIntoBank(int offset);
     void tileChangedElsewhere(int index);
     void reloadShownTile();
-    std::function<void(const QImage&)> makeApply(quint32 tileKey);
+    PixelEditCommand::ApplyOver makeApply(quint32 tileKey);
 
     QPointer<TileSheet> _tileSheet;
     QPointer<ToolPalette> _toolPalette;

@@ -3,6 +3,7 @@
 #include "editors/tile/tilewindow.h"
 
 #include "model/tile.h"
+#include "undo/editrecorder.h"
 #include "widgets/quorvaneui.h"
 
 #include <QEvent>
@@ -182,18 +183,19 @@ void TileWindow::pushEdit(const QString& text, const QImage& before, const QImag
         return;
     const quint32 tileKey = tile->key();
     const QVariant key(QStringLiteral("%1:%2").arg(_tileSet->id().toString()).arg(tileKey));
-    stack->push(new PixelEditCommand(text, before, after, makeApply(tileKey), key, kind));
+    stack->push(PixelEditCommand::over(text, before, after, makeApply(tileKey), key, kind));
 }
 
 // The step names its tile by key: moves, inserts and deletes made since in
-// other documents renumber it, and a tile deleted since is left alone.
-std::function<void(const QImage&)> TileWindow::makeApply(quint32 tileKey)
+// other documents renumber it, and a tile deleted since, or drawn on since by
+// another document's step, is left alone.
+PixelEditCommand::ApplyOver TileWindow::makeApply(quint32 tileKey)
 {
     QPointer<TileSet> tileSet = _tileSet;
     QPointer<TileWindow> window = this;
-    return [tileSet, tileKey, window](const QImage& image) {
+    return [tileSet, tileKey, window](const QImage& image, const QImage& replaced) {
         const int index = tileSet ? tileSet->numberOf(tileKey) : -1;
-        if (index < 0)
+        if (index < 0 || !EditRecorder::samePixels(*tileSet->tile(index)->image(), replaced))
             return;
         if (window && window->_tileSet == tileSet && window->currentIndex() == index) {
             window->_canvas->setImage(image);
