@@ -1,14 +1,8 @@
-// Every view of the main window shows what its data holds, whatever changed
-// it. A project that uses every kind of view at once is open: a map with
-// painted tiles, a placed block and placed sprites, its object layer shown;
-// a block list and a sprite bank with an animation in tabs beside it; every
-// dock side by side. Each change of a table is made as a person makes it,
-// with one of the tabs in front; then every shown view (each dock and the
-// tab in front) must come to show what the same view shows in a second main
-// window that opened the project as the first one saved it, with the same
-// documents and choices shown. A view that missed the change keeps its older
-// picture on the screen and fails the comparison.
+#include "shell/support/everyviewfixture.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -22,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -53,7 +48,6 @@
 #include "shell/mainwindow.h"
 #include "shell/support/fixturepictures.h"
 #include "shell/support/quietconfig.h"
-#include "shell/support/shelltestsupport.h"
 #include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
 #include "widgets/dialogs/paletteselectordialog.h"
@@ -214,99 +208,7 @@ QString ownerOf(const QWidget* widget)
     return QString();
 }
 
-} // namespace
-
-class TestEveryViewFollows : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void everyViewShowsItsData_data();
-    void everyViewShowsItsData();
-
-private:
-    struct Shown
-    {
-        QString name;
-        QPointer<QWidget> view;
-    };
-
-    Project* project() const { return _window->_projects.project(); }
-    QPointer<Palette> palette(const QString& name) const;
-    // The window on a copy of the fixture, with a document tab in front and
-    // the tile, sprite and palette the row works with chosen.
-    void openWindow(const QString& tab, const QString& change);
-    void layOutDocks(MainWindow& window);
-    void makeChange(const QString& change);
-    void leaveViews();
-    // The tile editor or the sprite editor on another tile or sprite.
-    void showTile(int index);
-    void showSprite(int index);
-    // A tab brought to the front by a click on it.
-    void showTab(const QString& text);
-    // The sprite animation editor of the tab in front.
-    SpriteEditor::View* spriteAnimationEditor() const;
-    void editAnimationFrame();
-    // Deleted from the sprite dock's list through its context menu.
-    void deleteSprite(int index);
-    void swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name);
-    void readPaletteFile(const QString& name);
-    void editEntry();
-    void drawOn(Canvas* canvas);
-    void moveTileInPicker();
-    // Every dock the window shows, then the tab in front.
-    QList<Shown> shownViews(MainWindow& window) const;
-    // Saves, opens the saved project in a second window shown like this one
-    // and compares every shown view with its twin there.
-    void compareWithReopened(const QString& step);
-    void showAsInFirst(MainWindow& second);
-
-    QTemporaryDir _folder;
-    QString _fixture;
-    std::unique_ptr<MainWindow> _window;
-    // Where the saved project is opened again. Made before the first window,
-    // so that it never takes the activation from it.
-    std::unique_ptr<MainWindow> _reopened;
-};
-
-void TestEveryViewFollows::initTestCase()
-{
-    sameColoursActiveOrNot();
-    QVERIFY(_folder.isValid());
-    _fixture = _folder.filePath("fixture.quorvane");
-    QVERIFY(writeFixture(_fixture));
-}
-
-void TestEveryViewFollows::init()
-{
-    ShellTest::freshQuietConfig();
-    _reopened = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitForWindowExposed(_reopened.get()));
-    _reopened->_projects._askSaveChanges = [](const QString&) {
-        return ProjectController::Discard;
-    };
-    layOutDocks(*_reopened);
-}
-
-void TestEveryViewFollows::cleanup()
-{
-    _window.reset();
-    _reopened.reset();
-}
-
-QPointer<Palette> TestEveryViewFollows::palette(const QString& name) const
-{
-    for (const QPointer<Palette>& candidate : project()->palettes()) {
-        if (candidate && candidate->name() == name)
-            return candidate;
-    }
-    return nullptr;
-}
-
-void TestEveryViewFollows::layOutDocks(MainWindow& window)
+void layOutDocks(MainWindow& window)
 {
     // Side by side rather than behind each other's tabs, as a person may
     // drag them: every dock is on the screen at once.
@@ -318,7 +220,114 @@ void TestEveryViewFollows::layOutDocks(MainWindow& window)
     window.splitDockWidget(&window._tileWindow, &window._spriteWindow, Qt::Horizontal);
 }
 
-void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
+struct Shown
+{
+    QString name;
+    QPointer<QWidget> view;
+};
+
+// Every dock the window shows, then the tab in front.
+QList<Shown> shownViews(MainWindow& window)
+{
+    QList<Shown> shown;
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*> {
+             &window._projectWindow, &window._paletteWindow, &window._tileWindow, &window._spriteWindow,
+             &window._tilePicker, &window._blockSelector, &window._mapSprites }) {
+        if (dock->isVisible() && !dock->visibleRegion().isEmpty())
+            shown.append({ dock->windowTitle(), dock });
+    }
+    if (QWidget* tab = window._tabs.currentWidget())
+        shown.append({ "tab " + window._tabs.tabText(window._tabs.currentIndex()), tab });
+    return shown;
+}
+
+} // namespace
+
+EveryViewFixture::EveryViewFixture() = default;
+
+EveryViewFixture::~EveryViewFixture() = default;
+
+void EveryViewFixture::initTestCase()
+{
+    sameColoursActiveOrNot();
+    QVERIFY(_folder.isValid());
+    _fixture = _folder.filePath("fixture.quorvane");
+    QVERIFY(writeFixture(_fixture));
+}
+
+void EveryViewFixture::init()
+{
+    ShellTest::freshQuietConfig();
+    _reopened = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(_reopened.get()));
+    _reopened->_projects._askSaveChanges = [](const QString&) {
+        return ProjectController::Discard;
+    };
+    layOutDocks(*_reopened);
+}
+
+void EveryViewFixture::cleanup()
+{
+    _window.reset();
+    _reopened.reset();
+}
+
+void EveryViewFixture::cleanupTestCase() { }
+
+void EveryViewFixture::addColumns()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("changes");
+}
+
+void EveryViewFixture::addRowsInBothTabs(const QList<QStringList>& sequences)
+{
+    for (const QStringList& changes : sequences) {
+        const char* other = changes.first().startsWith("tile") ? "Blocks" : "Hero";
+        for (const char* tab : { "Level", other })
+            QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), tab) << QString(tab) << changes;
+    }
+}
+
+void EveryViewFixture::addRows(const QString& tab, const QList<QStringList>& sequences)
+{
+    for (const QStringList& changes : sequences) {
+        QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), qPrintable(tab)) << tab << changes;
+    }
+}
+
+void EveryViewFixture::run(const QString& tab, const QStringList& changes)
+{
+    openWindow(tab, changes.first());
+    if (QTest::currentTestFailed())
+        return;
+    // The window as opened, before any change, is its own reopening.
+    compareWithReopened("opening");
+    for (const QString& change : changes) {
+        if (QTest::currentTestFailed())
+            return;
+        makeChange(change);
+        if (QTest::currentTestFailed())
+            return;
+        compareWithReopened(change);
+    }
+}
+
+Project* EveryViewFixture::project() const
+{
+    return _window->_projects.project();
+}
+
+QPointer<Palette> EveryViewFixture::palette(const QString& name) const
+{
+    for (const QPointer<Palette>& candidate : project()->palettes()) {
+        if (candidate && candidate->name() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void EveryViewFixture::openWindow(const QString& tab, const QString& change)
 {
     const QString path = _folder.filePath("level.quorvane");
     QFile::remove(path);
@@ -361,13 +370,13 @@ void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
     leaveViews();
 }
 
-void TestEveryViewFollows::showTab(const QString& text)
+void EveryViewFixture::showTab(const QString& text)
 {
     WindowInput::clickTab(&_window->_tabs, text);
     QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), text);
 }
 
-SpriteEditor::View* TestEveryViewFollows::spriteAnimationEditor() const
+SpriteEditor::View* EveryViewFixture::spriteAnimationEditor() const
 {
     auto* editor = qobject_cast<SpriteEditor::View*>(_window->_tabs.currentWidget());
     if (!editor || !editor->frameEditor()->animation())
@@ -375,7 +384,7 @@ SpriteEditor::View* TestEveryViewFollows::spriteAnimationEditor() const
     return editor;
 }
 
-void TestEveryViewFollows::editAnimationFrame()
+void EveryViewFixture::editAnimationFrame()
 {
     // The frame's first cell chosen, then flipped with the tool button.
     SpriteEditor::View* editor = spriteAnimationEditor();
@@ -390,7 +399,7 @@ void TestEveryViewFollows::editAnimationFrame()
     QVERIFY(frame->selectedCell().flip);
 }
 
-void TestEveryViewFollows::deleteSprite(int index)
+void EveryViewFixture::deleteSprite(int index)
 {
     SpriteEditor::SpriteList& sprites = _window->_spriteWindow.spriteList();
     const SpriteListGeometry geometry(sprites.width(), sprites.zoom());
@@ -414,7 +423,7 @@ void TestEveryViewFollows::deleteSprite(int index)
     QVERIFY(QTest::qWaitForWindowActive(_window.get()));
 }
 
-void TestEveryViewFollows::showTile(int index)
+void EveryViewFixture::showTile(int index)
 {
     // Double-clicked in the picker.
     TilePickerGrid& picker = _window->_tilePicker.grid();
@@ -426,7 +435,7 @@ void TestEveryViewFollows::showTile(int index)
     QCOMPARE(_window->_tileWindow.currentNumber(), index + 1);
 }
 
-void TestEveryViewFollows::showSprite(int index)
+void EveryViewFixture::showSprite(int index)
 {
     // Clicked in the sprite dock's list.
     SpriteEditor::SpriteList& sprites = _window->_spriteWindow.spriteList();
@@ -436,7 +445,7 @@ void TestEveryViewFollows::showSprite(int index)
     QCOMPARE(_window->_spriteWindow.currentIndex(), index);
 }
 
-void TestEveryViewFollows::swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name)
+void EveryViewFixture::swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name)
 {
     swap->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -451,7 +460,7 @@ void TestEveryViewFollows::swapPalette(QAction* swap, PaletteSelectorDialog& dia
     QVERIFY(QTest::qWaitForWindowActive(_window.get()));
 }
 
-void TestEveryViewFollows::readPaletteFile(const QString& name)
+void EveryViewFixture::readPaletteFile(const QString& name)
 {
     // No menu reads a file into an existing palette; the palette's own
     // reader writes all its entries at once, as an import does.
@@ -462,7 +471,7 @@ void TestEveryViewFollows::readPaletteFile(const QString& name)
     QVERIFY(palette(name)->importData(file));
 }
 
-void TestEveryViewFollows::editEntry()
+void EveryViewFixture::editEntry()
 {
     PaletteWindow& dock = _window->_paletteWindow;
     const QPointer<Palette> edited = dock.palette();
@@ -478,7 +487,7 @@ void TestEveryViewFollows::editEntry()
     QVERIFY(edited->colour(EditedEntry) != before);
 }
 
-void TestEveryViewFollows::drawOn(Canvas* canvas)
+void EveryViewFixture::drawOn(Canvas* canvas)
 {
     for (const QPoint& pixel : Stroke) {
         const QPoint at = canvas->area().topLeft()
@@ -490,7 +499,7 @@ void TestEveryViewFollows::drawOn(Canvas* canvas)
     }
 }
 
-void TestEveryViewFollows::moveTileInPicker()
+void EveryViewFixture::moveTileInPicker()
 {
     // A drag from one cell to another: the press, then the drag's enter,
     // move and drop on the target (a real drag would block in its own loop).
@@ -515,7 +524,7 @@ void TestEveryViewFollows::moveTileInPicker()
     QCOMPARE(tiles->tile(MovedTo)->image()->constScanLine(0)[1], movedPixel);
 }
 
-void TestEveryViewFollows::makeChange(const QString& change)
+void EveryViewFixture::makeChange(const QString& change)
 {
     TileMenu& tileMenu = _window->_menuBar.tileMenu();
     SpriteMenu& spriteMenu = _window->_menuBar.spriteMenu();
@@ -581,7 +590,7 @@ void TestEveryViewFollows::makeChange(const QString& change)
     leaveViews();
 }
 
-void TestEveryViewFollows::leaveViews()
+void EveryViewFixture::leaveViews()
 {
     // The pointer leaves the views, so that no hover mark stays on one, and
     // so does the keyboard focus: a view repaints as it loses the focus,
@@ -592,68 +601,71 @@ void TestEveryViewFollows::leaveViews()
     QCOMPARE(QApplication::focusWidget(), _window->statusBar());
 }
 
-QList<TestEveryViewFollows::Shown> TestEveryViewFollows::shownViews(MainWindow& window) const
-{
-    QList<Shown> shown;
-    for (QDockWidget* dock : std::initializer_list<QDockWidget*> {
-             &window._projectWindow, &window._paletteWindow, &window._tileWindow, &window._spriteWindow,
-             &window._tilePicker, &window._blockSelector, &window._mapSprites }) {
-        if (dock->isVisible() && !dock->visibleRegion().isEmpty())
-            shown.append({ dock->windowTitle(), dock });
-    }
-    if (QWidget* tab = window._tabs.currentWidget())
-        shown.append({ "tab " + window._tabs.tabText(window._tabs.currentIndex()), tab });
-    return shown;
-}
-
-void TestEveryViewFollows::showAsInFirst(MainWindow& second)
+EveryViewFixture::Choices EveryViewFixture::choicesOfFirst() const
 {
     MainWindow& first = *_window;
-    second.restoreState(first.saveState());
-    const QUuid tab = first._tabs.currentWidget()->property(DocumentProperty::Id).toUuid();
-    second._tabs.setCurrentIndex(second._tabs.findTab(tab));
+    Choices choices;
+    choices.docks = first.saveState();
+    choices.tab = first._tabs.currentWidget()->property(DocumentProperty::Id).toUuid();
     if (const QPointer<Palette> shown = first._paletteWindow.palette())
-        second._documents.setActivePalette(shown->id());
-    // The entry chosen in the palette dock, if any, chosen there too.
-    if (first._paletteWindow._lightenButton.isEnabled()) {
-        PaletteGrid& grid = second._paletteWindow._grid;
-        const int entry = first._paletteWindow._grid.first();
-        grid.selectIndex(entry);
-        emit grid.selectionChanged(entry, entry);
+        choices.palette = shown->id();
+    if (first._paletteWindow._lightenButton.isEnabled())
+        choices.entry = first._paletteWindow._grid.first();
+    choices.tileNumber = first._tileWindow.currentNumber();
+    choices.pickedTile = first._tilePicker.grid().selectedIndex();
+    choices.sprite = first._spriteWindow.currentIndex();
+    for (AnimationEditor::AnimationListWidget* list :
+         first.findChildren<AnimationEditor::AnimationListWidget*>()) {
+        const Animation* current = list->currentAnimation();
+        choices.animations.append({ ownerOf(list), current ? current->id() : QUuid() });
     }
-    second._tileWindow.setTileIndex(first._tileWindow.currentNumber());
-    second._tilePicker.grid().setSelectedIndex(first._tilePicker.grid().selectedIndex());
-    const int sprite = first._spriteWindow.currentIndex();
-    second._spriteWindow.spriteList().setSelectedIndex(sprite);
-    emit second._spriteWindow.spriteList().indexChanged(sprite);
+    for (AnimationEditor::FrameEditorWidget* frame :
+         first.findChildren<AnimationEditor::FrameEditorWidget*>()) {
+        const QPoint chosen = frame->selectedPosition();
+        if (chosen.x() >= 0)
+            choices.cells.append({ ownerOf(frame), chosen });
+    }
+    return choices;
+}
+
+void EveryViewFixture::showAsInFirst(MainWindow& second, const Choices& choices)
+{
+    second.restoreState(choices.docks);
+    second._tabs.setCurrentIndex(second._tabs.findTab(choices.tab));
+    if (!choices.palette.isNull())
+        second._documents.setActivePalette(choices.palette);
+    // The entry chosen in the palette dock, if any, chosen there too.
+    if (choices.entry >= 0) {
+        PaletteGrid& grid = second._paletteWindow._grid;
+        grid.selectIndex(choices.entry);
+        emit grid.selectionChanged(choices.entry, choices.entry);
+    }
+    second._tileWindow.setTileIndex(choices.tileNumber);
+    second._tilePicker.grid().setSelectedIndex(choices.pickedTile);
+    second._spriteWindow.spriteList().setSelectedIndex(choices.sprite);
+    emit second._spriteWindow.spriteList().indexChanged(choices.sprite);
 
     // Every animation list on the same animation as its twin, the list of
     // the same dock or document.
     const auto secondLists = second.findChildren<AnimationEditor::AnimationListWidget*>();
-    for (AnimationEditor::AnimationListWidget* list :
-         first.findChildren<AnimationEditor::AnimationListWidget*>()) {
+    for (const QPair<QString, QUuid>& shown : choices.animations) {
         AnimationEditor::AnimationListWidget* twin = nullptr;
         for (AnimationEditor::AnimationListWidget* candidate : secondLists) {
-            if (ownerOf(candidate) == ownerOf(list))
+            if (ownerOf(candidate) == shown.first)
                 twin = candidate;
         }
-        QVERIFY2(twin, qPrintable(ownerOf(list)));
-        const Animation* current = list->currentAnimation();
-        twin->list()->setCurrentItem(current ? twin->itemFor(current->id()) : nullptr);
+        QVERIFY2(twin, qPrintable(shown.first));
+        twin->list()->setCurrentItem(shown.second.isNull() ? nullptr : twin->itemFor(shown.second));
     }
     // Every frame editor with the same cell chosen, clicked as in the first.
     const auto secondFrames = second.findChildren<AnimationEditor::FrameEditorWidget*>();
-    for (AnimationEditor::FrameEditorWidget* frame :
-         first.findChildren<AnimationEditor::FrameEditorWidget*>()) {
-        const QPoint chosen = frame->selectedPosition();
-        if (chosen.x() < 0)
-            continue;
+    for (const QPair<QString, QPoint>& chosen : choices.cells) {
         for (AnimationEditor::FrameEditorWidget* twin : secondFrames) {
-            if (ownerOf(twin) != ownerOf(frame))
+            if (ownerOf(twin) != chosen.first)
                 continue;
             const int cell = twin->cellSize();
-            QTest::mouseClick(twin, Qt::LeftButton, {}, chosen * cell + QPoint(cell / 2, cell / 2));
-            QCOMPARE(twin->selectedPosition(), chosen);
+            QTest::mouseClick(twin, Qt::LeftButton, {}, chosen.second * cell + QPoint(cell / 2, cell / 2));
+            QCOMPARE(twin->selectedPosition(), chosen.second);
         }
     }
     // Pending layouts of the new window's views are done before its pictures
@@ -662,39 +674,45 @@ void TestEveryViewFollows::showAsInFirst(MainWindow& second)
     QCoreApplication::processEvents();
 }
 
-void TestEveryViewFollows::compareWithReopened(const QString& step)
+void EveryViewFixture::reopen(const QString& path, const Choices& choices, Reopened& reopened)
+{
+    MainWindow& second = *_reopened;
+    emit second._menuBar.fileMenu().openProject(path);
+    QVERIFY(second._projects.project());
+    showAsInFirst(second, choices);
+    if (QTest::currentTestFailed())
+        return;
+    for (const Shown& twin : shownViews(second)) {
+        QImage picture = ShownPicture::painted(twin.view, twin.view->rect());
+        blankTransient(picture, twin.view);
+        reopened.names << twin.name;
+        reopened.sizes << twin.view->size();
+        reopened.pictures << picture;
+    }
+}
+
+void EveryViewFixture::compareWithReopened(const QString& step)
 {
     MainWindow& first = *_window;
     first._menuBar.fileMenu().saveAction()->trigger();
     QVERIFY(!first._projects.isModified());
 
-    QList<Shown> views = shownViews(first);
+    const QList<Shown> views = shownViews(first);
     // Every dock and the tab in front.
     QCOMPARE(views.size(), 8);
     // The second window opens what the first one saved.
-    MainWindow& second = *_reopened;
-    emit second._menuBar.fileMenu().openProject(first._projects._store.filePath());
-    QVERIFY(second._projects.project());
-    showAsInFirst(second);
+    Reopened reopened;
+    reopen(first._projects._store.filePath(), choicesOfFirst(), reopened);
     if (QTest::currentTestFailed())
         return;
-    const QList<Shown> twins = shownViews(second);
+    const Reopened* twin = &reopened;
     QStringList names;
-    QStringList twinNames;
-    for (qsizetype i = 0; i < views.size() || i < twins.size(); ++i) {
-        if (i < views.size())
-            names << views.at(i).name;
-        if (i < twins.size())
-            twinNames << twins.at(i).name;
-    }
-    QCOMPARE(twinNames, names);
-    QList<QImage> expected;
-    for (qsizetype i = 0; i < views.size(); ++i) {
-        QCOMPARE(twins.at(i).view->size(), views.at(i).view->size());
-        QImage picture = ShownPicture::painted(twins.at(i).view, twins.at(i).view->rect());
-        blankTransient(picture, twins.at(i).view);
-        expected << picture;
-    }
+    for (const Shown& view : views)
+        names << view.name;
+    QCOMPARE(twin->names, names);
+    for (qsizetype i = 0; i < views.size(); ++i)
+        QCOMPARE(twin->sizes.at(i), views.at(i).view->size());
+    const QList<QImage>& expected = twin->pictures;
     QVERIFY(first.isActiveWindow());
 
     // Repaints come from the event loop, as events the change posted: the
@@ -718,64 +736,3 @@ void TestEveryViewFollows::compareWithReopened(const QString& step)
         qPrintable(QStringLiteral("after \"%1\" these views show another picture than a fresh window: %2")
                        .arg(step, differing.join(", "))));
 }
-
-void TestEveryViewFollows::everyViewShowsItsData_data()
-{
-    QTest::addColumn<QString>("tab");
-    QTest::addColumn<QStringList>("changes");
-    const QList<QStringList> sequences {
-        { "tile palette swapped" },
-        { "sprite palette swapped" },
-        { "tile palette read from a file" },
-        { "sprite palette read from a file" },
-        { "tile palette entry edited", "undone", "redone" },
-        { "sprite palette entry edited", "undone", "redone" },
-        { "tile drawn", "undone", "redone" },
-        { "tile moved in the picker", "undone", "redone" },
-        { "sprite drawn", "undone", "redone" },
-        // Undone while the editor shows another one.
-        { "tile drawn", "another tile shown", "undone", "redone" },
-        { "sprite drawn", "another sprite shown", "undone", "redone" },
-        // The last sprite is cleared, which only the end of the edit tells.
-        { "another sprite shown", "sprites deleted but the first", "last sprite deleted", "undone",
-          "redone" },
-    };
-    // Each with the map in front, and with the other tab that shows what it
-    // changes: the blocks for a change of tiles, the sprite animations for
-    // one of sprites. The docks are compared in every row.
-    for (const QStringList& changes : sequences) {
-        const char* other = changes.first().startsWith("tile") ? "Blocks" : "Hero";
-        for (const char* tab : { "Level", other })
-            QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), tab) << QString(tab) << changes;
-    }
-    // Sprite animations are edited in their own tab, where the map is not
-    // on the screen; it sees them as the dock undoes and redoes them.
-    const QList<QStringList> animationSequences {
-        { "sprite animation frame edited", "map shown beside the sprite dock", "undone", "redone" },
-        { "sprite animation resized", "map shown beside the sprite dock", "undone", "redone" },
-    };
-    for (const QStringList& changes : animationSequences)
-        QTest::addRow("%s, Hero in front", qPrintable(changes.join(", "))) << QString("Hero") << changes;
-}
-
-void TestEveryViewFollows::everyViewShowsItsData()
-{
-    QFETCH(QString, tab);
-    QFETCH(QStringList, changes);
-    openWindow(tab, changes.first());
-    if (QTest::currentTestFailed())
-        return;
-    // The window as opened, before any change, is its own reopening.
-    compareWithReopened("opening");
-    for (const QString& change : std::as_const(changes)) {
-        if (QTest::currentTestFailed())
-            return;
-        makeChange(change);
-        if (QTest::currentTestFailed())
-            return;
-        compareWithReopened(change);
-    }
-}
-
-QUORVANE_SHELL_TEST_MAIN(TestEveryViewFollows)
-#include "tst_everyviewfollows.moc"
