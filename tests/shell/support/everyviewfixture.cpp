@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -19,6 +23,7 @@
 #include <QTest>
 
 #include <memory>
+#include <zip.h>
 
 #include "common/hangdeadline.h"
 #include "common/settledwait.h"
@@ -208,6 +213,84 @@ QString ownerOf(const QWidget* widget)
     return QString();
 }
 
+// The entries of a saved project's archive, name and bytes, in name order:
+// two saves of the same project give the same content, whatever time the
+// archive stamps on its entries. Null when the archive cannot be read.
+QByteArray archiveContent(const QString& path)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return QByteArray();
+    QMap<QByteArray, QByteArray> entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    bool read = count >= 0;
+    for (zip_int64_t index = 0; read && index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        read = zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME)
+            && (stat.valid & ZIP_STAT_SIZE);
+        if (!read)
+            break;
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(index), 0);
+        read = entry && zip_fread(entry, bytes.data(), stat.size) == zip_int64_t(stat.size);
+        if (entry)
+            zip_fclose(entry);
+        entries.insert(QByteArray(stat.name), bytes);
+    }
+    zip_discard(archive);
+    if (!read)
+        return QByteArray();
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+        out << entry.key() << entry.value();
+    return content;
+}
+
+const QRegularExpression& idPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}"));
+    return pattern;
+}
+
+// Every id the content holds.
+QSet<QString> idsIn(const QByteArray& content)
+{
+    QSet<QString> ids;
+    QRegularExpressionMatchIterator found = idPattern().globalMatch(QString::fromLatin1(content));
+    while (found.hasNext())
+        ids.insert(found.next().captured());
+    return ids;
+}
+
+// The content with each id that is not one of `kept` replaced by its number
+// in the order the ids first appear.
+QByteArray withIdsNumbered(const QByteArray& content, const QSet<QString>& kept)
+{
+    const QString text = QString::fromLatin1(content);
+    QHash<QString, QString> numbers;
+    QString numbered;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator found = idPattern().globalMatch(text);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch id = found.next();
+        numbered += QStringView(text).mid(done, id.capturedStart() - done);
+        if (kept.contains(id.captured())) {
+            numbered += id.captured();
+        } else {
+            if (!numbers.contains(id.captured()))
+                numbers.insert(id.captured(), QStringLiteral("#%1").arg(numbers.size()));
+            numbered += numbers.value(id.captured());
+        }
+        done = id.capturedEnd();
+    }
+    numbered += QStringView(text).mid(done);
+    return numbered.toLatin1();
+}
+
 void layOutDocks(MainWindow& window)
 {
     // Side by side rather than behind each other's tabs, as a person may
@@ -253,6 +336,9 @@ void EveryViewFixture::initTestCase()
     QVERIFY(_folder.isValid());
     _fixture = _folder.filePath("fixture.quorvane");
     QVERIFY(writeFixture(_fixture));
+    const QByteArray fixture = archiveContent(_fixture);
+    QVERIFY(!fixture.isNull());
+    _fixtureIds = idsIn(fixture);
 }
 
 void EveryViewFixture::init()
@@ -272,7 +358,10 @@ void EveryViewFixture::cleanup()
     _reopened.reset();
 }
 
-void EveryViewFixture::cleanupTestCase() { }
+void EveryViewFixture::cleanupTestCase()
+{
+    _pictures.clear();
+}
 
 void EveryViewFixture::addColumns()
 {
@@ -601,6 +690,19 @@ void EveryViewFixture::leaveViews()
     QCOMPARE(QApplication::focusWidget(), _window->statusBar());
 }
 
+QByteArray EveryViewFixture::Choices::key() const
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << docks << tab << palette << entry << tileNumber << pickedTile << sprite;
+    for (const QPair<QString, QUuid>& list : animations)
+        out << list.first << list.second;
+    out << qint32(-1);
+    for (const QPair<QString, QPoint>& cell : cells)
+        out << cell.first << cell.second;
+    return key;
+}
+
 EveryViewFixture::Choices EveryViewFixture::choicesOfFirst() const
 {
     MainWindow& first = *_window;
@@ -700,12 +802,23 @@ void EveryViewFixture::compareWithReopened(const QString& step)
     const QList<Shown> views = shownViews(first);
     // Every dock and the tab in front.
     QCOMPARE(views.size(), 8);
-    // The second window opens what the first one saved.
-    Reopened reopened;
-    reopen(first._projects._store.filePath(), choicesOfFirst(), reopened);
-    if (QTest::currentTestFailed())
-        return;
-    const Reopened* twin = &reopened;
+    // The second window opens what the first one saved, unless it has shown
+    // that file with these choices before.
+    const QString path = first._projects._store.filePath();
+    const Choices choices = choicesOfFirst();
+    const QByteArray saved = archiveContent(path);
+    QVERIFY(!saved.isNull());
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << withIdsNumbered(saved, _fixtureIds) << choices.key();
+    auto twin = _pictures.constFind(key);
+    if (twin == _pictures.cend()) {
+        Reopened reopened;
+        reopen(path, choices, reopened);
+        if (QTest::currentTestFailed())
+            return;
+        twin = _pictures.insert(key, reopened);
+    }
     QStringList names;
     for (const Shown& view : views)
         names << view.name;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPair>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -83,6 +85,8 @@ private:
         // Per frame editor with a chosen cell, its dock or document and the
         // cell.
         QList<QPair<QString, QPoint>> cells;
+
+        QByteArray key() const;
     };
 
     // What the second window showed of a saved project with those choices.
@@ -126,8 +130,19 @@ private:
 
     QTemporaryDir _folder;
     QString _fixture;
+    // The ids the fixture holds: those of the documents, palettes, blocks and
+    // animations.
+    QSet<QString> _fixtureIds;
     std::unique_ptr<MainWindow> _window;
     // Where the saved project is opened again. Made before the first window,
     // so that it never takes the activation from it.
     std::unique_ptr<MainWindow> _reopened;
+    // What the second window showed, by what the saved archive holds and the
+    // choices it was shown with. A new window shows the same saved project
+    // with the same choices the same way, so each is opened once: every row
+    // starts from the same file, and an undo or a redo often saves what was
+    // saved before. The ids the fixture does not hold are left out, as they
+    // are numbered anew: a load makes new ids for a sprite animation's frames
+    // (the second window makes its own), and no view shows them.
+    QHash<QByteArray, Reopened> _pictures;
 };
