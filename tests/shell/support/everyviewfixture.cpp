@@ -1,29 +1,29 @@
-// Every view of the main window shows what its data holds, whatever changed
-// it. A project that uses every kind of view at once is open: a map with
-// painted tiles, a placed block and placed sprites, its object layer shown;
-// a block list and a sprite bank with an animation in tabs beside it; every
-// dock side by side. Each change of a table is made as a person makes it,
-// with one of the tabs in front; then every shown view (each dock and the
-// tab in front) must come to show what the same view shows in a second main
-// window that opened the project as the first one saved it, with the same
-// documents and choices shown. A view that missed the change keeps its older
-// picture on the screen and fails the comparison.
+#include "shell/support/everyviewfixture.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
+#include <zip.h>
 
 #include "common/hangdeadline.h"
 #include "common/settledwait.h"
@@ -53,7 +53,6 @@
 #include "shell/mainwindow.h"
 #include "shell/support/fixturepictures.h"
 #include "shell/support/quietconfig.h"
-#include "shell/support/shelltestsupport.h"
 #include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
 #include "widgets/dialogs/paletteselectordialog.h"
@@ -214,99 +213,85 @@ QString ownerOf(const QWidget* widget)
     return QString();
 }
 
-} // namespace
-
-class TestEveryViewFollows : public QObject
+// The entries of a saved project's archive, name and bytes, in name order:
+// two saves of the same project give the same content, whatever time the
+// archive stamps on its entries. Null when the archive cannot be read.
+QByteArray archiveContent(const QString& path)
 {
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void everyViewShowsItsData_data();
-    void everyViewShowsItsData();
-
-private:
-    struct Shown
-    {
-        QString name;
-        QPointer<QWidget> view;
-    };
-
-    Project* project() const { return _window->_projects.project(); }
-    QPointer<Palette> palette(const QString& name) const;
-    // The window on a copy of the fixture, with a document tab in front and
-    // the tile, sprite and palette the row works with chosen.
-    void openWindow(const QString& tab, const QString& change);
-    void layOutDocks(MainWindow& window);
-    void makeChange(const QString& change);
-    void leaveViews();
-    // The tile editor or the sprite editor on another tile or sprite.
-    void showTile(int index);
-    void showSprite(int index);
-    // A tab brought to the front by a click on it.
-    void showTab(const QString& text);
-    // The sprite animation editor of the tab in front.
-    SpriteEditor::View* spriteAnimationEditor() const;
-    void editAnimationFrame();
-    // Deleted from the sprite dock's list through its context menu.
-    void deleteSprite(int index);
-    void swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name);
-    void readPaletteFile(const QString& name);
-    void editEntry();
-    void drawOn(Canvas* canvas);
-    void moveTileInPicker();
-    // Every dock the window shows, then the tab in front.
-    QList<Shown> shownViews(MainWindow& window) const;
-    // Saves, opens the saved project in a second window shown like this one
-    // and compares every shown view with its twin there.
-    void compareWithReopened(const QString& step);
-    void showAsInFirst(MainWindow& second);
-
-    QTemporaryDir _folder;
-    QString _fixture;
-    std::unique_ptr<MainWindow> _window;
-    // Where the saved project is opened again. Made before the first window,
-    // so that it never takes the activation from it.
-    std::unique_ptr<MainWindow> _reopened;
-};
-
-void TestEveryViewFollows::initTestCase()
-{
-    sameColoursActiveOrNot();
-    QVERIFY(_folder.isValid());
-    _fixture = _folder.filePath("fixture.quorvane");
-    QVERIFY(writeFixture(_fixture));
-}
-
-void TestEveryViewFollows::init()
-{
-    ShellTest::freshQuietConfig();
-    _reopened = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitForWindowExposed(_reopened.get()));
-    _reopened->_projects._askSaveChanges = [](const QString&) {
-        return ProjectController::Discard;
-    };
-    layOutDocks(*_reopened);
-}
-
-void TestEveryViewFollows::cleanup()
-{
-    _window.reset();
-    _reopened.reset();
-}
-
-QPointer<Palette> TestEveryViewFollows::palette(const QString& name) const
-{
-    for (const QPointer<Palette>& candidate : project()->palettes()) {
-        if (candidate && candidate->name() == name)
-            return candidate;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return QByteArray();
+    QMap<QByteArray, QByteArray> entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    bool read = count >= 0;
+    for (zip_int64_t index = 0; read && index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        read = zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME)
+            && (stat.valid & ZIP_STAT_SIZE);
+        if (!read)
+            break;
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(index), 0);
+        read = entry && zip_fread(entry, bytes.data(), stat.size) == zip_int64_t(stat.size);
+        if (entry)
+            zip_fclose(entry);
+        entries.insert(QByteArray(stat.name), bytes);
     }
-    return nullptr;
+    zip_discard(archive);
+    if (!read)
+        return QByteArray();
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+        out << entry.key() << entry.value();
+    return content;
 }
 
-void TestEveryViewFollows::layOutDocks(MainWindow& window)
+const QRegularExpression& idPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}"));
+    return pattern;
+}
+
+// Every id the content holds.
+QSet<QString> idsIn(const QByteArray& content)
+{
+    QSet<QString> ids;
+    QRegularExpressionMatchIterator found = idPattern().globalMatch(QString::fromLatin1(content));
+    while (found.hasNext())
+        ids.insert(found.next().captured());
+    return ids;
+}
+
+// The content with each id that is not one of `kept` replaced by its number
+// in the order the ids first appear.
+QByteArray withIdsNumbered(const QByteArray& content, const QSet<QString>& kept)
+{
+    const QString text = QString::fromLatin1(content);
+    QHash<QString, QString> numbers;
+    QString numbered;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator found = idPattern().globalMatch(text);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch id = found.next();
+        numbered += QStringView(text).mid(done, id.capturedStart() - done);
+        if (kept.contains(id.captured())) {
+            numbered += id.captured();
+        } else {
+            if (!numbers.contains(id.captured()))
+                numbers.insert(id.captured(), QStringLiteral("#%1").arg(numbers.size()));
+            numbered += numbers.value(id.captured());
+        }
+        done = id.capturedEnd();
+    }
+    numbered += QStringView(text).mid(done);
+    return numbered.toLatin1();
+}
+
+void layOutDocks(MainWindow& window)
 {
     // Side by side rather than behind each other's tabs, as a person may
     // drag them: every dock is on the screen at once.
@@ -318,7 +303,120 @@ void TestEveryViewFollows::layOutDocks(MainWindow& window)
     window.splitDockWidget(&window._tileWindow, &window._spriteWindow, Qt::Horizontal);
 }
 
-void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
+struct Shown
+{
+    QString name;
+    QPointer<QWidget> view;
+};
+
+// Every dock the window shows, then the tab in front.
+QList<Shown> shownViews(MainWindow& window)
+{
+    QList<Shown> shown;
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*> {
+             &window._projectWindow, &window._paletteWindow, &window._tileWindow, &window._spriteWindow,
+             &window._tilePicker, &window._blockSelector, &window._mapSprites }) {
+        if (dock->isVisible() && !dock->visibleRegion().isEmpty())
+            shown.append({ dock->windowTitle(), dock });
+    }
+    if (QWidget* tab = window._tabs.currentWidget())
+        shown.append({ "tab " + window._tabs.tabText(window._tabs.currentIndex()), tab });
+    return shown;
+}
+
+} // namespace
+
+EveryViewFixture::EveryViewFixture() = default;
+
+EveryViewFixture::~EveryViewFixture() = default;
+
+void EveryViewFixture::initTestCase()
+{
+    sameColoursActiveOrNot();
+    QVERIFY(_folder.isValid());
+    _fixture = _folder.filePath("fixture.quorvane");
+    QVERIFY(writeFixture(_fixture));
+    const QByteArray fixture = archiveContent(_fixture);
+    QVERIFY(!fixture.isNull());
+    _fixtureIds = idsIn(fixture);
+}
+
+void EveryViewFixture::init()
+{
+    ShellTest::freshQuietConfig();
+    _reopened = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(_reopened.get()));
+    _reopened->_projects._askSaveChanges = [](const QString&) {
+        return ProjectController::Discard;
+    };
+    layOutDocks(*_reopened);
+}
+
+void EveryViewFixture::cleanup()
+{
+    _window.reset();
+    _reopened.reset();
+}
+
+void EveryViewFixture::cleanupTestCase()
+{
+    _pictures.clear();
+}
+
+void EveryViewFixture::addColumns()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("changes");
+}
+
+void EveryViewFixture::addRowsInBothTabs(const QList<QStringList>& sequences)
+{
+    for (const QStringList& changes : sequences) {
+        const char* other = changes.first().startsWith("tile") ? "Blocks" : "Hero";
+        for (const char* tab : { "Level", other })
+            QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), tab) << QString(tab) << changes;
+    }
+}
+
+void EveryViewFixture::addRows(const QString& tab, const QList<QStringList>& sequences)
+{
+    for (const QStringList& changes : sequences) {
+        QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), qPrintable(tab)) << tab << changes;
+    }
+}
+
+void EveryViewFixture::run(const QString& tab, const QStringList& changes)
+{
+    openWindow(tab, changes.first());
+    if (QTest::currentTestFailed())
+        return;
+    // The window as opened, before any change, is its own reopening.
+    compareWithReopened("opening");
+    for (const QString& change : changes) {
+        if (QTest::currentTestFailed())
+            return;
+        makeChange(change);
+        if (QTest::currentTestFailed())
+            return;
+        compareWithReopened(change);
+    }
+}
+
+Project* EveryViewFixture::project() const
+{
+    return _window->_projects.project();
+}
+
+QPointer<Palette> EveryViewFixture::palette(const QString& name) const
+{
+    for (const QPointer<Palette>& candidate : project()->palettes()) {
+        if (candidate && candidate->name() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void EveryViewFixture::openWindow(const QString& tab, const QString& change)
 {
     const QString path = _folder.filePath("level.quorvane");
     QFile::remove(path);
@@ -361,13 +459,13 @@ void TestEveryViewFollows::openWindow(const QString& tab, const QString& change)
     leaveViews();
 }
 
-void TestEveryViewFollows::showTab(const QString& text)
+void EveryViewFixture::showTab(const QString& text)
 {
     WindowInput::clickTab(&_window->_tabs, text);
     QCOMPARE(_window->_tabs.tabText(_window->_tabs.currentIndex()), text);
 }
 
-SpriteEditor::View* TestEveryViewFollows::spriteAnimationEditor() const
+SpriteEditor::View* EveryViewFixture::spriteAnimationEditor() const
 {
     auto* editor = qobject_cast<SpriteEditor::View*>(_window->_tabs.currentWidget());
     if (!editor || !editor->frameEditor()->animation())
@@ -375,7 +473,7 @@ SpriteEditor::View* TestEveryViewFollows::spriteAnimationEditor() const
     return editor;
 }
 
-void TestEveryViewFollows::editAnimationFrame()
+void EveryViewFixture::editAnimationFrame()
 {
     // The frame's first cell chosen, then flipped with the tool button.
     SpriteEditor::View* editor = spriteAnimationEditor();
@@ -390,7 +488,7 @@ void TestEveryViewFollows::editAnimationFrame()
     QVERIFY(frame->selectedCell().flip);
 }
 
-void TestEveryViewFollows::deleteSprite(int index)
+void EveryViewFixture::deleteSprite(int index)
 {
     SpriteEditor::SpriteList& sprites = _window->_spriteWindow.spriteList();
     const SpriteListGeometry geometry(sprites.width(), sprites.zoom());
@@ -414,7 +512,7 @@ void TestEveryViewFollows::deleteSprite(int index)
     QVERIFY(QTest::qWaitForWindowActive(_window.get()));
 }
 
-void TestEveryViewFollows::showTile(int index)
+void EveryViewFixture::showTile(int index)
 {
     // Double-clicked in the picker.
     TilePickerGrid& picker = _window->_tilePicker.grid();
@@ -426,7 +524,7 @@ void TestEveryViewFollows::showTile(int index)
     QCOMPARE(_window->_tileWindow.currentNumber(), index + 1);
 }
 
-void TestEveryViewFollows::showSprite(int index)
+void EveryViewFixture::showSprite(int index)
 {
     // Clicked in the sprite dock's list.
     SpriteEditor::SpriteList& sprites = _window->_spriteWindow.spriteList();
@@ -436,7 +534,7 @@ void TestEveryViewFollows::showSprite(int index)
     QCOMPARE(_window->_spriteWindow.currentIndex(), index);
 }
 
-void TestEveryViewFollows::swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name)
+void EveryViewFixture::swapPalette(QAction* swap, PaletteSelectorDialog& dialog, const QString& name)
 {
     swap->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -451,7 +549,7 @@ void TestEveryViewFollows::swapPalette(QAction* swap, PaletteSelectorDialog& dia
     QVERIFY(QTest::qWaitForWindowActive(_window.get()));
 }
 
-void TestEveryViewFollows::readPaletteFile(const QString& name)
+void EveryViewFixture::readPaletteFile(const QString& name)
 {
     // No menu reads a file into an existing palette; the palette's own
     // reader writes all its entries at once, as an import does.
@@ -462,7 +560,7 @@ void TestEveryViewFollows::readPaletteFile(const QString& name)
     QVERIFY(palette(name)->importData(file));
 }
 
-void TestEveryViewFollows::editEntry()
+void EveryViewFixture::editEntry()
 {
     PaletteWindow& dock = _window->_paletteWindow;
     const QPointer<Palette> edited = dock.palette();
@@ -478,7 +576,7 @@ void TestEveryViewFollows::editEntry()
     QVERIFY(edited->colour(EditedEntry) != before);
 }
 
-void TestEveryViewFollows::drawOn(Canvas* canvas)
+void EveryViewFixture::drawOn(Canvas* canvas)
 {
     for (const QPoint& pixel : Stroke) {
         const QPoint at = canvas->area().topLeft()
@@ -490,7 +588,7 @@ void TestEveryViewFollows::drawOn(Canvas* canvas)
     }
 }
 
-void TestEveryViewFollows::moveTileInPicker()
+void EveryViewFixture::moveTileInPicker()
 {
     // A drag from one cell to another: the press, then the drag's enter,
     // move and drop on the target (a real drag would block in its own loop).
@@ -515,7 +613,7 @@ void TestEveryViewFollows::moveTileInPicker()
     QCOMPARE(tiles->tile(MovedTo)->image()->constScanLine(0)[1], movedPixel);
 }
 
-void TestEveryViewFollows::makeChange(const QString& change)
+void EveryViewFixture::makeChange(const QString& change)
 {
     TileMenu& tileMenu = _window->_menuBar.tileMenu();
     SpriteMenu& spriteMenu = _window->_menuBar.spriteMenu();
@@ -581,7 +679,7 @@ void TestEveryViewFollows::makeChange(const QString& change)
     leaveViews();
 }
 
-void TestEveryViewFollows::leaveViews()
+void EveryViewFixture::leaveViews()
 {
     // The pointer leaves the views, so that no hover mark stays on one, and
     // so does the keyboard focus: a view repaints as it loses the focus,
@@ -592,68 +690,84 @@ void TestEveryViewFollows::leaveViews()
     QCOMPARE(QApplication::focusWidget(), _window->statusBar());
 }
 
-QList<TestEveryViewFollows::Shown> TestEveryViewFollows::shownViews(MainWindow& window) const
+QByteArray EveryViewFixture::Choices::key() const
 {
-    QList<Shown> shown;
-    for (QDockWidget* dock : std::initializer_list<QDockWidget*> {
-             &window._projectWindow, &window._paletteWindow, &window._tileWindow, &window._spriteWindow,
-             &window._tilePicker, &window._blockSelector, &window._mapSprites }) {
-        if (dock->isVisible() && !dock->visibleRegion().isEmpty())
-            shown.append({ dock->windowTitle(), dock });
-    }
-    if (QWidget* tab = window._tabs.currentWidget())
-        shown.append({ "tab " + window._tabs.tabText(window._tabs.currentIndex()), tab });
-    return shown;
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << docks << tab << palette << entry << tileNumber << pickedTile << sprite;
+    for (const QPair<QString, QUuid>& list : animations)
+        out << list.first << list.second;
+    out << qint32(-1);
+    for (const QPair<QString, QPoint>& cell : cells)
+        out << cell.first << cell.second;
+    return key;
 }
 
-void TestEveryViewFollows::showAsInFirst(MainWindow& second)
+EveryViewFixture::Choices EveryViewFixture::choicesOfFirst() const
 {
     MainWindow& first = *_window;
-    second.restoreState(first.saveState());
-    const QUuid tab = first._tabs.currentWidget()->property(DocumentProperty::Id).toUuid();
-    second._tabs.setCurrentIndex(second._tabs.findTab(tab));
+    Choices choices;
+    choices.docks = first.saveState();
+    choices.tab = first._tabs.currentWidget()->property(DocumentProperty::Id).toUuid();
     if (const QPointer<Palette> shown = first._paletteWindow.palette())
-        second._documents.setActivePalette(shown->id());
-    // The entry chosen in the palette dock, if any, chosen there too.
-    if (first._paletteWindow._lightenButton.isEnabled()) {
-        PaletteGrid& grid = second._paletteWindow._grid;
-        const int entry = first._paletteWindow._grid.first();
-        grid.selectIndex(entry);
-        emit grid.selectionChanged(entry, entry);
+        choices.palette = shown->id();
+    if (first._paletteWindow._lightenButton.isEnabled())
+        choices.entry = first._paletteWindow._grid.first();
+    choices.tileNumber = first._tileWindow.currentNumber();
+    choices.pickedTile = first._tilePicker.grid().selectedIndex();
+    choices.sprite = first._spriteWindow.currentIndex();
+    for (AnimationEditor::AnimationListWidget* list :
+         first.findChildren<AnimationEditor::AnimationListWidget*>()) {
+        const Animation* current = list->currentAnimation();
+        choices.animations.append({ ownerOf(list), current ? current->id() : QUuid() });
     }
-    second._tileWindow.setTileIndex(first._tileWindow.currentNumber());
-    second._tilePicker.grid().setSelectedIndex(first._tilePicker.grid().selectedIndex());
-    const int sprite = first._spriteWindow.currentIndex();
-    second._spriteWindow.spriteList().setSelectedIndex(sprite);
-    emit second._spriteWindow.spriteList().indexChanged(sprite);
+    for (AnimationEditor::FrameEditorWidget* frame :
+         first.findChildren<AnimationEditor::FrameEditorWidget*>()) {
+        const QPoint chosen = frame->selectedPosition();
+        if (chosen.x() >= 0)
+            choices.cells.append({ ownerOf(frame), chosen });
+    }
+    return choices;
+}
+
+void EveryViewFixture::showAsInFirst(MainWindow& second, const Choices& choices)
+{
+    second.restoreState(choices.docks);
+    second._tabs.setCurrentIndex(second._tabs.findTab(choices.tab));
+    if (!choices.palette.isNull())
+        second._documents.setActivePalette(choices.palette);
+    // The entry chosen in the palette dock, if any, chosen there too.
+    if (choices.entry >= 0) {
+        PaletteGrid& grid = second._paletteWindow._grid;
+        grid.selectIndex(choices.entry);
+        emit grid.selectionChanged(choices.entry, choices.entry);
+    }
+    second._tileWindow.setTileIndex(choices.tileNumber);
+    second._tilePicker.grid().setSelectedIndex(choices.pickedTile);
+    second._spriteWindow.spriteList().setSelectedIndex(choices.sprite);
+    emit second._spriteWindow.spriteList().indexChanged(choices.sprite);
 
     // Every animation list on the same animation as its twin, the list of
     // the same dock or document.
     const auto secondLists = second.findChildren<AnimationEditor::AnimationListWidget*>();
-    for (AnimationEditor::AnimationListWidget* list :
-         first.findChildren<AnimationEditor::AnimationListWidget*>()) {
+    for (const QPair<QString, QUuid>& shown : choices.animations) {
         AnimationEditor::AnimationListWidget* twin = nullptr;
         for (AnimationEditor::AnimationListWidget* candidate : secondLists) {
-            if (ownerOf(candidate) == ownerOf(list))
+            if (ownerOf(candidate) == shown.first)
                 twin = candidate;
         }
-        QVERIFY2(twin, qPrintable(ownerOf(list)));
-        const Animation* current = list->currentAnimation();
-        twin->list()->setCurrentItem(current ? twin->itemFor(current->id()) : nullptr);
+        QVERIFY2(twin, qPrintable(shown.first));
+        twin->list()->setCurrentItem(shown.second.isNull() ? nullptr : twin->itemFor(shown.second));
     }
     // Every frame editor with the same cell chosen, clicked as in the first.
     const auto secondFrames = second.findChildren<AnimationEditor::FrameEditorWidget*>();
-    for (AnimationEditor::FrameEditorWidget* frame :
-         first.findChildren<AnimationEditor::FrameEditorWidget*>()) {
-        const QPoint chosen = frame->selectedPosition();
-        if (chosen.x() < 0)
-            continue;
+    for (const QPair<QString, QPoint>& chosen : choices.cells) {
         for (AnimationEditor::FrameEditorWidget* twin : secondFrames) {
-            if (ownerOf(twin) != ownerOf(frame))
+            if (ownerOf(twin) != chosen.first)
                 continue;
             const int cell = twin->cellSize();
-            QTest::mouseClick(twin, Qt::LeftButton, {}, chosen * cell + QPoint(cell / 2, cell / 2));
-            QCOMPARE(twin->selectedPosition(), chosen);
+            QTest::mouseClick(twin, Qt::LeftButton, {}, chosen.second * cell + QPoint(cell / 2, cell / 2));
+            QCOMPARE(twin->selectedPosition(), chosen.second);
         }
     }
     // Pending layouts of the new window's views are done before its pictures
@@ -662,39 +776,56 @@ void TestEveryViewFollows::showAsInFirst(MainWindow& second)
     QCoreApplication::processEvents();
 }
 
-void TestEveryViewFollows::compareWithReopened(const QString& step)
+void EveryViewFixture::reopen(const QString& path, const Choices& choices, Reopened& reopened)
+{
+    MainWindow& second = *_reopened;
+    emit second._menuBar.fileMenu().openProject(path);
+    QVERIFY(second._projects.project());
+    showAsInFirst(second, choices);
+    if (QTest::currentTestFailed())
+        return;
+    for (const Shown& twin : shownViews(second)) {
+        QImage picture = ShownPicture::painted(twin.view, twin.view->rect());
+        blankTransient(picture, twin.view);
+        reopened.names << twin.name;
+        reopened.sizes << twin.view->size();
+        reopened.pictures << picture;
+    }
+}
+
+void EveryViewFixture::compareWithReopened(const QString& step)
 {
     MainWindow& first = *_window;
     first._menuBar.fileMenu().saveAction()->trigger();
     QVERIFY(!first._projects.isModified());
 
-    QList<Shown> views = shownViews(first);
+    const QList<Shown> views = shownViews(first);
     // Every dock and the tab in front.
     QCOMPARE(views.size(), 8);
-    // The second window opens what the first one saved.
-    MainWindow& second = *_reopened;
-    emit second._menuBar.fileMenu().openProject(first._projects._store.filePath());
-    QVERIFY(second._projects.project());
-    showAsInFirst(second);
-    if (QTest::currentTestFailed())
-        return;
-    const QList<Shown> twins = shownViews(second);
+    // The second window opens what the first one saved, unless it has shown
+    // that file with these choices before.
+    const QString path = first._projects._store.filePath();
+    const Choices choices = choicesOfFirst();
+    const QByteArray saved = archiveContent(path);
+    QVERIFY(!saved.isNull());
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << withIdsNumbered(saved, _fixtureIds) << choices.key();
+    auto twin = _pictures.constFind(key);
+    if (twin == _pictures.cend()) {
+        Reopened reopened;
+        reopen(path, choices, reopened);
+        if (QTest::currentTestFailed())
+            return;
+        twin = _pictures.insert(key, reopened);
+    }
     QStringList names;
-    QStringList twinNames;
-    for (qsizetype i = 0; i < views.size() || i < twins.size(); ++i) {
-        if (i < views.size())
-            names << views.at(i).name;
-        if (i < twins.size())
-            twinNames << twins.at(i).name;
-    }
-    QCOMPARE(twinNames, names);
-    QList<QImage> expected;
-    for (qsizetype i = 0; i < views.size(); ++i) {
-        QCOMPARE(twins.at(i).view->size(), views.at(i).view->size());
-        QImage picture = ShownPicture::painted(twins.at(i).view, twins.at(i).view->rect());
-        blankTransient(picture, twins.at(i).view);
-        expected << picture;
-    }
+    for (const Shown& view : views)
+        names << view.name;
+    QCOMPARE(twin->names, names);
+    for (qsizetype i = 0; i < views.size(); ++i)
+        QCOMPARE(twin->sizes.at(i), views.at(i).view->size());
+    const QList<QImage>& expected = twin->pictures;
     QVERIFY(first.isActiveWindow());
 
     // Repaints come from the event loop, as events the change posted: the
@@ -718,64 +849,3 @@ void TestEveryViewFollows::compareWithReopened(const QString& step)
         qPrintable(QStringLiteral("after \"%1\" these views show another picture than a fresh window: %2")
                        .arg(step, differing.join(", "))));
 }
-
-void TestEveryViewFollows::everyViewShowsItsData_data()
-{
-    QTest::addColumn<QString>("tab");
-    QTest::addColumn<QStringList>("changes");
-    const QList<QStringList> sequences {
-        { "tile palette swapped" },
-        { "sprite palette swapped" },
-        { "tile palette read from a file" },
-        { "sprite palette read from a file" },
-        { "tile palette entry edited", "undone", "redone" },
-        { "sprite palette entry edited", "undone", "redone" },
-        { "tile drawn", "undone", "redone" },
-        { "tile moved in the picker", "undone", "redone" },
-        { "sprite drawn", "undone", "redone" },
-        // Undone while the editor shows another one.
-        { "tile drawn", "another tile shown", "undone", "redone" },
-        { "sprite drawn", "another sprite shown", "undone", "redone" },
-        // The last sprite is cleared, which only the end of the edit tells.
-        { "another sprite shown", "sprites deleted but the first", "last sprite deleted", "undone",
-          "redone" },
-    };
-    // Each with the map in front, and with the other tab that shows what it
-    // changes: the blocks for a change of tiles, the sprite animations for
-    // one of sprites. The docks are compared in every row.
-    for (const QStringList& changes : sequences) {
-        const char* other = changes.first().startsWith("tile") ? "Blocks" : "Hero";
-        for (const char* tab : { "Level", other })
-            QTest::addRow("%s, %s in front", qPrintable(changes.join(", ")), tab) << QString(tab) << changes;
-    }
-    // Sprite animations are edited in their own tab, where the map is not
-    // on the screen; it sees them as the dock undoes and redoes them.
-    const QList<QStringList> animationSequences {
-        { "sprite animation frame edited", "map shown beside the sprite dock", "undone", "redone" },
-        { "sprite animation resized", "map shown beside the sprite dock", "undone", "redone" },
-    };
-    for (const QStringList& changes : animationSequences)
-        QTest::addRow("%s, Hero in front", qPrintable(changes.join(", "))) << QString("Hero") << changes;
-}
-
-void TestEveryViewFollows::everyViewShowsItsData()
-{
-    QFETCH(QString, tab);
-    QFETCH(QStringList, changes);
-    openWindow(tab, changes.first());
-    if (QTest::currentTestFailed())
-        return;
-    // The window as opened, before any change, is its own reopening.
-    compareWithReopened("opening");
-    for (const QString& change : std::as_const(changes)) {
-        if (QTest::currentTestFailed())
-            return;
-        makeChange(change);
-        if (QTest::currentTestFailed())
-            return;
-        compareWithReopened(change);
-    }
-}
-
-QUORVANE_SHELL_TEST_MAIN(TestEveryViewFollows)
-#include "tst_everyviewfollows.moc"
