@@ -1,5 +1,6 @@
 #include "model/picturereader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -153,8 +154,11 @@ PictureReader::PictureReader(const QString& fileName)
             bytes = copy;
         }
     }
-    const bool bitmap = PictureLayout::kindOf(bytes) == PictureLayout::Xbm;
-    const PictureLayout layout = PictureLayout::of(bytes, bitmap ? _reader.size() : QSize());
+    PictureLayout layout = PictureLayout::of(bytes);
+    // An X bitmap's header in a form not followed here is read as the
+    // reader announces it, which it does only by decoding the whole picture.
+    if (layout.kind() == PictureLayout::Xbm && !layout.decodedSize().isValid())
+        layout = PictureLayout::of(bytes, _reader.size());
     // A file the reader would decode as another format than its content
     // shows (a .gif that is no GIF) is read by no structure checked here.
     const PictureLayout::Kind readerKind = PictureLayout::kindOfFormat(_reader.format());
@@ -174,6 +178,11 @@ PictureReader::PictureReader(const QString& fileName)
     }
     _clearFirst = layout.skipsPixels();
     _given = layout.givenRect();
+    _allocatesItself = layout.readerSetsEveryPixel();
+    // The icon reader decodes a PNG entry into a picture of its own, which
+    // no check could see into; the entry is read here as the PNG it is.
+    if (layout.pngLength() > 0)
+        _png = bytes.sliced(layout.pngStart(), layout.pngLength()).toByteArray();
 
     _message = PictureLimit::refusal(fileName, _size, _format);
     if (!_message.isEmpty()) {
@@ -185,6 +194,12 @@ PictureReader::PictureReader(const QString& fileName)
     } else {
         // The exact format the reader decodes to, for a picture it may
         // write into rather than allocate.
+        if (!_png.isEmpty()) {
+            _pngBuffer.setData(_png);
+            _pngBuffer.open(QIODevice::ReadOnly);
+            _reader.setDevice(&_pngBuffer);
+            _reader.setFormat("png");
+        }
         _readFormat = PictureLimit::headerFormat(_reader);
     }
 }
@@ -224,8 +239,22 @@ QImage PictureReader::read()
     const bool reused = given && picture.constBits() == given;
     if (_clearFirst && !reused)
         return QImage();
+    // A picture the reader allocated itself passes only where its reader
+    // is known to set every pixel of it.
+    if (!reused && !_allocatesItself) {
+        refuseAsMisread();
+        return QImage();
+    }
     if (reused && !_clearFirst && holdsFill(picture, fill)) {
-        QImageReader again(_fileName);
+        QBuffer png(&_png);
+        png.open(QIODevice::ReadOnly);
+        QImageReader again;
+        if (_png.isEmpty()) {
+            again.setFileName(_fileName);
+        } else {
+            again.setDevice(&png);
+            again.setFormat("png");
+        }
         QImage second = prepared(_size, _readFormat, uchar(~fill));
         const uchar* secondGiven = second.constBits();
         if (!again.read(&second) || second.constBits() != secondGiven || !samePixels(picture, second)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
@@ -13,7 +15,9 @@
 // ends early is refused as cut short; both before a pixel is decoded and
 // with a message naming the file. The reader's result is checked too: a
 // picture whose size is not the one announced, or in which the reader left
-// pixels as the memory was, is refused as misread. Any other file the
+// pixels as the memory was, is refused as misread; so is a kind the reader
+// is known to misread, and a picture the reader allocated itself where it
+// is not known to set every pixel. Any other file the
 // reader cannot read gives a null picture without a message, for the
 // importer to say so in its own words.
 class PictureReader
@@ -41,11 +45,16 @@ private:
     void refuseAsMisread();
 
     QString _fileName;
+    // An icon's PNG entry, read as a PNG of its own; empty for any other
+    // picture.
+    QByteArray _png;
+    QBuffer _pngBuffer;
     QImageReader _reader;
     QSize _size;
     QImage::Format _format = QImage::Format_Invalid;
     QImage::Format _readFormat = QImage::Format_Invalid;
     bool _clearFirst = false;
+    bool _allocatesItself = false;
     QRect _given;
     Refusal _refusal = None;
     QString _message;
