@@ -26,6 +26,7 @@ struct Found
     QRect givenRect;
     qint64 pngStart = 0;
     qint64 pngLength = 0;
+    PictureLayout::Pixels pixels;
 };
 
 Found cutShort()
@@ -237,6 +238,7 @@ Found bmp(QByteArrayView bytes)
     if (!knownBits || planes != 1 || !knownCompression || width <= 0 || height == 0)
         return Found();
     // A negative height stands for lines stored top down.
+    const bool bottomUp = height > 0;
     height = qAbs(height);
 
     // Colour masks and table follow the part of the header the reader
@@ -265,6 +267,8 @@ Found bmp(QByteArrayView bytes)
         found.skipsPixels = true;
     } else {
         found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
+        if (found.whole && (bits == 1 || bits == 8))
+            found.pixels = { PictureLayout::Pixels::Raw, int(bits), at, paddedLine(width, bits), bottomUp };
     }
     return found;
 }
@@ -596,6 +600,8 @@ Found pnm(QByteArrayView bytes)
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;
     found.whole = holdsLines(bytes, at, line, height);
+    if (found.whole && (type == '4' || (type == '5' && maximum == 255)))
+        found.pixels = { PictureLayout::Pixels::Raw, type == '4' ? 1 : 8, at, line, false };
     return found;
 }
 
@@ -695,10 +701,12 @@ Found xbm(QByteArrayView bytes, const QSize& announced)
     const qint64 needed = qint64((size.width() + 7) / 8) * size.height();
     qint64 values = 0;
     // A value at the very end without both its digits is cut too.
-    for (qint64 at = bytes.indexOf("0x", brace); at >= 0 && has(bytes, at, 4) && values < needed;
-         at = bytes.indexOf("0x", at + 2))
+    for (qint64 at = PictureLayout::nextHex(bytes, brace); at >= 0 && values < needed;
+         at = PictureLayout::nextHex(bytes, at + 2))
         ++values;
     found.whole = values >= needed;
+    if (found.whole)
+        found.pixels = { PictureLayout::Pixels::Hex, 1, brace, 0, false };
     return found;
 }
 
@@ -738,6 +746,21 @@ PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
     if (startsWith(bytes, at, "#define"))
         return PictureLayout::Xbm;
     return PictureLayout::Other;
+}
+
+qint64 PictureLayout::nextHex(QByteArrayView bytes, qint64 from)
+{
+    const char* data = bytes.data();
+    for (qint64 at = from; at < bytes.size() - 1;) {
+        const void* zero = std::memchr(data + at, '0', size_t(bytes.size() - 1 - at));
+        if (!zero)
+            return -1;
+        at = static_cast<const char*>(zero) - data;
+        if (data[at + 1] == 'x')
+            return has(bytes, at, 4) ? at : -1;
+        ++at;
+    }
+    return -1;
 }
 
 PictureLayout::Kind PictureLayout::kindOfFormat(const QByteArray& format)
@@ -792,5 +815,6 @@ PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
     layout._givenRect = found.givenRect;
     layout._pngStart = found.pngStart;
     layout._pngLength = found.pngLength;
+    layout._pixels = found.pixels;
     return layout;
 }

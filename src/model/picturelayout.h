@@ -18,11 +18,29 @@ class PictureLayout
 public:
     enum Kind { Other, Png, Bmp, Gif, Jpeg, Icon, Pnm, Xbm };
 
+    // Where a whole file holds its picture's pixel bytes as the reader lays
+    // them out, one or eight bits a pixel, so that what it read can be
+    // compared with them: Raw, line after line from `start`, `stride`
+    // bytes apart, the bottom line first where `bottomUp`; Hex, a byte
+    // written as 0x.. after `start`, every line, as an X bitmap does.
+    struct Pixels
+    {
+        enum Form { None, Raw, Hex };
+        Form form = None;
+        int bits = 0;
+        qint64 start = 0;
+        qint64 stride = 0;
+        bool bottomUp = false;
+    };
+
     // The format as the reader finds it from the first bytes.
     static Kind kindOf(QByteArrayView bytes);
     // The kind of the reader's format of that name; Other for one this
     // class does not follow.
     static Kind kindOfFormat(const QByteArray& format);
+    // Where the next "0x" lies from `from` on, as an X bitmap writes a
+    // byte, with both its digits before the end; -1 where none does.
+    static qint64 nextHex(QByteArrayView bytes, qint64 from);
     // bytes: the whole file. announced: the size the reader's header gives,
     // taken for an X bitmap whose header is not one followed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());
@@ -61,6 +79,7 @@ public:
     // True for a kind whose reader always allocates its picture itself and
     // sets every pixel of it from a whole file: a GIF, whose screen it
     // clears first, and an icon bitmap, read line by line or not at all.
+    Pixels pixels() const { return _pixels; }
     bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
 
 private:
@@ -73,4 +92,5 @@ private:
     QRect _givenRect;
     qint64 _pngStart = 0;
     qint64 _pngLength = 0;
+    Pixels _pixels;
 };

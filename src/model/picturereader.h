@@ -3,11 +3,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include "model/picturelayout.h"
 
 // Reads a picture file for an import: whole and as it is, or not at all. A
 // picture the image reader would refuse for its size, counted at the size
@@ -43,8 +46,16 @@ public:
 
 private:
     void refuseAsMisread();
+    // Reads into the picture with the reader that read the header, or, not
+    // `first`, with a new one.
+    bool readInto(QImage* picture, bool first);
+    // Whether the picture holds the pixel bytes the file holds as they are.
+    bool matchesFile(const QImage& picture) const;
 
     QString _fileName;
+    QFile _file;
+    QByteArray _copy;
+    QByteArrayView _bytes;
     // An icon's PNG entry, read as a PNG of its own; empty for any other
     // picture.
     QByteArray _png;
@@ -55,6 +66,7 @@ private:
     QImage::Format _readFormat = QImage::Format_Invalid;
     bool _clearFirst = false;
     bool _allocatesItself = false;
+    PictureLayout::Pixels _pixels;
     QRect _given;
     Refusal _refusal = None;
     QString _message;
