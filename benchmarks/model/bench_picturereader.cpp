@@ -1,8 +1,9 @@
 // Times reading picture files for an import (PictureReader: the file's
 // structure checked, the reader's result checked for pixels it left unset)
-// at the sizes given as arguments (default 2048x2048), as a 24-bit BMP, a
-// GIF, a JPEG, a PNG of millions of colours and one of 16, and a set of
-// small icons in each of those formats. Each beside its floor, a plain
+// at the sizes given as arguments (default 2048x2048), in every format the
+// importers take: BMP of 24, 8 and 1 bits, GIF, JPEG, a PNG of millions of
+// colours and one of 16, PPM, PGM, PBM, XBM and XPM; and a set of small
+// icons in each of those formats and as icons. Each beside its floor, a plain
 // QImageReader read of the same file giving the same picture, which is
 // compared with ours.
 
@@ -116,12 +117,22 @@ struct File
 
 QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QImage& picture)
 {
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const QImage oneBit = picture.convertToFormat(QImage::Format_Mono);
     const QList<std::pair<QString, QByteArray>> kinds = {
         { "BMP", encoded(picture, "BMP") },
+        { "BMP, 8-bit", encoded(indexed, "BMP") },
+        { "BMP, 1-bit", encoded(oneBit, "BMP") },
         { "GIF", gif(picture) },
         { "JPEG", encoded(picture, "JPG") },
         { "PNG", encoded(picture, "PNG") },
-        { "PNG, 16 colours", encoded(picture.convertToFormat(QImage::Format_Indexed8), "PNG") },
+        { "PNG, 16 colours", encoded(indexed, "PNG") },
+        { "PPM", encoded(picture, "PPM") },
+        { "PGM", encoded(grey, "PGM") },
+        { "PBM", encoded(oneBit, "PBM") },
+        { "XBM", encoded(oneBit, "XBM") },
+        { "XPM", encoded(indexed, "XPM") },
         { "icon", encoded(picture, "ICO") },
     };
     QList<File> files;

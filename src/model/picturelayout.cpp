@@ -24,6 +24,9 @@ struct Found
     bool skipsPixels = false;
     bool readable = true;
     QRect givenRect;
+    qint64 pngStart = 0;
+    qint64 pngLength = 0;
+    PictureLayout::Pixels pixels;
 };
 
 Found cutShort()
@@ -145,6 +148,11 @@ Found png(QByteArrayView bytes, qint64 start, qint64 end)
         if (at > end)
             break;
     }
+    // 16-bit colour with a transparent colour is decoded as 48 bits a pixel
+    // into a picture of 64, the last quarter of every line left as the
+    // memory was and the pixels shifted, at any width.
+    if (depth == 16 && colourType == 2 && transparency)
+        return misread();
     // Up to 8 bits a channel the picture decodes to 32 bits a pixel at
     // most, which is what the reader counts for any; 16 bits a channel to
     // 16-bit grey or 64-bit colour.
@@ -230,6 +238,7 @@ Found bmp(QByteArrayView bytes)
     if (!knownBits || planes != 1 || !knownCompression || width <= 0 || height == 0)
         return Found();
     // A negative height stands for lines stored top down.
+    const bool bottomUp = height > 0;
     height = qAbs(height);
 
     // Colour masks and table follow the part of the header the reader
@@ -258,6 +267,8 @@ Found bmp(QByteArrayView bytes)
         found.skipsPixels = true;
     } else {
         found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
+        if (found.whole && (bits == 1 || bits == 8))
+            found.pixels = { PictureLayout::Pixels::Raw, int(bits), at, paddedLine(width, bits), bottomUp };
     }
     return found;
 }
@@ -491,7 +502,11 @@ Found icon(QByteArrayView bytes)
 
     if (startsWith(bytes, offset, PngSignature)) {
         // The reader reads only the bytes the directory gives the entry.
-        return png(bytes, offset, std::min<qint64>(bytes.size(), offset + stored));
+        const qint64 end = std::min<qint64>(bytes.size(), offset + stored);
+        Found found = png(bytes, offset, end);
+        found.pngStart = offset;
+        found.pngLength = end - offset;
+        return found;
     }
     if (!has(bytes, offset, DibHeader))
         return cutShort();
@@ -585,6 +600,8 @@ Found pnm(QByteArrayView bytes)
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;
     found.whole = holdsLines(bytes, at, line, height);
+    if (found.whole && (type == '4' || (type == '5' && maximum == 255)))
+        found.pixels = { PictureLayout::Pixels::Raw, type == '4' ? 1 : 8, at, line, false };
     return found;
 }
 
@@ -600,26 +617,96 @@ bool holdsWord(QByteArrayView text, QByteArrayView word)
     return false;
 }
 
+// One "#define name value" line of an X bitmap's header, as the reader
+// takes it: the value after the name, and nothing but white space after the
+// value; -1 for any other line.
+qint64 xbmDefine(QByteArrayView line)
+{
+    constexpr QByteArrayView Define("#define");
+    if (!line.startsWith(Define))
+        return -1;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto inName = [](char c) { return std::isalnum(uchar(c)) || c == '_' || c == '.'; };
+    qint64 at = Define.size();
+    while (at < line.size() && blank(line[at]))
+        ++at;
+    while (at < line.size() && inName(line[at]))
+        ++at;
+    while (at < line.size() && blank(line[at]))
+        ++at;
+    qint64 value = -1;
+    for (; at < line.size() && std::isdigit(uchar(line[at])); ++at) {
+        value = (value < 0 ? 0 : value * 10) + (line[at] - '0');
+        if (value > INT_MAX)
+            return -1;
+    }
+    for (; at < line.size(); ++at)
+        if (!std::isspace(uchar(line[at])))
+            return -1;
+    return value;
+}
+
+// The size an X bitmap's header gives: lines up to the first that opens
+// with '#' passed over, as the reader does within the file's first 4 kB,
+// then the width on that line and the height on the next. Invalid where
+// the header is not that; the reader reads no larger side than 32767.
+QSize xbmSize(QByteArrayView bytes)
+{
+    constexpr qint64 HeaderLimit = 4096;
+    constexpr qint64 LargestSide = 32767;
+    const auto lineAt = [&](qint64 at) {
+        const qint64 end = bytes.indexOf('\n', at);
+        return bytes.sliced(at, (end < 0 ? bytes.size() : end) - at);
+    };
+    qint64 at = 0;
+    while (at < bytes.size() && at < HeaderLimit && bytes[at] != '#') {
+        const qint64 end = bytes.indexOf('\n', at);
+        if (end < 0)
+            return QSize();
+        at = end + 1;
+    }
+    if (at >= bytes.size() || at >= HeaderLimit)
+        return QSize();
+    const QByteArrayView widthLine = lineAt(at);
+    const qint64 width = xbmDefine(widthLine);
+    const qint64 next = at + widthLine.size() + 1;
+    const qint64 height = next < bytes.size() ? xbmDefine(lineAt(next)) : -1;
+    if (width <= 0 || width > LargestSide || height <= 0 || height > LargestSide)
+        return QSize();
+    return QSize(int(width), int(height));
+}
+
 // XBM: one byte written as 0x.. for every eight pixels of a line, every
 // line, after the opening brace. The reader takes the 16-bit words of an
-// X10 bitmap a byte each, from their first two digits.
+// X10 bitmap a byte each, from their first two digits. Its size comes from
+// the header, which the reader reads only by decoding the whole picture, or
+// else as the reader announces it.
 Found xbm(QByteArrayView bytes, const QSize& announced)
 {
-    if (announced.isEmpty())
+    QSize size = xbmSize(bytes);
+    if (!size.isValid())
+        size = announced;
+    if (size.isEmpty())
         return Found();
     const qint64 brace = bytes.indexOf('{');
-    if (brace < 0)
-        return cutShort();
-    if (holdsWord(bytes.first(brace), "short"))
+    if (brace >= 0 && holdsWord(bytes.first(brace), "short"))
         return misread();
-    const qint64 needed = qint64((announced.width() + 7) / 8) * announced.height();
+    Found found;
+    found.size = size;
+    found.format = QImage::Format_MonoLSB;
+    if (brace < 0) {
+        found.whole = false;
+        return found;
+    }
+    const qint64 needed = qint64((size.width() + 7) / 8) * size.height();
     qint64 values = 0;
     // A value at the very end without both its digits is cut too.
-    for (qint64 at = bytes.indexOf("0x", brace); at >= 0 && has(bytes, at, 4) && values < needed;
-         at = bytes.indexOf("0x", at + 2))
+    for (qint64 at = PictureLayout::nextHex(bytes, brace); at >= 0 && values < needed;
+         at = PictureLayout::nextHex(bytes, at + 2))
         ++values;
-    Found found;
     found.whole = values >= needed;
+    if (found.whole)
+        found.pixels = { PictureLayout::Pixels::Hex, 1, brace, 0, false };
     return found;
 }
 
@@ -638,8 +725,10 @@ PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
     if (startsWith(bytes, 0, QByteArrayView("\0\0\1\0", 4))
         || startsWith(bytes, 0, QByteArrayView("\0\0\2\0", 4)))
         return PictureLayout::Icon;
-    if (has(bytes, 0, 3) && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6'
-        && std::isspace(uchar(bytes[2])))
+    // The reader knows a PNM from its first two bytes; one that ends there
+    // is a PNM cut short.
+    if (has(bytes, 0, 2) && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6'
+        && (bytes.size() == 2 || std::isspace(uchar(bytes[2]))))
         return PictureLayout::Pnm;
     // An X bitmap may open with comments, as some writers put their name
     // there.
@@ -657,6 +746,21 @@ PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
     if (startsWith(bytes, at, "#define"))
         return PictureLayout::Xbm;
     return PictureLayout::Other;
+}
+
+qint64 PictureLayout::nextHex(QByteArrayView bytes, qint64 from)
+{
+    const char* data = bytes.data();
+    for (qint64 at = from; at < bytes.size() - 1;) {
+        const void* zero = std::memchr(data + at, '0', size_t(bytes.size() - 1 - at));
+        if (!zero)
+            return -1;
+        at = static_cast<const char*>(zero) - data;
+        if (data[at + 1] == 'x')
+            return has(bytes, at, 4) ? at : -1;
+        ++at;
+    }
+    return -1;
 }
 
 PictureLayout::Kind PictureLayout::kindOfFormat(const QByteArray& format)
@@ -709,5 +813,8 @@ PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
     layout._skipsPixels = found.skipsPixels;
     layout._readable = found.readable;
     layout._givenRect = found.givenRect;
+    layout._pngStart = found.pngStart;
+    layout._pngLength = found.pngLength;
+    layout._pixels = found.pixels;
     return layout;
 }

@@ -18,18 +18,36 @@ class PictureLayout
 public:
     enum Kind { Other, Png, Bmp, Gif, Jpeg, Icon, Pnm, Xbm };
 
+    // Where a whole file holds its picture's pixel bytes as the reader lays
+    // them out, one or eight bits a pixel, so that what it read can be
+    // compared with them: Raw, line after line from `start`, `stride`
+    // bytes apart, the bottom line first where `bottomUp`; Hex, a byte
+    // written as 0x.. after `start`, every line, as an X bitmap does.
+    struct Pixels
+    {
+        enum Form { None, Raw, Hex };
+        Form form = None;
+        int bits = 0;
+        qint64 start = 0;
+        qint64 stride = 0;
+        bool bottomUp = false;
+    };
+
     // The format as the reader finds it from the first bytes.
     static Kind kindOf(QByteArrayView bytes);
     // The kind of the reader's format of that name; Other for one this
     // class does not follow.
     static Kind kindOfFormat(const QByteArray& format);
+    // Where the next "0x" lies from `from` on, as an X bitmap writes a
+    // byte, with both its digits before the end; -1 where none does.
+    static qint64 nextHex(QByteArrayView bytes, qint64 from);
     // bytes: the whole file. announced: the size the reader's header gives,
-    // needed for an X bitmap only, whose header is not parsed here.
+    // taken for an X bitmap whose header is not one followed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());
 
     Kind kind() const { return _kind; }
-    // The size and format the reader decodes to, from a PNG's, GIF's or
-    // icon's own structure; invalid for the formats whose header the reader
+    // The size and format the reader decodes to, from a PNG's, GIF's,
+    // icon's or X bitmap's own structure; invalid for the formats whose header the reader
     // reads alike. Below 32 bits a pixel the format may stand for another
     // of no more bits, as the reader's limit counts them all alike.
     QSize decodedSize() const { return _size; }
@@ -44,7 +62,8 @@ public:
     bool skipsPixels() const { return _skipsPixels; }
     // False for a kind of file the reader reads into other pixels than the
     // file holds (an X10 bitmap, an icon bitmap whose colour count it takes
-    // as negative).
+    // as negative, a 16-bit colour PNG with a transparent colour, alone or
+    // in an icon).
     bool readable() const { return _readable; }
     // The part of the picture the file gives where the reader fills the
     // rest from memory: a GIF's first frame with its own colour table, on a
@@ -52,6 +71,16 @@ public:
     // that table before it has read it. Null where the reader sets every
     // pixel from the file.
     QRect givenRect() const { return _givenRect; }
+    // Where the bytes lie that the reader decodes as a PNG of its own, into
+    // a picture it allocates itself: an icon's PNG entry. Length 0 where
+    // there is none.
+    qint64 pngStart() const { return _pngStart; }
+    qint64 pngLength() const { return _pngLength; }
+    // True for a kind whose reader always allocates its picture itself and
+    // sets every pixel of it from a whole file: a GIF, whose screen it
+    // clears first, and an icon bitmap, read line by line or not at all.
+    Pixels pixels() const { return _pixels; }
+    bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
 
 private:
     Kind _kind = Other;
@@ -61,4 +90,7 @@ private:
     bool _skipsPixels = false;
     bool _readable = true;
     QRect _givenRect;
+    qint64 _pngStart = 0;
+    qint64 _pngLength = 0;
+    Pixels _pixels;
 };

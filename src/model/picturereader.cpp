@@ -1,5 +1,6 @@
 #include "model/picturereader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -140,21 +141,24 @@ PictureReader::PictureReader(const QString& fileName)
     : _fileName(fileName)
     , _reader(fileName)
 {
-    // The whole file, without a copy where it can be mapped.
-    QFile file(fileName);
-    QByteArray copy;
-    QByteArrayView bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-        const qint64 size = file.size();
-        if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-            bytes = QByteArrayView(mapped, size);
+    // The whole file, without a copy where it can be mapped; kept for a
+    // comparison with the picture read.
+    _file.setFileName(fileName);
+    if (_file.open(QIODevice::ReadOnly)) {
+        const qint64 size = _file.size();
+        if (const uchar* mapped = size > 0 ? _file.map(0, size) : nullptr) {
+            _bytes = QByteArrayView(mapped, size);
         } else {
-            copy = file.read(size);
-            bytes = copy;
+            _copy = _file.read(size);
+            _bytes = _copy;
         }
     }
-    const bool bitmap = PictureLayout::kindOf(bytes) == PictureLayout::Xbm;
-    const PictureLayout layout = PictureLayout::of(bytes, bitmap ? _reader.size() : QSize());
+    const QByteArrayView bytes = _bytes;
+    PictureLayout layout = PictureLayout::of(bytes);
+    // An X bitmap's header in a form not followed here is read as the
+    // reader announces it, which it does only by decoding the whole picture.
+    if (layout.kind() == PictureLayout::Xbm && !layout.decodedSize().isValid())
+        layout = PictureLayout::of(bytes, _reader.size());
     // A file the reader would decode as another format than its content
     // shows (a .gif that is no GIF) is read by no structure checked here.
     const PictureLayout::Kind readerKind = PictureLayout::kindOfFormat(_reader.format());
@@ -174,6 +178,12 @@ PictureReader::PictureReader(const QString& fileName)
     }
     _clearFirst = layout.skipsPixels();
     _given = layout.givenRect();
+    _allocatesItself = layout.readerSetsEveryPixel();
+    _pixels = layout.pixels();
+    // The icon reader decodes a PNG entry into a picture of its own, which
+    // no check could see into; the entry is read here as the PNG it is.
+    if (layout.pngLength() > 0)
+        _png = bytes.sliced(layout.pngStart(), layout.pngLength()).toByteArray();
 
     _message = PictureLimit::refusal(fileName, _size, _format);
     if (!_message.isEmpty()) {
@@ -185,6 +195,12 @@ PictureReader::PictureReader(const QString& fileName)
     } else {
         // The exact format the reader decodes to, for a picture it may
         // write into rather than allocate.
+        if (!_png.isEmpty()) {
+            _pngBuffer.setData(_png);
+            _pngBuffer.open(QIODevice::ReadOnly);
+            _reader.setDevice(&_pngBuffer);
+            _reader.setFormat("png");
+        }
         _readFormat = PictureLimit::headerFormat(_reader);
     }
 }
@@ -198,10 +214,43 @@ void PictureReader::refuseAsMisread()
                    .arg(QDir::toNativeSeparators(_fileName));
 }
 
+bool PictureReader::readInto(QImage* picture, bool first)
+{
+    if (first)
+        return _reader.read(picture);
+    QBuffer png(&_png);
+    png.open(QIODevice::ReadOnly);
+    QImageReader again;
+    if (_png.isEmpty()) {
+        again.setFileName(_fileName);
+    } else {
+        again.setDevice(&png);
+        again.setFormat("png");
+    }
+    return again.read(picture);
+}
+
 QImage PictureReader::read()
 {
     if (_refusal != None)
         return QImage();
+    // Where the file holds the pixel bytes as they are, the picture is
+    // compared with them, which leaves no doubt; where it differs, the
+    // reader lays its pixels out otherwise and the fill tells.
+    bool first = true;
+    if (_pixels.form != PictureLayout::Pixels::None && !_clearFirst) {
+        // No fill: a byte left as the memory was that equals the file's is
+        // the pixel the file holds all the same.
+        QImage picture = _readFormat == QImage::Format_Invalid || _size.isEmpty() ? QImage()
+                                                                                : QImage(_size, _readFormat);
+        const uchar* given = picture.constBits();
+        first = false;
+
+        if (!given || !readInto(&picture, true))
+            return QImage();
+        if (picture.constBits() == given && picture.size() == _size && matchesFile(picture))
+            return picture;
+    }
     // Most readers write into a picture of the size and format they decode
     // to when they are given one. Some leave pixels unset, damaged files or
     // not; those are found as the fill, and only then is the file read
@@ -215,7 +264,7 @@ QImage PictureReader::read()
     const uchar* given = picture.constBits();
     // A failed read may still leave part of a picture behind; none of it is
     // kept.
-    if (!_reader.read(&picture))
+    if (!readInto(&picture, first))
         return QImage();
     if (picture.size() != _size) {
         refuseAsMisread();
@@ -224,11 +273,16 @@ QImage PictureReader::read()
     const bool reused = given && picture.constBits() == given;
     if (_clearFirst && !reused)
         return QImage();
+    // A picture the reader allocated itself passes only where its reader
+    // is known to set every pixel of it.
+    if (!reused && !_allocatesItself) {
+        refuseAsMisread();
+        return QImage();
+    }
     if (reused && !_clearFirst && holdsFill(picture, fill)) {
-        QImageReader again(_fileName);
         QImage second = prepared(_size, _readFormat, uchar(~fill));
         const uchar* secondGiven = second.constBits();
-        if (!again.read(&second) || second.constBits() != secondGiven || !samePixels(picture, second)) {
+        if (!readInto(&second, false) || second.constBits() != secondGiven || !samePixels(picture, second)) {
             refuseAsMisread();
             return QImage();
         }
@@ -238,4 +292,41 @@ QImage PictureReader::read()
     if (!_given.isNull())
         clearAround(picture, _given);
     return picture;
+}
+
+bool PictureReader::matchesFile(const QImage& picture) const
+{
+    if (picture.depth() != _pixels.bits)
+        return false;
+    const qsizetype lineBytes = (qsizetype(picture.width()) * _pixels.bits + 7) / 8;
+    const int height = picture.height();
+    if (_pixels.form == PictureLayout::Pixels::Raw) {
+        for (int y = 0; y < height; ++y) {
+            const qint64 at = _pixels.start + (_pixels.bottomUp ? height - 1 - y : y) * _pixels.stride;
+            if (at < 0 || at > _bytes.size() - lineBytes
+                || std::memcmp(picture.constScanLine(y), _bytes.data() + at, size_t(lineBytes)) != 0)
+                return false;
+        }
+        return true;
+    }
+    // Hex: the two digits after every 0x, as the reader takes them.
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    const char* data = _bytes.data();
+    qint64 at = _pixels.start;
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = picture.constScanLine(y);
+        for (qsizetype x = 0; x < lineBytes; ++x) {
+            at = PictureLayout::nextHex(_bytes, at);
+            if (at < 0)
+                return false;
+            const int high = digit(data[at + 2]);
+            const int low = digit(data[at + 3]);
+            if (high < 0 || low < 0 || line[x] != uchar(high << 4 | low))
+                return false;
+            at += 4;
+        }
+    }
+    return true;
 }

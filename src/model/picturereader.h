@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include "model/picturelayout.h"
 
 // Reads a picture file for an import: whole and as it is, or not at all. A
 // picture the image reader would refuse for its size, counted at the size
@@ -13,7 +18,9 @@
 // ends early is refused as cut short; both before a pixel is decoded and
 // with a message naming the file. The reader's result is checked too: a
 // picture whose size is not the one announced, or in which the reader left
-// pixels as the memory was, is refused as misread. Any other file the
+// pixels as the memory was, is refused as misread; so is a kind the reader
+// is known to misread, and a picture the reader allocated itself where it
+// is not known to set every pixel. Any other file the
 // reader cannot read gives a null picture without a message, for the
 // importer to say so in its own words.
 class PictureReader
@@ -39,13 +46,27 @@ public:
 
 private:
     void refuseAsMisread();
+    // Reads into the picture with the reader that read the header, or, not
+    // `first`, with a new one.
+    bool readInto(QImage* picture, bool first);
+    // Whether the picture holds the pixel bytes the file holds as they are.
+    bool matchesFile(const QImage& picture) const;
 
     QString _fileName;
+    QFile _file;
+    QByteArray _copy;
+    QByteArrayView _bytes;
+    // An icon's PNG entry, read as a PNG of its own; empty for any other
+    // picture.
+    QByteArray _png;
+    QBuffer _pngBuffer;
     QImageReader _reader;
     QSize _size;
     QImage::Format _format = QImage::Format_Invalid;
     QImage::Format _readFormat = QImage::Format_Invalid;
     bool _clearFirst = false;
+    bool _allocatesItself = false;
+    PictureLayout::Pixels _pixels;
     QRect _given;
     Refusal _refusal = None;
     QString _message;

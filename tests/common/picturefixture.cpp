@@ -492,6 +492,27 @@ QByteArray gifHidingAFrame()
     return bytes;
 }
 
+// A 16-bit colour PNG of `width` x 1 pixels with a transparent colour, as
+// converters write them: the reader decodes its 48-bit pixels into 64-bit
+// ones, shifted and with what the memory held in the rest.
+QByteArray png48Transparent(int width)
+{
+    QImage picture(width, 1, QImage::Format_RGBX64);
+    for (int x = 0; x < width; ++x)
+        picture.setPixel(x, 0, Colours[x % Colours.size()]);
+    return pngWithChunk(encoded(picture, "PNG"), "tRNS", QByteArray("\1\1\2\2\3\3", 6));
+}
+
+// An X bitmap whose header gives that size, with a first line of bits.
+QByteArray xbmAnnouncing(int width, int height)
+{
+    return QStringLiteral("#define big_width %1\n#define big_height %2\nstatic unsigned char big_bits[] = {\n"
+                          " 0x00, 0xff,\n")
+        .arg(width)
+        .arg(height)
+        .toLatin1();
+}
+
 PictureFixture imports(const char* name, const QByteArray& bytes, const QImage& pixels)
 {
     PictureFixture fixture;
@@ -631,6 +652,12 @@ QList<PictureFixture> pictureFixtures()
         imports("XBM named short", QByteArray(bitmap).replace("picture_", "short_"), bitmapPixels),
         imports("PGM, text", pgmText(greyCorner), greyCorner),
         imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
+        // The decoder drops a transparency chunk of another length than the
+        // colour type's, so the picture reads as if it had none.
+        imports("PNG, 16-bit RGB with a malformed transparency chunk",
+                pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
+                             QByteArray(4, '\0')),
+                indexed),
         imports("PNG, 16-bit grey with a malformed transparency chunk",
                 pngWithChunk(encoded(grey.convertToFormat(QImage::Format_Grayscale16), "PNG"), "tRNS",
                           QByteArray(4, '\0')),
@@ -653,11 +680,31 @@ QList<PictureFixture> pictureFixtures()
         refused("GIF, an empty block hiding a cut frame", gifHidingAFrame(), PictureFixture::CutShort),
         cutShort("XBM opening with a comment, cut in its bits", commented, 40),
         cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
+        refused("PGM of its first two bytes", "P5", PictureFixture::CutShort),
+        // Under the limit at the 32 bits a pixel grey counts for, over it at
+        // 64: the decoder drops the chunk, so it is no transparent colour.
+        // The end chunk is cut off.
+        cutShort("PNG, 16-bit grey 5000 x 5000 with a malformed transparency chunk",
+                 pngWithChunk(pngAnnouncing(grey.convertToFormat(QImage::Format_Grayscale16), 5000, 5000), "tRNS",
+                              QByteArray(4, '\0')),
+                 12),
 
         refused("PNG, 16-bit RGB with a transparent colour",
                 pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
                           QByteArray("\1\1\2\2\3\3", 6)),
                 PictureFixture::Misread),
+        refused("icon holding a 16-bit RGB PNG with a transparent colour",
+                iconHolding(pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
+                                         QByteArray("\1\1\2\2\3\3", 6)),
+                            Side),
+                PictureFixture::Misread),
+        refused("icon named .ico holding a 16-bit RGB PNG with a transparent colour",
+                iconHolding(pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
+                                         QByteArray("\1\1\2\2\3\3", 6)),
+                            Side),
+                PictureFixture::Misread, QStringLiteral(".ico")),
+        refused("PNG, 16-bit RGB 1 x 1 with a transparent colour", png48Transparent(1), PictureFixture::Misread),
+        refused("PNG, 16-bit RGB 3 x 1 with a transparent colour", png48Transparent(3), PictureFixture::Misread),
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
         refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
@@ -678,6 +725,8 @@ QList<PictureFixture> pictureFixtures()
         // The header says 1 x 8000; the screen is 8000 wide.
         tooLarge("GIF, screen 8000 x 0 over a 1 x 8000 frame",
                  gifFile(QSize(8000, 0), QRect(0, 0, 1, 8000), 0, {}), QSize(8000, 8000), 245),
+        // 8193 x 4097 takes 129 MB at 32 bits a pixel.
+        tooLarge("XBM 8193 x 4097", xbmAnnouncing(8193, 4097), QSize(8193, 4097), 129),
         // The directory says 256 x 256.
         tooLarge("icon holding an 8000 x 8000 PNG", iconHolding(pngAnnouncing(rgb, 8000, 8000), 0),
                  QSize(8000, 8000), 245),
