@@ -83,6 +83,7 @@ void MapGrid::setMap(Map* map)
 
     _gridVisible = _map->gridVisible;
     repaint();
+    connect(_map, &Map::aboutToApply, this, &MapGrid::stepAboutToApply, Qt::UniqueConnection);
     connect(_map, &Map::restored, this, &MapGrid::updateAfterResize, Qt::UniqueConnection);
     if (TileMap* layer = _map->tileMap()) {
         for (const QPointer<AnimationProperties>& placement : _map->animatedBlocks()->animations()) {
@@ -417,14 +418,26 @@ void MapGrid::calculateMapRect()
     emit scrollDeltaChanged(layout.scrollDelta.x(), layout.scrollDelta.y());
 }
 
+void MapGrid::stepAboutToApply()
+{
+    if (_editDepth > 0 && !_rebasing && _map)
+        _beforeStep = _map->state();
+}
+
 void MapGrid::updateAfterResize()
 {
     if (!_map || !_map->tileMap())
         return;
-    // An undo or redo while a press holds an edit open: the edit now starts
-    // from the restored map, or closing it would bring the undone state back.
-    if (_editDepth > 0)
+    // An undo or redo while a press holds an edit open: what the open edit
+    // changed so far is taken back, and the edit starts again from the map as
+    // the undo or redo left it, or closing it would bring the undone state
+    // back. The gesture goes on from its press.
+    if (_editDepth > 0 && !_rebasing) {
+        _rebasing = true;
+        _map->apply(_before, _beforeStep);
         _before = _map->state();
+        _rebasing = false;
+    }
     _gesture.selection = _gesture.selection.intersected(_map->tileMap()->rect());
     _gesture.hoveredSprite = -1;
     _gesture.hoveredBlock = QRect();

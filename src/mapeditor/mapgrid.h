@@ -185,6 +185,7 @@ private:
     void createTools();
     void addTool(const std::shared_ptr<MapTool>& tool);
     void calculateMapRect();
+    void stepAboutToApply();
     void updateAfterResize();
     // Where the map's size changed: tell the view and lay the map out again.
     void sizeChanged();
@@ -214,6 +215,9 @@ private:
     QPointer<Map> _map;
     QPointer<QUndoStack> _undoStack;
     Map::State _before;
+    // The map just before an undo or redo put a step back over an open edit.
+    Map::State _beforeStep;
+    bool _rebasing = false;
     int _editDepth = 0;
     QList<QPointer<SpriteBank>> _spriteBanks;
     qint64 _spriteTicks = 0;

@@ -434,31 +434,17 @@ QList<Map::PlacedSprite> Map::placedAsSeen(const State& state) const
     return sprites;
 }
 
-void Map::redrawPlacements(TileAnimation* block, const AnimationFrame::Cells& was)
+void Map::redrawPlacements(TileAnimation* block)
 {
     if (!block || !_objectMap)
         return;
     applyPendingSwaps();
-    const AnimationFrame* frame = block->frame(0);
-    const AnimationFrame::Cells now = frame ? frame->cells() : AnimationFrame::Cells();
-    bool changed = false;
+    const TileMap::Rows before = _objectMap->tiles();
     for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
-        if (!placement || placement->id() != block->id())
-            continue;
-        const QPoint topLeft = placement->area().topLeft();
-        for (qsizetype r = 0; r < now.size() && r < was.size(); ++r) {
-            for (qsizetype c = 0; c < now.at(r).size() && c < was.at(r).size(); ++c) {
-                const QPoint at(topLeft.x() + int(c), topLeft.y() + int(r));
-                if (now.at(r).at(c) == was.at(r).at(c) || !_objectMap->rect().contains(at))
-                    continue;
-                if (_objectMap->tiles().at(at.y()).at(at.x()) != blockCell(was.at(r).at(c)))
-                    continue;
-                _objectMap->setCell(at, blockCell(now.at(r).at(c)));
-                changed = true;
-            }
-        }
+        if (placement && placement->id() == block->id())
+            placeAnimation(block, placement->area().topLeft());
     }
-    if (changed) {
+    if (_objectMap->tiles() != before) {
         emit _objectMap->tilesChanged();
         emit restored();
     }

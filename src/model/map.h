@@ -137,10 +137,9 @@ public:
     // put back. Emits restored when anything changed.
     void apply(const State& state, const State& replaced);
     // Draws the block's first frame again into every placement of it, for a
-    // block whose frames were edited, undone or redone: each cell that still
-    // shows the frame's cell as it was (`was`) shows it as it is now; a cell
-    // changed since on the map stays. Emits restored when a cell changed.
-    void redrawPlacements(TileAnimation* block, const AnimationFrame::Cells& was);
+    // block whose frames were edited, undone or redone, as the project reader
+    // draws it; emits restored when a cell changed.
+    void redrawPlacements(TileAnimation* block);
     // Replaces the placed sprites and emits restored, on which the views
     // redraw.
     void restoreSprites(const QList<PlacedSprite>& sprites);
@@ -165,6 +164,8 @@ public:
 signals:
     void nameChanged(QString name);
     void resized(QPointer<Map> map);
+    // A step is about to be put back over the map (apply), then restored.
+    void aboutToApply();
     void restored();
 
 public slots:
@@ -178,6 +179,8 @@ private:
     const SpriteBank* spriteBank(const QUuid& id) const;
     QList<PlacedSprite> placedAsSeen(const State& state) const;
     QList<PlacedSprite> appliedSprites(const State& state, const State& replaced) const;
+    static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
+                               TileMap::Rows& rows);
     void renumberLayers(int index, int step);
     // Tile swaps of a structure edit are gathered into one permutation and
     // applied to the cells in one pass when the edit ends, or earlier when

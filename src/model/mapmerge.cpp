@@ -5,6 +5,8 @@
 
 #include "model/keyedmerge.h"
 #include "model/map.h"
+#include "model/project.h"
+#include "model/tileanimation.h"
 #include "model/spritebank.h"
 #include "model/tileset.h"
 
@@ -59,10 +61,15 @@ QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const Numberin
 
 void Map::apply(const State& state, const State& replaced)
 {
+    emit aboutToApply();
     applyPendingSwaps();
     const Numbering live = _tileSet ? _tileSet->numbering() : Numbering();
     const KeyedMerge::Translation replacedToLive(replaced.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
     const KeyedMerge::Translation stateToLive(state.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
+    const auto* project = qobject_cast<const Project*>(parent());
+    const BlocksById blocks = project && !_animatedBlocks->animations().isEmpty()
+        ? blocksById(project->blockLists().values())
+        : BlocksById();
     bool changed = false;
     const auto layer = [&](TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
@@ -74,7 +81,26 @@ void Map::apply(const State& state, const State& replaced)
         changed = true;
     };
     layer(_tileMap, replaced.tiles, state.tiles);
-    layer(_objectMap, replaced.objects, state.objects);
+    if (_objectMap) {
+        // Under a block placed then and now, the cells show its first frame,
+        // whatever it was then: they go with the placement as the step left
+        // them.
+        TileMap::Rows was = KeyedMerge::renumbered(replaced.objects, replacedToLive, -1);
+        for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
+            if (!placement || !replaced.animations.contains(placement->state()))
+                continue;
+            for (const QPointer<TileAnimation>& block : blocks.value(placement->id())) {
+                if (block)
+                    drawFirstFrame(block, placement->area().topLeft(), _objectMap->tiles(), was);
+            }
+        }
+        TileMap::Rows result
+            = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(), state.objects, stateToLive);
+        if (result != _objectMap->tiles()) {
+            _objectMap->setTiles(result);
+            changed = true;
+        }
+    }
 
     QList<AnimationProperties::State> placements;
     for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
@@ -92,6 +118,17 @@ void Map::apply(const State& state, const State& replaced)
             addAnimation(placement);
         changed = true;
     }
+    // Every placed block shows its first frame as it is now, as it will once
+    // the project is opened again: its frames may have changed since.
+    if (changed && _objectMap && project) {
+        const BlocksById now = blocks.isEmpty() ? blocksById(project->blockLists().values()) : blocks;
+        for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
+            for (const QPointer<TileAnimation>& block : now.value(placement ? placement->id() : QUuid())) {
+                if (block)
+                    placeAnimation(block, placement->area().topLeft());
+            }
+        }
+    }
 
     QList<PlacedSprite> sprites = appliedSprites(state, replaced);
     if (sprites != _sprites) {
@@ -100,6 +137,29 @@ void Map::apply(const State& state, const State& replaced)
     }
     if (changed)
         emit restored();
+}
+
+// Where a cell of `live` shows the block's first frame drawn from topLeft,
+// `rows` takes the live cell.
+void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
+                         TileMap::Rows& rows)
+{
+    const AnimationFrame* frame = block->frame(0);
+    if (!frame)
+        return;
+    const AnimationFrame::Cells& cells = frame->cells();
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+        const qsizetype y = topLeft.y() + r;
+        if (y < 0 || y >= live.size() || y >= rows.size())
+            continue;
+        for (qsizetype c = 0; c < cells.at(r).size(); ++c) {
+            const qsizetype x = topLeft.x() + c;
+            if (x < 0 || x >= live.at(y).size() || x >= rows.at(y).size())
+                continue;
+            if (live.at(y).at(x) == blockCell(cells.at(r).at(c)) && rows.at(y).at(x) != live.at(y).at(x))
+                rows[y][x] = live.at(y).at(x);
+        }
+    }
 }
 
 // The placed sprites the step puts back, in the live numbers: what it removed

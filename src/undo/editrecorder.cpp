@@ -198,9 +198,8 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
                   animation = QPointer<Item>(animation)](const State& state, const State& replaced) {
         if (!recorder || !animation)
             return;
-        const AnimationFrame::Cells first = firstFrame(*animation);
         recorder->applyRestoring([&] { FrameEdits<Item>::apply(animation, state, replaced); });
-        recorder->redrawPlaced(animation.data(), first);
+        recorder->redrawPlaced(animation.data());
     };
     push(ownerId,
          SnapshotCommand<State>::over(QCoreApplication::translate("Undo Commands", "Edit Frames"), before, current,
@@ -208,16 +207,10 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
                                       QVariant(animation->id().toString()), FrameEditWindow));
     // The maps show the block's new first frame wherever it is placed, as
     // they will once the project is opened again.
-    redrawPlaced(animation, before.frames.isEmpty() ? AnimationFrame::Cells() : before.frames.first().cells);
+    redrawPlaced(animation);
 }
 
-AnimationFrame::Cells EditRecorder::firstFrame(const Animation& animation)
-{
-    const AnimationFrame* frame = animation.frame(0);
-    return frame ? frame->cells() : AnimationFrame::Cells();
-}
-
-void EditRecorder::redrawPlaced(TileAnimation* block, const AnimationFrame::Cells& was)
+void EditRecorder::redrawPlaced(TileAnimation* block)
 {
     if (!_project)
         return;
@@ -225,7 +218,7 @@ void EditRecorder::redrawPlaced(TileAnimation* block, const AnimationFrame::Cell
     const Project::Maps maps = _project->maps();
     for (const QPointer<Map>& map : maps) {
         if (map && block)
-            map->redrawPlacements(block, was);
+            map->redrawPlacements(block);
     }
 }
 

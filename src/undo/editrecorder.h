@@ -168,9 +168,8 @@ private:
     template<typename Item> auto& baselines();
     // After an undo or redo put a block's frames back: the maps draw its
     // placements again. Sprite animations are drawn from their frames.
-    void redrawPlaced(TileAnimation* block, const AnimationFrame::Cells& was);
-    void redrawPlaced(SpriteAnim*, const AnimationFrame::Cells&) { }
-    static AnimationFrame::Cells firstFrame(const Animation& animation);
+    void redrawPlaced(TileAnimation* block);
+    void redrawPlaced(SpriteAnim*) { }
 
     void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);

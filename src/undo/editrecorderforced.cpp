@@ -28,14 +28,6 @@ TileMap::TileData asMapCell(const AnimationFrame::Cell& cell)
     data.rotate = cell.rotate;
     return data;
 }
-bool showsTile(const TileMap::TileData& cell)
-{
-    return cell.visible;
-}
-bool showsTile(const AnimationFrame::Cell&)
-{
-    return true;
-}
 TileMap::TileData asMapCell(const TileMap::TileData& cell)
 {
     return cell;
@@ -81,8 +73,7 @@ void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone,
         const QList<Cell>& row = rows.at(y);
         for (qsizetype x = 0; x < row.size(); ++x) {
             const int index = row.at(x).index;
-            // A hidden cell shows no tile.
-            if (index < 0 || index >= limit || !gone[size_t(index)] || !showsTile(row.at(x)))
+            if (index < 0 || index >= limit || !gone[size_t(index)])
                 continue;
             ForcedCell cell { owner, frame, layer, int(x), int(y), asMapCell(row.at(x)), asMapCell(row.at(x)) };
             cell.was.index = qint32(EditRecorder::keyOf(numbering, index));

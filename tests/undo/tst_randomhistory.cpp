@@ -2169,6 +2169,39 @@ private:
         return false;
     }
 
+    // Whether an object layer cell shows, under a placement, its block's first
+    // frame as it is now: a block placed again by an undo or redo is drawn
+    // from its frames, as it is when the project is opened again.
+    bool showsPlacedFrame(const Place& place, const QString& value) const
+    {
+        return showsPlacedFrame(_now, place, value);
+    }
+    static bool showsPlacedFrame(const View& view, const Place& place, const QString& value)
+    {
+        if (place.kind != MapCell || place.layer != 1)
+            return false;
+        const auto map = view.maps.constFind(place.document);
+        if (map == view.maps.cend())
+            return false;
+        for (const PlacementView& placement : map->placements) {
+            if (!placement.area.contains(place.x, place.y))
+                continue;
+            const auto block = view.blocks.constFind(placement.block);
+            if (block == view.blocks.cend() || block->frames.isEmpty() || block->frameSizes.isEmpty())
+                continue;
+            const QSize size = block->frameSizes.first();
+            const int column = place.x - placement.area.x();
+            const int row = place.y - placement.area.y();
+            if (column >= size.width() || row >= size.height())
+                continue;
+            CellView cell = block->frames.first().at(row * size.width() + column);
+            cell.visible = true;
+            if (cellValue(cell, true) == value)
+                return true;
+        }
+        return false;
+    }
+
     // Whether a place value names a tile or sprite key the view no longer has.
     static bool namesGone(const QString& value, const View& view)
     {
@@ -2221,18 +2254,24 @@ private:
             const QString wanted = undo ? it.value().first : it.value().second;
             const QString was = placeValue(before, place, _nameOf);
             const QString is = placeValue(_now, place, _nameOf);
+            // A tile or sprite the step adds or removes comes back with the
+            // pictures it had when taken away: drawings made since stay.
+            if ((place.kind == TileImage && step.tileKeys.contains(place.key))
+                || (place.kind == SpriteImage && step.spriteKeys.contains(place.key)))
+                continue;
             // What names a tile or sprite deleted since cannot come back: the
-            // place is left alone, as one changed since.
+            // place is left alone, as one changed since; a cell a resize
+            // brings back shows what it can.
             if (was == left && namesGone(wanted, _now)) {
                 _conflicted = true;
-                if (is != was)
+                if (is != was && !was.isEmpty() && !showsPlacedFrame(place, is))
                     return fail(QStringLiteral("exact"),
                                 QStringLiteral("%1 changed %2 from %3 to %4, though what it found is gone")
                                     .arg(what, describe(place), shown(was), shown(is)));
                 continue;
             }
             if (was == left) {
-                if (is != wanted)
+                if (is != wanted && !showsPlacedFrame(place, is))
                     return fail(QStringLiteral("exact"),
                                 QStringLiteral("%1 left %2 showing %3 instead of %4")
                                     .arg(what, describe(place), shown(is), shown(wanted)));
@@ -2246,7 +2285,13 @@ private:
                 if (c.place == place)
                     change = c;
             }
-            if (!excused(step, change, before, _now))
+            // A cell the step's resize takes away goes however it was changed.
+            const bool resizedAway = is.isEmpty() && place.kind == MapCell
+                && step.places.contains(Place(MapSize, place.document));
+            // A placed block's cells show its first frame as it is, and go
+            // with the placement.
+            const bool placedFrame = showsPlacedFrame(place, is) || showsPlacedFrame(before, place, was);
+            if (!excused(step, change, before, _now) && !placedFrame && !resizedAway)
                 return fail(QStringLiteral("exact"),
                             QStringLiteral("%1 changed %2 from %3 to %4, though it was changed since the step "
                                            "(the step left %5)")

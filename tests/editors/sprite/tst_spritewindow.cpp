@@ -455,7 +455,10 @@ void TestSpriteWindow::undoKeyNamesBankAndSprite()
     QUndoStack* stack = f.stack();
     QCOMPARE(stack->count(), 1);
     const auto* command = static_cast<const PixelEditCommand*>(stack->command(0));
-    QCOMPARE(command->key(), QVariant(f.bank->id().toString(QUuid::WithBraces) + ":4"));
+    // The sprite by its key, which stays with it when sprites are renumbered.
+    QCOMPARE(command->key(),
+             QVariant(f.bank->id().toString(QUuid::WithBraces) + ":"
+                      + QString::number(f.bank->numbering().keys().at(4))));
     QCOMPARE(command->kind(), PixelEditCommand::NoMerge);
     QCOMPARE(f.bank->sprite(4).pixelIndex(3, 3), 1);
     QCOMPARE(f.bank->sprite(4).pixelIndex(4, 3), 14);

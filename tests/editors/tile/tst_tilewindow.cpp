@@ -409,7 +409,8 @@ void TestTileWindow::strokeIsOneUndoStep()
     for (int x = 1; x <= 3; ++x)
         QCOMPARE(world.tileImage(2).pixelIndex(x, 1), 0x21);
     auto* command = static_cast<const PixelEditCommand*>(world.stack()->command(0));
-    QCOMPARE(command->key(), QVariant(world.tiles->id().toString() + ":2"));
+    // The tile by its key, which stays with it when tiles are renumbered.
+    QCOMPARE(command->key(), QVariant(world.tiles->id().toString() + ":" + QString::number(world.tiles->tile(2)->key())));
     QCOMPARE(pixelsOf(command->before()), pixelsOf(before));
     QCOMPARE(pixelsOf(command->after()), pixelsOf(world.tileImage(2)));
 }
