@@ -104,21 +104,36 @@ public:
     }
 
     // Lists of plain values (placed blocks, placed sprites), each value
-    // standing for itself: what the step removed from the live list goes (when
-    // still there), what it added comes back (after the value before it in
-    // `state`), and values added since stay where they are. With the live list
-    // untouched the result is `state`. Hash gives a value's std::size_t hash.
+    // standing for itself: what the step removed from the live list goes, what
+    // it added comes back (after the value before it in `state`), as long as
+    // the live list holds that value as often as the step left it; values
+    // added since stay where they are. With the live list untouched the result
+    // is `state`. Hash gives a value's std::size_t hash.
     template<typename Item, typename Hash>
     static QList<Item> list(const QList<Item>& live, const QList<Item>& replaced, const QList<Item>& state,
                             const Hash& hash)
     {
         using Counts = std::unordered_map<Item, int, Hash>;
         // Above 0: the step removed that many going to state; below 0: added.
+        // A value whose count changed since is left as it is.
         Counts surplus(size_t(replaced.size() + state.size()), hash);
         for (const Item& item : replaced)
             ++surplus[item];
         for (const Item& item : state)
             --surplus[item];
+        {
+            Counts liveCount(size_t(live.size()), hash);
+            Counts replacedCount(size_t(replaced.size()), hash);
+            for (const Item& item : live)
+                ++liveCount[item];
+            for (const Item& item : replaced)
+                ++replacedCount[item];
+            for (auto& [item, count] : surplus) {
+                const auto found = liveCount.find(item);
+                if ((found == liveCount.end() ? 0 : found->second) != replacedCount[item])
+                    count = 0;
+            }
+        }
 
         QList<Item> kept;
         kept.reserve(live.size());

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -228,6 +229,16 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
     const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
     const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
     const QSet<quint32> present(live.cbegin(), live.cend());
+    // Untouched since the other side, the order is this side's exactly.
+    if (live == replaced.keys()
+        && std::all_of(state.keys().cbegin(), state.keys().cend(),
+                       [&](quint32 key) { return present.contains(key) || canComeBack(key); })) {
+        for (int at = 0; at < live.size(); ++at) {
+            if (!stateKeys.contains(live.at(at)))
+                leftFrom->insert(live.at(at), at == 0 ? 0 : live.at(at - 1));
+        }
+        return state.keys();
+    }
 
     // A key the step moved: the one whose place among the keys both sides
     // hold differs (a step moves one at the most).

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "model/animatedblocks.h"
 #include "model/mapobjects.h"
 #include "model/palette.h"
 #include "model/project.h"
@@ -360,6 +361,19 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     };
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
+    // Placed blocks show their first frames as the blocks hold them now, also
+    // where cells were given back to a block but not to a placement made since.
+    if (_project && (anyGone || !took.forced.isEmpty())) {
+        for (const QPointer<Map>& map : _project->maps()) {
+            if (!map || map->tileSet() != tileSet || map->animatedBlocks()->animations().isEmpty())
+                continue;
+            const QSignalBlocker quiet(map.data());
+            const TileMap::Rows objects = map->objectMap() ? map->objectMap()->tiles() : TileMap::Rows();
+            forEachBlock(tileSet, [&](TileAnimation* block) { map->redrawPlacements(block); });
+            if (map->objectMap() && map->objectMap()->tiles() != objects)
+                changedMaps.insert(map.data());
+        }
+    }
     for (Map* map : std::as_const(changedMaps))
         emit map->restored();
 }

@@ -2203,11 +2203,14 @@ private:
     }
 
     // Whether a place value names a tile or sprite key the view no longer has.
-    static bool namesGone(const QString& value, const View& view)
+    // Keys the step itself adds or removes (when given) do not count.
+    static bool namesGone(const QString& value, const View& view, const Step* step = nullptr)
     {
         static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
         for (auto match = keyed.globalMatch(value); match.hasNext();) {
             const quint32 key = match.next().captured(1).toUInt();
+            if (step && (step->tileKeys.contains(key) || step->spriteKeys.contains(key)))
+                continue;
             if (!view.tileKeys.contains(key) && !view.spriteKeys.contains(key))
                 return true;
         }
@@ -2262,7 +2265,7 @@ private:
             // What names a tile or sprite deleted since cannot come back: the
             // place is left alone, as one changed since; a cell a resize
             // brings back shows what it can.
-            if (was == left && namesGone(wanted, _now)) {
+            if (was == left && (namesGone(wanted, _now) || namesGone(place.item, _now, &step))) {
                 _conflicted = true;
                 if (is != was && !was.isEmpty() && !showsPlacedFrame(place, is))
                     return fail(QStringLiteral("exact"),
@@ -2270,6 +2273,11 @@ private:
                                     .arg(what, describe(place), shown(was), shown(is)));
                 continue;
             }
+            // Once an order was merged with changes made since, where later
+            // steps put their tiles or sprites depends on that merge.
+            const bool order = place.kind == TileOrder || place.kind == SpriteOrder;
+            if (was == left && order && _ordersMerged)
+                continue;
             if (was == left) {
                 if (is != wanted && !showsPlacedFrame(place, is))
                     return fail(QStringLiteral("exact"),
@@ -2278,6 +2286,8 @@ private:
                 continue;
             }
             _conflicted = true;
+            if (place.kind == TileOrder || place.kind == SpriteOrder)
+                _ordersMerged = true;
             if (is == was || place.kind == TileOrder || place.kind == SpriteOrder)
                 continue;
             Change change { place, was, is, {}, {} };
@@ -2418,6 +2428,7 @@ private:
     int _opIndex = 0;
     int _failedAt = -1;
     bool _conflicted = false;
+    bool _ordersMerged = false;
     int _checkedFirst = 0;
     int _checkedLast = 0;
     QList<Op> _made;
