@@ -107,18 +107,17 @@ qint64 unsharedBytes(const EditRecorder::TileSetEdit& edit, const TileSetProject
             live.insert(row.constData());
     }
     qint64 bytes = 0;
-    for (const EditRecorder::TileSetEdit::TileRecord& record : edit.tiles) {
+    const auto count = [&](const EditRecorder::TileSetEdit::TileRecord& record) {
         if (!live.contains(record.image.constBits()))
             bytes += record.image.sizeInBytes() + record.image.colorCount() * qint64(sizeof(QRgb));
-    }
-    for (const Map::State& state : edit.maps) {
-        for (const TileMap::Rows* rows : { &state.tiles, &state.objects }) {
-            for (const QList<TileMap::TileData>& row : *rows) {
-                if (!live.contains(row.constData()))
-                    bytes += row.size() * CellBytes;
-            }
-        }
-    }
+    };
+    for (const EditRecorder::TileSetEdit::TileRecord& record : edit.contents)
+        count(record);
+    for (const EditRecorder::TileSetEdit::TileRecord& record : edit.applied->removed)
+        count(record);
+    // The step holds no rows: the cells it forced to tile 0, and the order.
+    bytes += edit.applied->forced.size() * qint64(sizeof(EditRecorder::ForcedCell));
+    bytes += edit.order.size() * qint64(sizeof(quint32));
     return bytes;
 }
 
@@ -187,16 +186,6 @@ private:
     const TileMap::TileData* _end = nullptr;
 };
 
-Layers layersOf(const EditRecorder::TileSetEdit& edit, const TileSetProject& p)
-{
-    Layers result;
-    for (const QPointer<Map>& map : p.maps) {
-        const Map::State state = edit.maps.value(map->id());
-        result << state.tiles << state.objects;
-    }
-    return result;
-}
-
 // Returns whether the step and the maps hold what the floor does.
 bool tileSetEdit(int side, int mapCount)
 {
@@ -260,11 +249,14 @@ bool tileSetEdit(int side, int mapCount)
         return false;
     }
 
-    // Same answer: the step keeps the rows from before the edit, and the
-    // rows the edit changed are the floor's new rows, byte for byte.
+    // Same answer: the rows the edit changed are the floor's new rows, byte
+    // for byte, and the step's undo gives back the rows from before it.
     const Layers edited = p.layers();
     const QList<QList<TileMap::TileData>> changed = changedRows(start, edited);
-    bool same = layersOf(command->before(), p) == start;
+    stack->undo();
+    bool same = p.layers() == start;
+    stack->redo();
+    same = same && p.layers() == edited;
     const TileMap::TileData* at = floorEdit.begin();
     for (qsizetype l = 0; same && l < start.size(); ++l) {
         for (qsizetype y = 0; same && y < start.at(l).size(); ++y) {

@@ -208,18 +208,9 @@ qint64 rowsOnlyInSteps(const QUndoStack* stack, const Layers& live)
         const auto* command = dynamic_cast<const Snapshot*>(stack->command(i));
         if (!command)
             return -1;
-        for (const EditRecorder::TileSetEdit* edit : { &command->before(), &command->after() }) {
-            for (const Map::State& state : edit->maps) {
-                for (const TileMap::Rows* rows : { &state.tiles, &state.objects }) {
-                    for (const QList<TileMap::TileData>& row : *rows) {
-                        if (!seen.contains(row.constData())) {
-                            seen.insert(row.constData());
-                            bytes += row.size() * CellBytes;
-                        }
-                    }
-                }
-            }
-        }
+        // Such a step holds no rows: the cells it forced to tile 0.
+        for (const EditRecorder::TileSetEdit* edit : { &command->before(), &command->after() })
+            bytes += edit->applied->forced.size() * qint64(sizeof(EditRecorder::ForcedCell));
     }
     return bytes;
 }

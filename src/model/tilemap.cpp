@@ -716,7 +716,8 @@ QByteArray TileMap::tileKeyData() const
     const TileSet* tiles = tileSet();
     if (!tiles)
         return {};
-    const QList<quint32>& keys = tiles->numbering().keys();
+    const Numbering numbering = tiles->numbering();
+    const QList<quint32>& keys = numbering.keys();
     QByteArray bytes = runId().toRfc4122() + tiles->id().toRfc4122();
     bytes.reserve(KeysHeaderBytes + keys.size() * 4);
     for (const quint32 key : keys) {
