@@ -11,7 +11,8 @@
 // rows, so that a changed row is copied once and an unchanged one never.
 // For an undo or redo: the same undo or redo of a step with nothing
 // renumbered since (what putting a state back costs anyway), plus that pass
-// over both layers of the one map the step puts back. Goals: each within 3x its floor.
+// over the rows of both layers the step changed, the only ones it puts back.
+// Goals: each within 3x its floor.
 // Memory: the move adds to what the steps hold less than one map's cells
 // (renumbering every step's rows at the move would copy them); the least a
 // renumbering of the steps can keep is nothing, so the goal is that bound.
@@ -204,8 +205,18 @@ int runCase(const Case& c, int side, int mapCount)
             for (const bool undo : { true, false }) {
                 const Map::State& state = undo ? top->before() : top->after();
                 const Rows recorded = ownCopy(state.tiles);
-                Rows floorRows = recorded;
-                Rows floorObjects = ownCopy(state.objects);
+                // Only the rows the step changed need reading through the
+                // renumbering: the others stay as they are live.
+                const auto stepRows = [&](const Rows& before, const Rows& after, const Rows& from) {
+                    Rows rows;
+                    for (qsizetype y = 0; y < from.size() && y < before.size() && y < after.size(); ++y) {
+                        if (before.at(y) != after.at(y))
+                            rows << from.at(y);
+                    }
+                    return ownCopy(rows);
+                };
+                Rows floorRows = stepRows(top->before().tiles, top->after().tiles, recorded);
+                Rows floorObjects = stepRows(top->before().objects, top->after().objects, state.objects);
                 const Rows held = floorRows;
                 const Rows heldObjects = floorObjects;
                 const double ms = BenchTimer::onceMs([&] {

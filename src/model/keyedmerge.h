@@ -29,6 +29,7 @@ public:
         { }
 
         bool isIdentity() const { return _to.empty(); }
+        bool operator==(const Translation& other) const { return _to == other._to; }
         int operator()(int number) const
         {
             return number >= 0 && size_t(number) < _to.size() ? _to[size_t(number)] : number;
@@ -60,13 +61,19 @@ public:
     {
         if (!sameShape(replaced, state))
             return sameShape(live, replaced) ? reshaped(live, replaced, replacedToLive, state, stateToLive) : live;
-        // Resized since: the cells both hold, from the top left.
+        // Resized since: the cells both hold, from the top left. A row the
+        // step left as it found it stays, however it was renumbered since.
+        const bool sameNumbers = replacedToLive == stateToLive;
         Grid<Cell> result;
         result.reserve(live.size());
         for (qsizetype y = 0; y < live.size(); ++y) {
-            result.append(y < replaced.size()
-                              ? row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive)
-                              : live.at(y));
+            if (y >= replaced.size()
+                || (sameNumbers
+                    && (replaced.at(y).constData() == state.at(y).constData() || replaced.at(y) == state.at(y)))) {
+                result.append(live.at(y));
+                continue;
+            }
+            result.append(row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive));
         }
         return result;
     }

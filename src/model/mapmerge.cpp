@@ -81,7 +81,9 @@ void Map::apply(const State& state, const State& replaced)
         changed = true;
     };
     layer(_tileMap, replaced.tiles, state.tiles);
-    if (_objectMap) {
+    if (_objectMap && (blocks.isEmpty() || replaced.animations.isEmpty())) {
+        layer(_objectMap, replaced.objects, state.objects);
+    } else if (_objectMap) {
         // Under a block placed then and now, the cells show its first frame,
         // whatever it was then: they go with the placement as the step left
         // them.

@@ -205,7 +205,8 @@ private:
         QHash<QUuid, TileAnimation::State> blocks;
     };
     TileSetCapture captureTileSet(TileSet* tileSet) const;
-    static TileSetEdit::TileRecord recordOf(const Tile* tile, const TileSet* tileSet);
+    static TileSetEdit::TileRecord recordOf(const Tile* tile, const QList<QRgb>& colours);
+    static QList<QRgb> paletteColours(const TileSet* tileSet);
     static bool sameContent(const TileSetEdit::TileRecord& a, const TileSetEdit::TileRecord& b);
     static void writeRecord(Tile* tile, const TileSetEdit::TileRecord& record, const Palette* palette);
     // Appends the cells showing a gone number as forced to the tile or sprite

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include "model/animatedblocks.h"
 #include "model/mapobjects.h"
@@ -97,15 +96,19 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
     after.order = tileSet->numbering();
     std::vector<bool> gone(size_t(captured.tiles.size()), false);
     bool anyGone = false;
+    QHash<quint32, int> numberOf;
+    numberOf.reserve(after.order.size());
+    for (int number = 0; number < after.order.size(); ++number)
+        numberOf.insert(after.order.keys().at(number), number);
     for (int number = 0; number < captured.tiles.size(); ++number) {
         const TileSetEdit::TileRecord& record = captured.tiles.at(number);
-        const int now = tileSet->numberOf(record.key);
+        const int now = numberOf.value(record.key, -1);
         if (now < 0) {
             after.applied->removed.insert(record.key, record);
             gone[size_t(number)] = anyGone = true;
             continue;
         }
-        const TileSetEdit::TileRecord live = recordOf(tileSet->tile(now), tileSet);
+        const TileSetEdit::TileRecord live = recordOf(tileSet->tile(now), record.paletteColours);
         if (!sameContent(live, record)) {
             before.contents.insert(record.key, record);
             after.contents.insert(record.key, live);
@@ -193,18 +196,17 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
         return tiles.at(at)->key();
     };
     // Each apply notes where it took the tile from, so that the opposite
-    // apply puts it back exactly there.
-    auto follows = std::make_shared<std::array<quint32, 2>>(std::array<quint32, 2> { before(from), before(to) });
-    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key, follows,
-                  to](int, int place) {
+    // apply puts it back exactly there: the step's one function keeps it.
+    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key,
+                  follows = std::array<quint32, 2> { before(from), before(to) }, to](int, int place) mutable {
         if (!recorder || !tileSet)
             return;
         const int now = tileSet->numberOf(key);
         if (now < 0)
             return;
         const int side = place == to ? 1 : 0;
-        const quint32 follow = (*follows)[size_t(side)];
-        (*follows)[size_t(1 - side)] = now == 0 ? 0 : tileSet->tile(now - 1)->key();
+        const quint32 follow = follows[size_t(side)];
+        follows[size_t(1 - side)] = now == 0 ? 0 : tileSet->tile(now - 1)->key();
         int at = follow == 0 ? 0 : tileSet->numberOf(follow);
         if (at < 0)
             at = std::clamp(place, 0, tileSet->tileCount() - 1);
@@ -238,8 +240,10 @@ EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) cons
     // Images are implicitly shared: the record keeps this content even when
     // the tile is drawn on later, which detaches the tile's copy.
     capture.tiles.reserve(tileSet->tileCount());
+    // One table of the palette's colours, shared by every record.
+    const QList<QRgb> colours = paletteColours(tileSet);
     for (const Tile* tile : tileSet->tiles())
-        capture.tiles.append(recordOf(tile, tileSet));
+        capture.tiles.append(recordOf(tile, colours));
     if (_project) {
         for (const QPointer<Map>& map : std::as_const(_project->maps())) {
             if (map && map->tileSet() == tileSet)
@@ -250,13 +254,15 @@ EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) cons
     return capture;
 }
 
-EditRecorder::TileSetEdit::TileRecord EditRecorder::recordOf(const Tile* tile, const TileSet* tileSet)
+EditRecorder::TileSetEdit::TileRecord EditRecorder::recordOf(const Tile* tile, const QList<QRgb>& colours)
 {
-    TileSetEdit::TileRecord record { *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value(),
-                                     tile->key(), {} };
-    if (const QPointer<Palette> palette = tileSet->palette())
-        record.paletteColours = palette->colourTable();
-    return record;
+    return { *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value(), tile->key(), colours };
+}
+
+QList<QRgb> EditRecorder::paletteColours(const TileSet* tileSet)
+{
+    const QPointer<Palette> palette = tileSet->palette();
+    return palette ? palette->colourTable() : QList<QRgb>();
 }
 
 // Only what the edit changed is put back, over the tile set as it is now:
@@ -266,12 +272,13 @@ EditRecorder::TileSetEdit::TileRecord EditRecorder::recordOf(const Tile* tile, c
 void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced)
 {
     const Numbering live = tileSet->numbering();
+    const QList<QRgb> colours = paletteColours(tileSet);
 
     bool contentChanged = false;
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
         Tile* tile = tileSet->tile(tileSet->numberOf(it.key()));
-        if (!tile || was == replaced.contents.cend() || !sameContent(recordOf(tile, tileSet), was.value()))
+        if (!tile || was == replaced.contents.cend() || !sameContent(recordOf(tile, {}), was.value()))
             continue;
         writeRecord(tile, it.value(), tileSet->palette());
         contentChanged = true;
@@ -300,7 +307,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         Tile* tile = tileSet->tiles().at(number);
         const auto now = newNumber.constFind(tile->key());
         if (now == newNumber.cend()) {
-            applied.removed.insert(tile->key(), recordOf(tile, tileSet));
+            applied.removed.insert(tile->key(), recordOf(tile, colours));
             gone[size_t(number)] = anyGone = true;
         } else {
             liveTiles.insert(tile->key(), tile);
