@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "model/animation.h"
+#include "model/map.h"
 #include "model/mapobjects.h"
 #include "model/project.h"
 #include "model/tileset.h"
@@ -21,12 +22,9 @@ using ForcedCell = EditRecorder::ForcedCell;
 // A block cell in the shape of a map cell, and back.
 TileMap::TileData asMapCell(const AnimationFrame::Cell& cell)
 {
-    TileMap::TileData data;
-    data.index = cell.index;
-    data.paletteOffset = cell.offset;
-    data.flip = cell.flip;
-    data.mirror = cell.mirror;
-    data.rotate = cell.rotate;
+    // Hidden: a frame cell is compared only with frame cells.
+    TileMap::TileData data = Map::blockCell(cell);
+    data.visible = false;
     return data;
 }
 TileMap::TileData asMapCell(const TileMap::TileData& cell)
