@@ -413,7 +413,9 @@ QList<Map::PlacedSprite> Map::placedAsSeen(const State& state) const
     QHash<QUuid, std::vector<int>> translations;
     for (auto it = state.spriteNumberings.cbegin(); it != state.spriteNumberings.cend(); ++it) {
         const SpriteBank* bank = spriteBank(it.key());
-        std::vector<int> translation = bank ? it.value().translationTo(bank->numbering()) : std::vector<int>();
+        // A sprite gone since takes its placed sprites with it.
+        std::vector<int> translation
+            = bank ? it.value().translationTo(bank->numbering(), Numbering::Gone, false) : std::vector<int>();
         if (!translation.empty())
             translations.insert(it.key(), std::move(translation));
     }

@@ -133,9 +133,16 @@ public:
     // the step changed: a cell, placement or placed sprite that still shows
     // what the step left (`replaced`) takes what `state` holds there, and
     // whatever was changed since stays; compared by the tiles and sprites
-    // shown, written in today's numbers. A tile or sprite gone since is not
-    // put back. Emits restored when anything changed.
+    // shown, written in today's numbers. A tile gone since is put back as the
+    // tile its cells were given (Numbering::succeeded), and shown as itself
+    // once it comes back (showReturnedTiles); a placed sprite of a sprite
+    // gone since is not put back. Emits restored when anything changed.
     void apply(const State& state, const State& replaced);
+    // Cells apply gave a gone tile, still showing the tile that stood for
+    // it, show it again where it is back in the set. Returns whether a cell
+    // changed; announces nothing, as renumberTiles called by a structure
+    // step does not.
+    bool showReturnedTiles();
     // Draws the block's first frame again into every placement of it, for a
     // block whose frames were edited, undone or redone, as the project reader
     // draws it; emits restored when a cell changed.
@@ -206,6 +213,10 @@ private:
     // moves on its own again.
     static void reattachLayerSwaps(TileMap* layer);
     void replaceLayer(QPointer<TileMap>& slot, TileMap* layer);
+    // Notes the cells of a layer apply wrote from `state` (or wrote over)
+    // that show another tile for a gone one.
+    void noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
+                       const TileMap::Rows& state, const std::vector<quint32>& goneKeys);
 
     QUuid _id;
     QString _name;
@@ -215,6 +226,15 @@ private:
     QPointer<TileMap> _objectMap;
     QPointer<AnimatedBlocks> _animatedBlocks;
     QList<PlacedSprite> _sprites;
+    // Cells that show another tile for a tile gone from the set, by layer
+    // and place: the gone tile's key, and the cell as written, its number
+    // read as the key of the tile that stood in.
+    struct GoneCell
+    {
+        quint32 key = 0;
+        TileMap::TileData shown;
+    };
+    QHash<quint64, GoneCell> _goneCells;
 
     bool _batchingSwaps = false;
     // Swaps not yet applied to the layers; applyPendingSwaps, the one place

@@ -65,24 +65,39 @@ void Map::apply(const State& state, const State& replaced)
     applyPendingSwaps();
     const Numbering live = _tileSet ? _tileSet->numbering() : Numbering();
     const KeyedMerge::Translation replacedToLive(replaced.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
-    const KeyedMerge::Translation stateToLive(state.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
+    const std::vector<int> stateNumbers = state.tileNumbering.translationTo(live, KeyedMerge::NoMatch);
+    const KeyedMerge::Translation stateToLive(stateNumbers);
+    // The keys of the tiles gone since that a stand-in shows, by number of
+    // the state.
+    std::vector<quint32> goneKeys;
+    if (!stateNumbers.empty()) {
+        const std::vector<int> exact = state.tileNumbering.translationTo(live, KeyedMerge::NoMatch, false);
+        for (size_t number = 0; number < exact.size(); ++number) {
+            if (exact[number] != KeyedMerge::NoMatch || stateNumbers[number] == KeyedMerge::NoMatch)
+                continue;
+            if (goneKeys.empty())
+                goneKeys.resize(exact.size(), 0);
+            goneKeys[number] = state.tileNumbering.keys().at(qsizetype(number));
+        }
+    }
     const auto* project = qobject_cast<const Project*>(parent());
     const BlocksById blocks = project && !_animatedBlocks->animations().isEmpty()
         ? blocksById(project->blockLists().values())
         : BlocksById();
     bool changed = false;
-    const auto layer = [&](TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
+    const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
         TileMap::Rows result = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive);
+        noteGoneCells(index, cells->tiles(), result, now, goneKeys);
         if (result == cells->tiles())
             return;
         cells->setTiles(result);
         changed = true;
     };
-    layer(_tileMap, replaced.tiles, state.tiles);
+    layer(0, _tileMap, replaced.tiles, state.tiles);
     if (_objectMap && (blocks.isEmpty() || replaced.animations.isEmpty())) {
-        layer(_objectMap, replaced.objects, state.objects);
+        layer(1, _objectMap, replaced.objects, state.objects);
     } else if (_objectMap) {
         // Under a block placed then and now, the cells show its first frame,
         // whatever it was then: they go with the placement as the step left
@@ -98,6 +113,7 @@ void Map::apply(const State& state, const State& replaced)
         }
         TileMap::Rows result
             = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(), state.objects, stateToLive);
+        noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
             changed = true;
@@ -139,6 +155,90 @@ void Map::apply(const State& state, const State& replaced)
     }
     if (changed)
         emit restored();
+}
+
+namespace {
+
+quint64 cellPlace(int layer, qsizetype x, qsizetype y)
+{
+    return quint64(layer) << 62 | quint64(y) << 31 | quint64(x);
+}
+
+} // namespace
+
+void Map::noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
+                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys)
+{
+    if (goneKeys.empty() && _goneCells.isEmpty())
+        return;
+    const Numbering numbering = _tileSet ? _tileSet->numbering() : Numbering();
+    for (qsizetype y = 0; y < result.size(); ++y) {
+        const QList<TileMap::TileData>& row = result.at(y);
+        const bool hadRow = y < live.size();
+        if (hadRow && row.constData() == live.at(y).constData())
+            continue;
+        for (qsizetype x = 0; x < row.size(); ++x) {
+            if (hadRow && x < live.at(y).size() && row.at(x) == live.at(y).at(x))
+                continue;
+            // Written: what was noted of the cell no longer holds.
+            const quint64 place = cellPlace(layer, x, y);
+            _goneCells.remove(place);
+            if (y >= state.size() || x >= state.at(y).size())
+                continue;
+            const int number = state.at(y).at(x).index;
+            const TileMap::TileData& cell = row.at(x);
+            if (number < 0 || size_t(number) >= goneKeys.size() || goneKeys[size_t(number)] == 0 || cell.index < 0
+                || cell.index >= numbering.size())
+                continue;
+            GoneCell gone { goneKeys[size_t(number)], cell };
+            gone.shown.index = qint32(numbering.keys().at(cell.index));
+            _goneCells.insert(place, gone);
+        }
+    }
+}
+
+bool Map::showReturnedTiles()
+{
+    if (_goneCells.isEmpty() || !_tileSet)
+        return false;
+    applyPendingSwaps();
+    const Numbering live = _tileSet->numbering();
+    QHash<quint32, int> numberOf;
+    numberOf.reserve(live.size());
+    for (int number = 0; number < live.size(); ++number)
+        numberOf.insert(live.keys().at(number), number);
+    TileMap* cells[] = { _tileMap, _objectMap };
+    TileMap::Rows rows[2];
+    bool changed[2] = { false, false };
+    for (auto it = _goneCells.begin(); it != _goneCells.end();) {
+        const auto number = numberOf.constFind(it->key);
+        if (number == numberOf.cend()) {
+            ++it;
+            continue;
+        }
+        const int layer = int(it.key() >> 62);
+        const qsizetype y = qsizetype((it.key() >> 31) & 0x7FFFFFFF);
+        const qsizetype x = qsizetype(it.key() & 0x7FFFFFFF);
+        if (cells[layer] && !changed[layer])
+            rows[layer] = cells[layer]->tiles();
+        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()) {
+            // Still as written, the stand-in read as it is now.
+            TileMap::TileData now = rows[layer].at(y).at(x);
+            now.index = now.index >= 0 && now.index < live.size() ? qint32(live.keys().at(now.index)) : 0;
+            TileMap::TileData shown = it->shown;
+            shown.index = qint32(Numbering::latest(quint32(shown.index), numberOf));
+            if (now == shown) {
+                rows[layer][y][x].index = number.value();
+                changed[layer] = true;
+            }
+        }
+        it = _goneCells.erase(it);
+    }
+    for (int layer = 0; layer < 2; ++layer) {
+        if (changed[layer])
+            cells[layer]->setTiles(rows[layer]);
+    }
+    return changed[0] || changed[1];
 }
 
 // Where a cell of `live` shows the block's first frame drawn from topLeft,

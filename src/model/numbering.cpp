@@ -12,12 +12,44 @@ quint32 Numbering::newKey()
     return ++last;
 }
 
+namespace {
+
+// Keys are unique in the program, so one table serves every set.
+QHash<quint32, quint32>& successors()
+{
+    static QHash<quint32, quint32> table;
+    return table;
+}
+
+} // namespace
+
+void Numbering::succeeded(quint32 gone, quint32 by)
+{
+    if (gone != by)
+        successors().insert(gone, by);
+}
+
+quint32 Numbering::latest(quint32 key, const QHash<quint32, int>& numberOf)
+{
+    // Each record names a key present when it was made, so the chain cannot
+    // close on itself; the count only guards against that.
+    const QHash<quint32, quint32>& table = successors();
+    quint32 at = key;
+    for (qsizetype step = 0; step <= table.size() && !numberOf.contains(at); ++step) {
+        const auto next = table.constFind(at);
+        if (next == table.cend())
+            return key;
+        at = next.value();
+    }
+    return numberOf.contains(at) ? at : key;
+}
+
 bool Numbering::sameAs(const Numbering& other) const
 {
     return _keys.constData() == other._keys.constData() || _keys == other._keys;
 }
 
-std::vector<int> Numbering::translationTo(const Numbering& now, int gone) const
+std::vector<int> Numbering::translationTo(const Numbering& now, int gone, bool followSuccessors) const
 {
     if (isEmpty() || now.isEmpty() || sameAs(now))
         return {};
@@ -32,14 +64,27 @@ std::vector<int> Numbering::translationTo(const Numbering& now, int gone) const
         std::vector<int> translation;
     };
     static Last last;
-    const auto withGone = [gone](std::vector<int> translation) {
-        if (gone != Gone)
-            std::replace(translation.begin(), translation.end(), int(Gone), gone);
+    const auto withGone = [this, &now, gone, followSuccessors](std::vector<int> translation,
+                                                               QHash<quint32, int> numberOf) {
+        const bool follow = followSuccessors && !successors().isEmpty();
+        for (size_t number = 0; number < translation.size(); ++number) {
+            if (translation[number] != Gone)
+                continue;
+            if (follow && numberOf.isEmpty()) {
+                numberOf.reserve(now.size());
+                for (int at = 0; at < now.size(); ++at)
+                    numberOf.insert(now._keys.at(at), at);
+            }
+            if (follow)
+                translation[number] = numberOf.value(latest(_keys.at(qsizetype(number)), numberOf), gone);
+            else
+                translation[number] = gone;
+        }
         return translation;
     };
     if (last.from._keys.constData() == _keys.constData()
         && last.now._keys.constData() == now._keys.constData())
-        return withGone(last.translation);
+        return withGone(last.translation, {});
     QHash<quint32, int> numberOf;
     numberOf.reserve(now.size());
     for (int number = 0; number < now.size(); ++number)
@@ -48,5 +93,5 @@ std::vector<int> Numbering::translationTo(const Numbering& now, int gone) const
     for (int number = 0; number < size(); ++number)
         translation[size_t(number)] = numberOf.value(_keys.at(number), Gone);
     last = { *this, now, translation };
-    return withGone(std::move(translation));
+    return withGone(std::move(translation), std::move(numberOf));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QtGlobal>
 
@@ -22,6 +23,13 @@ public:
 
     // A key no tile or sprite had before.
     static quint32 newKey();
+    // The key whose tile or sprite the places of `gone` were given when it
+    // left its set (the first one, then): a step that finds or puts back a
+    // gone key reads it as that one, as every place of it turned into it.
+    static void succeeded(quint32 gone, quint32 by);
+    // The key itself when `numberOf` has it, else the first of its
+    // successors it has; the key itself when it has none of them.
+    static quint32 latest(quint32 key, const QHash<quint32, int>& numberOf);
 
     const QList<quint32>& keys() const { return _keys; }
     bool isEmpty() const { return _keys.isEmpty(); }
@@ -30,11 +38,12 @@ public:
     // Whether both name the same keys in the same order.
     bool sameAs(const Numbering& other) const;
 
-    // For each number of this numbering, the number its key has in `now`, or
-    // `gone` when no tile or sprite of `now` has it. Empty when both agree or
-    // either is empty: nothing needs renumbering then.
+    // For each number of this numbering, the number its key has in `now`,
+    // else (where `followSuccessors`) that of the key it was succeeded by,
+    // or `gone` when no tile or sprite of `now` has either. Empty when both
+    // agree or either is empty: nothing needs renumbering then.
     static constexpr int Gone = -1;
-    std::vector<int> translationTo(const Numbering& now, int gone = Gone) const;
+    std::vector<int> translationTo(const Numbering& now, int gone = Gone, bool followSuccessors = true) const;
 
 private:
     QList<quint32> _keys;

@@ -217,7 +217,8 @@ void SpriteBank::deleteSprite(int index)
         });
     }
 
-    keys().removeAt(index);
+    const quint32 gone = keys().takeAt(index);
+    Numbering::succeeded(gone, keys().first());
     _sheet = sheet;
     emit spriteDeleted(index);
     emit countChanged();
@@ -307,6 +308,11 @@ int SpriteBank::numberOf(quint32 key) const
 
 void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys)
 {
+    // Cells of a sprite taken out show the first one.
+    for (const quint32 key : std::as_const(_keys)) {
+        if (!keys.isEmpty() && !keys.contains(key))
+            Numbering::succeeded(key, keys.first());
+    }
     _sheet = sheet;
     _keys = keys;
     if (_palette)

@@ -263,8 +263,12 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& re
 {
     const QList<Tile*> old = std::exchange(_tiles, tiles);
     for (Tile* tile : old) {
-        if (!_tiles.contains(tile))
-            delete tile;
+        if (_tiles.contains(tile))
+            continue;
+        // Its cells show the first tile from now on.
+        if (!_tiles.isEmpty())
+            Numbering::succeeded(tile->key(), _tiles.first()->key());
+        delete tile;
     }
     if (!renumbering.empty()) {
         // A copy: a listener of a block may register another list.
@@ -459,6 +463,9 @@ void TileSet::deleteTile(int index)
         return;
     emit structureAboutToChange();
     Tile* tile = _tiles.takeAt(index);
+    // Its cells show the first tile from now on.
+    if (!_tiles.isEmpty())
+        Numbering::succeeded(tile->key(), _tiles.first()->key());
     delete tile;
     emit tileDeleted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));

@@ -148,11 +148,14 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
     QHash<quint32, int> numberOf;
     for (int number = 0; number < live.size(); ++number)
         numberOf.insert(live.keys().at(number), number);
-    // A cell still as the force left it, read as keys, gets its tile back.
+    // A cell still as the force left it, read as keys, gets its tile back;
+    // the tile it was given, gone since, reads as the one its cells show.
     const auto givenBack = [&](const ForcedCell& forced, TileMap::TileData now, TileMap::TileData* result) {
         now.index = qint32(keyOf(live, now.index));
+        TileMap::TileData left = forced.now;
+        left.index = qint32(Numbering::latest(quint32(left.index), numberOf));
         const auto number = numberOf.constFind(quint32(forced.was.index));
-        if (now != forced.now || number == numberOf.cend())
+        if (now != left || number == numberOf.cend())
             return false;
         *result = forced.was;
         result->index = number.value();
@@ -227,10 +230,25 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
     const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
     const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
     const QSet<quint32> present(live.cbegin(), live.cend());
-    // Untouched since the other side, the order is this side's exactly.
-    if (live == replaced.keys()
-        && std::all_of(state.keys().cbegin(), state.keys().cend(),
-                       [&](quint32 key) { return present.contains(key) || canComeBack(key); })) {
+    // Untouched since the other side, the order is this side's exactly. An
+    // order that only looks so, a key that comes back having been moved
+    // before the other side took it, goes the long way.
+    const auto untouched = [&] {
+        quint32 behind = 0;
+        for (const quint32 key : state.keys()) {
+            if (present.contains(key)) {
+                behind = key;
+                continue;
+            }
+            if (!canComeBack(key))
+                return false;
+            const auto from = cameFrom.constFind(key);
+            if (from != cameFrom.cend() && from.value() != behind)
+                return false;
+        }
+        return true;
+    };
+    if (live == replaced.keys() && untouched()) {
         for (int at = 0; at < live.size(); ++at) {
             if (!stateKeys.contains(live.at(at)))
                 leftFrom->insert(live.at(at), at == 0 ? 0 : live.at(at - 1));

@@ -334,6 +334,14 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         tiles.append(tile);
     }
 
+    const quint32 first = tiles.isEmpty() ? 0 : tiles.first()->key();
+    // The cells are noted as given the first tile of the step's own order
+    // where that tile, or the one that took its place before this apply, is
+    // first: they read as it again should it come back.
+    quint32 givenFirst = first;
+    if (!edit.order.isEmpty() && Numbering::latest(edit.order.keys().first(), newNumber) == first)
+        givenFirst = edit.order.keys().first();
+
     // Each map whose cells change hears of it once, after its cells were
     // renumbered and given back.
     QSet<Map*> changedMaps;
@@ -351,9 +359,8 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
             }
         }
     }
-    const quint32 first = tiles.isEmpty() ? 0 : tiles.first()->key();
     for (ForcedCell& cell : forced)
-        cell.now.index = qint32(first);
+        cell.now.index = qint32(givenFirst);
     QList<ForcedCell> again
         = forcedAsBefore(forced, previous, first, QSet<quint32>(keys.cbegin(), keys.cend()));
     applied.forced = stillForced(std::move(forced), previous);
@@ -368,6 +375,13 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     };
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
+    // Cells other steps put back as a tile that had gone show it again.
+    if (keys.size() > live.size() - int(applied.removed.size()) && _project) {
+        for (const QPointer<Map>& map : _project->maps()) {
+            if (map && map->tileSet() == tileSet && map->showReturnedTiles())
+                changedMaps.insert(map.data());
+        }
+    }
     // Placed blocks show their first frames as the blocks hold them now, also
     // where cells were given back to a block but not to a placement made since.
     if (_project && (anyGone || !took.forced.isEmpty())) {

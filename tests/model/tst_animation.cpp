@@ -511,8 +511,9 @@ private slots:
         // Tiles 2 on are one further since: the cells show the same tiles.
         QTest::newRow("tile inserted") << "insert" << QList<int> { 1, 3, 4, 5 } << QList<int>()
                                        << int(Quorvane::Normal);
-        // Tile 1 is gone: the cell keeps showing tile 9, now 8.
-        QTest::newRow("tile deleted") << "delete" << QList<int> { 8, 1, 2, 3 } << QList<int>()
+        // Tile 1 is gone: the cell takes the tile the delete gave its cells,
+        // tile 0; the others show the same tiles.
+        QTest::newRow("tile deleted") << "delete" << QList<int> { 0, 1, 2, 3 } << QList<int>()
                                       << int(Quorvane::Normal);
         QTest::newRow("frame added") << "frame" << QList<int> { 1, 2, 3, 4 } << QList<int> { 8, 2, 1, 11 }
                                      << int(Quorvane::Normal);

@@ -115,6 +115,8 @@ private slots:
     void restoreShowsTheTilesItsStateShowed();
     void applyPutsBackOnlyWhatTheStepChanged_data();
     void applyPutsBackOnlyWhatTheStepChanged();
+    void cellPutBackAsAGoneTileShowsItWhenItReturns_data();
+    void cellPutBackAsAGoneTileShowsItWhenItReturns();
     void swapOutsideAStructureEditAppliesAtOnce();
     void forgottenTileSetKeepsLayersFollowingSwaps();
     void batchedSwapsMatchSwapBySwap_data();
@@ -409,9 +411,12 @@ void TestMap::applyPutsBackOnlyWhatTheStepChanged_data()
     QTest::newRow("another cell painted") << "paint other" << 6 << 6;
     QTest::newRow("the same cell painted") << "paint same" << 5 << 1;
     QTest::newRow("tile inserted before both") << "insert 1" << 6 << 1;
-    QTest::newRow("the tile found deleted") << "delete 6" << 2 << 1;
-    // The cell showed tile 0 since, as the delete left it.
-    QTest::newRow("the tile left deleted") << "delete 2" << 0 << 1;
+    // The tile put back is gone: the cell takes the tile the delete gave
+    // its cells, tile 0.
+    QTest::newRow("the tile found deleted") << "delete 6" << 0 << 1;
+    // The cell showed tile 0 since, as the delete left it: standing for the
+    // tile the step left, it takes what the step found.
+    QTest::newRow("the tile left deleted") << "delete 2" << 6 << 1;
     QTest::newRow("placement removed since") << "placement removed" << 6 << 1;
     QTest::newRow("sprite placed since") << "sprite" << 6 << 1;
 }
@@ -480,6 +485,55 @@ void TestMap::applyPutsBackOnlyWhatTheStepChanged()
     f.map->apply(after, before);
     QCOMPARE(f.map->state().animations.size(), placements.size() + 1);
     QCOMPARE(f.map->sprites().size(), sprites.size() + 1);
+}
+
+void TestMap::cellPutBackAsAGoneTileShowsItWhenItReturns_data()
+{
+    QTest::addColumn<bool>("paintedSince");
+    QTest::newRow("untouched") << false;
+    QTest::newRow("painted before the tile returns") << true;
+}
+
+// An undo puts back a tile deleted since as the tile its cells were given;
+// the cell shows the tile itself again once an undo of the delete brings it
+// back, unless it was painted in between.
+void TestMap::cellPutBackAsAGoneTileShowsItWhenItReturns()
+{
+    QFETCH(bool, paintedSince);
+    Fixture f(4, 3);
+    f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
+    const QList<quint32> keys = TileKeys::of(f.tiles);
+    const Map::State before = f.map->state();
+    f.map->tileMap()->setCell(QPoint(1, 1), cell(2));
+    const Map::State after = f.map->state();
+    const auto keyAt = [&](const QPoint& at) {
+        return f.tiles->tile(f.map->tileMap()->tiles().at(at.y()).at(at.x()).index)->key();
+    };
+
+    f.tiles->deleteTile(6);
+    f.map->apply(before, after);
+    QCOMPARE(keyAt(QPoint(1, 1)), keys.at(0));
+    if (paintedSince)
+        f.map->tileMap()->setCell(QPoint(1, 1), cell(3));
+
+    // The delete undone: tile 6 back in its place, the cells after it moved
+    // up one, as the structure step does it.
+    QList<Tile*> tiles = f.tiles->tiles();
+    auto* back = new Tile(0, f.tiles);
+    back->setKey(keys.at(6));
+    tiles.insert(6, back);
+    std::vector<int> renumbering(size_t(f.tiles->tileCount()));
+    std::iota(renumbering.begin(), renumbering.end(), 0);
+    for (size_t number = 6; number < renumbering.size(); ++number)
+        ++renumbering[number];
+    f.tiles->restoreTiles(tiles, renumbering);
+    f.map->renumberTiles(renumbering);
+
+    QCOMPARE(f.map->showReturnedTiles(), !paintedSince);
+    QCOMPARE(keyAt(QPoint(1, 1)), keys.at(paintedSince ? 3 : 6));
+    QCOMPARE(keyAt(QPoint(2, 1)), keys.at(7));
+    // Noted once: nothing more to show.
+    QVERIFY(!f.map->showReturnedTiles());
 }
 
 void TestMap::swapOutsideAStructureEditAppliesAtOnce()

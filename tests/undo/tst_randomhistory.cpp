@@ -4,6 +4,7 @@
 // Runs: the seeds of kSeeds, 100 operations each. More or other runs:
 //   undo_tst_randomhistory -seeds 2000       seeds 1..2000
 //   undo_tst_randomhistory -seed 17          seed 17 alone
+//   undo_tst_randomhistory -first 501 -seeds 500   seeds 501..1000
 //   undo_tst_randomhistory -ops 300          operations a seed
 //   undo_tst_randomhistory -shrink 5         failing seeds cut down to a
 //                                            short failing sequence (default 2)
@@ -1717,7 +1718,40 @@ private:
             documents.blockIds.append(block->id());
         documents.animation = _f.animation->id();
         _documents = documents;
-        return capture(_f.project.get(), documents, _pictures, _nameOf);
+        View view = capture(_f.project.get(), documents, _pictures, _nameOf);
+        noteSuccessors(_now.tileKeys, view.tileKeys);
+        noteSuccessors(_now.spriteKeys, view.spriteKeys);
+        return view;
+    }
+
+    // The places of a tile or sprite that leaves its set show the first one
+    // left: a step that finds or puts back the one gone finds or puts back
+    // that one.
+    void noteSuccessors(const QList<quint32>& was, const QList<quint32>& now)
+    {
+        if (now.isEmpty())
+            return;
+        for (const quint32 key : was) {
+            if (!now.contains(key))
+                _successors.insert(key, now.first());
+        }
+    }
+
+    // A cell value as it reads in the view: a key gone from it as the key
+    // that succeeded it, where one is still there.
+    QString resolved(const QString& value, const View& view) const
+    {
+        static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
+        const QRegularExpressionMatch match = keyed.match(value);
+        if (!match.hasMatch())
+            return value;
+        quint32 key = match.captured(1).toUInt();
+        for (int step = 0; step <= _successors.size() && !view.tileKeys.contains(key)
+             && !view.spriteKeys.contains(key) && _successors.contains(key);
+             ++step)
+            key = _successors.value(key);
+        QString result = value;
+        return result.replace(match.capturedStart(1), match.capturedLength(1), QString::number(key));
     }
 
     bool fail(const QString& category, const QString& message)
@@ -2253,8 +2287,12 @@ private:
         // merged with what the step did to it, however the merge puts it.
         for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
             const Place& place = it.key();
-            const QString left = undo ? it.value().second : it.value().first;
-            const QString wanted = undo ? it.value().first : it.value().second;
+            QString left = undo ? it.value().second : it.value().first;
+            QString wanted = undo ? it.value().first : it.value().second;
+            if (place.kind == MapCell || place.kind == FrameCell) {
+                left = resolved(left, before);
+                wanted = resolved(wanted, _now);
+            }
             const QString was = placeValue(before, place, _nameOf);
             const QString is = placeValue(_now, place, _nameOf);
             // A tile or sprite the step adds or removes comes back with the
@@ -2422,6 +2460,8 @@ private:
     PictureIds _pictures;
     Documents _documents;
     View _now;
+    // Keys gone from their set, and the key their places were given then.
+    QHash<quint32, quint32> _successors;
     View _first;
     QHash<const QUndoCommand*, Step> _steps;
     int _serial = 0;
@@ -2566,7 +2606,7 @@ int main(int argc, char** argv)
             settings.kinds = QString::fromLatin1(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
             continue;
         }
-        if (i + 1 < argc && (arg == "-seeds" || arg == "-seed" || arg == "-ops" || arg == "-shrink")) {
+        if (i + 1 < argc && (arg == "-seeds" || arg == "-seed" || arg == "-first" || arg == "-ops" || arg == "-shrink")) {
             const int value = QByteArray(argv[i + 1]).toInt();
             if (arg == "-seeds")
                 settings.seeds = value;
@@ -2574,6 +2614,8 @@ int main(int argc, char** argv)
                 settings.operations = value;
             else if (arg == "-shrink")
                 settings.shrink = value;
+            else if (arg == "-first")
+                settings.firstSeed = value;
             else {
                 single = true;
                 singleSeed = value;

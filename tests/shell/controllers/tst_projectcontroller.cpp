@@ -503,7 +503,8 @@ void TestProjectController::modifiedAfterOpenOrCreate()
     Fixture f;
     const QString path = f.file("game.quorvane");
     f.namedProject("Game", path);
-    Project* first = f.controller.project();
+    // Guarded: the new project may be made where the old one was freed.
+    const QPointer<Project> first = f.controller.project();
     const QUuid palette = first->createPalette(CreateAction::DefaultPalette, "Colours")->id();
     first->scratchImage().scanLine(3)[5] = 9;
     f.controller.save();
