@@ -165,8 +165,99 @@ Animation::State Animation::applied(const State& state, const State& replaced) c
 void Animation::apply(const State& state, const State& replaced)
 {
     const State result = applied(state, replaced);
+    noteGoneCells(state, result);
     if (result != this->state())
         restore(result);
+}
+
+void Animation::noteGoneCells(const State& state, const State& result)
+{
+    const Numbering live = cellNumbering();
+    const std::vector<int> followed = state.numbering.translationTo(live, KeyedMerge::NoMatch);
+    std::vector<quint32> goneKeys;
+    if (!followed.empty()) {
+        const std::vector<int> exact = state.numbering.translationTo(live, KeyedMerge::NoMatch, false);
+        for (size_t number = 0; number < exact.size(); ++number) {
+            if (exact[number] != KeyedMerge::NoMatch || followed[number] == KeyedMerge::NoMatch)
+                continue;
+            if (goneKeys.empty())
+                goneKeys.resize(exact.size(), 0);
+            goneKeys[number] = state.numbering.keys().at(qsizetype(number));
+        }
+    }
+    if (goneKeys.empty() && _goneCells.isEmpty())
+        return;
+    const auto frameOf = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
+        const auto found = std::find_if(frames.cbegin(), frames.cend(),
+                                        [&id](const AnimationFrame::State& frame) { return frame.id == id; });
+        return found == frames.cend() ? nullptr : &*found;
+    };
+    const State now = this->state();
+    for (const AnimationFrame::State& frame : result.frames) {
+        const AnimationFrame::State* was = frameOf(now.frames, frame.id);
+        const AnimationFrame::State* given = frameOf(state.frames, frame.id);
+        for (qsizetype y = 0; y < frame.cells.size(); ++y) {
+            const QList<AnimationFrame::Cell>& row = frame.cells.at(y);
+            const bool hadRow = was && y < was->cells.size();
+            if (hadRow && row.constData() == was->cells.at(y).constData())
+                continue;
+            for (qsizetype x = 0; x < row.size(); ++x) {
+                if (hadRow && x < was->cells.at(y).size() && row.at(x) == was->cells.at(y).at(x))
+                    continue;
+                const QPair<QUuid, quint32> place(frame.id, quint32(y) << 16 | quint32(x));
+                _goneCells.remove(place);
+                if (!given || y >= given->cells.size() || x >= given->cells.at(y).size())
+                    continue;
+                const int number = given->cells.at(y).at(x).index;
+                const AnimationFrame::Cell& cell = row.at(x);
+                if (number < 0 || size_t(number) >= goneKeys.size() || goneKeys[size_t(number)] == 0
+                    || cell.index < 0 || cell.index >= live.size())
+                    continue;
+                GoneCell gone { goneKeys[size_t(number)], cell };
+                gone.shown.index = int(live.keys().at(cell.index));
+                _goneCells.insert(place, gone);
+            }
+        }
+    }
+}
+
+bool Animation::showReturnedCells()
+{
+    if (_goneCells.isEmpty())
+        return false;
+    const Numbering live = cellNumbering();
+    QHash<quint32, int> numberOf;
+    numberOf.reserve(live.size());
+    for (int number = 0; number < live.size(); ++number)
+        numberOf.insert(live.keys().at(number), number);
+    bool changed = false;
+    for (auto it = _goneCells.begin(); it != _goneCells.end();) {
+        const auto number = numberOf.constFind(it->key);
+        if (number == numberOf.cend()) {
+            ++it;
+            continue;
+        }
+        const int y = int(it.key().second >> 16);
+        const int x = int(it.key().second & 0xFFFF);
+        for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
+            if (!frame || frame->id() != it.key().first || y >= frame->cells().size()
+                || x >= frame->cells().at(y).size())
+                continue;
+            // Still as written, the stand-in read as it is now.
+            AnimationFrame::Cell now = frame->cells().at(y).at(x);
+            now.index = now.index >= 0 && now.index < live.size() ? int(live.keys().at(now.index)) : 0;
+            AnimationFrame::Cell shown = it->shown;
+            shown.index = int(Numbering::latest(quint32(shown.index), numberOf));
+            if (now == shown) {
+                AnimationFrame::Cell back = frame->cells().at(y).at(x);
+                back.index = number.value();
+                frame->setCell(y, x, back);
+                changed = true;
+            }
+        }
+        it = _goneCells.erase(it);
+    }
+    return changed;
 }
 
 void Animation::copyFrames(const Animation* source, bool copyIds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -77,8 +78,14 @@ public:
     // are still those the step left, the step's frames and size come back
     // too; otherwise the live frames stay.
     State applied(const State& state, const State& replaced) const;
-    // Restores applied(), when it differs from the frames now.
+    // Restores applied(), when it differs from the frames now. A cell given
+    // a tile or sprite gone since shows the one its cells were given
+    // (Numbering::succeeded) until it comes back (showReturnedCells).
     void apply(const State& state, const State& replaced);
+    // Cells apply gave a gone tile or sprite, still showing the one that
+    // stood for it, show it again where it is back. Emits nothing; returns
+    // whether a cell changed.
+    bool showReturnedCells();
     // Replaces the frames by copies of the source's and takes its size (not
     // its delay, name or type). Emits nothing.
     void copyFrames(const Animation* source, bool copyIds);
@@ -123,8 +130,20 @@ protected:
     // on a square canvas when square is set, scaled into size keeping its
     // aspect; the empty thumbnail when there is no first frame or no size.
     QImage firstFrameThumbnail(QSize size, int cellSide, bool square, const CellPicture& picture) const;
+    // Notes the cells `result` writes over the frames now that show a stand-in
+    // for a gone tile or sprite of `state`; before `result` is restored.
+    void noteGoneCells(const State& state, const State& result);
 
 private:
+    // Cells that show another tile or sprite for one gone, by frame and
+    // place: the gone one's key, and the cell as written, its number read
+    // as the key of the one that stood in.
+    struct GoneCell
+    {
+        quint32 key = 0;
+        AnimationFrame::Cell shown;
+    };
+    QHash<QPair<QUuid, quint32>, GoneCell> _goneCells;
     QList<QPointer<AnimationFrame>> _frames;
     CellKind _cellKind;
     QUuid _id;

@@ -37,6 +37,7 @@ void TileAnimation::applyTileState(const State& state, const State& replaced)
 {
     State result;
     static_cast<Animation::State&>(result) = applied(state, replaced);
+    noteGoneCells(state, result);
     result.type = _type == replaced.type ? state.type : _type;
     if (result != tileState())
         restoreTileState(result);

@@ -376,15 +376,22 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
     // Cells other steps put back as a tile that had gone show it again.
-    if (keys.size() > live.size() - int(applied.removed.size()) && _project) {
-        for (const QPointer<Map>& map : _project->maps()) {
+    bool blocksReturned = false;
+    if (keys.size() > live.size() - int(applied.removed.size())) {
+        for (const QPointer<Map>& map : _project ? _project->maps() : Project::Maps()) {
             if (map && map->tileSet() == tileSet && map->showReturnedTiles())
                 changedMaps.insert(map.data());
         }
+        forEachBlock(tileSet, [&](TileAnimation* block) {
+            if (block->showReturnedCells()) {
+                blocksReturned = true;
+                emit block->contentChanged();
+            }
+        });
     }
     // Placed blocks show their first frames as the blocks hold them now, also
     // where cells were given back to a block but not to a placement made since.
-    if (_project && (anyGone || !took.forced.isEmpty())) {
+    if (_project && (anyGone || !took.forced.isEmpty() || blocksReturned)) {
         for (const QPointer<Map>& map : _project->maps()) {
             if (!map || map->tileSet() != tileSet || map->animatedBlocks()->animations().isEmpty())
                 continue;

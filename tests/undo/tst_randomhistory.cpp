@@ -2251,6 +2251,18 @@ private:
         return false;
     }
 
+    // Whether a place value names a sprite or tile the step adds or removes.
+    static bool namesKeyOf(const QString& value, const Step& step)
+    {
+        static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
+        for (auto match = keyed.globalMatch(value); match.hasNext();) {
+            const quint32 key = match.next().captured(1).toUInt();
+            if (step.tileKeys.contains(key) || step.spriteKeys.contains(key))
+                return true;
+        }
+        return false;
+    }
+
     // Undoes or redoes the step on top of the stack and checks that it
     // changes only its own places, and puts back exactly those still as it
     // left them. `pair` names the pair check it belongs to, if any.
@@ -2309,6 +2321,14 @@ private:
                     return fail(QStringLiteral("exact"),
                                 QStringLiteral("%1 changed %2 from %3 to %4, though what it found is gone")
                                     .arg(what, describe(place), shown(was), shown(is)));
+                continue;
+            }
+            // A placed sprite of a sprite the step takes out goes with it;
+            // the step's undo brings back only those its last redo took,
+            // and one removed from the map in between is no longer there
+            // to take: that it stays away is what the pairs ask.
+            if (place.kind == PlacedSprite && was == left && is == was && namesKeyOf(place.item, step)) {
+                _conflicted = true;
                 continue;
             }
             // Once an order was merged with changes made since, where later
