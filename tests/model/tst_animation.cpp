@@ -524,6 +524,57 @@ private slots:
                               << int(Quorvane::HorizontalPlatform);
     }
 
+    // A cell an undo gives a tile deleted since shows the first tile, and
+    // the tile itself again once the delete is undone, unless edited since.
+    void cellPutBackAsAGoneTileShowsItWhenItReturns_data()
+    {
+        QTest::addColumn<bool>("editedSince");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("edited before the tile returns") << true;
+    }
+
+    void cellPutBackAsAGoneTileShowsItWhenItReturns()
+    {
+        QFETCH(bool, editedSince);
+        TileSet tiles(12, nullptr);
+        auto* list = new MapObjects(&tiles);
+        list->setTileSet(&tiles);
+        TileAnimation* block = list->createTileAnimation("Block");
+        block->setTileSet(&tiles);
+        block->setSize(QSize(2, 1));
+        AnimationFrame* frame = block->addFrame();
+        frame->setCell(0, 0, cell(5));
+        frame->setCell(0, 1, cell(7));
+        const QList<quint32> keys = TileKeys::of(&tiles);
+        const TileAnimation::State before = block->tileState();
+        frame->setCell(0, 0, cell(9));
+        const TileAnimation::State after = block->tileState();
+
+        tiles.deleteTile(5);
+        block->applyTileState(before, after);
+        const auto keyAt = [&](int column) {
+            return tiles.tile(std::as_const(*block->frame(0)).cells().at(0).at(column).index)->key();
+        };
+        QCOMPARE(keyAt(0), keys.at(0));
+        if (editedSince)
+            block->frame(0)->setCell(0, 0, cell(3));
+
+        // The delete undone, as the structure step does it.
+        QList<Tile*> now = tiles.tiles();
+        auto* back = new Tile(0, &tiles);
+        back->setKey(keys.at(5));
+        now.insert(5, back);
+        std::vector<int> renumbering(size_t(tiles.tileCount()));
+        for (size_t number = 0; number < renumbering.size(); ++number)
+            renumbering[number] = int(number < 5 ? number : number + 1);
+        tiles.restoreTiles(now, renumbering);
+
+        QCOMPARE(block->showReturnedCells(), !editedSince);
+        QCOMPARE(keyAt(0), keys.at(editedSince ? 3 : 5));
+        QCOMPARE(keyAt(1), keys.at(7));
+        QVERIFY(!block->showReturnedCells());
+    }
+
     void applyKeepsWhatChangedSince()
     {
         QFETCH(QString, later);
