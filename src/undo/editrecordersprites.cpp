@@ -224,6 +224,11 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     const auto animationOf = [bank](const QUuid& id) -> Animation* { return bank->animations().value(id).data(); };
     giveBack(now, again, nullptr, animationOf);
     giveBack(now, took.forced, nullptr, animationOf);
+    // Cells other steps put back as a sprite that had gone show it again.
+    for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
+        if (animation && animation->showReturnedCells())
+            emit animation->contentChanged();
+    }
 }
 
 // Each map's placed sprites change once: renumbered, those of a gone sprite
