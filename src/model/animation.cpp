@@ -173,18 +173,7 @@ void Animation::apply(const State& state, const State& replaced)
 void Animation::noteGoneCells(const State& state, const State& result)
 {
     const Numbering live = cellNumbering();
-    const std::vector<int> followed = state.numbering.translationTo(live, KeyedMerge::NoMatch);
-    std::vector<quint32> goneKeys;
-    if (!followed.empty()) {
-        const std::vector<int> exact = state.numbering.translationTo(live, KeyedMerge::NoMatch, false);
-        for (size_t number = 0; number < exact.size(); ++number) {
-            if (exact[number] != KeyedMerge::NoMatch || followed[number] == KeyedMerge::NoMatch)
-                continue;
-            if (goneKeys.empty())
-                goneKeys.resize(exact.size(), 0);
-            goneKeys[number] = state.numbering.keys().at(qsizetype(number));
-        }
-    }
+    const std::vector<quint32> goneKeys = state.numbering.standInsIn(live);
     if (goneKeys.empty() && _goneCells.isEmpty())
         return;
     const auto frameOf = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {

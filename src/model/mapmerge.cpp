@@ -65,21 +65,10 @@ void Map::apply(const State& state, const State& replaced)
     applyPendingSwaps();
     const Numbering live = _tileSet ? _tileSet->numbering() : Numbering();
     const KeyedMerge::Translation replacedToLive(replaced.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
-    const std::vector<int> stateNumbers = state.tileNumbering.translationTo(live, KeyedMerge::NoMatch);
-    const KeyedMerge::Translation stateToLive(stateNumbers);
+    const KeyedMerge::Translation stateToLive(state.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
     // The keys of the tiles gone since that a stand-in shows, by number of
     // the state.
-    std::vector<quint32> goneKeys;
-    if (!stateNumbers.empty()) {
-        const std::vector<int> exact = state.tileNumbering.translationTo(live, KeyedMerge::NoMatch, false);
-        for (size_t number = 0; number < exact.size(); ++number) {
-            if (exact[number] != KeyedMerge::NoMatch || stateNumbers[number] == KeyedMerge::NoMatch)
-                continue;
-            if (goneKeys.empty())
-                goneKeys.resize(exact.size(), 0);
-            goneKeys[number] = state.tileNumbering.keys().at(qsizetype(number));
-        }
-    }
+    const std::vector<quint32> goneKeys = state.tileNumbering.standInsIn(live);
     const auto* project = qobject_cast<const Project*>(parent());
     const BlocksById blocks = project && !_animatedBlocks->animations().isEmpty()
         ? blocksById(project->blockLists().values())

@@ -95,3 +95,20 @@ std::vector<int> Numbering::translationTo(const Numbering& now, int gone, bool f
     last = { *this, now, translation };
     return withGone(std::move(translation), std::move(numberOf));
 }
+
+std::vector<quint32> Numbering::standInsIn(const Numbering& now) const
+{
+    std::vector<quint32> gone;
+    if (successors().isEmpty())
+        return gone;
+    const std::vector<int> followed = translationTo(now, Gone);
+    const std::vector<int> exact = translationTo(now, Gone, false);
+    for (size_t number = 0; number < exact.size() && number < followed.size(); ++number) {
+        if (exact[number] != Gone || followed[number] == Gone)
+            continue;
+        if (gone.empty())
+            gone.resize(exact.size(), 0);
+        gone[number] = _keys.at(qsizetype(number));
+    }
+    return gone;
+}

@@ -45,6 +45,11 @@ public:
     static constexpr int Gone = -1;
     std::vector<int> translationTo(const Numbering& now, int gone = Gone, bool followSuccessors = true) const;
 
+    // By number of this numbering, the key of each tile or sprite gone from
+    // `now` whose places show a successor there; 0 for the others. Empty
+    // when there is none.
+    std::vector<quint32> standInsIn(const Numbering& now) const;
+
 private:
     QList<quint32> _keys;
 };
