@@ -29,6 +29,15 @@ void Numbering::succeeded(quint32 gone, quint32 by)
         successors().insert(gone, by);
 }
 
+bool Numbering::successorOf(quint32 key, quint32* next)
+{
+    const auto found = successors().constFind(key);
+    if (found == successors().cend())
+        return false;
+    *next = found.value();
+    return true;
+}
+
 quint32 Numbering::latest(quint32 key, const QHash<quint32, int>& numberOf)
 {
     // Each record names a key present when it was made, so the chain cannot

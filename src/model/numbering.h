@@ -27,6 +27,8 @@ public:
     // left its set (the first one, then): a step that finds or puts back a
     // gone key reads it as that one, as every place of it turned into it.
     static void succeeded(quint32 gone, quint32 by);
+    // The key that succeeded `key` (succeeded), if one did.
+    static bool successorOf(quint32 key, quint32* next);
     // The key itself when `numberOf` has it, else the first of its
     // successors it has; the key itself when it has none of them.
     static quint32 latest(quint32 key, const QHash<quint32, int>& numberOf);

@@ -262,12 +262,14 @@ std::vector<int> TileSet::restoreMove(int from, int to)
 void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering)
 {
     const QList<Tile*> old = std::exchange(_tiles, tiles);
-    for (Tile* tile : old) {
+    for (qsizetype number = 0; number < old.size(); ++number) {
+        Tile* tile = old.at(number);
         if (_tiles.contains(tile))
             continue;
-        // Its cells show the first tile from now on.
-        if (!_tiles.isEmpty())
-            Numbering::succeeded(tile->key(), _tiles.first()->key());
+        // Its cells show the tile the renumbering gives them from now on.
+        const int to = size_t(number) < renumbering.size() ? renumbering[size_t(number)] : 0;
+        if (to >= 0 && to < _tiles.size())
+            Numbering::succeeded(tile->key(), _tiles.at(to)->key());
         delete tile;
     }
     if (!renumbering.empty()) {

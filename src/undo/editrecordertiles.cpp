@@ -298,6 +298,27 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     newNumber.reserve(keys.size());
     for (int number = 0; number < keys.size(); ++number)
         newNumber.insert(keys.at(number), number);
+    // The cells of tiles that go show the first tile of the step's own
+    // order, as when the step was made, or the tile that took its place
+    // before this apply (not through a tile this apply takes out), and are
+    // noted as given it: they read as it again should it come back. Failing
+    // both, they show the first tile.
+    const quint32 first = keys.isEmpty() ? 0 : keys.first();
+    quint32 givenFirst = first;
+    int forcedNumber = 0;
+    if (!edit.order.isEmpty()) {
+        const quint32 own = edit.order.keys().first();
+        const QSet<quint32> before(live.keys().cbegin(), live.keys().cend());
+        quint32 key = own;
+        for (int step = 0; step <= live.size() + keys.size() && !newNumber.contains(key); ++step) {
+            if (before.contains(key) || !Numbering::successorOf(key, &key))
+                break;
+        }
+        if (newNumber.contains(key)) {
+            givenFirst = own;
+            forcedNumber = newNumber.value(key);
+        }
+    }
     std::vector<bool> gone(size_t(live.size()), false);
     std::vector<int> renumbering(size_t(live.size()));
     QHash<quint32, Tile*> liveTiles;
@@ -312,7 +333,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         } else {
             liveTiles.insert(tile->key(), tile);
         }
-        renumbering[size_t(number)] = now == newNumber.cend() ? 0 : now.value();
+        renumbering[size_t(number)] = now == newNumber.cend() ? forcedNumber : now.value();
         renumbered = renumbered || renumbering[size_t(number)] != number;
     }
     if (!renumbered)
@@ -334,14 +355,6 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         tiles.append(tile);
     }
 
-    const quint32 first = tiles.isEmpty() ? 0 : tiles.first()->key();
-    // The cells are noted as given the first tile of the step's own order
-    // where that tile, or the one that took its place before this apply, is
-    // first: they read as it again should it come back.
-    quint32 givenFirst = first;
-    if (!edit.order.isEmpty() && Numbering::latest(edit.order.keys().first(), newNumber) == first)
-        givenFirst = edit.order.keys().first();
-
     // Each map whose cells change hears of it once, after its cells were
     // renumbered and given back.
     QSet<Map*> changedMaps;
@@ -362,7 +375,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(givenFirst);
     QList<ForcedCell> again
-        = forcedAsBefore(forced, previous, first, QSet<quint32>(keys.cbegin(), keys.cend()));
+        = forcedAsBefore(forced, previous, keys.isEmpty() ? 0 : keys.at(forcedNumber), QSet<quint32>(keys.cbegin(), keys.cend()));
     applied.forced = stillForced(std::move(forced), previous);
 
     const auto blockOf = [tileSet](const QUuid& id) -> Animation* {

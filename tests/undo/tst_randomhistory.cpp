@@ -1731,9 +1731,16 @@ private:
     {
         if (now.isEmpty())
             return;
+        // An undo or redo of a tile set step gives them the step's own first
+        // tile, or the one that took its place, as the step did.
+        quint32 given = _givenFirst;
+        for (int step = 0; step <= _successors.size() && !now.contains(given) && !was.contains(given); ++step)
+            given = _successors.value(given, given);
+        if (!now.contains(given))
+            given = now.first();
         for (const quint32 key : was) {
             if (!now.contains(key))
-                _successors.insert(key, now.first());
+                _successors.insert(key, given);
         }
     }
 
@@ -2277,11 +2284,17 @@ private:
         const QString what = QStringLiteral("%1%2 of %3").arg(pair, undo ? "Undo" : "Redo", step.label);
 
         const View before = _now;
+        _givenFirst = 0;
+        for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
+            if (it.key().kind == TileOrder)
+                _givenFirst = (undo ? it.value().first : it.value().second).section(' ', 0, 0).toUInt();
+        }
         if (undo)
             stack->undo();
         else
             stack->redo();
         _now = captureNow();
+        _givenFirst = 0;
         if (!checkRange(_now, what))
             return false;
 
@@ -2482,6 +2495,9 @@ private:
     View _now;
     // Keys gone from their set, and the key their places were given then.
     QHash<quint32, quint32> _successors;
+    // While a tile set step is undone or redone: the first tile of the order
+    // it puts back.
+    quint32 _givenFirst = 0;
     View _first;
     QHash<const QUndoCommand*, Step> _steps;
     int _serial = 0;
