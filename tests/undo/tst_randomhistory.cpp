@@ -2195,6 +2195,23 @@ private:
             return true;
         if (change.place.kind == TileOrder || change.place.kind == SpriteOrder)
             return false;
+        // A placement the step adds or removes draws its block's first frame
+        // as it is now, or takes its cells with it.
+        if (change.place.kind == MapCell && change.place.layer == 1) {
+            for (const View* view : { &before, &after }) {
+                const auto map = view->maps.constFind(change.place.document);
+                if (map == view->maps.cend())
+                    continue;
+                for (const PlacementView& placement : map->placements) {
+                    if (!placement.area.contains(change.place.x, change.place.y))
+                        continue;
+                    Place own { Placement, change.place.document };
+                    own.item = placementItem(placement, _nameOf);
+                    if (step.places.contains(own))
+                        return true;
+                }
+            }
+        }
         if (change.place.kind == MapCell && change.place.layer == 1 && !step.blocks.isEmpty()) {
             for (const View* view : { &before, &after }) {
                 const auto map = view->maps.constFind(change.place.document);
@@ -2253,6 +2270,19 @@ private:
             if (step && (step->tileKeys.contains(key) || step->spriteKeys.contains(key)))
                 continue;
             if (!view.tileKeys.contains(key) && !view.spriteKeys.contains(key))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether a placement of one of the blocks covers the object layer cell.
+    static bool placedBy(const View& view, const Place& place, const QSet<QUuid>& blocks)
+    {
+        const auto map = view.maps.constFind(place.document);
+        if (map == view.maps.cend())
+            return false;
+        for (const PlacementView& placement : map->placements) {
+            if (blocks.contains(placement.block) && placement.area.contains(place.x, place.y))
                 return true;
         }
         return false;
@@ -2341,6 +2371,14 @@ private:
             // and one removed from the map in between is no longer there
             // to take: that it stays away is what the pairs ask.
             if (place.kind == PlacedSprite && was == left && is == was && namesKeyOf(place.item, step)) {
+                _conflicted = true;
+                continue;
+            }
+            // A block edit's map cells are its placements drawn again: where
+            // no placement of its blocks covers the cell now, the cell is
+            // the map's, whatever it shows.
+            if (place.kind == MapCell && place.layer == 1 && !step.blocks.isEmpty()
+                && !placedBy(_now, place, step.blocks)) {
                 _conflicted = true;
                 continue;
             }
