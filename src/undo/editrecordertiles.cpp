@@ -374,8 +374,9 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     }
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(givenFirst);
+    const quint32 forcedKey = keys.isEmpty() ? 0 : keys.at(forcedNumber);
     QList<ForcedCell> again
-        = forcedAsBefore(forced, previous, keys.isEmpty() ? 0 : keys.at(forcedNumber), QSet<quint32>(keys.cbegin(), keys.cend()));
+        = forcedAsBefore(forced, previous, forcedKey, QSet<quint32>(keys.cbegin(), keys.cend()));
     applied.forced = stillForced(std::move(forced), previous);
 
     const auto blockOf = [tileSet](const QUuid& id) -> Animation* {
