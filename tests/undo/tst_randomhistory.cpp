@@ -2303,7 +2303,11 @@ private:
     // Undoes or redoes the step on top of the stack and checks that it
     // changes only its own places, and puts back exactly those still as it
     // left them. `pair` names the pair check it belongs to, if any.
-    bool apply(QUndoStack* stack, bool undo, const QString& pair)
+    // In a pair, `changed` takes the places the first changed, and the second
+    // is given them as `firstChanged`: a place the first left alone is the
+    // pair check's, whatever the step once left there.
+    bool apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* changed = nullptr,
+               const QSet<Place>* firstChanged = nullptr)
     {
         const QUndoCommand* command = stack->command(undo ? stack->index() - 1 : stack->index());
         const auto found = _steps.constFind(command);
@@ -2329,6 +2333,10 @@ private:
             return false;
 
         const QList<Change> changes = PlaceDiff(before, _now, _nameOf).run();
+        if (changed) {
+            for (const Change& change : changes)
+                changed->insert(change.place);
+        }
         for (const Change& change : changes) {
             if (step.places.contains(change.place) || excused(step, change, before, _now))
                 continue;
@@ -2342,6 +2350,8 @@ private:
         // merged with what the step did to it, however the merge puts it.
         for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
             const Place& place = it.key();
+            if (firstChanged && !firstChanged->contains(place))
+                continue;
             QString left = undo ? it.value().second : it.value().first;
             QString wanted = undo ? it.value().first : it.value().second;
             if (place.kind == MapCell || place.kind == FrameCell) {
@@ -2434,7 +2444,8 @@ private:
             const QString pair = QStringLiteral("%1 pair in %2: ").arg(undoFirst ? "Undo+Redo" : "Redo+Undo", _f.nameOf(id));
             const QString label = labelOf(stack, undoFirst);
             _log << QStringLiteral("  (check: %1%2)").arg(pair, label);
-            if (!apply(stack, undoFirst, pair) || !apply(stack, !undoFirst, pair))
+            QSet<Place> changed;
+            if (!apply(stack, undoFirst, pair, &changed) || !apply(stack, !undoFirst, pair, nullptr, &changed))
                 return false;
             const QStringList differences = pictureDifferences(start, _now, _nameOf);
             if (!differences.isEmpty())
