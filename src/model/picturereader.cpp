@@ -248,7 +248,18 @@ QImage PictureReader::read()
 
         if (!given || !readInto(&picture, true))
             return QImage();
-        if (picture.constBits() == given && picture.size() == _size && matchesFile(picture))
+        const bool same = picture.size() == _size && matchesFile(picture);
+        // An X bitmap's bytes, as the file writes them, are its picture:
+        // where the reader made another of them it misread the file (a
+        // value split between two of its reads of a long line, or one
+        // written before the opening brace).
+        if (_pixels.form == PictureLayout::Pixels::Hex) {
+            if (same)
+                return picture;
+            refuseAsMisread();
+            return QImage();
+        }
+        if (same && picture.constBits() == given)
             return picture;
     }
     // Most readers write into a picture of the size and format they decode

@@ -382,6 +382,36 @@ std::pair<QByteArray, QImage> xbm()
     return { bytes, expected };
 }
 
+// The X bitmap's values as it writes them, after its opening brace.
+QByteArray xbmValues(const QByteArray& bitmap)
+{
+    return bitmap.mid(bitmap.indexOf('{') + 1);
+}
+
+// The X bitmap with all its values on one line, the 21st of them from the
+// 298th byte on: the reader reads a line 299 bytes at a time and passes
+// over a value that does not end within one read.
+QByteArray xbmOfOneLongLine(const QByteArray& bitmap)
+{
+    const QByteArray head = bitmap.left(bitmap.indexOf('{') + 1) + '\n';
+    QByteArray line;
+    const QList<QByteArray> values = xbmValues(bitmap).simplified().split(',');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i == 20)
+            line.append(QByteArray(297 - line.size(), ' '));
+        line += values[i].trimmed() + (i + 1 < values.size() ? "," : "");
+    }
+    return head + line + '\n';
+}
+
+// The X bitmap with a 0x in a comment before its opening brace, which the
+// reader takes as its first value.
+QByteArray xbmWithAValueBeforeItsBrace(const QByteArray& bitmap)
+{
+    QByteArray bytes = bitmap;
+    return bytes.insert(bytes.indexOf("static"), "/* 0x0f */\n");
+}
+
 // An icon holding one bitmap of `bits` bits a pixel: its header (its
 // height doubled, as icons give it), the colour count and table, the lines,
 // then the mask, empty for none.
@@ -708,6 +738,9 @@ QList<PictureFixture> pictureFixtures()
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
         refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
+        refused("XBM of one line longer than the reader reads at once", xbmOfOneLongLine(bitmap),
+                PictureFixture::Misread),
+        refused("XBM with a value before its brace", xbmWithAValueBeforeItsBrace(bitmap), PictureFixture::Misread),
 
         // 6000 x 5593 takes 129 MB at 32 bits a pixel, over the limit, at
         // 8 bits or one bit a pixel far less.
