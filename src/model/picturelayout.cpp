@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -267,8 +268,13 @@ Found bmp(QByteArrayView bytes)
         found.skipsPixels = true;
     } else {
         found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
-        if (found.whole && (bits == 1 || bits == 8))
-            found.pixels = { PictureLayout::Pixels::Raw, int(bits), at, paddedLine(width, bits), bottomUp };
+        if (found.whole && (bits == 1 || bits == 8)) {
+            found.pixels.form = PictureLayout::Pixels::Raw;
+            found.pixels.bits = bits;
+            found.pixels.start = at;
+            found.pixels.stride = paddedLine(width, bits);
+            found.pixels.bottomUp = bottomUp;
+        }
     }
     return found;
 }
@@ -600,10 +606,27 @@ Found pnm(QByteArrayView bytes)
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;
     found.whole = holdsLines(bytes, at, line, height);
-    if (found.whole && (type == '4' || (type == '5' && maximum == 255)))
-        found.pixels = { PictureLayout::Pixels::Raw, type == '4' ? 1 : 8, at, line, false };
+    if (found.whole && (type == '4' || (type == '5' && maximum == 255))) {
+        found.pixels.form = PictureLayout::Pixels::Raw;
+        found.pixels.bits = type == '4' ? 1 : 8;
+        found.pixels.start = at;
+        found.pixels.stride = line;
+    }
     return found;
 }
+
+// The value of every character as a hexadecimal digit; -1 for one that is
+// none.
+constexpr std::array<qint8, 256> HexDigits = [] {
+    std::array<qint8, 256> values {};
+    for (qint8& value : values)
+        value = -1;
+    for (int digit = 0; digit < 10; ++digit)
+        values[size_t('0' + digit)] = qint8(digit);
+    for (int digit = 0; digit < 6; ++digit)
+        values[size_t('a' + digit)] = values[size_t('A' + digit)] = qint8(10 + digit);
+    return values;
+}();
 
 // Whether the text holds the word as a whole, not as part of a name.
 bool holdsWord(QByteArrayView text, QByteArrayView word)
@@ -698,15 +721,42 @@ Found xbm(QByteArrayView bytes, const QSize& announced)
         found.whole = false;
         return found;
     }
+    // The values start two bytes apart at the least: a file too short for
+    // them all is cut, and no more are kept than it can hold.
     const qint64 needed = qint64((size.width() + 7) / 8) * size.height();
-    qint64 values = 0;
-    // A value at the very end without both its digits is cut too.
-    for (qint64 at = PictureLayout::nextHex(bytes, brace); at >= 0 && values < needed;
-         at = PictureLayout::nextHex(bytes, at + 2))
-        ++values;
-    found.whole = values >= needed;
-    if (found.whole)
-        found.pixels = { PictureLayout::Pixels::Hex, 1, brace, 0, false };
+    if (needed > (bytes.size() - brace) / 2) {
+        found.whole = false;
+        return found;
+    }
+    // The values as the reader takes them, in one pass: the two digits after
+    // every 0x, each looked for after the last one's 0x. Byte by byte for
+    // the x, as the values lie a few bytes apart, closer than a call to
+    // memchr pays for; a value at the very end without both its digits is
+    // cut too.
+    QByteArray values(needed, Qt::Uninitialized);
+    char* value = values.data();
+    const char* data = bytes.data();
+    const qint64 end = bytes.size();
+    qint64 count = 0;
+    int digits = 0; // negative once a digit is none
+    for (qint64 at = brace + 1; at < end && count < needed; ++at) {
+        if (data[at] != 'x' || data[at - 1] != '0')
+            continue;
+        if (at + 3 > end)
+            break;
+        const int high = HexDigits[uchar(data[at + 1])];
+        const int low = HexDigits[uchar(data[at + 2])];
+        digits |= high | low;
+        value[count++] = char(high << 4 | low);
+    }
+    found.whole = count >= needed;
+    // Digits that are none the reader refuses.
+    if (found.whole && digits >= 0) {
+        found.pixels.form = PictureLayout::Pixels::Hex;
+        found.pixels.bits = 1;
+        found.pixels.size = size;
+        found.pixels.values = values;
+    }
     return found;
 }
 
@@ -746,21 +796,6 @@ PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
     if (startsWith(bytes, at, "#define"))
         return PictureLayout::Xbm;
     return PictureLayout::Other;
-}
-
-qint64 PictureLayout::nextHex(QByteArrayView bytes, qint64 from)
-{
-    const char* data = bytes.data();
-    for (qint64 at = from; at < bytes.size() - 1;) {
-        const void* zero = std::memchr(data + at, '0', size_t(bytes.size() - 1 - at));
-        if (!zero)
-            return -1;
-        at = static_cast<const char*>(zero) - data;
-        if (data[at + 1] == 'x')
-            return has(bytes, at, 4) ? at : -1;
-        ++at;
-    }
-    return -1;
 }
 
 PictureLayout::Kind PictureLayout::kindOfFormat(const QByteArray& format)

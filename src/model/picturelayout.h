@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QRect>
@@ -22,7 +23,8 @@ public:
     // them out, one or eight bits a pixel, so that what it read can be
     // compared with them: Raw, line after line from `start`, `stride`
     // bytes apart, the bottom line first where `bottomUp`; Hex, a byte
-    // written as 0x.. after `start`, every line, as an X bitmap does.
+    // written as 0x.. for every eight pixels of every line of a picture of
+    // `size`, as an X bitmap does, the bytes `values`.
     struct Pixels
     {
         enum Form { None, Raw, Hex };
@@ -31,6 +33,8 @@ public:
         qint64 start = 0;
         qint64 stride = 0;
         bool bottomUp = false;
+        QSize size;
+        QByteArray values;
     };
 
     // The format as the reader finds it from the first bytes.
@@ -38,9 +42,6 @@ public:
     // The kind of the reader's format of that name; Other for one this
     // class does not follow.
     static Kind kindOfFormat(const QByteArray& format);
-    // Where the next "0x" lies from `from` on, as an X bitmap writes a
-    // byte, with both its digits before the end; -1 where none does.
-    static qint64 nextHex(QByteArrayView bytes, qint64 from);
     // bytes: the whole file. announced: the size the reader's header gives,
     // taken for an X bitmap whose header is not one followed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());

@@ -155,10 +155,15 @@ PictureReader::PictureReader(const QString& fileName)
     }
     const QByteArrayView bytes = _bytes;
     PictureLayout layout = PictureLayout::of(bytes);
-    // An X bitmap's header in a form not followed here is read as the
-    // reader announces it, which it does only by decoding the whole picture.
-    if (layout.kind() == PictureLayout::Xbm && !layout.decodedSize().isValid())
-        layout = PictureLayout::of(bytes, _reader.size());
+    if (layout.kind() == PictureLayout::Xbm) {
+        // The reader's X bitmap handler tells whether it can read a file,
+        // and so its format, by decoding the whole picture, unless it has
+        // read the header for its size first. A header in a form not
+        // followed here is read as the reader announces it.
+        const QSize announced = _reader.size();
+        if (!layout.decodedSize().isValid())
+            layout = PictureLayout::of(bytes, announced);
+    }
     // A file the reader would decode as another format than its content
     // shows (a .gif that is no GIF) is read by no structure checked here.
     const PictureLayout::Kind readerKind = PictureLayout::kindOfFormat(_reader.format());
@@ -311,33 +316,20 @@ bool PictureReader::matchesFile(const QImage& picture) const
         return false;
     const qsizetype lineBytes = (qsizetype(picture.width()) * _pixels.bits + 7) / 8;
     const int height = picture.height();
-    if (_pixels.form == PictureLayout::Pixels::Raw) {
-        for (int y = 0; y < height; ++y) {
-            const qint64 at = _pixels.start + (_pixels.bottomUp ? height - 1 - y : y) * _pixels.stride;
-            if (at < 0 || at > _bytes.size() - lineBytes
-                || std::memcmp(picture.constScanLine(y), _bytes.data() + at, size_t(lineBytes)) != 0)
-                return false;
-        }
-        return true;
-    }
-    // Hex: the two digits after every 0x, as the reader takes them.
-    const auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
-    const char* data = _bytes.data();
-    qint64 at = _pixels.start;
+    if (_pixels.form == PictureLayout::Pixels::Hex && _pixels.values.size() != lineBytes * height)
+        return false;
     for (int y = 0; y < height; ++y) {
-        const uchar* line = picture.constScanLine(y);
-        for (qsizetype x = 0; x < lineBytes; ++x) {
-            at = PictureLayout::nextHex(_bytes, at);
-            if (at < 0)
+        const char* line;
+        if (_pixels.form == PictureLayout::Pixels::Raw) {
+            const qint64 at = _pixels.start + (_pixels.bottomUp ? height - 1 - y : y) * _pixels.stride;
+            if (at < 0 || at > _bytes.size() - lineBytes)
                 return false;
-            const int high = digit(data[at + 2]);
-            const int low = digit(data[at + 3]);
-            if (high < 0 || low < 0 || line[x] != uchar(high << 4 | low))
-                return false;
-            at += 4;
+            line = _bytes.data() + at;
+        } else {
+            line = _pixels.values.constData() + y * lineBytes;
         }
+        if (std::memcmp(picture.constScanLine(y), line, size_t(lineBytes)) != 0)
+            return false;
     }
     return true;
 }
