@@ -139,7 +139,6 @@ void clearAround(QImage& picture, const QRect& given)
 
 PictureReader::PictureReader(const QString& fileName)
     : _fileName(fileName)
-    , _reader(fileName)
 {
     // The whole file, without a copy where it can be mapped; kept for a
     // comparison with the picture read.
@@ -151,7 +150,13 @@ PictureReader::PictureReader(const QString& fileName)
         } else {
             _copy = _file.read(size);
             _bytes = _copy;
+            _file.seek(0);
         }
+        // The reader reads the file through the same handle rather than
+        // opening it again; it takes the file's suffix from it alike.
+        _reader.setDevice(&_file);
+    } else {
+        _reader.setFileName(fileName);
     }
     const QByteArrayView bytes = _bytes;
     PictureLayout layout = PictureLayout::of(bytes);
