@@ -204,6 +204,20 @@ bool runLengthWhole(QByteArrayView bytes, qint64 at, bool eightBit, qint64 heigh
     return true;
 }
 
+// A colour table of `count` entries of `entryBytes` bytes from `at`: blue,
+// green and red, and a fourth byte the reader passes over; opaque, as the
+// reader takes them. Empty where the file ends first.
+QList<QRgb> bgrTable(QByteArrayView bytes, qint64 at, qint64 count, int entryBytes)
+{
+    QList<QRgb> table;
+    if (!has(bytes, at, count * entryBytes))
+        return table;
+    table.reserve(count);
+    for (qint64 entry = at; entry < at + count * entryBytes; entry += entryBytes)
+        table.append(qRgb(u8(bytes, entry + 2), u8(bytes, entry + 1), u8(bytes, entry)));
+    return table;
+}
+
 Found bmp(QByteArrayView bytes)
 {
     constexpr qint64 FileHeader = 14;
@@ -248,11 +262,14 @@ Found bmp(QByteArrayView bytes)
     qint64 at = FileHeader + (windows && infoSize >= Windows4 ? Windows3 : infoSize);
     if (windows && (infoSize >= Windows4 || (compression == BitFields && (bits == 16 || bits == 32))))
         at += 12 + (infoSize >= Windows4 ? 56 : 0) + (infoSize == Windows5 ? 16 : 0);
+    const qint64 tableAt = at;
+    const int entryBytes = infoSize == Os2v1 ? 3 : 4;
+    qint64 colours = 0;
     if (bits <= 8) {
-        const qint64 colours = coloursUsed ? coloursUsed : 1 << bits;
+        colours = coloursUsed ? coloursUsed : 1 << bits;
         if (colours > 256)
             return Found();
-        at += colours * (infoSize == Os2v1 ? 3 : 4);
+        at += colours * entryBytes;
     }
     // The pixels start at the offset the file header names, unless that
     // lies inside what was read already.
@@ -268,12 +285,32 @@ Found bmp(QByteArrayView bytes)
         found.skipsPixels = true;
     } else {
         found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
-        if (found.whole && (bits == 1 || bits == 8)) {
-            found.pixels.form = PictureLayout::Pixels::Raw;
-            found.pixels.bits = bits;
-            found.pixels.start = at;
-            found.pixels.stride = paddedLine(width, bits);
-            found.pixels.bottomUp = bottomUp;
+        // A one-bit bitmap of more colours gets a table the reader fills only
+        // in part, and is left to it.
+        const bool raw = found.whole && ((bits == 1 && colours <= 2) || bits == 8 || bits == 24);
+        const QList<QRgb> table = raw ? bgrTable(bytes, tableAt, colours, entryBytes) : QList<QRgb>();
+        if (raw && table.size() == colours) {
+            PictureLayout::Pixels& pixels = found.pixels;
+            pixels.form = PictureLayout::Pixels::Raw;
+            pixels.bits = bits;
+            pixels.start = at;
+            pixels.stride = paddedLine(width, bits);
+            pixels.bottomUp = bottomUp;
+            pixels.size = found.size;
+            pixels.format = bits == 1 ? QImage::Format_Mono
+                : bits == 8           ? QImage::Format_Indexed8
+                                      : QImage::Format_RGB32;
+            pixels.bgr = true;
+            pixels.colours = table;
+            // The reader turns a two-colour bitmap so that its first colour
+            // is the lighter.
+            pixels.flipped = bits == 1 && colours == 2 && qGray(table[0]) < qGray(table[1]);
+            if (pixels.flipped)
+                pixels.colours.swapItemsAt(0, 1);
+            if (windows) {
+                pixels.dotsPerMeterX = qint32(le32(bytes, info + 20));
+                pixels.dotsPerMeterY = qint32(le32(bytes, info + 24));
+            }
         }
     }
     return found;
@@ -606,11 +643,20 @@ Found pnm(QByteArrayView bytes)
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;
     found.whole = holdsLines(bytes, at, line, height);
-    if (found.whole && (type == '4' || (type == '5' && maximum == 255))) {
-        found.pixels.form = PictureLayout::Pixels::Raw;
-        found.pixels.bits = type == '4' ? 1 : 8;
-        found.pixels.start = at;
-        found.pixels.stride = line;
+    // Bits, and samples of eight bits to 255, the reader takes as they are.
+    if (found.whole && width > 0 && height > 0 && (type == '4' || maximum == 255)) {
+        PictureLayout::Pixels& pixels = found.pixels;
+        pixels.form = PictureLayout::Pixels::Raw;
+        pixels.bits = type == '4' ? 1 : type == '5' ? 8 : 24;
+        pixels.start = at;
+        pixels.stride = line;
+        pixels.size = QSize(int(width), int(height));
+        pixels.format = type == '4' ? QImage::Format_Mono
+            : type == '5'           ? QImage::Format_Grayscale8
+                                    : QImage::Format_RGB32;
+        // A set bit is black.
+        if (type == '4')
+            pixels.colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
     }
     return found;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -19,12 +20,17 @@ class PictureLayout
 public:
     enum Kind { Other, Png, Bmp, Gif, Jpeg, Icon, Pnm, Xbm };
 
-    // Where a whole file holds its picture's pixel bytes as the reader lays
-    // them out, one or eight bits a pixel, so that what it read can be
-    // compared with them: Raw, line after line from `start`, `stride`
-    // bytes apart, the bottom line first where `bottomUp`; Hex, a byte
-    // written as 0x.. for every eight pixels of every line of a picture of
-    // `size`, as an X bitmap does, the bytes `values`.
+    // Where a whole file holds its picture's pixels as they are. Raw: line
+    // after line from `start`, `stride` bytes apart, the bottom line first
+    // where `bottomUp`, `bits` a pixel: one or eight as the picture holds
+    // them, or 24, red, green and blue (blue first where `bgr`), of an
+    // opaque 32-bit picture. The reader decodes them into a picture of
+    // `size` and `format`, `colours` its colour table, at the resolution
+    // given (0 where the file gives none); a one-bit picture whose first
+    // colour is the darker with every bit flipped and the two colours
+    // swapped (`flipped`), as the reader turns it. Hex: a byte written as
+    // 0x.. for every eight pixels of every line of a picture of `size`, as
+    // an X bitmap does, the bytes `values`.
     struct Pixels
     {
         enum Form { None, Raw, Hex };
@@ -34,6 +40,12 @@ public:
         qint64 stride = 0;
         bool bottomUp = false;
         QSize size;
+        QImage::Format format = QImage::Format_Invalid;
+        bool bgr = false;
+        bool flipped = false;
+        QList<QRgb> colours;
+        int dotsPerMeterX = 0;
+        int dotsPerMeterY = 0;
         QByteArray values;
     };
 
@@ -77,10 +89,12 @@ public:
     // there is none.
     qint64 pngStart() const { return _pngStart; }
     qint64 pngLength() const { return _pngLength; }
+    // Where the file holds its pixels as they are; form None where it does
+    // not, or not all of them.
+    Pixels pixels() const { return _pixels; }
     // True for a kind whose reader always allocates its picture itself and
     // sets every pixel of it from a whole file: a GIF, whose screen it
     // clears first, and an icon bitmap, read line by line or not at all.
-    Pixels pixels() const { return _pixels; }
     bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
 
 private:

@@ -10,6 +10,7 @@
 
 #include "model/picturelayout.h"
 #include "model/picturelimit.h"
+#include "model/rawpicture.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ PictureReader::PictureReader(const QString& fileName)
     : _fileName(fileName)
 {
     // The whole file, without a copy where it can be mapped; kept for a
-    // comparison with the picture read.
+    // comparison with the picture read, or to make it from.
     _file.setFileName(fileName);
     if (_file.open(QIODevice::ReadOnly)) {
         const qint64 size = _file.size();
@@ -189,7 +190,10 @@ PictureReader::PictureReader(const QString& fileName)
     _clearFirst = layout.skipsPixels();
     _given = layout.givenRect();
     _allocatesItself = layout.readerSetsEveryPixel();
-    _pixels = layout.pixels();
+    // A picture is made from the bytes only where the reader would read
+    // them as the very format found.
+    if (layout.pixels().form != PictureLayout::Pixels::Raw || readerKind == layout.kind())
+        _pixels = layout.pixels();
     // The icon reader decodes a PNG entry into a picture of its own, which
     // no check could see into; the entry is read here as the PNG it is.
     if (layout.pngLength() > 0)
@@ -244,33 +248,27 @@ QImage PictureReader::read()
 {
     if (_refusal != None)
         return QImage();
-    // Where the file holds the pixel bytes as they are, the picture is
-    // compared with them, which leaves no doubt; where it differs, the
-    // reader lays its pixels out otherwise and the fill tells.
-    bool first = true;
-    if (_pixels.form != PictureLayout::Pixels::None && !_clearFirst) {
+    // Where the file holds the pixels as they are, in the size and format
+    // the reader's header announces, the reader's picture is made here from
+    // them, every pixel set from the file.
+    if (_pixels.form == PictureLayout::Pixels::Raw && _pixels.format == _readFormat && _pixels.size == _size)
+        return RawPicture::of(_bytes, _pixels);
+    // An X bitmap's bytes, as the file writes them, are its picture: where
+    // the reader made another of them it misread the file (a value split
+    // between two of its reads of a long line, or one written before the
+    // opening brace).
+    if (_pixels.form == PictureLayout::Pixels::Hex) {
         // No fill: a byte left as the memory was that equals the file's is
         // the pixel the file holds all the same.
         QImage picture = _readFormat == QImage::Format_Invalid || _size.isEmpty() ? QImage()
                                                                                 : QImage(_size, _readFormat);
-        const uchar* given = picture.constBits();
-        first = false;
-
-        if (!given || !readInto(&picture, true))
+        if (picture.isNull() || !readInto(&picture, true))
             return QImage();
-        const bool same = picture.size() == _size && matchesFile(picture);
-        // An X bitmap's bytes, as the file writes them, are its picture:
-        // where the reader made another of them it misread the file (a
-        // value split between two of its reads of a long line, or one
-        // written before the opening brace).
-        if (_pixels.form == PictureLayout::Pixels::Hex) {
-            if (same)
-                return picture;
+        if (picture.size() != _size || !matchesFile(picture)) {
             refuseAsMisread();
             return QImage();
         }
-        if (same && picture.constBits() == given)
-            return picture;
+        return picture;
     }
     // Most readers write into a picture of the size and format they decode
     // to when they are given one. Some leave pixels unset, damaged files or
@@ -285,7 +283,7 @@ QImage PictureReader::read()
     const uchar* given = picture.constBits();
     // A failed read may still leave part of a picture behind; none of it is
     // kept.
-    if (!readInto(&picture, first))
+    if (!readInto(&picture, true))
         return QImage();
     if (picture.size() != _size) {
         refuseAsMisread();
@@ -317,23 +315,11 @@ QImage PictureReader::read()
 
 bool PictureReader::matchesFile(const QImage& picture) const
 {
-    if (picture.depth() != _pixels.bits)
+    const qsizetype lineBytes = (qsizetype(picture.width()) * picture.depth() + 7) / 8;
+    if (picture.depth() != _pixels.bits || _pixels.values.size() != lineBytes * picture.height())
         return false;
-    const qsizetype lineBytes = (qsizetype(picture.width()) * _pixels.bits + 7) / 8;
-    const int height = picture.height();
-    if (_pixels.form == PictureLayout::Pixels::Hex && _pixels.values.size() != lineBytes * height)
-        return false;
-    for (int y = 0; y < height; ++y) {
-        const char* line;
-        if (_pixels.form == PictureLayout::Pixels::Raw) {
-            const qint64 at = _pixels.start + (_pixels.bottomUp ? height - 1 - y : y) * _pixels.stride;
-            if (at < 0 || at > _bytes.size() - lineBytes)
-                return false;
-            line = _bytes.data() + at;
-        } else {
-            line = _pixels.values.constData() + y * lineBytes;
-        }
-        if (std::memcmp(picture.constScanLine(y), line, size_t(lineBytes)) != 0)
+    for (int y = 0; y < picture.height(); ++y) {
+        if (std::memcmp(picture.constScanLine(y), _pixels.values.constData() + y * lineBytes, size_t(lineBytes)) != 0)
             return false;
     }
     return true;

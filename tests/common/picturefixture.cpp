@@ -463,6 +463,53 @@ QByteArray xbm10()
     return bytes;
 }
 
+// A one-bit BMP of a black and white picture in a table of those two
+// colours, in either order.
+QByteArray bmp1(const QImage& oneBit, const QList<QRgb>& table)
+{
+    QByteArray pixels;
+    for (int y = Side - 1; y >= 0; --y) {
+        QByteArray line(4, '\0');
+        for (int x = 0; x < Side; ++x)
+            if (oneBit.pixel(x, y) == table[1])
+                line[x / 8] = char(line[x / 8] | (0x80 >> (x % 8)));
+        pixels += line;
+    }
+    return bmpFile(Side, Side, 1, 0, table, pixels);
+}
+
+// An 8-bit BMP whose lines are stored top down, as a negative height says.
+QByteArray bmp8TopDown(const QImage& indexed)
+{
+    QByteArray pixels;
+    for (int y = 0; y < Side; ++y)
+        pixels.append(reinterpret_cast<const char*>(indexed.constScanLine(y)), Side);
+    return bmpFile(Side, -Side, 8, 0, indexed.colorTable(), pixels);
+}
+
+// A raw PBM: a set bit, the most significant first, is black.
+QByteArray pbm(const QImage& oneBit)
+{
+    QByteArray bytes("P4\n# one bit\n16 16\n");
+    for (int y = 0; y < Side; ++y) {
+        QByteArray line(2, '\0');
+        for (int x = 0; x < Side; ++x)
+            if (qGray(oneBit.pixel(x, y)) < 128)
+                line[x / 8] = char(line[x / 8] | (0x80 >> (x % 8)));
+        bytes += line;
+    }
+    return bytes;
+}
+
+// A raw PGM of 8-bit samples.
+QByteArray pgm(const QImage& grey)
+{
+    QByteArray bytes("P5 16 16 255\n");
+    for (int y = 0; y < Side; ++y)
+        bytes.append(reinterpret_cast<const char*>(grey.constScanLine(y)), Side);
+    return bytes;
+}
+
 // A text PGM of 16-bit samples.
 QByteArray pgmText(const QImage& grey)
 {
@@ -681,6 +728,13 @@ QList<PictureFixture> pictureFixtures()
         imports("XBM opening with a comment", commented, bitmapPixels),
         imports("XBM named short", QByteArray(bitmap).replace("picture_", "short_"), bitmapPixels),
         imports("PGM, text", pgmText(greyCorner), greyCorner),
+        imports("BMP, 1-bit", bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }), oneBit),
+        // The reader turns it so that its first colour is the lighter.
+        imports("BMP, 1-bit, its first colour the darker", bmp1(oneBit, { qRgb(0, 0, 0), qRgb(255, 255, 255) }),
+                oneBit),
+        imports("BMP, 8-bit, top down", bmp8TopDown(indexed), indexed),
+        imports("PBM", pbm(oneBit), oneBit),
+        imports("PGM", pgm(greyCorner), greyCorner),
         imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
         // The decoder drops a transparency chunk of another length than the
         // colour type's, so the picture reads as if it had none.
