@@ -1,6 +1,7 @@
 #include "model/picturelayout.h"
 
 #include <QList>
+#include <QtAlgorithms>
 #include <QtEndian>
 
 #include <algorithm>
@@ -661,6 +662,13 @@ Found pnm(QByteArrayView bytes)
     return found;
 }
 
+// The bytes of the word that are 0, each marked by its top bit alone.
+quint64 zeroBytes(quint64 word)
+{
+    constexpr quint64 Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    return ~(((word & Low7) + Low7) | word | Low7);
+}
+
 // The value of every character as a hexadecimal digit; -1 for one that is
 // none.
 constexpr std::array<qint8, 256> HexDigits = [] {
@@ -775,26 +783,38 @@ Found xbm(QByteArrayView bytes, const QSize& announced)
         return found;
     }
     // The values as the reader takes them, in one pass: the two digits after
-    // every 0x, each looked for after the last one's 0x. Byte by byte for
-    // the x, as the values lie a few bytes apart, closer than a call to
-    // memchr pays for; a value at the very end without both its digits is
-    // cut too.
+    // every 0x, each looked for after the last one's 0x, so that every x
+    // after a 0 opens one. A value at the very end without both its digits
+    // is cut too.
     QByteArray values(needed, Qt::Uninitialized);
     char* value = values.data();
     const char* data = bytes.data();
     const qint64 end = bytes.size();
     qint64 count = 0;
     int digits = 0; // negative once a digit is none
-    for (qint64 at = brace + 1; at < end && count < needed; ++at) {
-        if (data[at] != 'x' || data[at - 1] != '0')
-            continue;
+    // Whether to look on after the x at `at`.
+    const auto take = [&](qint64 at) {
+        if (data[at - 1] != '0')
+            return true;
         if (at + 3 > end)
-            break;
+            return false;
         const int high = HexDigits[uchar(data[at + 1])];
         const int low = HexDigits[uchar(data[at + 2])];
         digits |= high | low;
         value[count++] = char(high << 4 | low);
+        return count < needed;
+    };
+    // The x found eight bytes at a time, the first byte lowest: the values
+    // lie a few bytes apart, closer than a call to memchr pays for.
+    qint64 at = brace + 1;
+    bool more = count < needed;
+    for (; more && at + 8 <= end; at += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(data + at);
+        for (quint64 xs = zeroBytes(word ^ 0x7878787878787878u); more && xs; xs &= xs - 1)
+            more = take(at + qCountTrailingZeroBits(xs) / 8);
     }
+    for (; more && at < end; ++at)
+        more = data[at] != 'x' || take(at);
     found.whole = count >= needed;
     // Digits that are none the reader refuses.
     if (found.whole && digits >= 0) {
