@@ -36,8 +36,8 @@
 namespace {
 
 // Runs of each side: enough for about half a second, so that the median of
-// a quick read stands on many runs, and at least seven of a slow one.
-constexpr int LeastRuns = 7;
+// a quick read stands on many runs, and at least eleven of a slow one.
+constexpr int LeastRuns = 11;
 constexpr int MostRuns = 61;
 constexpr double RunsMs = 500;
 constexpr double LargeGoal = 1.2;
