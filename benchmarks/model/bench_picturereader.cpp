@@ -227,7 +227,9 @@ QImage copiedBmp(const uchar* bytes, qint64 size)
     if (width <= 0 || height <= 0 || offset + stride * height > size || 54 + colours * 4 > size)
         return QImage();
     QImage picture(width, height,
-                   bits == 1 ? QImage::Format_Mono : bits == 8 ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+                   bits == 1       ? QImage::Format_Mono
+                       : bits == 8 ? QImage::Format_Indexed8
+                                   : QImage::Format_RGB32);
     QList<QRgb> table(colours);
     for (int i = 0; i < colours; ++i)
         table[i] = qRgb(bytes[54 + i * 4 + 2], bytes[54 + i * 4 + 1], bytes[54 + i * 4]);
@@ -268,7 +270,9 @@ QImage copiedPnm(const uchar* bytes, qint64 size)
     if (width <= 0 || height <= 0 || at + line * height > size)
         return QImage();
     QImage picture(width, height,
-                   bits == 1 ? QImage::Format_Mono : bits == 8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+                   bits == 1       ? QImage::Format_Mono
+                       : bits == 8 ? QImage::Format_Grayscale8
+                                   : QImage::Format_RGB32);
     if (bits == 1)
         picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
     uchar* out = picture.bits();
@@ -342,18 +346,25 @@ int main(int argc, char** argv)
                 std::printf("%s: not the plain reader's picture\n", qPrintable(file.name));
                 return 1;
             }
-            const QString name = QStringLiteral("%1 %2x%3").arg(file.name).arg(size.width()).arg(size.height());
-            const std::function<void()> ours = [&] { sink = sink + PictureReader(file.path).read().sizeInBytes(); };
-            const std::function<void()> read = [&] { sink = sink + QImageReader(file.path).read().sizeInBytes(); };
-            const std::function<void()> copy = [&] { sink = sink + copied(file.path).sizeInBytes(); };
+            const QString name
+                = QStringLiteral("%1 %2x%3").arg(file.name).arg(size.width()).arg(size.height());
+            const std::function<void()> ours = [&] {
+                sink = sink + PictureReader(file.path).read().sizeInBytes();
+            };
+            const std::function<void()> read = [&] {
+                sink = sink + QImageReader(file.path).read().sizeInBytes();
+            };
+            const std::function<void()> copy = [&] {
+                sink = sink + copied(file.path).sizeInBytes();
+            };
             const int runs = runsFor(BenchTimer::onceMs(ours));
             const BenchTimer::Pair times = BenchTimer::bestInTurn(runs, ours, file.raw ? copy : read);
             if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, LargeGoal))
                 unmet.append(name);
             if (file.raw) {
                 const BenchTimer::Pair beside = BenchTimer::bestInTurn(runs, ours, read);
-                BenchTimer::reportReference(QStringLiteral("  beside the plain reader read"), beside.oursMedian,
-                                            beside.floorMedian);
+                BenchTimer::reportReference(QStringLiteral("  beside the plain reader read"),
+                                            beside.oursMedian, beside.floorMedian);
             }
         }
     }

@@ -319,7 +319,8 @@ bool PictureReader::matchesFile(const QImage& picture) const
     if (picture.depth() != _pixels.bits || _pixels.values.size() != lineBytes * picture.height())
         return false;
     for (int y = 0; y < picture.height(); ++y) {
-        if (std::memcmp(picture.constScanLine(y), _pixels.values.constData() + y * lineBytes, size_t(lineBytes)) != 0)
+        const char* values = _pixels.values.constData() + y * lineBytes;
+        if (std::memcmp(picture.constScanLine(y), values, size_t(lineBytes)) != 0)
             return false;
     }
     return true;

@@ -66,7 +66,8 @@ QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
         return QImage();
     const qint64 lineBytes = (qint64(width) * pixels.bits + 7) / 8;
     const qint64 room = bytes.size() - pixels.start - lineBytes;
-    if (pixels.start < 0 || room < 0 || (height > 1 && (pixels.stride <= 0 || room / pixels.stride < height - 1)))
+    if (pixels.start < 0 || room < 0
+        || (height > 1 && (pixels.stride <= 0 || room / pixels.stride < height - 1)))
         return QImage();
     QImage picture(pixels.size, pixels.format);
     if (picture.isNull() || (pixels.bits == 24) != (picture.depth() == 32)

@@ -730,8 +730,8 @@ QList<PictureFixture> pictureFixtures()
         imports("PGM, text", pgmText(greyCorner), greyCorner),
         imports("BMP, 1-bit", bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }), oneBit),
         // The reader turns it so that its first colour is the lighter.
-        imports("BMP, 1-bit, its first colour the darker", bmp1(oneBit, { qRgb(0, 0, 0), qRgb(255, 255, 255) }),
-                oneBit),
+        imports("BMP, 1-bit, its first colour the darker",
+                bmp1(oneBit, { qRgb(0, 0, 0), qRgb(255, 255, 255) }), oneBit),
         imports("BMP, 8-bit, top down", bmp8TopDown(indexed), indexed),
         imports("PBM", pbm(oneBit), oneBit),
         imports("PGM", pgm(greyCorner), greyCorner),
@@ -794,7 +794,8 @@ QList<PictureFixture> pictureFixtures()
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
         refused("XBM of one line longer than the reader reads at once", xbmOfOneLongLine(bitmap),
                 PictureFixture::Misread),
-        refused("XBM with a value before its brace", xbmWithAValueBeforeItsBrace(bitmap), PictureFixture::Misread),
+        refused("XBM with a value before its brace", xbmWithAValueBeforeItsBrace(bitmap),
+                PictureFixture::Misread),
 
         // 6000 x 5593 takes 129 MB at 32 bits a pixel, over the limit, at
         // 8 bits or one bit a pixel far less.

@@ -97,7 +97,8 @@ std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
     const int height = 1 + random.bounded(30);
     QImage picture(width, height, QImage::Format_MonoLSB);
     picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
-    QByteArray bytes = QStringLiteral("#define a_width %1\n#define a_height %2\n").arg(width).arg(height).toLatin1();
+    QByteArray bytes
+        = QStringLiteral("#define a_width %1\n#define a_height %2\n").arg(width).arg(height).toLatin1();
     if (random.bounded(10) == 0)
         bytes += "/* 0x5a */\n";
     bytes += "static unsigned char a_bits[] = {\n";
@@ -504,8 +505,10 @@ void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll()
             ++imported;
         } else {
             const QImage plain = QImageReader(file).read();
-            QVERIFY2(plain.isNull() || !pixelDifference(pixels, plain).isEmpty(),
-                     qPrintable(QStringLiteral("case %1 reads right, but is refused: %2").arg(i).arg(reader.message())));
+            QVERIFY2(
+                plain.isNull() || !pixelDifference(pixels, plain).isEmpty(),
+                qPrintable(
+                    QStringLiteral("case %1 reads right, but is refused: %2").arg(i).arg(reader.message())));
         }
     }
     QVERIFY2(imported >= Cases / 2, qPrintable(QString::number(imported)));

@@ -49,7 +49,8 @@ QByteArray randomBmp(QRandomGenerator& random, int bits)
     const bool windows = infoSize != 12 && infoSize != 116;
     const int width = 1 + random.bounded(70);
     const int height = (1 + random.bounded(40)) * (random.bounded(3) == 0 ? -1 : 1);
-    const int coloursUsed = bits > 8 || !windows || random.bounded(2) ? 0 : 1 + random.bounded(bits == 1 ? 4 : 256);
+    const int coloursUsed
+        = bits > 8 || !windows || random.bounded(2) ? 0 : 1 + random.bounded(bits == 1 ? 4 : 256);
     const int colours = bits > 8 ? 0 : coloursUsed ? coloursUsed : 1 << bits;
     const int entryBytes = infoSize == 12 ? 3 : 4;
 
@@ -109,8 +110,8 @@ QByteArray randomPnm(QRandomGenerator& random, char type)
     const int width = 1 + random.bounded(70);
     const int height = 1 + random.bounded(40);
     const int maximum = type == '4' ? 1 : random.bounded(4) ? 255 : 1 + random.bounded(65535);
-    QByteArray bytes = QByteArray("P") + type + " \t\n\r"[random.bounded(4)] + space() + QByteArray::number(width)
-        + space() + QByteArray::number(height);
+    QByteArray bytes = QByteArray("P") + type + " \t\n\r"[random.bounded(4)] + space()
+        + QByteArray::number(width) + space() + QByteArray::number(height);
     if (type != '4')
         bytes += space() + QByteArray::number(maximum);
     bytes += " \t\n\r"[random.bounded(4)];
@@ -138,7 +139,8 @@ QString difference(const QImage& expected, const QImage& actual)
         return QStringLiteral("colour table of %1, expected %2")
             .arg(actual.colorCount())
             .arg(expected.colorCount());
-    if (expected.dotsPerMeterX() != actual.dotsPerMeterX() || expected.dotsPerMeterY() != actual.dotsPerMeterY())
+    if (expected.dotsPerMeterX() != actual.dotsPerMeterX()
+        || expected.dotsPerMeterY() != actual.dotsPerMeterY())
         return QStringLiteral("resolution %1 x %2, expected %3 x %4")
             .arg(actual.dotsPerMeterX())
             .arg(actual.dotsPerMeterY())
@@ -151,7 +153,8 @@ QString difference(const QImage& expected, const QImage& actual)
     for (int y = 0; y < expected.height(); ++y) {
         const uchar* want = expected.constScanLine(y);
         const uchar* got = actual.constScanLine(y);
-        if (std::memcmp(want, got, size_t(bits / 8)) != 0 || (rest && ((want[bits / 8] ^ got[bits / 8]) & mask)))
+        if (std::memcmp(want, got, size_t(bits / 8)) != 0
+            || (rest && ((want[bits / 8] ^ got[bits / 8]) & mask)))
             return QStringLiteral("line %1").arg(y);
     }
     return QString();
@@ -206,7 +209,8 @@ void TestRawPicture::sameAsTheReader()
         const PictureLayout::Pixels pixels = PictureLayout::of(bytes).pixels();
         if (pixels.form == PictureLayout::Pixels::Raw && !expected.isNull()) {
             const QString fromBytes = difference(expected, RawPicture::of(bytes, pixels));
-            QVERIFY2(fromBytes.isEmpty(), qPrintable(QStringLiteral("case %1, made: %2").arg(i).arg(fromBytes)));
+            QVERIFY2(fromBytes.isEmpty(),
+                     qPrintable(QStringLiteral("case %1, made: %2").arg(i).arg(fromBytes)));
             ++made;
         }
         PictureReader reader(file);
