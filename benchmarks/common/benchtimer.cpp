@@ -9,8 +9,22 @@
 #include <ctime>
 #include <limits>
 #include <malloc.h>
+#include <vector>
 
 namespace BenchTimer {
+
+namespace {
+
+double median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    const size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+} // namespace
 
 double bestMs(int runs, const std::function<void()>& work)
 {
@@ -32,12 +46,15 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
                 const std::function<void()>& prepareOurs, const std::function<void()>& prepareFloor)
 {
     Pair best { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+    std::vector<double> oursRuns;
+    std::vector<double> floorRuns;
     const auto runOurs = [&] {
         if (prepareOurs)
             prepareOurs();
         const double ms = onceMs(ours);
         best.ours = std::min(best.ours, ms);
         best.oursTotal += ms;
+        oursRuns.push_back(ms);
     };
     const auto runFloor = [&] {
         if (prepareFloor)
@@ -45,6 +62,7 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
         const double ms = onceMs(floor);
         best.floor = std::min(best.floor, ms);
         best.floorTotal += ms;
+        floorRuns.push_back(ms);
     };
     // Each side goes first in every other turn, so that neither always runs
     // on the caches and the clock speed the other leaves behind.
@@ -57,6 +75,8 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
             runOurs();
         }
     }
+    best.oursMedian = median(oursRuns);
+    best.floorMedian = median(floorRuns);
     return best;
 }
 
@@ -81,12 +101,13 @@ void report(const QString& name, double ours, double floor, int width)
     report(name.toLocal8Bit().constData(), ours, floor, width);
 }
 
-void reportGoal(const QString& name, double ours, double floor, double goal, int width)
+bool reportGoal(const QString& name, double ours, double floor, double goal, int width)
 {
+    const bool met = ours <= goal * floor;
     std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n", width,
-                name.toLocal8Bit().constData(), ours, floor, ours / floor, goal,
-                ours <= goal * floor ? "met" : "NOT met");
+                name.toLocal8Bit().constData(), ours, floor, ours / floor, goal, met ? "met" : "NOT met");
     std::fflush(stdout);
+    return met;
 }
 
 void reportReference(const QString& name, double ours, double reference, int width)

@@ -35,6 +35,10 @@ struct Pair
     // Every run's time added up, for a mean beside the best.
     double oursTotal = 0;
     double floorTotal = 0;
+    // The middle run's time (the mean of the two there for an even count),
+    // which one run that happened to meet an idle machine does not move.
+    double oursMedian = 0;
+    double floorMedian = 0;
 };
 Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
                 const std::function<void()>& prepareOurs = {}, const std::function<void()>& prepareFloor = {});
@@ -42,8 +46,9 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
 // One line "name  ours ms  floor ms  ratio", the name padded to `width`.
 void report(const char* name, double ours, double floor, int width = 46);
 void report(const QString& name, double ours, double floor, int width = 46);
-// The same line with the goal beside the ratio: "goal: within 3x (met)".
-void reportGoal(const QString& name, double ours, double floor, double goal, int width = 46);
+// The same line with the goal beside the ratio: "goal: within 3x (met)";
+// whether it is met.
+bool reportGoal(const QString& name, double ours, double floor, double goal, int width = 46);
 // A line against a reference that is not the least work for the same answer
 // (a part of ours, another way of doing it): labelled so, with no goal.
 void reportReference(const QString& name, double ours, double reference, int width = 46);

@@ -1,11 +1,20 @@
 // Times reading picture files for an import (PictureReader: the file's
-// structure checked, the reader's result checked for pixels it left unset)
+// structure checked, the reader's result checked for pixels it left unset,
+// or the picture made from the file's bytes where it holds them as they are)
 // at the sizes given as arguments (default 2048x2048), in every format the
 // importers take: BMP of 24, 8 and 1 bits, GIF, JPEG, a PNG of millions of
 // colours and one of 16, PPM, PGM, PBM, XBM and XPM; and a set of small
-// icons in each of those formats and as icons. Each beside its floor, a plain
-// QImageReader read of the same file giving the same picture, which is
-// compared with ours.
+// icons in each of those formats and as icons.
+//
+// Each beside its floor, the least work for the same picture, which is
+// compared with ours: a plain QImageReader read of the same file, or, for a
+// file that holds its pixels as they are (an uncompressed BMP, a raw PNM),
+// the file mapped and its pixel bytes copied into the picture by the
+// floor's own loop, which is less; the plain read is printed beside those
+// as a reference. Ours and the floor take turns, so that both meet the same
+// load and warm memory alike; a goal is judged on the median of their runs.
+// The program ends with status 3 when a goal is not met (1 when a picture
+// differs from the floor's).
 
 #include "common/benchtimer.h"
 #include "model/picturereader.h"
@@ -16,12 +25,23 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 namespace {
 
-constexpr int Runs = 5;
+// Runs of each side: enough for about half a second, so that the median of
+// a quick read stands on many runs, and at least eleven of a slow one.
+constexpr int LeastRuns = 11;
+constexpr int MostRuns = 61;
+constexpr double RunsMs = 500;
+constexpr double LargeGoal = 1.2;
+constexpr double IconGoal = 3;
 
 // Smooth colours with some noise, as in a photograph: every colour in one
 // case, 16 in another.
@@ -113,6 +133,8 @@ struct File
 {
     QString name;
     QString path;
+    // Whether the file holds its pixels as they are, for the floor to copy.
+    bool raw = false;
 };
 
 QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QImage& picture)
@@ -120,37 +142,185 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QImag
     const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     const QImage oneBit = picture.convertToFormat(QImage::Format_Mono);
-    const QList<std::pair<QString, QByteArray>> kinds = {
-        { "BMP", encoded(picture, "BMP") },
-        { "BMP, 8-bit", encoded(indexed, "BMP") },
-        { "BMP, 1-bit", encoded(oneBit, "BMP") },
+    struct Kind
+    {
+        QString name;
+        QByteArray bytes;
+        bool raw = false;
+    };
+    const QList<Kind> kinds = {
+        { "BMP", encoded(picture, "BMP"), true },
+        { "BMP, 8-bit", encoded(indexed, "BMP"), true },
+        { "BMP, 1-bit", encoded(oneBit, "BMP"), true },
         { "GIF", gif(picture) },
         { "JPEG", encoded(picture, "JPG") },
         { "PNG", encoded(picture, "PNG") },
         { "PNG, 16 colours", encoded(indexed, "PNG") },
-        { "PPM", encoded(picture, "PPM") },
-        { "PGM", encoded(grey, "PGM") },
-        { "PBM", encoded(oneBit, "PBM") },
+        { "PPM", encoded(picture, "PPM"), true },
+        { "PGM", encoded(grey, "PGM"), true },
+        { "PBM", encoded(oneBit, "PBM"), true },
         { "XBM", encoded(oneBit, "XBM") },
         { "XPM", encoded(indexed, "XPM") },
         { "icon", encoded(picture, "ICO") },
     };
     QList<File> files;
-    for (const auto& [kind, bytes] : kinds) {
-        if (bytes.isEmpty())
+    for (const Kind& kind : kinds) {
+        if (kind.bytes.isEmpty())
             continue;
         const QString path = dir.filePath(prefix + QString::number(files.size()));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        if (!file.open(QIODevice::WriteOnly) || file.write(kind.bytes) != kind.bytes.size())
             continue;
-        files.append({ kind, path });
+        files.append({ kind.name, path, kind.raw });
     }
     return files;
 }
 
+// Three bytes a pixel turned into 32 bits, blue first or red first, four
+// pixels at a time from three words.
+void opaqueFromBgr(const uchar* in, QRgb* out, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4, in += 12) {
+        const quint32 a = qFromLittleEndian<quint32>(in);
+        const quint32 b = qFromLittleEndian<quint32>(in + 4);
+        const quint32 c = qFromLittleEndian<quint32>(in + 8);
+        out[x] = 0xff000000u | a;
+        out[x + 1] = 0xff000000u | a >> 24 | b << 8;
+        out[x + 2] = 0xff000000u | b >> 16 | c << 16;
+        out[x + 3] = 0xff000000u | c >> 8;
+    }
+    for (; x < width; ++x, in += 3)
+        out[x] = qRgb(in[2], in[1], in[0]);
+}
+
+void opaqueFromRgb(const uchar* in, QRgb* out, int width)
+{
+    // Each pixel's word read from its first byte, red highest; four pixels
+    // at a time while a pixel follows them, whose first byte the last word
+    // takes.
+    int x = 0;
+    for (; x + 5 <= width; x += 4, in += 12) {
+        out[x] = 0xff000000u | qFromBigEndian<quint32>(in) >> 8;
+        out[x + 1] = 0xff000000u | qFromBigEndian<quint32>(in + 3) >> 8;
+        out[x + 2] = 0xff000000u | qFromBigEndian<quint32>(in + 6) >> 8;
+        out[x + 3] = 0xff000000u | qFromBigEndian<quint32>(in + 9) >> 8;
+    }
+    for (; x < width; ++x, in += 3)
+        out[x] = qRgb(in[0], in[1], in[2]);
+}
+
+// The floor's picture of an uncompressed BMP as the writer above makes
+// them (an info header of 40 bytes, lines bottom up): the table and the
+// lines copied.
+QImage copiedBmp(const uchar* bytes, qint64 size)
+{
+    if (size < 54)
+        return QImage();
+    const qint64 offset = qFromLittleEndian<quint32>(bytes + 10);
+    const int width = qFromLittleEndian<qint32>(bytes + 18);
+    const int height = qFromLittleEndian<qint32>(bytes + 22);
+    const int bits = qFromLittleEndian<quint16>(bytes + 28);
+    const int used = int(qFromLittleEndian<quint32>(bytes + 46));
+    const int colours = bits > 8 ? 0 : used ? used : 1 << bits;
+    const qint64 stride = ((qint64(width) * bits + 31) / 32) * 4;
+    if (width <= 0 || height <= 0 || offset + stride * height > size || 54 + colours * 4 > size)
+        return QImage();
+    QImage picture(width, height,
+                   bits == 1       ? QImage::Format_Mono
+                       : bits == 8 ? QImage::Format_Indexed8
+                                   : QImage::Format_RGB32);
+    QList<QRgb> table(colours);
+    for (int i = 0; i < colours; ++i)
+        table[i] = qRgb(bytes[54 + i * 4 + 2], bytes[54 + i * 4 + 1], bytes[54 + i * 4]);
+    picture.setColorTable(table);
+    uchar* out = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    for (int y = 0; y < height; ++y, out += bytesPerLine) {
+        const uchar* in = bytes + offset + (height - 1 - y) * stride;
+        if (bits == 24)
+            opaqueFromBgr(in, reinterpret_cast<QRgb*>(out), width);
+        else
+            std::memcpy(out, in, size_t((width * bits + 7) / 8));
+    }
+    return picture;
+}
+
+// The same for a raw PBM, PGM or PPM of 8-bit samples as the writer makes
+// them: the header's numbers read, the lines copied.
+QImage copiedPnm(const uchar* bytes, qint64 size)
+{
+    qint64 at = 2;
+    const auto number = [&] {
+        while (at < size && std::isspace(bytes[at]))
+            ++at;
+        int value = 0;
+        while (at < size && std::isdigit(bytes[at]))
+            value = value * 10 + (bytes[at++] - '0');
+        return value;
+    };
+    const char type = char(bytes[1]);
+    const int width = number();
+    const int height = number();
+    if (type != '4')
+        number();
+    ++at;
+    const int bits = type == '4' ? 1 : type == '5' ? 8 : 24;
+    const qint64 line = (qint64(width) * bits + 7) / 8;
+    if (width <= 0 || height <= 0 || at + line * height > size)
+        return QImage();
+    QImage picture(width, height,
+                   bits == 1       ? QImage::Format_Mono
+                       : bits == 8 ? QImage::Format_Grayscale8
+                                   : QImage::Format_RGB32);
+    if (bits == 1)
+        picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    uchar* out = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    for (int y = 0; y < height; ++y, out += bytesPerLine) {
+        const uchar* in = bytes + at + y * line;
+        if (bits == 24)
+            opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
+        else
+            std::memcpy(out, in, size_t(line));
+    }
+    return picture;
+}
+
+// The floor's picture of a file that holds its pixels as they are.
+QImage copied(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 2)
+        return QImage();
+    const qint64 size = file.size();
+    uchar* bytes = file.map(0, size);
+    if (!bytes)
+        return QImage();
+    const QImage picture = bytes[0] == 'B' ? copiedBmp(bytes, size) : copiedPnm(bytes, size);
+    file.unmap(bytes);
+    return picture;
+}
+
+// The floor's picture of any file: copied where that is the least work,
+// else the plain reader's.
+QImage floorPicture(const File& file)
+{
+    return file.raw ? copied(file.path) : QImageReader(file.path).read();
+}
+
+// The same format and pixels.
 bool same(const QImage& a, const QImage& b)
 {
-    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+    return a.format() == b.format()
+        && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// An odd count of runs for work that once took `ms`.
+int runsFor(double ms)
+{
+    const int runs = std::clamp(int(RunsMs / std::max(ms, 0.001)), LeastRuns, MostRuns);
+    return runs | 1;
 }
 
 } // namespace
@@ -161,6 +331,7 @@ int main(int argc, char** argv)
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(2048, 2048) });
     QTemporaryDir dir;
     volatile qint64 sink = 0;
+    QStringList unmet;
     for (const QSize& size : sizes) {
         const QImage photo = picture(size, 1 << 24);
         const QImage drawn = picture(size, 16);
@@ -170,16 +341,31 @@ int main(int argc, char** argv)
             if (file.name.contains("16"))
                 files.append(file);
         for (const File& file : files) {
-            const QImage ours = PictureReader(file.path).read();
-            if (!same(ours, QImageReader(file.path).read())) {
+            const QImage plain = QImageReader(file.path).read();
+            if (!same(PictureReader(file.path).read(), plain) || !same(floorPicture(file), plain)) {
                 std::printf("%s: not the plain reader's picture\n", qPrintable(file.name));
                 return 1;
             }
-            const BenchTimer::Pair best = BenchTimer::bestInTurn(
-                Runs, [&] { sink = sink + PictureReader(file.path).read().sizeInBytes(); },
-                [&] { sink = sink + QImageReader(file.path).read().sizeInBytes(); });
-            BenchTimer::reportGoal(QStringLiteral("%1 %2x%3").arg(file.name).arg(size.width()).arg(size.height()),
-                                   best.ours, best.floor, 1.2);
+            const QString name
+                = QStringLiteral("%1 %2x%3").arg(file.name).arg(size.width()).arg(size.height());
+            const std::function<void()> ours = [&] {
+                sink = sink + PictureReader(file.path).read().sizeInBytes();
+            };
+            const std::function<void()> read = [&] {
+                sink = sink + QImageReader(file.path).read().sizeInBytes();
+            };
+            const std::function<void()> copy = [&] {
+                sink = sink + copied(file.path).sizeInBytes();
+            };
+            const int runs = runsFor(BenchTimer::onceMs(ours));
+            const BenchTimer::Pair times = BenchTimer::bestInTurn(runs, ours, file.raw ? copy : read);
+            if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, LargeGoal))
+                unmet.append(name);
+            if (file.raw) {
+                const BenchTimer::Pair beside = BenchTimer::bestInTurn(runs, ours, read);
+                BenchTimer::reportReference(QStringLiteral("  beside the plain reader read"),
+                                            beside.oursMedian, beside.floorMedian);
+            }
         }
     }
 
@@ -191,13 +377,14 @@ int main(int argc, char** argv)
         icons += written(dir, QStringLiteral("icon%1-").arg(side), icon);
     }
     for (const File& file : icons) {
-        if (!same(PictureReader(file.path).read(), QImageReader(file.path).read())) {
+        const QImage plain = QImageReader(file.path).read();
+        if (!same(PictureReader(file.path).read(), plain) || !same(floorPicture(file), plain)) {
             std::printf("%s: not the plain reader's picture\n", qPrintable(file.path));
             return 1;
         }
     }
-    const BenchTimer::Pair best = BenchTimer::bestInTurn(
-        Runs,
+    const BenchTimer::Pair times = BenchTimer::bestInTurn(
+        LeastRuns,
         [&] {
             for (int i = 0; i < 100; ++i)
                 for (const File& file : icons)
@@ -206,9 +393,17 @@ int main(int argc, char** argv)
         [&] {
             for (int i = 0; i < 100; ++i)
                 for (const File& file : icons)
-                    sink = sink + QImageReader(file.path).read().sizeInBytes();
+                    sink = sink + floorPicture(file).sizeInBytes();
         });
-    BenchTimer::reportGoal(QStringLiteral("small icons, %1 files x 100").arg(icons.size()), best.ours, best.floor,
-                           3);
-    return 0;
+    const QString name = QStringLiteral("small icons, %1 files x 100").arg(icons.size());
+    if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, IconGoal))
+        unmet.append(name);
+
+    if (unmet.isEmpty()) {
+        std::printf("every goal met (medians of %d runs at the least)\n", LeastRuns);
+        return 0;
+    }
+    std::printf("goals NOT met (medians of %d runs at the least): %s\n", LeastRuns,
+                qPrintable(unmet.join(QStringLiteral("; "))));
+    return 3;
 }

@@ -1,9 +1,11 @@
 #include "model/picturelayout.h"
 
 #include <QList>
+#include <QtAlgorithms>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -203,6 +205,20 @@ bool runLengthWhole(QByteArrayView bytes, qint64 at, bool eightBit, qint64 heigh
     return true;
 }
 
+// A colour table of `count` entries of `entryBytes` bytes from `at`: blue,
+// green and red, and a fourth byte the reader passes over; opaque, as the
+// reader takes them. Empty where the file ends first.
+QList<QRgb> bgrTable(QByteArrayView bytes, qint64 at, qint64 count, int entryBytes)
+{
+    QList<QRgb> table;
+    if (!has(bytes, at, count * entryBytes))
+        return table;
+    table.reserve(count);
+    for (qint64 entry = at; entry < at + count * entryBytes; entry += entryBytes)
+        table.append(qRgb(u8(bytes, entry + 2), u8(bytes, entry + 1), u8(bytes, entry)));
+    return table;
+}
+
 Found bmp(QByteArrayView bytes)
 {
     constexpr qint64 FileHeader = 14;
@@ -247,11 +263,14 @@ Found bmp(QByteArrayView bytes)
     qint64 at = FileHeader + (windows && infoSize >= Windows4 ? Windows3 : infoSize);
     if (windows && (infoSize >= Windows4 || (compression == BitFields && (bits == 16 || bits == 32))))
         at += 12 + (infoSize >= Windows4 ? 56 : 0) + (infoSize == Windows5 ? 16 : 0);
+    const qint64 tableAt = at;
+    const int entryBytes = infoSize == Os2v1 ? 3 : 4;
+    qint64 colours = 0;
     if (bits <= 8) {
-        const qint64 colours = coloursUsed ? coloursUsed : 1 << bits;
+        colours = coloursUsed ? coloursUsed : 1 << bits;
         if (colours > 256)
             return Found();
-        at += colours * (infoSize == Os2v1 ? 3 : 4);
+        at += colours * entryBytes;
     }
     // The pixels start at the offset the file header names, unless that
     // lies inside what was read already.
@@ -267,8 +286,33 @@ Found bmp(QByteArrayView bytes)
         found.skipsPixels = true;
     } else {
         found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
-        if (found.whole && (bits == 1 || bits == 8))
-            found.pixels = { PictureLayout::Pixels::Raw, int(bits), at, paddedLine(width, bits), bottomUp };
+        // A one-bit bitmap of more colours gets a table the reader fills only
+        // in part, and is left to it.
+        const bool raw = found.whole && ((bits == 1 && colours <= 2) || bits == 8 || bits == 24);
+        const QList<QRgb> table = raw ? bgrTable(bytes, tableAt, colours, entryBytes) : QList<QRgb>();
+        if (raw && table.size() == colours) {
+            PictureLayout::Pixels& pixels = found.pixels;
+            pixels.form = PictureLayout::Pixels::Raw;
+            pixels.bits = bits;
+            pixels.start = at;
+            pixels.stride = paddedLine(width, bits);
+            pixels.bottomUp = bottomUp;
+            pixels.size = found.size;
+            pixels.format = bits == 1 ? QImage::Format_Mono
+                : bits == 8           ? QImage::Format_Indexed8
+                                      : QImage::Format_RGB32;
+            pixels.bgr = true;
+            pixels.colours = table;
+            // The reader turns a two-colour bitmap so that its first colour
+            // is the lighter.
+            pixels.flipped = bits == 1 && colours == 2 && qGray(table[0]) < qGray(table[1]);
+            if (pixels.flipped)
+                pixels.colours.swapItemsAt(0, 1);
+            if (windows) {
+                pixels.dotsPerMeterX = qint32(le32(bytes, info + 20));
+                pixels.dotsPerMeterY = qint32(le32(bytes, info + 24));
+            }
+        }
     }
     return found;
 }
@@ -600,10 +644,43 @@ Found pnm(QByteArrayView bytes)
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;
     found.whole = holdsLines(bytes, at, line, height);
-    if (found.whole && (type == '4' || (type == '5' && maximum == 255)))
-        found.pixels = { PictureLayout::Pixels::Raw, type == '4' ? 1 : 8, at, line, false };
+    // Bits, and samples of eight bits to 255, the reader takes as they are.
+    if (found.whole && width > 0 && height > 0 && (type == '4' || maximum == 255)) {
+        PictureLayout::Pixels& pixels = found.pixels;
+        pixels.form = PictureLayout::Pixels::Raw;
+        pixels.bits = type == '4' ? 1 : type == '5' ? 8 : 24;
+        pixels.start = at;
+        pixels.stride = line;
+        pixels.size = QSize(int(width), int(height));
+        pixels.format = type == '4' ? QImage::Format_Mono
+            : type == '5'           ? QImage::Format_Grayscale8
+                                    : QImage::Format_RGB32;
+        // A set bit is black.
+        if (type == '4')
+            pixels.colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
+    }
     return found;
 }
+
+// The bytes of the word that are 0, each marked by its top bit alone.
+quint64 zeroBytes(quint64 word)
+{
+    constexpr quint64 Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    return ~(((word & Low7) + Low7) | word | Low7);
+}
+
+// The value of every character as a hexadecimal digit; -1 for one that is
+// none.
+constexpr std::array<qint8, 256> HexDigits = [] {
+    std::array<qint8, 256> values {};
+    for (qint8& value : values)
+        value = -1;
+    for (int digit = 0; digit < 10; ++digit)
+        values[size_t('0' + digit)] = qint8(digit);
+    for (int digit = 0; digit < 6; ++digit)
+        values[size_t('a' + digit)] = values[size_t('A' + digit)] = qint8(10 + digit);
+    return values;
+}();
 
 // Whether the text holds the word as a whole, not as part of a name.
 bool holdsWord(QByteArrayView text, QByteArrayView word)
@@ -698,15 +775,54 @@ Found xbm(QByteArrayView bytes, const QSize& announced)
         found.whole = false;
         return found;
     }
+    // The values start two bytes apart at the least: a file too short for
+    // them all is cut, and no more are kept than it can hold.
     const qint64 needed = qint64((size.width() + 7) / 8) * size.height();
-    qint64 values = 0;
-    // A value at the very end without both its digits is cut too.
-    for (qint64 at = PictureLayout::nextHex(bytes, brace); at >= 0 && values < needed;
-         at = PictureLayout::nextHex(bytes, at + 2))
-        ++values;
-    found.whole = values >= needed;
-    if (found.whole)
-        found.pixels = { PictureLayout::Pixels::Hex, 1, brace, 0, false };
+    if (needed > (bytes.size() - brace) / 2) {
+        found.whole = false;
+        return found;
+    }
+    // The values as the reader takes them, in one pass: the two digits after
+    // every 0x, each looked for after the last one's 0x, so that every x
+    // after a 0 opens one. A value at the very end without both its digits
+    // is cut too.
+    QByteArray values(needed, Qt::Uninitialized);
+    char* value = values.data();
+    const char* data = bytes.data();
+    const qint64 end = bytes.size();
+    qint64 count = 0;
+    int digits = 0; // negative once a digit is none
+    // Whether to look on after the x at `at`.
+    const auto take = [&](qint64 at) {
+        if (data[at - 1] != '0')
+            return true;
+        if (at + 3 > end)
+            return false;
+        const int high = HexDigits[uchar(data[at + 1])];
+        const int low = HexDigits[uchar(data[at + 2])];
+        digits |= high | low;
+        value[count++] = char(high << 4 | low);
+        return count < needed;
+    };
+    // The x found eight bytes at a time, the first byte lowest: the values
+    // lie a few bytes apart, closer than a call to memchr pays for.
+    qint64 at = brace + 1;
+    bool more = count < needed;
+    for (; more && at + 8 <= end; at += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(data + at);
+        for (quint64 xs = zeroBytes(word ^ 0x7878787878787878u); more && xs; xs &= xs - 1)
+            more = take(at + qCountTrailingZeroBits(xs) / 8);
+    }
+    for (; more && at < end; ++at)
+        more = data[at] != 'x' || take(at);
+    found.whole = count >= needed;
+    // Digits that are none the reader refuses.
+    if (found.whole && digits >= 0) {
+        found.pixels.form = PictureLayout::Pixels::Hex;
+        found.pixels.bits = 1;
+        found.pixels.size = size;
+        found.pixels.values = values;
+    }
     return found;
 }
 
@@ -746,21 +862,6 @@ PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
     if (startsWith(bytes, at, "#define"))
         return PictureLayout::Xbm;
     return PictureLayout::Other;
-}
-
-qint64 PictureLayout::nextHex(QByteArrayView bytes, qint64 from)
-{
-    const char* data = bytes.data();
-    for (qint64 at = from; at < bytes.size() - 1;) {
-        const void* zero = std::memchr(data + at, '0', size_t(bytes.size() - 1 - at));
-        if (!zero)
-            return -1;
-        at = static_cast<const char*>(zero) - data;
-        if (data[at + 1] == 'x')
-            return has(bytes, at, 4) ? at : -1;
-        ++at;
-    }
-    return -1;
 }
 
 PictureLayout::Kind PictureLayout::kindOfFormat(const QByteArray& format)

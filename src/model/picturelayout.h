@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -18,11 +20,17 @@ class PictureLayout
 public:
     enum Kind { Other, Png, Bmp, Gif, Jpeg, Icon, Pnm, Xbm };
 
-    // Where a whole file holds its picture's pixel bytes as the reader lays
-    // them out, one or eight bits a pixel, so that what it read can be
-    // compared with them: Raw, line after line from `start`, `stride`
-    // bytes apart, the bottom line first where `bottomUp`; Hex, a byte
-    // written as 0x.. after `start`, every line, as an X bitmap does.
+    // Where a whole file holds its picture's pixels as they are. Raw: line
+    // after line from `start`, `stride` bytes apart, the bottom line first
+    // where `bottomUp`, `bits` a pixel: one or eight as the picture holds
+    // them, or 24, red, green and blue (blue first where `bgr`), of an
+    // opaque 32-bit picture. The reader decodes them into a picture of
+    // `size` and `format`, `colours` its colour table, at the resolution
+    // given (0 where the file gives none); a one-bit picture whose first
+    // colour is the darker with every bit flipped and the two colours
+    // swapped (`flipped`), as the reader turns it. Hex: a byte written as
+    // 0x.. for every eight pixels of every line of a picture of `size`, as
+    // an X bitmap does, the bytes `values`.
     struct Pixels
     {
         enum Form { None, Raw, Hex };
@@ -31,6 +39,14 @@ public:
         qint64 start = 0;
         qint64 stride = 0;
         bool bottomUp = false;
+        QSize size;
+        QImage::Format format = QImage::Format_Invalid;
+        bool bgr = false;
+        bool flipped = false;
+        QList<QRgb> colours;
+        int dotsPerMeterX = 0;
+        int dotsPerMeterY = 0;
+        QByteArray values;
     };
 
     // The format as the reader finds it from the first bytes.
@@ -38,9 +54,6 @@ public:
     // The kind of the reader's format of that name; Other for one this
     // class does not follow.
     static Kind kindOfFormat(const QByteArray& format);
-    // Where the next "0x" lies from `from` on, as an X bitmap writes a
-    // byte, with both its digits before the end; -1 where none does.
-    static qint64 nextHex(QByteArrayView bytes, qint64 from);
     // bytes: the whole file. announced: the size the reader's header gives,
     // taken for an X bitmap whose header is not one followed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());
@@ -76,10 +89,12 @@ public:
     // there is none.
     qint64 pngStart() const { return _pngStart; }
     qint64 pngLength() const { return _pngLength; }
+    // Where the file holds its pixels as they are; form None where it does
+    // not, or not all of them.
+    Pixels pixels() const { return _pixels; }
     // True for a kind whose reader always allocates its picture itself and
     // sets every pixel of it from a whole file: a GIF, whose screen it
     // clears first, and an icon bitmap, read line by line or not at all.
-    Pixels pixels() const { return _pixels; }
     bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
 
 private:

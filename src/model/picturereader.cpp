@@ -10,6 +10,7 @@
 
 #include "model/picturelayout.h"
 #include "model/picturelimit.h"
+#include "model/rawpicture.h"
 
 namespace {
 
@@ -139,10 +140,9 @@ void clearAround(QImage& picture, const QRect& given)
 
 PictureReader::PictureReader(const QString& fileName)
     : _fileName(fileName)
-    , _reader(fileName)
 {
     // The whole file, without a copy where it can be mapped; kept for a
-    // comparison with the picture read.
+    // comparison with the picture read, or to make it from.
     _file.setFileName(fileName);
     if (_file.open(QIODevice::ReadOnly)) {
         const qint64 size = _file.size();
@@ -151,14 +151,25 @@ PictureReader::PictureReader(const QString& fileName)
         } else {
             _copy = _file.read(size);
             _bytes = _copy;
+            _file.seek(0);
         }
+        // The reader reads the file through the same handle rather than
+        // opening it again; it takes the file's suffix from it alike.
+        _reader.setDevice(&_file);
+    } else {
+        _reader.setFileName(fileName);
     }
     const QByteArrayView bytes = _bytes;
     PictureLayout layout = PictureLayout::of(bytes);
-    // An X bitmap's header in a form not followed here is read as the
-    // reader announces it, which it does only by decoding the whole picture.
-    if (layout.kind() == PictureLayout::Xbm && !layout.decodedSize().isValid())
-        layout = PictureLayout::of(bytes, _reader.size());
+    if (layout.kind() == PictureLayout::Xbm) {
+        // The reader's X bitmap handler tells whether it can read a file,
+        // and so its format, by decoding the whole picture, unless it has
+        // read the header for its size first. A header in a form not
+        // followed here is read as the reader announces it.
+        const QSize announced = _reader.size();
+        if (!layout.decodedSize().isValid())
+            layout = PictureLayout::of(bytes, announced);
+    }
     // A file the reader would decode as another format than its content
     // shows (a .gif that is no GIF) is read by no structure checked here.
     const PictureLayout::Kind readerKind = PictureLayout::kindOfFormat(_reader.format());
@@ -179,7 +190,10 @@ PictureReader::PictureReader(const QString& fileName)
     _clearFirst = layout.skipsPixels();
     _given = layout.givenRect();
     _allocatesItself = layout.readerSetsEveryPixel();
-    _pixels = layout.pixels();
+    // A picture is made from the bytes only where the reader would read
+    // them as the very format found.
+    if (layout.pixels().form != PictureLayout::Pixels::Raw || readerKind == layout.kind())
+        _pixels = layout.pixels();
     // The icon reader decodes a PNG entry into a picture of its own, which
     // no check could see into; the entry is read here as the PNG it is.
     if (layout.pngLength() > 0)
@@ -234,22 +248,27 @@ QImage PictureReader::read()
 {
     if (_refusal != None)
         return QImage();
-    // Where the file holds the pixel bytes as they are, the picture is
-    // compared with them, which leaves no doubt; where it differs, the
-    // reader lays its pixels out otherwise and the fill tells.
-    bool first = true;
-    if (_pixels.form != PictureLayout::Pixels::None && !_clearFirst) {
+    // Where the file holds the pixels as they are, in the size and format
+    // the reader's header announces, the reader's picture is made here from
+    // them, every pixel set from the file.
+    if (_pixels.form == PictureLayout::Pixels::Raw && _pixels.format == _readFormat && _pixels.size == _size)
+        return RawPicture::of(_bytes, _pixels);
+    // An X bitmap's bytes, as the file writes them, are its picture: where
+    // the reader made another of them it misread the file (a value split
+    // between two of its reads of a long line, or one written before the
+    // opening brace).
+    if (_pixels.form == PictureLayout::Pixels::Hex) {
         // No fill: a byte left as the memory was that equals the file's is
         // the pixel the file holds all the same.
         QImage picture = _readFormat == QImage::Format_Invalid || _size.isEmpty() ? QImage()
                                                                                 : QImage(_size, _readFormat);
-        const uchar* given = picture.constBits();
-        first = false;
-
-        if (!given || !readInto(&picture, true))
+        if (picture.isNull() || !readInto(&picture, true))
             return QImage();
-        if (picture.constBits() == given && picture.size() == _size && matchesFile(picture))
-            return picture;
+        if (picture.size() != _size || !matchesFile(picture)) {
+            refuseAsMisread();
+            return QImage();
+        }
+        return picture;
     }
     // Most readers write into a picture of the size and format they decode
     // to when they are given one. Some leave pixels unset, damaged files or
@@ -264,7 +283,7 @@ QImage PictureReader::read()
     const uchar* given = picture.constBits();
     // A failed read may still leave part of a picture behind; none of it is
     // kept.
-    if (!readInto(&picture, first))
+    if (!readInto(&picture, true))
         return QImage();
     if (picture.size() != _size) {
         refuseAsMisread();
@@ -296,37 +315,13 @@ QImage PictureReader::read()
 
 bool PictureReader::matchesFile(const QImage& picture) const
 {
-    if (picture.depth() != _pixels.bits)
+    const qsizetype lineBytes = (qsizetype(picture.width()) * picture.depth() + 7) / 8;
+    if (picture.depth() != _pixels.bits || _pixels.values.size() != lineBytes * picture.height())
         return false;
-    const qsizetype lineBytes = (qsizetype(picture.width()) * _pixels.bits + 7) / 8;
-    const int height = picture.height();
-    if (_pixels.form == PictureLayout::Pixels::Raw) {
-        for (int y = 0; y < height; ++y) {
-            const qint64 at = _pixels.start + (_pixels.bottomUp ? height - 1 - y : y) * _pixels.stride;
-            if (at < 0 || at > _bytes.size() - lineBytes
-                || std::memcmp(picture.constScanLine(y), _bytes.data() + at, size_t(lineBytes)) != 0)
-                return false;
-        }
-        return true;
-    }
-    // Hex: the two digits after every 0x, as the reader takes them.
-    const auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
-    const char* data = _bytes.data();
-    qint64 at = _pixels.start;
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = picture.constScanLine(y);
-        for (qsizetype x = 0; x < lineBytes; ++x) {
-            at = PictureLayout::nextHex(_bytes, at);
-            if (at < 0)
-                return false;
-            const int high = digit(data[at + 2]);
-            const int low = digit(data[at + 3]);
-            if (high < 0 || low < 0 || line[x] != uchar(high << 4 | low))
-                return false;
-            at += 4;
-        }
+    for (int y = 0; y < picture.height(); ++y) {
+        const char* values = _pixels.values.constData() + y * lineBytes;
+        if (std::memcmp(picture.constScanLine(y), values, size_t(lineBytes)) != 0)
+            return false;
     }
     return true;
 }

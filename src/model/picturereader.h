@@ -49,7 +49,7 @@ private:
     // Reads into the picture with the reader that read the header, or, not
     // `first`, with a new one.
     bool readInto(QImage* picture, bool first);
-    // Whether the picture holds the pixel bytes the file holds as they are.
+    // Whether the picture holds the bytes an X bitmap's file writes.
     bool matchesFile(const QImage& picture) const;
 
     QString _fileName;

@@ -382,6 +382,36 @@ std::pair<QByteArray, QImage> xbm()
     return { bytes, expected };
 }
 
+// The X bitmap's values as it writes them, after its opening brace.
+QByteArray xbmValues(const QByteArray& bitmap)
+{
+    return bitmap.mid(bitmap.indexOf('{') + 1);
+}
+
+// The X bitmap with all its values on one line, the 21st of them from the
+// 298th byte on: the reader reads a line 299 bytes at a time and passes
+// over a value that does not end within one read.
+QByteArray xbmOfOneLongLine(const QByteArray& bitmap)
+{
+    const QByteArray head = bitmap.left(bitmap.indexOf('{') + 1) + '\n';
+    QByteArray line;
+    const QList<QByteArray> values = xbmValues(bitmap).simplified().split(',');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i == 20)
+            line.append(QByteArray(297 - line.size(), ' '));
+        line += values[i].trimmed() + (i + 1 < values.size() ? "," : "");
+    }
+    return head + line + '\n';
+}
+
+// The X bitmap with a 0x in a comment before its opening brace, which the
+// reader takes as its first value.
+QByteArray xbmWithAValueBeforeItsBrace(const QByteArray& bitmap)
+{
+    QByteArray bytes = bitmap;
+    return bytes.insert(bytes.indexOf("static"), "/* 0x0f */\n");
+}
+
 // An icon holding one bitmap of `bits` bits a pixel: its header (its
 // height doubled, as icons give it), the colour count and table, the lines,
 // then the mask, empty for none.
@@ -430,6 +460,53 @@ QByteArray xbm10()
         bytes.append(QStringLiteral(" 0x%1,").arg(value, 4, 16, QLatin1Char('0')).toLatin1());
     }
     bytes.append("};\n");
+    return bytes;
+}
+
+// A one-bit BMP of a black and white picture in a table of those two
+// colours, in either order.
+QByteArray bmp1(const QImage& oneBit, const QList<QRgb>& table)
+{
+    QByteArray pixels;
+    for (int y = Side - 1; y >= 0; --y) {
+        QByteArray line(4, '\0');
+        for (int x = 0; x < Side; ++x)
+            if (oneBit.pixel(x, y) == table[1])
+                line[x / 8] = char(line[x / 8] | (0x80 >> (x % 8)));
+        pixels += line;
+    }
+    return bmpFile(Side, Side, 1, 0, table, pixels);
+}
+
+// An 8-bit BMP whose lines are stored top down, as a negative height says.
+QByteArray bmp8TopDown(const QImage& indexed)
+{
+    QByteArray pixels;
+    for (int y = 0; y < Side; ++y)
+        pixels.append(reinterpret_cast<const char*>(indexed.constScanLine(y)), Side);
+    return bmpFile(Side, -Side, 8, 0, indexed.colorTable(), pixels);
+}
+
+// A raw PBM: a set bit, the most significant first, is black.
+QByteArray pbm(const QImage& oneBit)
+{
+    QByteArray bytes("P4\n# one bit\n16 16\n");
+    for (int y = 0; y < Side; ++y) {
+        QByteArray line(2, '\0');
+        for (int x = 0; x < Side; ++x)
+            if (qGray(oneBit.pixel(x, y)) < 128)
+                line[x / 8] = char(line[x / 8] | (0x80 >> (x % 8)));
+        bytes += line;
+    }
+    return bytes;
+}
+
+// A raw PGM of 8-bit samples.
+QByteArray pgm(const QImage& grey)
+{
+    QByteArray bytes("P5 16 16 255\n");
+    for (int y = 0; y < Side; ++y)
+        bytes.append(reinterpret_cast<const char*>(grey.constScanLine(y)), Side);
     return bytes;
 }
 
@@ -651,6 +728,13 @@ QList<PictureFixture> pictureFixtures()
         imports("XBM opening with a comment", commented, bitmapPixels),
         imports("XBM named short", QByteArray(bitmap).replace("picture_", "short_"), bitmapPixels),
         imports("PGM, text", pgmText(greyCorner), greyCorner),
+        imports("BMP, 1-bit", bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }), oneBit),
+        // The reader turns it so that its first colour is the lighter.
+        imports("BMP, 1-bit, its first colour the darker",
+                bmp1(oneBit, { qRgb(0, 0, 0), qRgb(255, 255, 255) }), oneBit),
+        imports("BMP, 8-bit, top down", bmp8TopDown(indexed), indexed),
+        imports("PBM", pbm(oneBit), oneBit),
+        imports("PGM", pgm(greyCorner), greyCorner),
         imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
         // The decoder drops a transparency chunk of another length than the
         // colour type's, so the picture reads as if it had none.
@@ -708,6 +792,10 @@ QList<PictureFixture> pictureFixtures()
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
         refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
+        refused("XBM of one line longer than the reader reads at once", xbmOfOneLongLine(bitmap),
+                PictureFixture::Misread),
+        refused("XBM with a value before its brace", xbmWithAValueBeforeItsBrace(bitmap),
+                PictureFixture::Misread),
 
         // 6000 x 5593 takes 129 MB at 32 bits a pixel, over the limit, at
         // 8 bits or one bit a pixel far less.

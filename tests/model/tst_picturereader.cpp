@@ -9,6 +9,7 @@
 #include <QImageIOPlugin>
 #include <QImageWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +84,45 @@ QString suffixOf(const QByteArray& bytes)
         break;
     }
     return ".dat";
+}
+
+// A random X bitmap and the picture its values give: its values written in
+// either case, any white space between them, on lines of any length (the
+// reader reads a line 299 bytes at a time), and now and then a 0x in a
+// comment before the opening brace, a value whose digits are none, or the
+// file cut before its end.
+std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
+{
+    const int width = 1 + random.bounded(40);
+    const int height = 1 + random.bounded(30);
+    QImage picture(width, height, QImage::Format_MonoLSB);
+    picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    QByteArray bytes
+        = QStringLiteral("#define a_width %1\n#define a_height %2\n").arg(width).arg(height).toLatin1();
+    if (random.bounded(10) == 0)
+        bytes += "/* 0x5a */\n";
+    bytes += "static unsigned char a_bits[] = {\n";
+    // All on one line in some files.
+    const QList<QByteArray> separators = random.bounded(4) == 0
+        ? QList<QByteArray> { ",", ", ", ",\t", ",      " }
+        : QList<QByteArray> { ",", ", ", ",\n", ",\n   ", ",\t", ",      " };
+    const int lineBytes = (width + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < lineBytes; ++x) {
+            const uchar value = uchar(random.bounded(256));
+            picture.scanLine(y)[x] = value;
+            QByteArray digits = QByteArray::number(value, 16).rightJustified(2, '0');
+            if (random.bounded(2))
+                digits = digits.toUpper();
+            if (random.bounded(300) == 0)
+                digits[1] = 'g';
+            bytes += "0x" + digits + separators.at(random.bounded(int(separators.size())));
+        }
+    }
+    bytes += "};\n";
+    if (random.bounded(20) == 0)
+        bytes.chop(random.bounded(int(bytes.size())));
+    return { bytes, picture.convertToFormat(QImage::Format_ARGB32) };
 }
 
 QByteArray jpeg(const QImage& picture, bool progressive)
@@ -168,6 +208,8 @@ private slots:
     void countsTheFormatTheReaderDecodes();
     void samePixelsWhateverTheMemoryHeld();
     void refusesAPictureOfAnotherSize();
+    void xbmReadsAsItsValuesOrNotAtAll_data();
+    void xbmReadsAsItsValuesOrNotAtAll();
 
 private:
     // What a child process reading the files, every new allocation in it
@@ -434,6 +476,42 @@ void TestPictureReader::refusesAPictureOfAnotherSize()
     PictureReader reader(file);
     QVERIFY(reader.read().isNull());
     QCOMPARE(reader.refusal(), PictureReader::Misread);
+}
+
+void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("seed 1") << 1u;
+    QTest::newRow("seed 2") << 2u;
+}
+
+// Seeded random X bitmaps: each imports with exactly the pixels its values
+// give or not at all, and whenever the reader reads it right, it imports.
+void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QString file = _dir.filePath(QStringLiteral("random.xbm"));
+    int imported = 0;
+    constexpr int Cases = 200;
+    for (int i = 0; i < Cases; ++i) {
+        const auto [bytes, pixels] = randomXbm(random);
+        QVERIFY(writeBytes(file, bytes));
+        PictureReader reader(file);
+        const QImage picture = reader.read();
+        if (!picture.isNull()) {
+            const QString difference = pixelDifference(pixels, picture);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("case %1: %2").arg(i).arg(difference)));
+            ++imported;
+        } else {
+            const QImage plain = QImageReader(file).read();
+            QVERIFY2(
+                plain.isNull() || !pixelDifference(pixels, plain).isEmpty(),
+                qPrintable(
+                    QStringLiteral("case %1 reads right, but is refused: %2").arg(i).arg(reader.message())));
+        }
+    }
+    QVERIFY2(imported >= Cases / 2, qPrintable(QString::number(imported)));
 }
 
 int main(int argc, char** argv)

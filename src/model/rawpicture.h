@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+
+#include "model/picturelayout.h"
+
+// The picture the image reader decodes from a file that holds its pixels as
+// they are (an uncompressed BMP of 8 or 24 bits or of one bit in two
+// colours, a raw PBM, a raw PGM or PPM of samples to 255), made straight
+// from those bytes once the file's layout has found them all there: the
+// reader's format, colour table, resolution and pixels, with no pixel left
+// as the memory was and without the reader's copy of the file through its
+// device.
+class RawPicture
+{
+public:
+    // bytes: the whole file; pixels: where its layout found them, form Raw.
+    // Null for any other form, where the bytes end before the last line, or
+    // where the picture cannot be allocated.
+    static QImage of(QByteArrayView bytes, const PictureLayout::Pixels& pixels);
+};

@@ -1,0 +1,246 @@
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/testfiles.h"
+#include "model/picturelayout.h"
+#include "model/picturereader.h"
+#include "model/rawpicture.h"
+
+namespace {
+
+constexpr int Cases = 150;
+
+void le16(QByteArray& bytes, int value)
+{
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+void le32(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((value >> shift) & 0xFF));
+}
+
+QByteArray randomBytes(QRandomGenerator& random, qint64 count)
+{
+    QByteArray bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+int oneOf(QRandomGenerator& random, const QList<int>& values)
+{
+    return values.at(random.bounded(int(values.size())));
+}
+
+// An uncompressed BMP of `bits` bits a pixel: any of the header forms the
+// reader takes (and one it does not know, read as the oldest), lines either
+// way up, any colour count the reader allows, any resolution, the pixels at
+// the offset named or after a gap, and random bytes wherever the reader
+// reads nothing of meaning.
+QByteArray randomBmp(QRandomGenerator& random, int bits)
+{
+    const int infoSize = oneOf(random, { 12, 40, 40, 64, 108, 124, 116 });
+    const bool windows = infoSize != 12 && infoSize != 116;
+    const int width = 1 + random.bounded(70);
+    const int height = (1 + random.bounded(40)) * (random.bounded(3) == 0 ? -1 : 1);
+    const int coloursUsed
+        = bits > 8 || !windows || random.bounded(2) ? 0 : 1 + random.bounded(bits == 1 ? 4 : 256);
+    const int colours = bits > 8 ? 0 : coloursUsed ? coloursUsed : 1 << bits;
+    const int entryBytes = infoSize == 12 ? 3 : 4;
+
+    QByteArray info;
+    le32(info, quint32(infoSize));
+    if (windows) {
+        le32(info, quint32(width));
+        le32(info, quint32(height));
+        le16(info, 1);
+        le16(info, bits);
+        le32(info, 0);
+        le32(info, random.generate()); // the size of the pixels, not read
+        le32(info, random.bounded(3) ? random.generate() : 0); // resolution
+        le32(info, random.bounded(3) ? random.generate() : 0);
+        le32(info, quint32(coloursUsed));
+        le32(info, random.generate()); // important colours, not read
+        // Masks, colour space and intent of the later forms.
+        info += randomBytes(random, infoSize - 40);
+        if (infoSize == 124 && random.bounded(2))
+            info.replace(120, 4, QByteArray(4, '\0'));
+    } else {
+        le16(info, width);
+        le16(info, height);
+        le16(info, 1);
+        le16(info, bits);
+        info += randomBytes(random, infoSize - 12);
+    }
+    const QByteArray table = randomBytes(random, qint64(colours) * entryBytes);
+    const int gap = random.bounded(3) == 0 ? random.bounded(9) : 0;
+    const qint64 offset = 14 + info.size() + table.size() + gap;
+    const qint64 stride = ((qint64(width) * bits + 31) / 32) * 4;
+    const QByteArray pixels = randomBytes(random, stride * qAbs(height));
+
+    QByteArray bytes("BM");
+    le32(bytes, quint32(offset + pixels.size()));
+    le32(bytes, random.generate()); // reserved
+    // An offset inside the headers stands for the pixels after them.
+    le32(bytes, gap == 0 && random.bounded(4) == 0 ? 0 : quint32(offset));
+    return bytes + info + table + randomBytes(random, gap) + pixels + randomBytes(random, random.bounded(5));
+}
+
+// A raw PBM, PGM or PPM: white space and comments of any kind between the
+// numbers of its header, one white space character after the last, samples
+// to 255 mostly and to any other maximum now and then.
+QByteArray randomPnm(QRandomGenerator& random, char type)
+{
+    const auto space = [&] {
+        QByteArray text;
+        for (int i = random.bounded(3); i >= 0; --i) {
+            if (random.bounded(4) == 0)
+                text += "# a comment " + QByteArray::number(random.bounded(1000)) + '\n';
+            else
+                text += " \t\n\r"[random.bounded(4)];
+        }
+        return text;
+    };
+    const int width = 1 + random.bounded(70);
+    const int height = 1 + random.bounded(40);
+    const int maximum = type == '4' ? 1 : random.bounded(4) ? 255 : 1 + random.bounded(65535);
+    QByteArray bytes = QByteArray("P") + type + " \t\n\r"[random.bounded(4)] + space()
+        + QByteArray::number(width) + space() + QByteArray::number(height);
+    if (type != '4')
+        bytes += space() + QByteArray::number(maximum);
+    bytes += " \t\n\r"[random.bounded(4)];
+    const qint64 sample = maximum > 255 ? 2 : 1;
+    const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
+    return bytes + randomBytes(random, line * height + random.bounded(5));
+}
+
+// Where two pictures differ in their format, size, colour table,
+// resolution or any pixel's bits; empty where they do not.
+QString difference(const QImage& expected, const QImage& actual)
+{
+    if (expected.isNull() || actual.isNull())
+        return expected.isNull() == actual.isNull() ? QString()
+                                                    : QStringLiteral("null: %1").arg(actual.isNull());
+    if (expected.format() != actual.format() || expected.size() != actual.size())
+        return QStringLiteral("format %1, %2 x %3; expected %4, %5 x %6")
+            .arg(actual.format())
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.format())
+            .arg(expected.width())
+            .arg(expected.height());
+    if (expected.colorTable() != actual.colorTable())
+        return QStringLiteral("colour table of %1, expected %2")
+            .arg(actual.colorCount())
+            .arg(expected.colorCount());
+    if (expected.dotsPerMeterX() != actual.dotsPerMeterX()
+        || expected.dotsPerMeterY() != actual.dotsPerMeterY())
+        return QStringLiteral("resolution %1 x %2, expected %3 x %4")
+            .arg(actual.dotsPerMeterX())
+            .arg(actual.dotsPerMeterY())
+            .arg(expected.dotsPerMeterX())
+            .arg(expected.dotsPerMeterY());
+    // The bits a line pads its last byte with show nothing.
+    const qint64 bits = qint64(expected.width()) * expected.depth();
+    const int rest = int(bits % 8);
+    const uchar mask = uchar(0xFF00 >> rest);
+    for (int y = 0; y < expected.height(); ++y) {
+        const uchar* want = expected.constScanLine(y);
+        const uchar* got = actual.constScanLine(y);
+        if (std::memcmp(want, got, size_t(bits / 8)) != 0
+            || (rest && ((want[bits / 8] ^ got[bits / 8]) & mask)))
+            return QStringLiteral("line %1").arg(y);
+    }
+    return QString();
+}
+
+} // namespace
+
+// A file that holds its pixels as they are is made, without the image
+// reader, into exactly the picture the reader decodes from it.
+class TestRawPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsTheReader_data();
+    void sameAsTheReader();
+    void nothingPastTheBytes();
+
+private:
+    QTemporaryDir _dir;
+};
+
+void TestRawPicture::sameAsTheReader_data()
+{
+    QTest::addColumn<QByteArray>("kind"); // bmp or pnm
+    QTest::addColumn<int>("type"); // bits a pixel of a BMP, the digit of a PNM
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("BMP, 1-bit") << QByteArray("bmp") << 1 << 11u;
+    QTest::newRow("BMP, 8-bit") << QByteArray("bmp") << 8 << 12u;
+    QTest::newRow("BMP, 24-bit") << QByteArray("bmp") << 24 << 13u;
+    QTest::newRow("PBM") << QByteArray("pnm") << int('4') << 14u;
+    QTest::newRow("PGM") << QByteArray("pnm") << int('5') << 15u;
+    QTest::newRow("PPM") << QByteArray("pnm") << int('6') << 16u;
+}
+
+// Seeded random files of the kind: wherever the layout finds the pixels as
+// they are, the picture made of them is the reader's, and a whole import
+// gives the reader's picture, made or read, every time.
+void TestRawPicture::sameAsTheReader()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(int, type);
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    int made = 0;
+    for (int i = 0; i < Cases; ++i) {
+        const QByteArray bytes = kind == "bmp" ? randomBmp(random, type) : randomPnm(random, char(type));
+        const QString file = _dir.filePath(QStringLiteral("case%1.%2").arg(i).arg(QString::fromLatin1(kind)));
+        QVERIFY(writeBytes(file, bytes));
+        const QImage expected = QImageReader(file).read();
+
+        const PictureLayout::Pixels pixels = PictureLayout::of(bytes).pixels();
+        if (pixels.form == PictureLayout::Pixels::Raw && !expected.isNull()) {
+            const QString fromBytes = difference(expected, RawPicture::of(bytes, pixels));
+            QVERIFY2(fromBytes.isEmpty(),
+                     qPrintable(QStringLiteral("case %1, made: %2").arg(i).arg(fromBytes)));
+            ++made;
+        }
+        PictureReader reader(file);
+        const QString read = difference(expected, reader.read());
+        QVERIFY2(read.isEmpty(), qPrintable(QStringLiteral("case %1, imported: %2").arg(i).arg(read)));
+        QCOMPARE(reader.refusal(), PictureReader::None);
+    }
+    // Most of the files are ones whose pixels are made, not read.
+    QVERIFY2(made >= Cases / 2, qPrintable(QString::number(made)));
+}
+
+// Bytes that end before the last line the layout gives make no picture.
+void TestRawPicture::nothingPastTheBytes()
+{
+    QRandomGenerator random(21);
+    int made = 0;
+    for (int i = 0; i < Cases; ++i) {
+        const QByteArray bytes = randomBmp(random, oneOf(random, { 1, 8, 24 }));
+        const PictureLayout::Pixels pixels = PictureLayout::of(bytes).pixels();
+        if (pixels.form != PictureLayout::Pixels::Raw)
+            continue;
+        ++made;
+        const qint64 end = pixels.start + pixels.stride * (pixels.size.height() - 1)
+            + (qint64(pixels.size.width()) * pixels.bits + 7) / 8;
+        QVERIFY(!RawPicture::of(bytes.first(end), pixels).isNull());
+        QVERIFY(RawPicture::of(bytes.first(end - 1), pixels).isNull());
+    }
+    QVERIFY2(made >= Cases / 2, qPrintable(QString::number(made)));
+}
+
+QTEST_MAIN(TestRawPicture)
+
+#include "tst_rawpicture.moc"
