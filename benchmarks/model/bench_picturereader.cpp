@@ -10,7 +10,8 @@
 // compared with ours: a plain QImageReader read of the same file, or, for a
 // file that holds its pixels as they are (an uncompressed BMP, a raw PNM),
 // the file mapped and its pixel bytes copied into the picture by the
-// floor's own loop, which is less; the plain read is printed beside those
+// floor's own loop (three-byte pixels turned by the same line conversion
+// as ours), which is less; the plain read is printed beside those
 // as a reference. Ours and the floor take turns, so that both meet the same
 // load and warm memory alike; a goal is judged on the median of their runs.
 // The program ends with status 3 when a goal is not met (1 when a picture
@@ -18,6 +19,7 @@
 
 #include "common/benchtimer.h"
 #include "model/picturereader.h"
+#include "model/rawpicture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -176,40 +178,6 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QImag
     return files;
 }
 
-// Three bytes a pixel turned into 32 bits, blue first or red first, four
-// pixels at a time from three words.
-void opaqueFromBgr(const uchar* in, QRgb* out, int width)
-{
-    int x = 0;
-    for (; x + 4 <= width; x += 4, in += 12) {
-        const quint32 a = qFromLittleEndian<quint32>(in);
-        const quint32 b = qFromLittleEndian<quint32>(in + 4);
-        const quint32 c = qFromLittleEndian<quint32>(in + 8);
-        out[x] = 0xff000000u | a;
-        out[x + 1] = 0xff000000u | a >> 24 | b << 8;
-        out[x + 2] = 0xff000000u | b >> 16 | c << 16;
-        out[x + 3] = 0xff000000u | c >> 8;
-    }
-    for (; x < width; ++x, in += 3)
-        out[x] = qRgb(in[2], in[1], in[0]);
-}
-
-void opaqueFromRgb(const uchar* in, QRgb* out, int width)
-{
-    // Each pixel's word read from its first byte, red highest; four pixels
-    // at a time while a pixel follows them, whose first byte the last word
-    // takes.
-    int x = 0;
-    for (; x + 5 <= width; x += 4, in += 12) {
-        out[x] = 0xff000000u | qFromBigEndian<quint32>(in) >> 8;
-        out[x + 1] = 0xff000000u | qFromBigEndian<quint32>(in + 3) >> 8;
-        out[x + 2] = 0xff000000u | qFromBigEndian<quint32>(in + 6) >> 8;
-        out[x + 3] = 0xff000000u | qFromBigEndian<quint32>(in + 9) >> 8;
-    }
-    for (; x < width; ++x, in += 3)
-        out[x] = qRgb(in[0], in[1], in[2]);
-}
-
 // The floor's picture of an uncompressed BMP as the writer above makes
 // them (an info header of 40 bytes, lines bottom up): the table and the
 // lines copied.
@@ -239,7 +207,7 @@ QImage copiedBmp(const uchar* bytes, qint64 size)
     for (int y = 0; y < height; ++y, out += bytesPerLine) {
         const uchar* in = bytes + offset + (height - 1 - y) * stride;
         if (bits == 24)
-            opaqueFromBgr(in, reinterpret_cast<QRgb*>(out), width);
+            RawPicture::opaqueFromBgr(in, reinterpret_cast<QRgb*>(out), width);
         else
             std::memcpy(out, in, size_t((width * bits + 7) / 8));
     }
@@ -280,7 +248,7 @@ QImage copiedPnm(const uchar* bytes, qint64 size)
     for (int y = 0; y < height; ++y, out += bytesPerLine) {
         const uchar* in = bytes + at + y * line;
         if (bits == 24)
-            opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
+            RawPicture::opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
         else
             std::memcpy(out, in, size_t(line));
     }

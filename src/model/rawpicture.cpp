@@ -6,41 +6,6 @@
 
 namespace {
 
-// Three bytes a pixel to opaque 32 bits, blue first or red first; a word's
-// byte past a pixel's three, the next pixel's, shifted off or covered by
-// the alpha. Blue first, four pixels at a time from three words.
-void opaqueFromBgr(const uchar* in, QRgb* out, int width)
-{
-    int x = 0;
-    for (; x + 4 <= width; x += 4, in += 12) {
-        const quint32 a = qFromLittleEndian<quint32>(in);
-        const quint32 b = qFromLittleEndian<quint32>(in + 4);
-        const quint32 c = qFromLittleEndian<quint32>(in + 8);
-        out[x] = 0xff000000u | a;
-        out[x + 1] = 0xff000000u | a >> 24 | b << 8;
-        out[x + 2] = 0xff000000u | b >> 16 | c << 16;
-        out[x + 3] = 0xff000000u | c >> 8;
-    }
-    for (; x < width; ++x, in += 3)
-        out[x] = qRgb(in[2], in[1], in[0]);
-}
-
-void opaqueFromRgb(const uchar* in, QRgb* out, int width)
-{
-    // Each pixel's word read from its first byte, red highest; four pixels
-    // at a time while a pixel follows them, whose first byte the last word
-    // takes.
-    int x = 0;
-    for (; x + 5 <= width; x += 4, in += 12) {
-        out[x] = 0xff000000u | qFromBigEndian<quint32>(in) >> 8;
-        out[x + 1] = 0xff000000u | qFromBigEndian<quint32>(in + 3) >> 8;
-        out[x + 2] = 0xff000000u | qFromBigEndian<quint32>(in + 6) >> 8;
-        out[x + 3] = 0xff000000u | qFromBigEndian<quint32>(in + 9) >> 8;
-    }
-    for (; x < width; ++x, in += 3)
-        out[x] = qRgb(in[0], in[1], in[2]);
-}
-
 // Every line of the file made into the picture's by `line(in, out)`, in
 // the picture's order; the bits taken once, as every scanLine() checks
 // whether the picture must be detached first.
@@ -80,11 +45,11 @@ QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
 
     if (pixels.bits == 24 && pixels.bgr) {
         writeLines(bytes, pixels, picture, [width](const uchar* in, uchar* out) {
-            opaqueFromBgr(in, reinterpret_cast<QRgb*>(out), width);
+            RawPicture::opaqueFromBgr(in, reinterpret_cast<QRgb*>(out), width);
         });
     } else if (pixels.bits == 24) {
         writeLines(bytes, pixels, picture, [width](const uchar* in, uchar* out) {
-            opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
+            RawPicture::opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
         });
     } else {
         // The bytes past the last pixel hold nothing the picture shows;
@@ -102,4 +67,38 @@ QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
         });
     }
     return picture;
+}
+
+// A word's byte past a pixel's three, the next pixel's, is shifted off or
+// covered by the alpha. Blue first, four pixels at a time from three words.
+void RawPicture::opaqueFromBgr(const uchar* in, QRgb* out, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4, in += 12) {
+        const quint32 a = qFromLittleEndian<quint32>(in);
+        const quint32 b = qFromLittleEndian<quint32>(in + 4);
+        const quint32 c = qFromLittleEndian<quint32>(in + 8);
+        out[x] = 0xff000000u | a;
+        out[x + 1] = 0xff000000u | a >> 24 | b << 8;
+        out[x + 2] = 0xff000000u | b >> 16 | c << 16;
+        out[x + 3] = 0xff000000u | c >> 8;
+    }
+    for (; x < width; ++x, in += 3)
+        out[x] = qRgb(in[2], in[1], in[0]);
+}
+
+void RawPicture::opaqueFromRgb(const uchar* in, QRgb* out, int width)
+{
+    // Each pixel's word read from its first byte, red highest; four pixels
+    // at a time while a pixel follows them, whose first byte the last word
+    // takes.
+    int x = 0;
+    for (; x + 5 <= width; x += 4, in += 12) {
+        out[x] = 0xff000000u | qFromBigEndian<quint32>(in) >> 8;
+        out[x + 1] = 0xff000000u | qFromBigEndian<quint32>(in + 3) >> 8;
+        out[x + 2] = 0xff000000u | qFromBigEndian<quint32>(in + 6) >> 8;
+        out[x + 3] = 0xff000000u | qFromBigEndian<quint32>(in + 9) >> 8;
+    }
+    for (; x < width; ++x, in += 3)
+        out[x] = qRgb(in[0], in[1], in[2]);
 }

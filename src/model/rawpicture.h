@@ -19,4 +19,9 @@ public:
     // Null for any other form, where the bytes end before the last line, or
     // where the picture cannot be allocated.
     static QImage of(QByteArrayView bytes, const PictureLayout::Pixels& pixels);
+
+    // A line of three bytes a pixel, blue first or red first, as opaque
+    // 32-bit pixels.
+    static void opaqueFromBgr(const uchar* in, QRgb* out, int width);
+    static void opaqueFromRgb(const uchar* in, QRgb* out, int width);
 };

@@ -48,17 +48,8 @@ QByteArray encoded(const QImage& picture, const char* format)
     return bytes;
 }
 
-void le16(QByteArray& bytes, int value)
-{
-    bytes.append(char(value & 0xFF));
-    bytes.append(char((value >> 8) & 0xFF));
-}
-
-void le32(QByteArray& bytes, quint32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.append(char((value >> shift) & 0xFF));
-}
+using PictureBytes::le16;
+using PictureBytes::le32;
 
 // A colour table as BMP and icon bitmaps hold it.
 void appendBgr0(QByteArray& bytes, const QList<QRgb>& table)
@@ -842,4 +833,16 @@ QString pixelDifference(const QImage& expected, const QImage& actual)
         }
     }
     return QString();
+}
+
+void PictureBytes::le16(QByteArray& bytes, int value)
+{
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+void PictureBytes::le32(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((value >> shift) & 0xFF));
 }

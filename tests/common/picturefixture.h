@@ -38,6 +38,13 @@ struct PictureFixture
 
 QList<PictureFixture> pictureFixtures();
 
+// Little-endian numbers appended to a file's bytes, as BMP and icon headers
+// hold them.
+namespace PictureBytes {
+void le16(QByteArray& bytes, int value);
+void le32(QByteArray& bytes, quint32 value);
+} // namespace PictureBytes
+
 // Two pictures compared pixel by pixel; empty when they agree, else the
 // first difference.
 QString pixelDifference(const QImage& expected, const QImage& actual);

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "model/picturelayout.h"
 #include "model/picturereader.h"
@@ -13,17 +14,8 @@ namespace {
 
 constexpr int Cases = 150;
 
-void le16(QByteArray& bytes, int value)
-{
-    bytes.append(char(value & 0xFF));
-    bytes.append(char((value >> 8) & 0xFF));
-}
-
-void le32(QByteArray& bytes, quint32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.append(char((value >> shift) & 0xFF));
-}
+using PictureBytes::le16;
+using PictureBytes::le32;
 
 QByteArray randomBytes(QRandomGenerator& random, qint64 count)
 {
