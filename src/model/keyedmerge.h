@@ -115,10 +115,14 @@ public:
     // it added comes back (after the value before it in `state`), as long as
     // the live list holds that value as often as the step left it; values
     // added since stay where they are. With the live list untouched the result
-    // is `state`. Hash gives a value's std::size_t hash.
+    // is `state`. Hash gives a value's std::size_t hash. Given `since` (a
+    // list as an earlier merge left it) and `found` (that list as found
+    // later), only values whose count differs between the two are merged:
+    // that merge already did what it could with the others.
     template<typename Item, typename Hash>
     static QList<Item> list(const QList<Item>& live, const QList<Item>& replaced, const QList<Item>& state,
-                            const Hash& hash)
+                            const Hash& hash, const QList<Item>* since = nullptr,
+                            const QList<Item>* found = nullptr)
     {
         using Counts = std::unordered_map<Item, int, Hash>;
         // Above 0: the step removed that many going to state; below 0: added.
@@ -135,9 +139,19 @@ public:
                 ++liveCount[item];
             for (const Item& item : replaced)
                 ++replacedCount[item];
+            Counts changedSince(since && found ? size_t(since->size()) : 0, hash);
+            if (since && found) {
+                for (const Item& item : *since)
+                    ++changedSince[item];
+                for (const Item& item : *found)
+                    --changedSince[item];
+            }
             for (auto& [item, count] : surplus) {
-                const auto found = liveCount.find(item);
-                if ((found == liveCount.end() ? 0 : found->second) != replacedCount[item])
+                const auto held = liveCount.find(item);
+                if ((held == liveCount.end() ? 0 : held->second) != replacedCount[item])
+                    count = 0;
+                const auto changed = changedSince.find(item);
+                if (since && found && (changed == changedSince.end() || changed->second == 0))
                     count = 0;
             }
         }

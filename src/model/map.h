@@ -138,6 +138,19 @@ public:
     // once it comes back (showReturnedTiles); a placed sprite of a sprite
     // gone since is not put back. Emits restored when anything changed.
     void apply(const State& state, const State& replaced);
+    // The placed blocks and sprites as one apply found and left them. Given
+    // to the next apply, the opposite command, it first takes back exactly
+    // what that one changed, each item where it was taken from (the step's
+    // own lists only say which item was before it when the step was made),
+    // then applies the step's own change to whatever that left undone; it is
+    // then updated for the command after.
+    struct Applied
+    {
+        bool seen = false;
+        State found; // the lists and sprite numberings only
+        State left;
+    };
+    void apply(const State& state, const State& replaced, Applied* applied);
     // Cells apply gave a gone tile, still showing the tile that stood for
     // it, show it again where it is back in the set. Returns whether a cell
     // changed; announces nothing, as renumberTiles called by a structure
@@ -185,7 +198,10 @@ private:
     // The sprite bank of the project the map belongs to, or null.
     const SpriteBank* spriteBank(const QUuid& id) const;
     QList<PlacedSprite> placedAsSeen(const State& state) const;
-    QList<PlacedSprite> appliedSprites(const State& state, const State& replaced) const;
+    State listsState() const;
+    QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
+                                       const State& replaced, const State* since = nullptr,
+                                       const QList<PlacedSprite>* found = nullptr) const;
     static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
                                TileMap::Rows& rows);
     void renumberLayers(int index, int step);

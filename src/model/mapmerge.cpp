@@ -61,6 +61,28 @@ QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const Numberin
 
 void Map::apply(const State& state, const State& replaced)
 {
+    apply(state, replaced, nullptr);
+}
+
+Map::State Map::listsState() const
+{
+    State lists;
+    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
+        if (placement)
+            lists.animations.append(placement->state());
+    }
+    lists.sprites = _sprites;
+    for (const PlacedSprite& sprite : _sprites) {
+        if (!sprite.animation.isNull() || lists.spriteNumberings.contains(sprite.bank))
+            continue;
+        if (const SpriteBank* bank = spriteBank(sprite.bank))
+            lists.spriteNumberings.insert(sprite.bank, bank->numbering());
+    }
+    return lists;
+}
+
+void Map::apply(const State& state, const State& replaced, Applied* applied)
+{
     emit aboutToApply();
     applyPendingSwaps();
     const Numbering live = _tileSet ? _tileSet->numbering() : Numbering();
@@ -109,13 +131,14 @@ void Map::apply(const State& state, const State& replaced)
         }
     }
 
-    QList<AnimationProperties::State> placements;
-    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
-        if (placement)
-            placements.append(placement->state());
-    }
-    const QList<AnimationProperties::State> placed
-        = KeyedMerge::list(placements, replaced.animations, state.animations, PlacementHash());
+    State found = listsState();
+    const QList<AnimationProperties::State>& placements = found.animations;
+    const bool takeBack = applied && applied->seen;
+    const QList<AnimationProperties::State> placed = takeBack
+        ? KeyedMerge::list(
+            KeyedMerge::list(placements, applied->left.animations, applied->found.animations, PlacementHash()),
+            replaced.animations, state.animations, PlacementHash(), &applied->left.animations, &placements)
+        : KeyedMerge::list(placements, replaced.animations, state.animations, PlacementHash());
     if (placed != placements) {
         const AnimatedBlocks::Placements old = _animatedBlocks->animations();
         _animatedBlocks->animations().clear();
@@ -137,10 +160,18 @@ void Map::apply(const State& state, const State& replaced)
         }
     }
 
-    QList<PlacedSprite> sprites = appliedSprites(state, replaced);
+    QList<PlacedSprite> sprites = takeBack
+        ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left), state, replaced, &applied->left,
+                         &_sprites)
+        : appliedSprites(_sprites, state, replaced);
     if (sprites != _sprites) {
         _sprites = std::move(sprites);
         changed = true;
+    }
+    if (applied) {
+        applied->found = std::move(found);
+        applied->left = listsState();
+        applied->seen = true;
     }
     if (changed)
         emit restored();
@@ -256,7 +287,9 @@ void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, cons
 // The placed sprites the step puts back, in the live numbers: what it removed
 // goes, what it added comes back, a single sprite compared by the sprite it
 // shows. A sprite gone since is not put back, as its delete dropped it.
-QList<Map::PlacedSprite> Map::appliedSprites(const State& state, const State& replaced) const
+QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
+                                             const State& replaced, const State* since,
+                                             const QList<PlacedSprite>* found) const
 {
     // Only banks the recorded lists were read through are read by key live;
     // the live numbering of each is taken once.
@@ -277,9 +310,16 @@ QList<Map::PlacedSprite> Map::appliedSprites(const State& state, const State& re
             return found == numberings->cend() || found->isEmpty() ? nullptr : &found.value();
         };
     };
-    const QList<ShownSprite> merged
-        = KeyedMerge::list(shown(_sprites, liveNumbering), shown(replaced.sprites, in(replaced.spriteNumberings)),
-                           shown(state.sprites, in(state.spriteNumberings)), ShownSpriteHash());
+    QList<ShownSprite> sinceShown;
+    QList<ShownSprite> foundShown;
+    if (since && found) {
+        sinceShown = shown(since->sprites, in(since->spriteNumberings));
+        foundShown = shown(*found, liveNumbering);
+    }
+    const QList<ShownSprite> merged = KeyedMerge::list(
+        shown(sprites, liveNumbering), shown(replaced.sprites, in(replaced.spriteNumberings)),
+        shown(state.sprites, in(state.spriteNumberings)), ShownSpriteHash(), since && found ? &sinceShown : nullptr,
+        since && found ? &foundShown : nullptr);
 
     QHash<QUuid, QHash<quint32, int>> numberOf;
     QList<PlacedSprite> result;

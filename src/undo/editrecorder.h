@@ -113,6 +113,10 @@ public:
             QList<ForcedCell> forced;
             // The tiles it took out or moved, with the tile they followed.
             QHash<quint32, quint32> leftFrom;
+            // The tiles whose content it found already as it leaves it: the
+            // opposite apply leaves them as they are, as an undo right after
+            // a redo takes back only what the redo changed.
+            QSet<quint32> foundAsLeft;
         };
 
         Numbering order;
@@ -143,6 +147,7 @@ public:
             QList<ForcedCell> forced;
             QList<Dropped> dropped;
             QHash<quint32, quint32> leftFrom;
+            QSet<quint32> foundAsLeft;
         };
 
         Numbering order;

@@ -134,21 +134,26 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     for (int number = 0; number < live.size(); ++number)
         liveNumber.insert(liveKeys.at(number), number);
 
+    SpriteBankEdit::Applied& applied = *edit.applied;
+    SpriteBankEdit::Applied& took = *replaced.applied;
+    applied.foundAsLeft.clear();
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
         const auto number = liveNumber.constFind(it.key());
-        if (was == replaced.contents.cend() || number == liveNumber.cend()
-            || !samePixels(spriteRows(bank->sheet(), number.value()), was.value()))
+        if (number == liveNumber.cend())
+            continue;
+        const QImage pixels = spriteRows(bank->sheet(), number.value());
+        if (samePixels(pixels, it.value()))
+            applied.foundAsLeft.insert(it.key());
+        if (was == replaced.contents.cend() || took.foundAsLeft.contains(it.key()) || !samePixels(pixels, was.value()))
             continue;
         bank->setImage(number.value(), it.value());
     }
 
-    SpriteBankEdit::Applied& applied = *edit.applied;
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
     applied.dropped.clear();
-    SpriteBankEdit::Applied& took = *replaced.applied;
     const QList<quint32> keys = orderApplied(liveKeys, replaced.order, edit.order,
                                              [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
                                              &applied.leftFrom);

@@ -274,11 +274,19 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     const Numbering live = tileSet->numbering();
     const QList<QRgb> colours = paletteColours(tileSet);
 
+    TileSetEdit::Applied& applied = *edit.applied;
+    TileSetEdit::Applied& took = *replaced.applied;
+    applied.foundAsLeft.clear();
     bool contentChanged = false;
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
         Tile* tile = tileSet->tile(tileSet->numberOf(it.key()));
-        if (!tile || was == replaced.contents.cend() || !sameContent(recordOf(tile, {}), was.value()))
+        if (!tile)
+            continue;
+        const TileSetEdit::TileRecord content = recordOf(tile, {});
+        if (sameContent(content, it.value()))
+            applied.foundAsLeft.insert(it.key());
+        if (was == replaced.contents.cend() || took.foundAsLeft.contains(it.key()) || !sameContent(content, was.value()))
             continue;
         writeRecord(tile, it.value(), tileSet->palette());
         contentChanged = true;
@@ -286,11 +294,9 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
 
     // The new order; tiles that go are kept as they are for the opposite
     // apply, and the cells showing them found before they are renumbered.
-    TileSetEdit::Applied& applied = *edit.applied;
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
-    TileSetEdit::Applied& took = *replaced.applied;
     const QList<quint32> keys = orderApplied(live.keys(), replaced.order, edit.order,
                                              [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
                                              &applied.leftFrom);

@@ -16,7 +16,7 @@ void MapEditCommand::undo()
 {
     _applied.undo([this] {
         if (_map)
-            _map->apply(_before, _after);
+            _map->apply(_before, _after, &_lists);
     });
 }
 
@@ -24,6 +24,6 @@ void MapEditCommand::redo()
 {
     _applied.redo([this] {
         if (_map)
-            _map->apply(_after, _before);
+            _map->apply(_after, _before, &_lists);
     });
 }

@@ -27,5 +27,6 @@ private:
     QPointer<Map> _map;
     Map::State _before;
     Map::State _after;
+    Map::Applied _lists;
     AppliedChange _applied;
 };

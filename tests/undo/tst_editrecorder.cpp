@@ -147,6 +147,7 @@ private slots:
     void rescanAfterRecorderOrListIsGone();
     void placedSpritesRestored_data();
     void placedSpritesRestored();
+    void copyRedoneOverItsOwnPictureUndoesNothing();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -605,6 +606,40 @@ void TestEditRecorder::placedSpritesRestored()
     QVERIFY(f.project->deleteMap(second->id()));
     stack->undo();
     QVERIFY(f.map->sprites() == before.maps.value(f.map->id()).sprites);
+}
+
+// A Copy Sprite undone while the sprite was drawn on keeps the drawing; once
+// the drawing is taken back, the sprite shows the copy with the copy undone.
+// Its redo then finds the copy already there and changes nothing, so its
+// undo right after must change nothing either.
+void TestEditRecorder::copyRedoneOverItsOwnPictureUndoesNothing()
+{
+    Fixture f;
+    const QImage original = f.bank->sprite(2);
+    const QImage copied = f.bank->sprite(0);
+    f.spriteStructure(QStringLiteral("Copy Sprite"), [&] { f.bank->setImage(2, copied); });
+    QUndoStack* stack = f.stack(BankOwner);
+    QVERIFY(stack);
+    QCOMPARE(stack->count(), 1);
+    // Another document's drawing, made and taken back around the undo.
+    f.bank->setImage(2, UndoTest::spriteImage(30));
+    const QImage drawn = f.bank->sprite(2);
+    QVERIFY(drawn != copied);
+    stack->undo();
+    QCOMPARE(f.bank->sprite(2), drawn);
+    f.bank->setImage(2, copied);
+
+    stack->redo();
+    QCOMPARE(f.bank->sprite(2), copied);
+    stack->undo();
+    QCOMPARE(f.bank->sprite(2), copied);
+    // A redo that found the sprite as the undo leaves it makes the copy,
+    // and the undo after it takes the copy back.
+    f.bank->setImage(2, original);
+    stack->redo();
+    QCOMPARE(f.bank->sprite(2), copied);
+    stack->undo();
+    QCOMPARE(f.bank->sprite(2), original);
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)

@@ -1630,6 +1630,9 @@ struct Step
     QSet<quint32> tileKeys; // added or removed
     QSet<quint32> spriteKeys;
     QSet<QUuid> blocks; // whose frames it changed
+    // The places its last undo or redo found already as it leaves them, with
+    // what they showed.
+    QHash<Place, QString> leftAsFound;
 };
 
 class Run
@@ -2360,6 +2363,14 @@ private:
             }
             const QString was = placeValue(before, place, _nameOf);
             const QString is = placeValue(_now, place, _nameOf);
+            // The last undo or redo of the step found the place already as it
+            // leaves it, and nothing changed it since: this one takes nothing
+            // back there either, as an Undo+Redo pair must not.
+            const auto kept = step.leftAsFound.constFind(place);
+            if (kept != step.leftAsFound.cend() && *kept == was && is == was) {
+                _conflicted = true;
+                continue;
+            }
             // A tile or sprite the step adds or removes comes back with the
             // pictures it had when taken away: drawings made since stay.
             if ((place.kind == TileImage && step.tileKeys.contains(place.key))
@@ -2425,6 +2436,13 @@ private:
                             QStringLiteral("%1 changed %2 from %3 to %4, though it was changed since the step "
                                            "(the step left %5)")
                                 .arg(what, describe(place), shown(was), shown(is), shown(left)));
+        }
+        Step& stored = _steps[command];
+        stored.leftAsFound.clear();
+        for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
+            const QString was = placeValue(before, it.key(), _nameOf);
+            if (was == placeValue(_now, it.key(), _nameOf))
+                stored.leftAsFound.insert(it.key(), was);
         }
         return true;
     }

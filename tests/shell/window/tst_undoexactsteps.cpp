@@ -656,6 +656,29 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
         << QStringList { "note start", "in Other", "delete tile 9", "in Level", "paint 5 at 0,0",
                          "in Other",   "undo",     "in Level",      "undo",     "expect start" };
 
+    // A redo puts a placed sprite back where its undo took it from, after
+    // a sprite put back behind it by another tab.
+    QTest::newRow("placed sprite redone after a Delete Sprite undone")
+        << QStringList { "Bare" }
+        << QStringList { "in Bare",  "place sprite 1 at 8,8", "place sprite 3 at 24,8", "in Hero",
+                         "delete sprite 3", "in Bare", "place sprite 2 at 40,16", "in Hero",
+                         "undo", "note back", "in Bare", "undo",
+                         "redo", "expect back" };
+
+    // A redo that finds its change already made, then its undo, change
+    // nothing: the undo takes back only what the redo did.
+    QTest::newRow("place sprite redone and undone after the sprite came back")
+        << QStringList { "Bare" }
+        << QStringList { "in Bare", "place sprite 2 at 40,16", "in Hero", "delete sprite 2",
+                         "in Bare", "undo",                    "in Hero", "undo",
+                         "note back", "in Bare",               "redo",    "undo",
+                         "expect back" };
+    QTest::newRow("Paste Image redone and undone after the drawing over it was undone")
+        << QStringList { "Tiles", "Level" }
+        << QStringList { "in Level", "copy tile 0 5", "draw on tile 5", "in Level", "undo",
+                         "undo in tile editor", "note now", "in Level", "redo", "undo",
+                         "expect now" };
+
     // Copied cells paste the pictures that were copied.
     QTest::newRow("cells copied, a tile moved, then pasted")
         << QStringList { "Level2" } << QStringList { "in Level",  "copy 0,1 3,1", "move tile 3 8",
