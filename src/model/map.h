@@ -143,11 +143,13 @@ public:
     // what that one changed, each item where it was taken from (the step's
     // own lists only say which item was before it when the step was made),
     // then applies the step's own change to whatever that left undone; it is
-    // then updated for the command after.
+    // then updated for the command after. After a resize it also holds both
+    // layers as found and left: the cells it took away come back as it found
+    // them, while the map keeps the shape it left.
     struct Applied
     {
         bool seen = false;
-        State found; // the lists and sprite numberings only
+        State found; // the lists, sprite numberings and, after a resize, cells
         State left;
     };
     void apply(const State& state, const State& replaced, Applied* applied);

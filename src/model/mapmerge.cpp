@@ -41,6 +41,11 @@ struct PlacementHash
 
 using NumberingOf = std::function<const Numbering*(const QUuid&)>;
 
+quint64 cellPlace(int layer, qsizetype x, qsizetype y)
+{
+    return quint64(layer) << 62 | quint64(y) << 31 | quint64(x);
+}
+
 QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const NumberingOf& numberingOf)
 {
     QList<ShownSprite> result;
@@ -96,11 +101,40 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         ? blocksById(project->blockLists().values())
         : BlocksById();
     bool changed = false;
+    // A resize keeps the cells it found and left for the opposite apply: the
+    // cells it took away come back as they were then, however the step
+    // found them when it was made.
+    const bool reshapes = !KeyedMerge::sameShape(state.tiles, replaced.tiles)
+        || !KeyedMerge::sameShape(state.objects, replaced.objects);
+    const TileMap::Rows foundTiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
+    const TileMap::Rows foundObjects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
+    const bool bringBack = applied && applied->seen && !applied->found.tiles.isEmpty();
+    const KeyedMerge::Translation takenToLive(
+        bringBack ? applied->found.tileNumbering.translationTo(live, KeyedMerge::NoMatch) : std::vector<int>());
+    const auto broughtBack = [&](int index, const TileMap::Rows& now, TileMap::Rows& result) {
+        if (!bringBack)
+            return;
+        const TileMap::Rows& taken = index == 0 ? applied->found.tiles : applied->found.objects;
+        if (!KeyedMerge::sameShape(now, index == 0 ? applied->left.tiles : applied->left.objects))
+            return;
+        for (qsizetype y = 0; y < result.size() && y < taken.size(); ++y) {
+            const qsizetype from = y < now.size() ? now.at(y).size() : 0;
+            for (qsizetype x = from; x < result.at(y).size() && x < taken.at(y).size(); ++x) {
+                TileMap::TileData cell = taken.at(y).at(x);
+                cell.index = takenToLive(cell.index);
+                if (cell.index == KeyedMerge::NoMatch || cell == result.at(y).at(x))
+                    continue;
+                result[y][x] = cell;
+                _goneCells.remove(cellPlace(index, x, y));
+            }
+        }
+    };
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
         TileMap::Rows result = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive);
         noteGoneCells(index, cells->tiles(), result, now, goneKeys);
+        broughtBack(index, cells->tiles(), result);
         if (result == cells->tiles())
             return;
         cells->setTiles(result);
@@ -125,6 +159,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         TileMap::Rows result
             = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(), state.objects, stateToLive);
         noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys);
+        broughtBack(1, _objectMap->tiles(), result);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
             changed = true;
@@ -172,19 +207,18 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         applied->found = std::move(found);
         applied->left = listsState();
         applied->seen = true;
+        if (reshapes) {
+            applied->found.tiles = foundTiles;
+            applied->found.objects = foundObjects;
+            applied->found.tileNumbering = live;
+            applied->left.tiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
+            applied->left.objects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
+        }
     }
     if (changed)
         emit restored();
 }
 
-namespace {
-
-quint64 cellPlace(int layer, qsizetype x, qsizetype y)
-{
-    return quint64(layer) << 62 | quint64(y) << 31 | quint64(x);
-}
-
-} // namespace
 
 void Map::noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
                         const TileMap::Rows& state, const std::vector<quint32>& goneKeys)

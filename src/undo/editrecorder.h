@@ -241,8 +241,12 @@ private:
     // The cells an apply forces: those it found, and those of its last apply
     // that were never given back, unless found again.
     static QList<ForcedCell> stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous);
+    // With `write` false, only marks as given the cells that show what the
+    // force left: cells of an earlier apply not given back since, that this
+    // apply found already as it leaves them, so that the undo after it takes
+    // nothing back there.
     void giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
-                  const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr);
+                  const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

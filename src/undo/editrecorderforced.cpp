@@ -141,7 +141,7 @@ QList<ForcedCell> EditRecorder::cellsShowing(const TileSet* tileSet, const std::
 }
 
 void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
-                            const AnimationOf& animationOf, QSet<Map*>* changedMaps)
+                            const AnimationOf& animationOf, QSet<Map*>* changedMaps, bool write)
 {
     if (cells.isEmpty())
         return;
@@ -154,8 +154,12 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
         now.index = qint32(keyOf(live, now.index));
         TileMap::TileData left = forced.now;
         left.index = qint32(Numbering::latest(quint32(left.index), numberOf));
+        if (now != left)
+            return false;
+        if (!write)
+            return true;
         const auto number = numberOf.constFind(quint32(forced.was.index));
-        if (now != left || number == numberOf.cend())
+        if (number == numberOf.cend())
             return false;
         *result = forced.was;
         result->index = number.value();
@@ -184,11 +188,12 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
                         continue;
                     TileMap::TileData given;
                     if (givenBack(*cell, rows.at(cell->y).at(cell->x), &given)) {
-                        rows[cell->y][cell->x] = given;
+                        if (write)
+                            rows[cell->y][cell->x] = given;
                         layerChanged = cell->given = true;
                     }
                 }
-                if (layerChanged) {
+                if (layerChanged && write) {
                     layers[layer]->setTiles(rows);
                     changed = true;
                 }
@@ -210,10 +215,13 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
                     continue;
                 TileMap::TileData given;
                 if (givenBack(*cell, asMapCell(frame->cell(cell->y, cell->x)), &given)) {
+                    cell->given = true;
+                    if (!write)
+                        continue;
                     AnimationFrame::Cell target;
                     writeCell(given, target);
                     frame->setCell(cell->y, cell->x, target);
-                    changed = cell->given = true;
+                    changed = true;
                 }
             }
         }

@@ -223,10 +223,11 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
         cell.now.index = qint32(first);
     QList<ForcedCell> again
         = forcedAsBefore(forced, previous, first, QSet<quint32>(keys.cbegin(), keys.cend()));
-    applied.forced = stillForced(std::move(forced), previous);
-
     const Numbering now = bank->numbering();
     const auto animationOf = [bank](const QUuid& id) -> Animation* { return bank->animations().value(id).data(); };
+    QList<ForcedCell> pending = previous;
+    giveBack(now, pending, nullptr, animationOf, nullptr, false);
+    applied.forced = stillForced(std::move(forced), pending);
     giveBack(now, again, nullptr, animationOf);
     giveBack(now, took.forced, nullptr, animationOf);
     // Cells other steps put back as a sprite that had gone show it again.

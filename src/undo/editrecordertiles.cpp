@@ -383,7 +383,6 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     const quint32 forcedKey = keys.isEmpty() ? 0 : keys.at(forcedNumber);
     QList<ForcedCell> again
         = forcedAsBefore(forced, previous, forcedKey, QSet<quint32>(keys.cbegin(), keys.cend()));
-    applied.forced = stillForced(std::move(forced), previous);
 
     const auto blockOf = [tileSet](const QUuid& id) -> Animation* {
         Animation* found = nullptr;
@@ -393,6 +392,9 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         });
         return found;
     };
+    QList<ForcedCell> pending = previous;
+    giveBack(tileSet->numbering(), pending, tileSet, blockOf, nullptr, false);
+    applied.forced = stillForced(std::move(forced), pending);
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
     // Cells other steps put back as a tile that had gone show it again.

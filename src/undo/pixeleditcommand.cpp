@@ -11,7 +11,11 @@ PixelEditCommand::PixelEditCommand(const QString& text, const QImage& before, co
     , _kind(kind)
 {
     if (apply)
-        _apply = [apply = std::move(apply)](const QImage& image, const QImage&) { apply(image); };
+        _apply = [apply = std::move(apply)](const QImage& image, const QImage& replaced) {
+            if (!replaced.isNull())
+                apply(image);
+            return false;
+        };
 }
 
 PixelEditCommand* PixelEditCommand::over(const QString& text, const QImage& before, const QImage& after,
@@ -26,18 +30,18 @@ PixelEditCommand::~PixelEditCommand() = default;
 
 void PixelEditCommand::undo()
 {
-    _applied.undo([this] {
-        if (_apply)
-            _apply(_before, _after);
-    });
+    _applied.undo([this] { apply(_before, _after); });
 }
 
 void PixelEditCommand::redo()
 {
-    _applied.redo([this] {
-        if (_apply)
-            _apply(_after, _before);
-    });
+    _applied.redo([this] { apply(_after, _before); });
+}
+
+void PixelEditCommand::apply(const QImage& image, const QImage& replaced)
+{
+    if (_apply)
+        _foundAsLeft = _apply(image, _foundAsLeft ? QImage() : replaced);
 }
 
 int PixelEditCommand::id() const

@@ -25,7 +25,9 @@ public:
     using Apply = std::function<void(const QImage&)>;
     // Puts an image back given also the one it replaces (the one applied
     // last, or made by the edit): for images other steps may change since.
-    using ApplyOver = std::function<void(const QImage& image, const QImage& replaced)>;
+    // Writes only where the place still shows `replaced`, and nothing when
+    // `replaced` is null; returns whether the place showed `image` already.
+    using ApplyOver = std::function<bool(const QImage& image, const QImage& replaced)>;
 
     PixelEditCommand(const QString& text, const QImage& before, const QImage& after, Apply apply,
                      QVariant key, Kind kind);
@@ -44,11 +46,17 @@ public:
     Kind kind() const { return _kind; }
 
 private:
+    void apply(const QImage& image, const QImage& replaced);
+
     QImage _before;
     QImage _after;
     ApplyOver _apply;
     QVariant _key;
     Kind _kind;
+    // The last undo or redo found the image already as it left it: the next
+    // one takes nothing back, as it changed nothing (a place changed since
+    // is left alone anyway).
+    bool _foundAsLeft = false;
     AppliedChange _applied;
 };
 

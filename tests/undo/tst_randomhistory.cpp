@@ -257,8 +257,13 @@ void tilePixels(Fixture& f, int index, const QImage& after)
     const QPointer<TileSet> guarded = tileSet;
     auto apply = [guarded, key](const QImage& image, const QImage& replaced) {
         const int now = guarded ? guarded->numberOf(key) : -1;
-        if (now >= 0 && EditRecorder::samePixels(*guarded->tile(now)->image(), replaced))
+        if (now < 0)
+            return false;
+        if (EditRecorder::samePixels(*guarded->tile(now)->image(), image))
+            return true;
+        if (!replaced.isNull() && EditRecorder::samePixels(*guarded->tile(now)->image(), replaced))
             guarded->writeTileImage(now, image);
+        return false;
     };
     const QVariant commandKey(QStringLiteral("%1:%2").arg(tileSet->id().toString()).arg(key));
     f.provider.undoStackFor(tileSet->id())
@@ -276,8 +281,13 @@ void spritePixels(Fixture& f, int index, const QImage& after)
     const QPointer<SpriteBank> guarded = bank;
     auto apply = [guarded, key](const QImage& image, const QImage& replaced) {
         const int now = guarded ? guarded->numberOf(key) : -1;
-        if (now >= 0 && EditRecorder::samePixels(guarded->sprite(now), replaced))
+        if (now < 0)
+            return false;
+        if (EditRecorder::samePixels(guarded->sprite(now), image))
+            return true;
+        if (!replaced.isNull() && EditRecorder::samePixels(guarded->sprite(now), replaced))
             guarded->setImage(now, image);
+        return false;
     };
     const QVariant commandKey(QStringLiteral("%1:%2").arg(bank->id().toString()).arg(key));
     f.provider.undoStackFor(bank->id())
@@ -1633,6 +1643,10 @@ struct Step
     // The places its last undo or redo found already as it leaves them, with
     // what they showed.
     QHash<Place, QString> leftAsFound;
+    // The cells its last undo or redo took away by a resize, with what they
+    // showed, and the size it left each map.
+    QHash<Place, QString> takenAway;
+    QHash<QUuid, QString> sizeLeft;
 };
 
 class Run
@@ -2308,9 +2322,10 @@ private:
     // left them. `pair` names the pair check it belongs to, if any.
     // In a pair, `changed` takes the places the first changed, and the second
     // is given them as `firstChanged`: a place the first left alone is the
-    // pair check's, whatever the step once left there.
+    // pair check's, whatever the step once left there; `pairStart` is what
+    // the places showed before the first.
     bool apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* changed = nullptr,
-               const QSet<Place>* firstChanged = nullptr)
+               const QSet<Place>* firstChanged = nullptr, const View* pairStart = nullptr)
     {
         const QUndoCommand* command = stack->command(undo ? stack->index() - 1 : stack->index());
         const auto found = _steps.constFind(command);
@@ -2361,6 +2376,17 @@ private:
                 left = resolved(left, before);
                 wanted = resolved(wanted, _now);
             }
+            // The second of a pair takes back what the first changed: a cell
+            // a resize took away comes back as it was, not as the step found
+            // it when it was made.
+            if (firstChanged && pairStart)
+                wanted = placeValue(*pairStart, place, _nameOf);
+            // So does a cell the last undo or redo took away, while the map
+            // keeps the size it left.
+            const auto taken = step.takenAway.constFind(place);
+            if (taken != step.takenAway.cend()
+                && placeValue(before, Place(MapSize, place.document), _nameOf) == step.sizeLeft.value(place.document))
+                wanted = *taken;
             const QString was = placeValue(before, place, _nameOf);
             const QString is = placeValue(_now, place, _nameOf);
             // The last undo or redo of the step found the place already as it
@@ -2439,10 +2465,17 @@ private:
         }
         Step& stored = _steps[command];
         stored.leftAsFound.clear();
+        stored.takenAway.clear();
+        stored.sizeLeft.clear();
         for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
             const QString was = placeValue(before, it.key(), _nameOf);
-            if (was == placeValue(_now, it.key(), _nameOf))
+            const QString is = placeValue(_now, it.key(), _nameOf);
+            if (was == is)
                 stored.leftAsFound.insert(it.key(), was);
+            if (it.key().kind == MapCell && !was.isEmpty() && is.isEmpty())
+                stored.takenAway.insert(it.key(), was);
+            if (it.key().kind == MapSize)
+                stored.sizeLeft.insert(it.key().document, is);
         }
         return true;
     }
@@ -2463,7 +2496,7 @@ private:
             const QString label = labelOf(stack, undoFirst);
             _log << QStringLiteral("  (check: %1%2)").arg(pair, label);
             QSet<Place> changed;
-            if (!apply(stack, undoFirst, pair, &changed) || !apply(stack, !undoFirst, pair, nullptr, &changed))
+            if (!apply(stack, undoFirst, pair, &changed) || !apply(stack, !undoFirst, pair, nullptr, &changed, &start))
                 return false;
             const QStringList differences = pictureDifferences(start, _now, _nameOf);
             if (!differences.isEmpty())

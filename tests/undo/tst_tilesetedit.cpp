@@ -9,6 +9,7 @@
 #include "model/tile.h"
 #include "support/undotestsupport.h"
 #include "undo/editrecorder.h"
+#include "undo/mapeditcommand.h"
 #include "undo/snapshotcommand.h"
 #include "undo/tilemovecommand.h"
 #include "undo/undostackprovider.h"
@@ -149,6 +150,8 @@ private slots:
     void paletteChangeReplayed();
     void paletteGoneOrReplaced_data();
     void paletteGoneOrReplaced();
+    void cellOutOfReachOfAnUndoStaysThroughAPair();
+    void resizeUndoneAfterARedoBringsBackWhatTheRedoTookAway();
 };
 
 void TestTileSetEdit::roundTrip_data()
@@ -832,6 +835,72 @@ void TestTileSetEdit::paletteGoneOrReplaced()
     onlyCopied.tiles[2] = expected.tiles.at(2);
     onlyCopied.palettes = expected.palettes;
     QVERIFY(f.world() == onlyCopied);
+}
+
+namespace {
+
+// Resizes the map to `size` and records it as the map editor does, on a
+// stack of its own.
+void resized(Map* map, const QSize& size, QUndoStack* stack)
+{
+    const Map::State before = map->state();
+    map->resize(size, Qt::AlignTop | Qt::AlignLeft);
+    stack->push(new MapEditCommand(QStringLiteral("Resize"), map, before, map->state()));
+}
+
+quint32 keyAt(const Fixture& f, const QPoint& cell)
+{
+    return f.tiles->tile(f.map->tileMap()->tiles().at(cell.y()).at(cell.x()).index)->key();
+}
+
+} // namespace
+
+// A Delete Tile undone while its cell was resized away cannot give the cell
+// back; the resize undone brings the cell back showing the tile the delete
+// gave it. A Redo+Undo of the delete then changes nothing: the redo found
+// the cell as it leaves it.
+void TestTileSetEdit::cellOutOfReachOfAnUndoStaysThroughAPair()
+{
+    Fixture f;
+    QUndoStack mapStack;
+    const QPoint cell(4, 7);
+    const quint32 deleted = f.tiles->tile(60)->key();
+    f.tiles->deleteTile(60);
+    resized(f.map, QSize(8, 7), &mapStack);
+    f.stack()->undo();
+    QCOMPARE(f.tiles->tile(60)->key(), deleted);
+    mapStack.undo();
+    const quint32 shown = keyAt(f, cell);
+    QVERIFY(shown != deleted);
+    const UndoTest::World before = f.world();
+
+    f.stack()->redo();
+    f.stack()->undo();
+    QCOMPARE(keyAt(f, cell), shown);
+    QVERIFY(f.world() == before);
+}
+
+// A resize undone right after its redo brings back the cells the redo took
+// away as they were, not as the resize found them when it was made.
+void TestTileSetEdit::resizeUndoneAfterARedoBringsBackWhatTheRedoTookAway()
+{
+    Fixture f;
+    QUndoStack mapStack;
+    const QPoint cell(4, 7);
+    const quint32 deleted = f.tiles->tile(60)->key();
+    f.tiles->deleteTile(60);
+    resized(f.map, QSize(8, 7), &mapStack);
+    mapStack.undo();
+    QVERIFY(keyAt(f, cell) != deleted);
+    f.stack()->undo();
+    QCOMPARE(keyAt(f, cell), deleted);
+    const UndoTest::World before = f.world();
+
+    mapStack.redo();
+    QCOMPARE(f.map->tileMap()->tiles().size(), 7);
+    mapStack.undo();
+    QCOMPARE(keyAt(f, cell), deleted);
+    QVERIFY(f.world() == before);
 }
 
 QTEST_GUILESS_MAIN(TestTileSetEdit)

@@ -241,13 +241,18 @@ void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QIm
     QPointer<SpriteWindow> window = this;
     auto apply = [bank, spriteKey, window](const QImage& image, const QImage& replaced) {
         const int index = bank ? bank->numberOf(spriteKey) : -1;
-        if (index < 0 || !EditRecorder::samePixels(bank->sprite(index), replaced))
-            return;
-        if (!window || window->_sprites != bank || window->currentIndex() != index) {
+        if (index < 0)
+            return false;
+        const QImage shown = bank->sprite(index);
+        if (EditRecorder::samePixels(shown, image))
+            return true;
+        if (replaced.isNull() || !EditRecorder::samePixels(shown, replaced))
+            return false;
+        if (!window || window->_sprites != bank || window->currentIndex() != index)
             bank->setImage(index, image);
-            return;
-        }
-        window->canvas()->setImage(image);
+        else
+            window->canvas()->setImage(image);
+        return false;
     };
     stack->push(PixelEditCommand::over(text, before, after, apply, QVariant(key), kind));
 }

@@ -195,12 +195,17 @@ PixelEditCommand::ApplyOver TileWindow::makeApply(quint32 tileKey)
     QPointer<TileWindow> window = this;
     return [tileSet, tileKey, window](const QImage& image, const QImage& replaced) {
         const int index = tileSet ? tileSet->numberOf(tileKey) : -1;
-        if (index < 0 || !EditRecorder::samePixels(*tileSet->tile(index)->image(), replaced))
-            return;
-        if (window && window->_tileSet == tileSet && window->currentIndex() == index) {
+        if (index < 0)
+            return false;
+        const QImage& shown = *tileSet->tile(index)->image();
+        if (EditRecorder::samePixels(shown, image))
+            return true;
+        if (replaced.isNull() || !EditRecorder::samePixels(shown, replaced))
+            return false;
+        if (window && window->_tileSet == tileSet && window->currentIndex() == index)
             window->_canvas->setImage(image);
-            return;
-        }
-        tileSet->writeTileImage(index, image);
+        else
+            tileSet->writeTileImage(index, image);
+        return false;
     };
 }

@@ -673,6 +673,10 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
                          "in Bare", "undo",                    "in Hero", "undo",
                          "note back", "in Bare",               "redo",    "undo",
                          "expect back" };
+    QTest::newRow("tile drawing redone and undone after its Delete Tile was undone")
+        << QStringList { "Tiles", "Level" }
+        << QStringList { "draw on tile 5", "in Other", "delete tile 5", "undo in tile editor", "in Other",
+                         "undo", "note back", "redo in tile editor", "undo in tile editor", "expect back" };
     QTest::newRow("Paste Image redone and undone after the drawing over it was undone")
         << QStringList { "Tiles", "Level" }
         << QStringList { "in Level", "copy tile 0 5", "draw on tile 5", "in Level", "undo",
