@@ -381,24 +381,13 @@ void Map::resize(const QSize& size, const Qt::Alignment& alignment)
 Map::State Map::state() const
 {
     applyPendingSwaps();
-    State state;
+    State state = listsState();
     if (_tileMap)
         state.tiles = _tileMap->tiles();
     if (_objectMap)
         state.objects = _objectMap->tiles();
-    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
-        if (placement)
-            state.animations.append(placement->state());
-    }
-    state.sprites = _sprites;
     if (_tileSet)
         state.tileNumbering = _tileSet->numbering();
-    for (const PlacedSprite& sprite : _sprites) {
-        if (!sprite.animation.isNull() || state.spriteNumberings.contains(sprite.bank))
-            continue;
-        if (const SpriteBank* bank = spriteBank(sprite.bank))
-            state.spriteNumberings.insert(sprite.bank, bank->numbering());
-    }
     return state;
 }
 

@@ -853,6 +853,16 @@ quint32 keyAt(const Fixture& f, const QPoint& cell)
     return f.tiles->tile(f.map->tileMap()->tiles().at(cell.y()).at(cell.x()).index)->key();
 }
 
+// Tile 60, shown by the map's last row alone (at 4,7), deleted, then that
+// row resized away; returns the tile's key.
+quint32 deletedThenResizedAway(Fixture& f, QUndoStack* mapStack)
+{
+    const quint32 deleted = f.tiles->tile(60)->key();
+    f.tiles->deleteTile(60);
+    resized(f.map, QSize(8, 7), mapStack);
+    return deleted;
+}
+
 } // namespace
 
 // A Delete Tile undone while its cell was resized away cannot give the cell
@@ -864,9 +874,7 @@ void TestTileSetEdit::cellOutOfReachOfAnUndoStaysThroughAPair()
     Fixture f;
     QUndoStack mapStack;
     const QPoint cell(4, 7);
-    const quint32 deleted = f.tiles->tile(60)->key();
-    f.tiles->deleteTile(60);
-    resized(f.map, QSize(8, 7), &mapStack);
+    const quint32 deleted = deletedThenResizedAway(f, &mapStack);
     f.stack()->undo();
     QCOMPARE(f.tiles->tile(60)->key(), deleted);
     mapStack.undo();
@@ -887,9 +895,7 @@ void TestTileSetEdit::resizeUndoneAfterARedoBringsBackWhatTheRedoTookAway()
     Fixture f;
     QUndoStack mapStack;
     const QPoint cell(4, 7);
-    const quint32 deleted = f.tiles->tile(60)->key();
-    f.tiles->deleteTile(60);
-    resized(f.map, QSize(8, 7), &mapStack);
+    const quint32 deleted = deletedThenResizedAway(f, &mapStack);
     mapStack.undo();
     QVERIFY(keyAt(f, cell) != deleted);
     f.stack()->undo();
