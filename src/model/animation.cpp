@@ -215,10 +215,7 @@ bool Animation::showReturnedCells()
     if (_goneCells.isEmpty())
         return false;
     const Numbering live = cellNumbering();
-    QHash<quint32, int> numberOf;
-    numberOf.reserve(live.size());
-    for (int number = 0; number < live.size(); ++number)
-        numberOf.insert(live.keys().at(number), number);
+    const QHash<quint32, int> numberOf = live.numbers();
     bool changed = false;
     for (auto it = _goneCells.begin(); it != _goneCells.end();) {
         const auto number = numberOf.constFind(it->key);

@@ -257,10 +257,7 @@ bool Map::showReturnedTiles()
         return false;
     applyPendingSwaps();
     const Numbering live = _tileSet->numbering();
-    QHash<quint32, int> numberOf;
-    numberOf.reserve(live.size());
-    for (int number = 0; number < live.size(); ++number)
-        numberOf.insert(live.keys().at(number), number);
+    const QHash<quint32, int> numberOf = live.numbers();
     TileMap* cells[] = { _tileMap, _objectMap };
     TileMap::Rows rows[2];
     bool changed[2] = { false, false };
@@ -367,10 +364,7 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
         auto numbers = numberOf.find(bank);
         if (numbers == numberOf.end()) {
             const Numbering* numbering = liveNumbering(bank);
-            QHash<quint32, int> table;
-            for (int number = 0; numbering && number < numbering->size(); ++number)
-                table.insert(numbering->keys().at(number), number);
-            numbers = numberOf.insert(bank, table);
+            numbers = numberOf.insert(bank, numbering ? numbering->numbers() : QHash<quint32, int>());
         }
         const auto number = numbers->constFind(quint32(item.key));
         if (number == numbers->cend())

@@ -53,6 +53,15 @@ quint32 Numbering::latest(quint32 key, const QHash<quint32, int>& numberOf)
     return numberOf.contains(at) ? at : key;
 }
 
+QHash<quint32, int> Numbering::numbers() const
+{
+    QHash<quint32, int> numberOf;
+    numberOf.reserve(size());
+    for (int number = 0; number < size(); ++number)
+        numberOf.insert(_keys.at(number), number);
+    return numberOf;
+}
+
 bool Numbering::sameAs(const Numbering& other) const
 {
     return _keys.constData() == other._keys.constData() || _keys == other._keys;
@@ -79,11 +88,8 @@ std::vector<int> Numbering::translationTo(const Numbering& now, int gone, bool f
         for (size_t number = 0; number < translation.size(); ++number) {
             if (translation[number] != Gone)
                 continue;
-            if (follow && numberOf.isEmpty()) {
-                numberOf.reserve(now.size());
-                for (int at = 0; at < now.size(); ++at)
-                    numberOf.insert(now._keys.at(at), at);
-            }
+            if (follow && numberOf.isEmpty())
+                numberOf = now.numbers();
             if (follow)
                 translation[number] = numberOf.value(latest(_keys.at(qsizetype(number)), numberOf), gone);
             else
@@ -94,10 +100,7 @@ std::vector<int> Numbering::translationTo(const Numbering& now, int gone, bool f
     if (last.from._keys.constData() == _keys.constData()
         && last.now._keys.constData() == now._keys.constData())
         return withGone(last.translation, {});
-    QHash<quint32, int> numberOf;
-    numberOf.reserve(now.size());
-    for (int number = 0; number < now.size(); ++number)
-        numberOf.insert(now._keys.at(number), number);
+    QHash<quint32, int> numberOf = now.numbers();
     std::vector<int> translation(static_cast<size_t>(size()));
     for (int number = 0; number < size(); ++number)
         translation[size_t(number)] = numberOf.value(_keys.at(number), Gone);

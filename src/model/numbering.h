@@ -37,6 +37,9 @@ public:
     bool isEmpty() const { return _keys.isEmpty(); }
     int size() const { return int(_keys.size()); }
 
+    // Each key's number.
+    QHash<quint32, int> numbers() const;
+
     // Whether both name the same keys in the same order.
     bool sameAs(const Numbering& other) const;
 

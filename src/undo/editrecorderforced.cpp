@@ -145,9 +145,7 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
 {
     if (cells.isEmpty())
         return;
-    QHash<quint32, int> numberOf;
-    for (int number = 0; number < live.size(); ++number)
-        numberOf.insert(live.keys().at(number), number);
+    const QHash<quint32, int> numberOf = live.numbers();
     // A cell still as the force left it, read as keys, gets its tile back;
     // the tile it was given, gone since, reads as the one its cells show.
     const auto givenBack = [&](const ForcedCell& forced, TileMap::TileData now, TileMap::TileData* result) {

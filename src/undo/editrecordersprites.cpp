@@ -75,9 +75,7 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
     before.order = captured.order;
     after.order = bank->numbering();
     const QSet<quint32> afterKeys(after.order.keys().cbegin(), after.order.keys().cend());
-    QHash<quint32, int> numberOf;
-    for (int number = 0; number < after.order.size(); ++number)
-        numberOf.insert(after.order.keys().at(number), number);
+    const QHash<quint32, int> numberOf = after.order.numbers();
     std::vector<bool> gone(size_t(before.order.size()), false);
     bool anyGone = false;
     for (int number = 0; number < before.order.size(); ++number) {
@@ -130,9 +128,7 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
 {
     const Numbering live = bank->numbering();
     const QList<quint32>& liveKeys = live.keys();
-    QHash<quint32, int> liveNumber;
-    for (int number = 0; number < live.size(); ++number)
-        liveNumber.insert(liveKeys.at(number), number);
+    const QHash<quint32, int> liveNumber = live.numbers();
 
     SpriteBankEdit::Applied& applied = *edit.applied;
     SpriteBankEdit::Applied& took = *replaced.applied;

@@ -96,10 +96,7 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
     after.order = tileSet->numbering();
     std::vector<bool> gone(size_t(captured.tiles.size()), false);
     bool anyGone = false;
-    QHash<quint32, int> numberOf;
-    numberOf.reserve(after.order.size());
-    for (int number = 0; number < after.order.size(); ++number)
-        numberOf.insert(after.order.keys().at(number), number);
+    const QHash<quint32, int> numberOf = after.order.numbers();
     for (int number = 0; number < captured.tiles.size(); ++number) {
         const TileSetEdit::TileRecord& record = captured.tiles.at(number);
         const int now = numberOf.value(record.key, -1);
