@@ -1,11 +1,9 @@
 #include "model/picturelayout.h"
 
 #include <QList>
-#include <QtAlgorithms>
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -662,170 +660,6 @@ Found pnm(QByteArrayView bytes)
     return found;
 }
 
-// The bytes of the word that are 0, each marked by its top bit alone.
-quint64 zeroBytes(quint64 word)
-{
-    constexpr quint64 Low7 = 0x7F7F7F7F7F7F7F7Fu;
-    return ~(((word & Low7) + Low7) | word | Low7);
-}
-
-// The value of every character as a hexadecimal digit; -1 for one that is
-// none.
-constexpr std::array<qint8, 256> HexDigits = [] {
-    std::array<qint8, 256> values {};
-    for (qint8& value : values)
-        value = -1;
-    for (int digit = 0; digit < 10; ++digit)
-        values[size_t('0' + digit)] = qint8(digit);
-    for (int digit = 0; digit < 6; ++digit)
-        values[size_t('a' + digit)] = values[size_t('A' + digit)] = qint8(10 + digit);
-    return values;
-}();
-
-// Whether the text holds the word as a whole, not as part of a name.
-bool holdsWord(QByteArrayView text, QByteArrayView word)
-{
-    const auto partOfName = [&](qint64 at) {
-        return has(text, at, 1) && (std::isalnum(uchar(text[at])) || text[at] == '_');
-    };
-    for (qint64 at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
-        if (!partOfName(at - 1) && !partOfName(at + word.size()))
-            return true;
-    return false;
-}
-
-// One "#define name value" line of an X bitmap's header, as the reader
-// takes it: the value after the name, and nothing but white space after the
-// value; -1 for any other line.
-qint64 xbmDefine(QByteArrayView line)
-{
-    constexpr QByteArrayView Define("#define");
-    if (!line.startsWith(Define))
-        return -1;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const auto inName = [](char c) { return std::isalnum(uchar(c)) || c == '_' || c == '.'; };
-    qint64 at = Define.size();
-    while (at < line.size() && blank(line[at]))
-        ++at;
-    while (at < line.size() && inName(line[at]))
-        ++at;
-    while (at < line.size() && blank(line[at]))
-        ++at;
-    qint64 value = -1;
-    for (; at < line.size() && std::isdigit(uchar(line[at])); ++at) {
-        value = (value < 0 ? 0 : value * 10) + (line[at] - '0');
-        if (value > INT_MAX)
-            return -1;
-    }
-    for (; at < line.size(); ++at)
-        if (!std::isspace(uchar(line[at])))
-            return -1;
-    return value;
-}
-
-// The size an X bitmap's header gives: lines up to the first that opens
-// with '#' passed over, as the reader does within the file's first 4 kB,
-// then the width on that line and the height on the next. Invalid where
-// the header is not that; the reader reads no larger side than 32767.
-QSize xbmSize(QByteArrayView bytes)
-{
-    constexpr qint64 HeaderLimit = 4096;
-    constexpr qint64 LargestSide = 32767;
-    const auto lineAt = [&](qint64 at) {
-        const qint64 end = bytes.indexOf('\n', at);
-        return bytes.sliced(at, (end < 0 ? bytes.size() : end) - at);
-    };
-    qint64 at = 0;
-    while (at < bytes.size() && at < HeaderLimit && bytes[at] != '#') {
-        const qint64 end = bytes.indexOf('\n', at);
-        if (end < 0)
-            return QSize();
-        at = end + 1;
-    }
-    if (at >= bytes.size() || at >= HeaderLimit)
-        return QSize();
-    const QByteArrayView widthLine = lineAt(at);
-    const qint64 width = xbmDefine(widthLine);
-    const qint64 next = at + widthLine.size() + 1;
-    const qint64 height = next < bytes.size() ? xbmDefine(lineAt(next)) : -1;
-    if (width <= 0 || width > LargestSide || height <= 0 || height > LargestSide)
-        return QSize();
-    return QSize(int(width), int(height));
-}
-
-// XBM: one byte written as 0x.. for every eight pixels of a line, every
-// line, after the opening brace. The reader takes the 16-bit words of an
-// X10 bitmap a byte each, from their first two digits. Its size comes from
-// the header, which the reader reads only by decoding the whole picture, or
-// else as the reader announces it.
-Found xbm(QByteArrayView bytes, const QSize& announced)
-{
-    QSize size = xbmSize(bytes);
-    if (!size.isValid())
-        size = announced;
-    if (size.isEmpty())
-        return Found();
-    const qint64 brace = bytes.indexOf('{');
-    if (brace >= 0 && holdsWord(bytes.first(brace), "short"))
-        return misread();
-    Found found;
-    found.size = size;
-    found.format = QImage::Format_MonoLSB;
-    if (brace < 0) {
-        found.whole = false;
-        return found;
-    }
-    // The values start two bytes apart at the least: a file too short for
-    // them all is cut, and no more are kept than it can hold.
-    const qint64 needed = qint64((size.width() + 7) / 8) * size.height();
-    if (needed > (bytes.size() - brace) / 2) {
-        found.whole = false;
-        return found;
-    }
-    // The values as the reader takes them, in one pass: the two digits after
-    // every 0x, each looked for after the last one's 0x, so that every x
-    // after a 0 opens one. A value at the very end without both its digits
-    // is cut too.
-    QByteArray values(needed, Qt::Uninitialized);
-    char* value = values.data();
-    const char* data = bytes.data();
-    const qint64 end = bytes.size();
-    qint64 count = 0;
-    int digits = 0; // negative once a digit is none
-    // Whether to look on after the x at `at`.
-    const auto take = [&](qint64 at) {
-        if (data[at - 1] != '0')
-            return true;
-        if (at + 3 > end)
-            return false;
-        const int high = HexDigits[uchar(data[at + 1])];
-        const int low = HexDigits[uchar(data[at + 2])];
-        digits |= high | low;
-        value[count++] = char(high << 4 | low);
-        return count < needed;
-    };
-    // The x found eight bytes at a time, the first byte lowest: the values
-    // lie a few bytes apart, closer than a call to memchr pays for.
-    qint64 at = brace + 1;
-    bool more = count < needed;
-    for (; more && at + 8 <= end; at += 8) {
-        const quint64 word = qFromLittleEndian<quint64>(data + at);
-        for (quint64 xs = zeroBytes(word ^ 0x7878787878787878u); more && xs; xs &= xs - 1)
-            more = take(at + qCountTrailingZeroBits(xs) / 8);
-    }
-    for (; more && at < end; ++at)
-        more = data[at] != 'x' || take(at);
-    found.whole = count >= needed;
-    // Digits that are none the reader refuses.
-    if (found.whole && digits >= 0) {
-        found.pixels.form = PictureLayout::Pixels::Hex;
-        found.pixels.bits = 1;
-        found.pixels.size = size;
-        found.pixels.values = values;
-    }
-    return found;
-}
-
 } // namespace
 
 PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
@@ -902,9 +736,11 @@ PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
     case Pnm:
         found = pnm(bytes);
         break;
-    case Xbm:
-        found = xbm(bytes, announced);
-        break;
+    case Xbm: {
+        PictureLayout xbmLayout = xbm(bytes, announced);
+        xbmLayout._kind = Xbm;
+        return xbmLayout;
+    }
     case Other:
         break;
     }

@@ -98,6 +98,9 @@ public:
     bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
 
 private:
+    // An X bitmap's layout; in a source of its own.
+    static PictureLayout xbm(QByteArrayView bytes, const QSize& announced);
+
     Kind _kind = Other;
     QSize _size;
     QImage::Format _format = QImage::Format_Invalid;
