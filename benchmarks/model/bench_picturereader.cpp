@@ -7,7 +7,8 @@
 // icons in each of those formats and as icons.
 //
 // Each beside its floor, the least work for the same picture, which is
-// compared with ours: a plain QImageReader read of the same file, or, for a
+// compared with ours: a plain QImageReader read of the same file, told its
+// format so that it reads the file once and probes no other reader, or, for a
 // file that holds its pixels as they are (an uncompressed BMP, a raw PNM),
 // the file mapped and its pixel bytes copied into the picture by the
 // floor's own loop (three-byte pixels turned by the same line conversion
@@ -135,6 +136,8 @@ struct File
 {
     QString name;
     QString path;
+    // The reader's name of its format.
+    QByteArray format;
     // Whether the file holds its pixels as they are, for the floor to copy.
     bool raw = false;
 };
@@ -147,23 +150,24 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QImag
     struct Kind
     {
         QString name;
+        QByteArray format;
         QByteArray bytes;
         bool raw = false;
     };
     const QList<Kind> kinds = {
-        { "BMP", encoded(picture, "BMP"), true },
-        { "BMP, 8-bit", encoded(indexed, "BMP"), true },
-        { "BMP, 1-bit", encoded(oneBit, "BMP"), true },
-        { "GIF", gif(picture) },
-        { "JPEG", encoded(picture, "JPG") },
-        { "PNG", encoded(picture, "PNG") },
-        { "PNG, 16 colours", encoded(indexed, "PNG") },
-        { "PPM", encoded(picture, "PPM"), true },
-        { "PGM", encoded(grey, "PGM"), true },
-        { "PBM", encoded(oneBit, "PBM"), true },
-        { "XBM", encoded(oneBit, "XBM") },
-        { "XPM", encoded(indexed, "XPM") },
-        { "icon", encoded(picture, "ICO") },
+        { "BMP", "bmp", encoded(picture, "BMP"), true },
+        { "BMP, 8-bit", "bmp", encoded(indexed, "BMP"), true },
+        { "BMP, 1-bit", "bmp", encoded(oneBit, "BMP"), true },
+        { "GIF", "gif", gif(picture) },
+        { "JPEG", "jpeg", encoded(picture, "JPG") },
+        { "PNG", "png", encoded(picture, "PNG") },
+        { "PNG, 16 colours", "png", encoded(indexed, "PNG") },
+        { "PPM", "ppm", encoded(picture, "PPM"), true },
+        { "PGM", "pgm", encoded(grey, "PGM"), true },
+        { "PBM", "pbm", encoded(oneBit, "PBM"), true },
+        { "XBM", "xbm", encoded(oneBit, "XBM") },
+        { "XPM", "xpm", encoded(indexed, "XPM") },
+        { "icon", "ico", encoded(picture, "ICO") },
     };
     QList<File> files;
     for (const Kind& kind : kinds) {
@@ -173,7 +177,7 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QImag
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(kind.bytes) != kind.bytes.size())
             continue;
-        files.append({ kind.name, path, kind.raw });
+        files.append({ kind.name, path, kind.format, kind.raw });
     }
     return files;
 }
@@ -270,11 +274,17 @@ QImage copied(const QString& path)
     return picture;
 }
 
+// The plain reader's picture, the reader told the file's format.
+QImage plainRead(const File& file)
+{
+    return QImageReader(file.path, file.format).read();
+}
+
 // The floor's picture of any file: copied where that is the least work,
 // else the plain reader's.
 QImage floorPicture(const File& file)
 {
-    return file.raw ? copied(file.path) : QImageReader(file.path).read();
+    return file.raw ? copied(file.path) : plainRead(file);
 }
 
 // The same format and pixels.
@@ -309,7 +319,7 @@ int main(int argc, char** argv)
             if (file.name.contains("16"))
                 files.append(file);
         for (const File& file : files) {
-            const QImage plain = QImageReader(file.path).read();
+            const QImage plain = plainRead(file);
             if (!same(PictureReader(file.path).read(), plain) || !same(floorPicture(file), plain)) {
                 std::printf("%s: not the plain reader's picture\n", qPrintable(file.name));
                 return 1;
@@ -320,7 +330,7 @@ int main(int argc, char** argv)
                 sink = sink + PictureReader(file.path).read().sizeInBytes();
             };
             const std::function<void()> read = [&] {
-                sink = sink + QImageReader(file.path).read().sizeInBytes();
+                sink = sink + plainRead(file).sizeInBytes();
             };
             const std::function<void()> copy = [&] {
                 sink = sink + copied(file.path).sizeInBytes();
@@ -345,7 +355,7 @@ int main(int argc, char** argv)
         icons += written(dir, QStringLiteral("icon%1-").arg(side), icon);
     }
     for (const File& file : icons) {
-        const QImage plain = QImageReader(file.path).read();
+        const QImage plain = plainRead(file);
         if (!same(PictureReader(file.path).read(), plain) || !same(floorPicture(file), plain)) {
             std::printf("%s: not the plain reader's picture\n", qPrintable(file.path));
             return 1;

@@ -286,7 +286,9 @@ Found bmp(QByteArrayView bytes)
         found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
         // A one-bit bitmap of more colours gets a table the reader fills only
         // in part, and is left to it.
-        const bool raw = found.whole && ((bits == 1 && colours <= 2) || bits == 8 || bits == 24);
+        // The reader reads no bitmap of over 16384 x 16384 pixels.
+        const bool raw = found.whole && width * height <= qint64(16384) * 16384
+            && ((bits == 1 && colours <= 2) || bits == 8 || bits == 24);
         const QList<QRgb> table = raw ? bgrTable(bytes, tableAt, colours, entryBytes) : QList<QRgb>();
         if (raw && table.size() == colours) {
             PictureLayout::Pixels& pixels = found.pixels;
@@ -642,8 +644,10 @@ Found pnm(QByteArrayView bytes)
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;
     found.whole = holdsLines(bytes, at, line, height);
-    // Bits, and samples of eight bits to 255, the reader takes as they are.
-    if (found.whole && width > 0 && height > 0 && (type == '4' || maximum == 255)) {
+    // Bits, and samples of eight bits to 255, the reader takes as they are,
+    // in a picture of no side over 32767 pixels.
+    const bool readerSize = width > 0 && height > 0 && width <= 32767 && height <= 32767;
+    if (found.whole && readerSize && (type == '4' || maximum == 255)) {
         PictureLayout::Pixels& pixels = found.pixels;
         pixels.form = PictureLayout::Pixels::Raw;
         pixels.bits = type == '4' ? 1 : type == '5' ? 8 : 24;
@@ -710,6 +714,32 @@ PictureLayout::Kind PictureLayout::kindOfFormat(const QByteArray& format)
         if (name == known)
             return kind;
     return Other;
+}
+
+QByteArray PictureLayout::formatName(Kind kind, QByteArrayView bytes)
+{
+    switch (kind) {
+    case Png:
+        return "png";
+    case Bmp:
+        return "bmp";
+    case Gif:
+        return "gif";
+    case Jpeg:
+        return "jpeg";
+    case Icon:
+        return "ico";
+    case Pnm: {
+        // The subtype follows the digit, as the reader names it.
+        const char digit = has(bytes, 1, 1) ? char(u8(bytes, 1)) : '6';
+        return digit == '1' || digit == '4' ? "pbm" : digit == '2' || digit == '5' ? "pgm" : "ppm";
+    }
+    case Xbm:
+        return "xbm";
+    case Other:
+        break;
+    }
+    return QByteArray();
 }
 
 PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)

@@ -54,6 +54,9 @@ public:
     // The kind of the reader's format of that name; Other for one this
     // class does not follow.
     static Kind kindOfFormat(const QByteArray& format);
+    // The name of the reader's format for content of this kind, the bytes
+    // of the whole file; empty for Other.
+    static QByteArray formatName(Kind kind, QByteArrayView bytes);
     // bytes: the whole file. announced: the size the reader's header gives,
     // taken for an X bitmap whose header is not one followed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());

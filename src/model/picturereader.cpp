@@ -161,6 +161,12 @@ PictureReader::PictureReader(const QString& fileName)
     }
     const QByteArrayView bytes = _bytes;
     PictureLayout layout = PictureLayout::of(bytes);
+    // A kind followed here is read as what its content shows, whatever the
+    // file's name says: the reader is told the format, so that it neither
+    // takes another by the name nor probes every plugin for one.
+    const QByteArray format = PictureLayout::formatName(layout.kind(), bytes);
+    if (!format.isEmpty())
+        _reader.setFormat(format);
     if (layout.kind() == PictureLayout::Xbm) {
         // The reader's X bitmap handler tells whether it can read a file,
         // and so its format, by decoding the whole picture, unless it has
@@ -170,19 +176,28 @@ PictureReader::PictureReader(const QString& fileName)
         if (!layout.decodedSize().isValid())
             layout = PictureLayout::of(bytes, announced);
     }
-    // A file the reader would decode as another format than its content
-    // shows (a .gif that is no GIF) is read by no structure checked here.
-    const PictureLayout::Kind readerKind = PictureLayout::kindOfFormat(_reader.format());
-    if (!layout.readable() || (readerKind != PictureLayout::Other && readerKind != layout.kind())) {
+    // Content of no kind followed here that the reader would still decode
+    // as one of them is read by no structure checked here.
+    const bool followed = layout.kind() != PictureLayout::Other
+        || PictureLayout::kindOfFormat(_reader.format()) == PictureLayout::Other;
+    if (!layout.readable() || !followed) {
         refuseAsMisread();
         return;
     }
+    // Pixels the file holds as they are make the picture with no question
+    // to the reader: the layout gives its size and format as the reader's
+    // header would.
+    _pixels = layout.pixels();
+    const bool made = _pixels.form == PictureLayout::Pixels::Raw;
     // The reader's header is asked only where the structure does not tell,
     // and never that of a PNG cut inside its header, which only fills the
     // log with the decoder's complaints.
     if (layout.decodedSize().isValid()) {
         _size = layout.decodedSize();
         _format = layout.decodedFormat();
+    } else if (made) {
+        _size = _pixels.size;
+        _format = _pixels.format;
     } else if (layout.kind() != PictureLayout::Png) {
         _size = _reader.size();
         _format = PictureLimit::headerFormat(_reader);
@@ -190,10 +205,6 @@ PictureReader::PictureReader(const QString& fileName)
     _clearFirst = layout.skipsPixels();
     _given = layout.givenRect();
     _allocatesItself = layout.readerSetsEveryPixel();
-    // A picture is made from the bytes only where the reader would read
-    // them as the very format found.
-    if (layout.pixels().form != PictureLayout::Pixels::Raw || readerKind == layout.kind())
-        _pixels = layout.pixels();
     // The icon reader decodes a PNG entry into a picture of its own, which
     // no check could see into; the entry is read here as the PNG it is.
     if (layout.pngLength() > 0)
@@ -206,7 +217,7 @@ PictureReader::PictureReader(const QString& fileName)
         _refusal = CutShort;
         _message = tr("The image %1 is cut short: the file ends before all of its pixels.")
                        .arg(QDir::toNativeSeparators(fileName));
-    } else {
+    } else if (!made) {
         // The exact format the reader decodes to, for a picture it may
         // write into rather than allocate.
         if (!_png.isEmpty()) {
@@ -236,7 +247,9 @@ bool PictureReader::readInto(QImage* picture, bool first)
     png.open(QIODevice::ReadOnly);
     QImageReader again;
     if (_png.isEmpty()) {
+        // Read as the first read was, whatever the file's name says.
         again.setFileName(_fileName);
+        again.setFormat(_reader.format());
     } else {
         again.setDevice(&png);
         again.setFormat("png");
@@ -248,10 +261,9 @@ QImage PictureReader::read()
 {
     if (_refusal != None)
         return QImage();
-    // Where the file holds the pixels as they are, in the size and format
-    // the reader's header announces, the reader's picture is made here from
-    // them, every pixel set from the file.
-    if (_pixels.form == PictureLayout::Pixels::Raw && _pixels.format == _readFormat && _pixels.size == _size)
+    // Where the file holds the pixels as they are, the reader's picture is
+    // made here from them, every pixel set from the file.
+    if (_pixels.form == PictureLayout::Pixels::Raw)
         return RawPicture::of(_bytes, _pixels);
     // An X bitmap's bytes, as the file writes them, are its picture: where
     // the reader made another of them it misread the file (a value split

@@ -1,12 +1,8 @@
-// The reader plugin below is linked in, not loaded.
-#define QT_STATICPLUGIN
-
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QImageIOPlugin>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -138,57 +134,6 @@ QByteArray jpeg(const QImage& picture, bool progressive)
 
 } // namespace
 
-// Reads any file named .sizeshift as a picture of its own, 16 x 8, though
-// its header announces 16 x 16: a reader that decodes another size than it
-// announces, which the size the picture is checked against for its limit
-// would not hold.
-class SizeShiftHandler : public QImageIOHandler
-{
-public:
-    bool canRead() const override
-    {
-        setFormat("sizeshift");
-        return true;
-    }
-    bool read(QImage* image) override
-    {
-        *image = QImage(16, 8, QImage::Format_ARGB32);
-        image->fill(Qt::red);
-        return true;
-    }
-    bool supportsOption(ImageOption option) const override { return option == Size || option == ImageFormat; }
-    QVariant option(ImageOption option) const override
-    {
-        if (option == Size)
-            return QSize(16, 16);
-        if (option == ImageFormat)
-            return int(QImage::Format_ARGB32);
-        return QVariant();
-    }
-};
-
-class SizeShiftPlugin : public QImageIOPlugin
-{
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "sizeshiftplugin.json")
-
-public:
-    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override
-    {
-        Q_UNUSED(device);
-        return format == "sizeshift" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        auto* handler = new SizeShiftHandler;
-        handler->setDevice(device);
-        handler->setFormat(format);
-        return handler;
-    }
-};
-
-Q_IMPORT_PLUGIN(SizeShiftPlugin)
-
 // A picture is read whole and as it is, or refused before it is decoded:
 // too large at the size and format the image reader really decodes, or cut
 // short when its data ends early.
@@ -207,7 +152,6 @@ private slots:
     void countsTheFormatTheReaderDecodes_data();
     void countsTheFormatTheReaderDecodes();
     void samePixelsWhateverTheMemoryHeld();
-    void refusesAPictureOfAnotherSize();
     void xbmReadsAsItsValuesOrNotAtAll_data();
     void xbmReadsAsItsValuesOrNotAtAll();
 
@@ -458,24 +402,6 @@ void TestPictureReader::samePixelsWhateverTheMemoryHeld()
         QVERIFY2(zeros.at(i).picture.isNull() != (fixtures.at(i).outcome == PictureFixture::Imports),
                  fixtures.at(i).name.constData());
 #endif
-}
-
-// A reader that allocates its picture itself, as a GIF's does, at another
-// size than the file's structure gives: the limit was checked at the size
-// given, so the picture is refused.
-void TestPictureReader::refusesAPictureOfAnotherSize()
-{
-    QByteArray bytes("GIF89a");
-    bytes.append("\x10\0\x10\0\0\0\0", 7); // a 16 x 16 screen without a table
-    bytes.append(",\0\0\0\0\x10\0\x10\0\0\x02\x01\x00\0;", 15); // one frame of one code, then the end
-    const QString file = _dir.filePath("shifted.sizeshift");
-    QVERIFY(writeBytes(file, bytes));
-    QCOMPARE(QImageReader(file).format(), QByteArray("sizeshift"));
-    QCOMPARE(PictureLayout::of(bytes).decodedSize(), QSize(16, 16));
-
-    PictureReader reader(file);
-    QVERIFY(reader.read().isNull());
-    QCOMPARE(reader.refusal(), PictureReader::Misread);
 }
 
 void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll_data()

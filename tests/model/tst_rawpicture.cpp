@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -112,6 +113,37 @@ QByteArray randomPnm(QRandomGenerator& random, char type)
     return bytes + randomBytes(random, line * height + random.bounded(5));
 }
 
+// A two-colour BMP of one bit a pixel and of the size given, its pixels a
+// pattern.
+QByteArray plainBmp(int width, int height)
+{
+    const qint64 stride = ((qint64(width) + 31) / 32) * 4;
+    const QByteArray pixels(stride * height, '\x5a');
+    QByteArray bytes("BM");
+    le32(bytes, quint32(14 + 40 + 8 + pixels.size()));
+    le32(bytes, 0);
+    le32(bytes, 14 + 40 + 8);
+    le32(bytes, 40);
+    le32(bytes, quint32(width));
+    le32(bytes, quint32(height));
+    le16(bytes, 1);
+    le16(bytes, 1);
+    for (int i = 0; i < 6; ++i)
+        le32(bytes, 0);
+    le32(bytes, 0x000000);
+    le32(bytes, 0xffffff);
+    return bytes + pixels;
+}
+
+// A raw PBM, PGM or PPM of 8-bit samples, of the size given.
+QByteArray plainPnm(char type, int width, int height)
+{
+    const qint64 line = type == '4' ? (width + 7) / 8 : qint64(width) * (type == '6' ? 3 : 1);
+    QByteArray bytes = QByteArray("P") + type + '\n' + QByteArray::number(width) + ' '
+        + QByteArray::number(height) + (type == '4' ? "\n" : "\n255\n");
+    return bytes + QByteArray(line * height, '\x5a');
+}
+
 // Where two pictures differ in their format, size, colour table,
 // resolution or any pixel's bits; empty where they do not.
 QString difference(const QImage& expected, const QImage& actual)
@@ -164,6 +196,8 @@ private slots:
     void sameAsTheReader_data();
     void sameAsTheReader();
     void nothingPastTheBytes();
+    void madeOnlyWhereTheReaderReads_data();
+    void madeOnlyWhereTheReaderReads();
 
 private:
     QTemporaryDir _dir;
@@ -183,8 +217,9 @@ void TestRawPicture::sameAsTheReader_data()
 }
 
 // Seeded random files of the kind: wherever the layout finds the pixels as
-// they are, the picture made of them is the reader's, and a whole import
-// gives the reader's picture, made or read, every time.
+// they are, the reader reads the file and the picture made of them is the
+// reader's, and a whole import gives the reader's picture, made or read,
+// every time.
 void TestRawPicture::sameAsTheReader()
 {
     QFETCH(QByteArray, kind);
@@ -199,7 +234,10 @@ void TestRawPicture::sameAsTheReader()
         const QImage expected = QImageReader(file).read();
 
         const PictureLayout::Pixels pixels = PictureLayout::of(bytes).pixels();
-        if (pixels.form == PictureLayout::Pixels::Raw && !expected.isNull()) {
+        if (pixels.form == PictureLayout::Pixels::Raw) {
+            // The picture is made without asking the reader: it must read
+            // every such file, and to the same picture.
+            QVERIFY2(!expected.isNull(), qPrintable(QStringLiteral("case %1, unread").arg(i)));
             const QString fromBytes = difference(expected, RawPicture::of(bytes, pixels));
             QVERIFY2(fromBytes.isEmpty(),
                      qPrintable(QStringLiteral("case %1, made: %2").arg(i).arg(fromBytes)));
@@ -231,6 +269,39 @@ void TestRawPicture::nothingPastTheBytes()
         QVERIFY(RawPicture::of(bytes.first(end - 1), pixels).isNull());
     }
     QVERIFY2(made >= Cases / 2, qPrintable(QString::number(made)));
+}
+
+void TestRawPicture::madeOnlyWhereTheReaderReads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("PBM, 32767 wide") << plainPnm('4', 32767, 1);
+    QTest::newRow("PBM, 32768 wide") << plainPnm('4', 32768, 1);
+    QTest::newRow("PGM, 32767 high") << plainPnm('5', 1, 32767);
+    QTest::newRow("PGM, 32768 high") << plainPnm('5', 1, 32768);
+    QTest::newRow("PPM, 32768 wide") << plainPnm('6', 32768, 1);
+    QTest::newRow("BMP, 70000 x 1") << plainBmp(70000, 1);
+    QTest::newRow("BMP, 16384 x 16384") << plainBmp(16384, 16384);
+    QTest::newRow("BMP, 16385 x 16384") << plainBmp(16385, 16384);
+}
+
+// Pixels are made from the bytes only where the reader itself reads the
+// file, whatever the limit on its pictures: at and past the sizes it takes.
+void TestRawPicture::madeOnlyWhereTheReaderReads()
+{
+    QFETCH(QByteArray, bytes);
+    const int limit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImageReader::setAllocationLimit(0);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage expected = QImageReader(&buffer).read();
+
+    const PictureLayout::Pixels pixels = PictureLayout::of(bytes).pixels();
+    QCOMPARE(pixels.form == PictureLayout::Pixels::Raw, !expected.isNull());
+    if (!expected.isNull()) {
+        const QString made = difference(expected, RawPicture::of(bytes, pixels));
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    }
 }
 
 QTEST_MAIN(TestRawPicture)
