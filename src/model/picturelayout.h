@@ -99,6 +99,10 @@ public:
     // sets every pixel of it from a whole file: a GIF, whose screen it
     // clears first, and an icon bitmap, read line by line or not at all.
     bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
+    // True for a kind whose reader, writing into the picture it is given,
+    // decodes it line by line from the top and writes each line whole, or
+    // fails: a JPEG's. A pixel it leaves unset is in a line it left whole.
+    bool readerWritesWholeLines() const { return _kind == Jpeg; }
 
 private:
     // An X bitmap's layout; in a source of its own.

@@ -60,6 +60,46 @@ QImage prepared(const QSize& size, QImage::Format format, uchar fill)
     return picture;
 }
 
+// A picture whose first and last pixel of every line hold the fill, and
+// nothing else set: for a reader that writes every line whole or not at
+// all, an unset line shows at its ends, without the cost of filling and
+// scanning every pixel.
+QImage endsPrepared(const QSize& size, QImage::Format format, uchar fill)
+{
+    if (format == QImage::Format_Invalid || size.isEmpty())
+        return QImage();
+    QImage picture(size, format);
+    if (picture.isNull())
+        return picture;
+    const int pixel = bytesPerPixel(picture);
+    const size_t last = size_t(picture.width() - 1) * pixel;
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* line = picture.scanLine(y);
+        std::memset(line, fill, size_t(pixel));
+        std::memset(line + last, fill, size_t(pixel));
+    }
+    return picture;
+}
+
+// Whether the first or last pixel of a line still holds the fill.
+bool endsHoldFill(const QImage& picture, uchar fill)
+{
+    const int pixel = bytesPerPixel(picture);
+    const size_t last = size_t(picture.width() - 1) * pixel;
+    const auto holds = [&](const uchar* at) {
+        for (int i = 0; i < pixel; ++i)
+            if (at[i] != fill)
+                return false;
+        return true;
+    };
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* line = picture.constScanLine(y);
+        if (holds(line) || holds(line + last))
+            return true;
+    }
+    return false;
+}
+
 // Pixels of the line whose every byte is the fill, counted without a branch
 // so that the compiler may take many at once.
 template<typename T> int filledPixels(const uchar* line, int width, uchar fill)
@@ -205,6 +245,7 @@ PictureReader::PictureReader(const QString& fileName)
     _clearFirst = layout.skipsPixels();
     _given = layout.givenRect();
     _allocatesItself = layout.readerSetsEveryPixel();
+    _wholeLines = layout.readerWritesWholeLines();
     // The icon reader decodes a PNG entry into a picture of its own, which
     // no check could see into; the entry is read here as the PNG it is.
     if (layout.pngLength() > 0)
@@ -289,7 +330,10 @@ QImage PictureReader::read()
     // from one left unset. A run-length BMP skips pixels that are meant to
     // stay cleared.
     const uchar fill = _clearFirst ? 0 : fillFor(_readFormat);
-    QImage picture = prepared(_size, _readFormat, fill);
+    // Where the reader writes whole lines of opaque pixels, the ends of
+    // each line tell whether it was written: no pixel it writes is 0.
+    const bool endsOnly = _wholeLines && !_clearFirst && opaque32(_readFormat);
+    QImage picture = endsOnly ? endsPrepared(_size, _readFormat, fill) : prepared(_size, _readFormat, fill);
     if (_clearFirst && picture.isNull())
         return QImage();
     const uchar* given = picture.constBits();
@@ -310,7 +354,7 @@ QImage PictureReader::read()
         refuseAsMisread();
         return QImage();
     }
-    if (reused && !_clearFirst && holdsFill(picture, fill)) {
+    if (reused && !_clearFirst && (endsOnly ? endsHoldFill(picture, fill) : holdsFill(picture, fill))) {
         QImage second = prepared(_size, _readFormat, uchar(~fill));
         const uchar* secondGiven = second.constBits();
         if (!readInto(&second, false) || second.constBits() != secondGiven || !samePixels(picture, second)) {

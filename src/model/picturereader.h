@@ -66,6 +66,7 @@ private:
     QImage::Format _readFormat = QImage::Format_Invalid;
     bool _clearFirst = false;
     bool _allocatesItself = false;
+    bool _wholeLines = false;
     PictureLayout::Pixels _pixels;
     QRect _given;
     Refusal _refusal = None;

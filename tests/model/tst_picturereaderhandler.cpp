@@ -1,5 +1,5 @@
-// The reader plugin below is linked in, not loaded, and the program loads
-// no other: it is the reader of every GIF here.
+// The reader plugins below are linked in, not loaded, and the program loads
+// no other: they are the readers of every GIF and JPEG here.
 #define QT_STATICPLUGIN
 
 #include <QCoreApplication>
@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "common/testfiles.h"
 #include "model/picturelayout.h"
@@ -63,6 +65,60 @@ public:
 
 Q_IMPORT_PLUGIN(SizeShiftPlugin)
 
+// Reads a JPEG as a picture of 8 x 4 opaque pixels, written into the
+// picture it is given, line by line from the top: as many lines as the
+// scan's one data byte says, the rest left as they were.
+class LinesHandler : public QImageIOHandler
+{
+public:
+    bool canRead() const override
+    {
+        setFormat("jpeg");
+        return true;
+    }
+    bool read(QImage* image) override
+    {
+        const QByteArray bytes = device()->readAll();
+        const int lines = bytes.size() > 6 ? bytes.at(6) : 0;
+        if (image->size() != QSize(8, 4) || image->format() != QImage::Format_RGB32)
+            *image = QImage(8, 4, QImage::Format_RGB32);
+        for (int y = 0; y < lines && y < 4; ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(image->scanLine(y)), 8, qRgb(10, 20, 30));
+        return true;
+    }
+    bool supportsOption(ImageOption option) const override { return option == Size || option == ImageFormat; }
+    QVariant option(ImageOption option) const override
+    {
+        if (option == Size)
+            return QSize(8, 4);
+        if (option == ImageFormat)
+            return int(QImage::Format_RGB32);
+        return QVariant();
+    }
+};
+
+class LinesPlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "linesplugin.json")
+
+public:
+    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override
+    {
+        Q_UNUSED(device);
+        return format == "jpeg" || format == "jpg" ? CanRead : Capabilities();
+    }
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
+    {
+        auto* handler = new LinesHandler;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
+};
+
+Q_IMPORT_PLUGIN(LinesPlugin)
+
 // What the reader's own handler gives is checked as any other's.
 class TestPictureReaderHandler : public QObject
 {
@@ -71,6 +127,8 @@ class TestPictureReaderHandler : public QObject
 private slots:
     void initTestCase();
     void refusesAPictureOfAnotherSize();
+    void refusesLinesLeftUnwritten_data();
+    void refusesLinesLeftUnwritten();
 
 private:
     QTemporaryDir _dir;
@@ -98,6 +156,39 @@ void TestPictureReaderHandler::refusesAPictureOfAnotherSize()
     PictureReader reader(file);
     QVERIFY(reader.read().isNull());
     QCOMPARE(reader.refusal(), PictureReader::Misread);
+}
+
+void TestPictureReaderHandler::refusesLinesLeftUnwritten_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("every line") << 4;
+    QTest::newRow("all but the last") << 3;
+    QTest::newRow("none") << 0;
+}
+
+// A JPEG's reader writes lines whole: one it leaves unwritten, its pixels as
+// the memory was, refuses the picture.
+void TestPictureReaderHandler::refusesLinesLeftUnwritten()
+{
+    QFETCH(int, lines);
+    // Start of image, a scan of one data byte, end of image.
+    QByteArray bytes("\xFF\xD8\xFF\xDA\x00\x02", 6);
+    bytes.append(char(lines));
+    bytes.append("\xFF\xD9", 2);
+    const QString file = _dir.filePath(QStringLiteral("lines%1.jpg").arg(lines));
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    if (lines == 4) {
+        QCOMPARE(reader.refusal(), PictureReader::None);
+        QImage expected(8, 4, QImage::Format_RGB32);
+        expected.fill(qRgb(10, 20, 30));
+        QCOMPARE(picture, expected);
+    } else {
+        QVERIFY(picture.isNull());
+        QCOMPARE(reader.refusal(), PictureReader::Misread);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureReaderHandler)
