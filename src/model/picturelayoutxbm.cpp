@@ -159,6 +159,20 @@ PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
     // The x found eight bytes at a time, the first byte lowest: the values
     // lie a few bytes apart, closer than a call to memchr pays for.
     qint64 at = brace + 1;
+    // While a word's x's cannot take the last value, nor their digits run
+    // past the end, each is taken without a check of either.
+    for (; at + 16 <= end && count + 8 <= needed; at += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(data + at);
+        for (quint64 xs = zeroBytes(word ^ 0x7878787878787878u); xs; xs &= xs - 1) {
+            const qint64 x = at + qCountTrailingZeroBits(xs) / 8;
+            if (data[x - 1] != '0')
+                continue;
+            const int high = HexDigits[uchar(data[x + 1])];
+            const int low = HexDigits[uchar(data[x + 2])];
+            digits |= high | low;
+            value[count++] = char(high << 4 | low);
+        }
+    }
     bool more = count < needed;
     for (; more && at + 8 <= end; at += 8) {
         const quint64 word = qFromLittleEndian<quint64>(data + at);

@@ -120,8 +120,11 @@ bool holdsFill(const QImage& picture, uchar fill)
     int (*count)(const uchar*, int, uchar) = nullptr;
     switch (picture.depth()) {
     case 8:
-        count = filledPixels<quint8>;
-        break;
+        // A byte a pixel: the C library's search is quicker than any count.
+        for (int y = 0; y < picture.height(); ++y)
+            if (std::memchr(picture.constScanLine(y), fill, size_t(picture.width())))
+                return true;
+        return false;
     case 16:
         count = filledPixels<quint16>;
         break;
