@@ -12,13 +12,15 @@
 // file that holds its pixels as they are (an uncompressed BMP, a raw PNM),
 // the file mapped and its pixel bytes copied into the picture by the
 // floor's own loop (three-byte pixels turned by the same line conversion
-// as ours), which is less; the plain read is printed beside those
-// as a reference. Ours and the floor take turns, so that both meet the same
+// as ours), which is less, and for an X bitmap, the file mapped and its
+// values read by the same parse as ours into the picture; the plain read
+// is printed beside those as a reference. Ours and the floor take turns, so that both meet the same
 // load and warm memory alike; a goal is judged on the median of their runs.
 // The program ends with status 3 when a goal is not met (1 when a picture
 // differs from the floor's).
 
 #include "common/benchtimer.h"
+#include "model/picturelayout.h"
 #include "model/picturereader.h"
 #include "model/rawpicture.h"
 
@@ -138,7 +140,8 @@ struct File
     QString path;
     // The reader's name of its format.
     QByteArray format;
-    // Whether the file holds its pixels as they are, for the floor to copy.
+    // Whether the file holds its pixels as they are, or an X bitmap's
+    // values, for the floor to copy.
     bool raw = false;
 };
 
@@ -165,7 +168,7 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QImag
         { "PPM", "ppm", encoded(picture, "PPM"), true },
         { "PGM", "pgm", encoded(grey, "PGM"), true },
         { "PBM", "pbm", encoded(oneBit, "PBM"), true },
-        { "XBM", "xbm", encoded(oneBit, "XBM") },
+        { "XBM", "xbm", encoded(oneBit, "XBM"), true },
         { "XPM", "xpm", encoded(indexed, "XPM") },
         { "icon", "ico", encoded(picture, "ICO") },
     };
@@ -269,7 +272,15 @@ QImage copied(const QString& path)
     uchar* bytes = file.map(0, size);
     if (!bytes)
         return QImage();
-    const QImage picture = bytes[0] == 'B' ? copiedBmp(bytes, size) : copiedPnm(bytes, size);
+    QImage picture;
+    if (bytes[0] == 'B') {
+        picture = copiedBmp(bytes, size);
+    } else if (bytes[0] == 'P') {
+        picture = copiedPnm(bytes, size);
+    } else {
+        const QByteArrayView view(bytes, size);
+        picture = RawPicture::of(view, PictureLayout::of(view).pixels());
+    }
     file.unmap(bytes);
     return picture;
 }

@@ -30,7 +30,7 @@ public:
     // colour is the darker with every bit flipped and the two colours
     // swapped (`flipped`), as the reader turns it. Hex: a byte written as
     // 0x.. for every eight pixels of every line of a picture of `size`, as
-    // an X bitmap does, the bytes `values`.
+    // an X bitmap does, the bytes `values`, in `format` with `colours`.
     struct Pixels
     {
         enum Form { None, Raw, Hex };

@@ -187,6 +187,9 @@ PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
         found._pixels.form = Pixels::Hex;
         found._pixels.bits = 1;
         found._pixels.size = size;
+        found._pixels.format = QImage::Format_MonoLSB;
+        // A set bit is black, as the reader's table has it.
+        found._pixels.colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
         found._pixels.values = values;
     }
     return found;

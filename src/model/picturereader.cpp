@@ -210,15 +210,10 @@ PictureReader::PictureReader(const QString& fileName)
     const QByteArray format = PictureLayout::formatName(layout.kind(), bytes);
     if (!format.isEmpty())
         _reader.setFormat(format);
-    if (layout.kind() == PictureLayout::Xbm) {
-        // The reader's X bitmap handler tells whether it can read a file,
-        // and so its format, by decoding the whole picture, unless it has
-        // read the header for its size first. A header in a form not
-        // followed here is read as the reader announces it.
-        const QSize announced = _reader.size();
-        if (!layout.decodedSize().isValid())
-            layout = PictureLayout::of(bytes, announced);
-    }
+    // An X bitmap's header in a form not followed here is read as the
+    // reader announces it.
+    if (layout.kind() == PictureLayout::Xbm && !layout.decodedSize().isValid())
+        layout = PictureLayout::of(bytes, _reader.size());
     // Content of no kind followed here that the reader would still decode
     // as one of them is read by no structure checked here.
     const bool followed = layout.kind() != PictureLayout::Other
@@ -227,11 +222,11 @@ PictureReader::PictureReader(const QString& fileName)
         refuseAsMisread();
         return;
     }
-    // Pixels the file holds as they are make the picture with no question
-    // to the reader: the layout gives its size and format as the reader's
-    // header would.
+    // Pixels the file holds as they are, or an X bitmap's values, make the
+    // picture with no question to the reader: the layout gives its size and
+    // format as the reader's header would.
     _pixels = layout.pixels();
-    const bool made = _pixels.form == PictureLayout::Pixels::Raw;
+    const bool made = _pixels.form != PictureLayout::Pixels::None;
     // The reader's header is asked only where the structure does not tell,
     // and never that of a PNG cut inside its header, which only fills the
     // log with the decoder's complaints.
@@ -306,26 +301,12 @@ QImage PictureReader::read()
     if (_refusal != None)
         return QImage();
     // Where the file holds the pixels as they are, the reader's picture is
-    // made here from them, every pixel set from the file.
-    if (_pixels.form == PictureLayout::Pixels::Raw)
+    // made here from them, every pixel set from the file. An X bitmap's
+    // picture is made from its values as the file writes them, where the
+    // reader would split a value between two of its reads of a long line,
+    // or take one written before the opening brace.
+    if (_pixels.form != PictureLayout::Pixels::None)
         return RawPicture::of(_bytes, _pixels);
-    // An X bitmap's bytes, as the file writes them, are its picture: where
-    // the reader made another of them it misread the file (a value split
-    // between two of its reads of a long line, or one written before the
-    // opening brace).
-    if (_pixels.form == PictureLayout::Pixels::Hex) {
-        // No fill: a byte left as the memory was that equals the file's is
-        // the pixel the file holds all the same.
-        QImage picture = _readFormat == QImage::Format_Invalid || _size.isEmpty() ? QImage()
-                                                                                : QImage(_size, _readFormat);
-        if (picture.isNull() || !readInto(&picture, true))
-            return QImage();
-        if (picture.size() != _size || !matchesFile(picture)) {
-            refuseAsMisread();
-            return QImage();
-        }
-        return picture;
-    }
     // Most readers write into a picture of the size and format they decode
     // to when they are given one. Some leave pixels unset, damaged files or
     // not; those are found as the fill, and only then is the file read
@@ -370,17 +351,4 @@ QImage PictureReader::read()
     if (!_given.isNull())
         clearAround(picture, _given);
     return picture;
-}
-
-bool PictureReader::matchesFile(const QImage& picture) const
-{
-    const qsizetype lineBytes = (qsizetype(picture.width()) * picture.depth() + 7) / 8;
-    if (picture.depth() != _pixels.bits || _pixels.values.size() != lineBytes * picture.height())
-        return false;
-    for (int y = 0; y < picture.height(); ++y) {
-        const char* values = _pixels.values.constData() + y * lineBytes;
-        if (std::memcmp(picture.constScanLine(y), values, size_t(lineBytes)) != 0)
-            return false;
-    }
-    return true;
 }

@@ -16,7 +16,10 @@
 // picture the image reader would refuse for its size, counted at the size
 // and format it really decodes to, is refused as too large; one whose data
 // ends early is refused as cut short; both before a pixel is decoded and
-// with a message naming the file. The reader's result is checked too: a
+// with a message naming the file. Pixels the file holds as they are, and an
+// X bitmap's values, make the picture without the reader, exactly as the
+// reader's would be where it reads them right. The reader's result is
+// checked too: a
 // picture whose size is not the one announced, or in which the reader left
 // pixels as the memory was, is refused as misread; so is a kind the reader
 // is known to misread, and a picture the reader allocated itself where it
@@ -49,8 +52,6 @@ private:
     // Reads into the picture with the reader that read the header, or, not
     // `first`, with a new one.
     bool readInto(QImage* picture, bool first);
-    // Whether the picture holds the bytes an X bitmap's file writes.
-    bool matchesFile(const QImage& picture) const;
 
     QString _fileName;
     QFile _file;

@@ -20,10 +20,33 @@ void writeLines(QByteArrayView bytes, const PictureLayout::Pixels& pixels, QImag
         line(file + (pixels.bottomUp ? height - 1 - y : y) * pixels.stride, out);
 }
 
+// An X bitmap's picture: its values, a line's bytes after another's, as the
+// picture's bytes, the padding after them cleared.
+QImage fromValues(const PictureLayout::Pixels& pixels)
+{
+    const qint64 lineBytes = (qint64(pixels.size.width()) + 7) / 8;
+    if (pixels.bits != 1 || pixels.size.isEmpty() || pixels.values.size() != lineBytes * pixels.size.height())
+        return QImage();
+    QImage picture(pixels.size, pixels.format);
+    if (picture.isNull() || picture.depth() != 1)
+        return QImage();
+    picture.setColorTable(pixels.colours);
+    const size_t padding = size_t(picture.bytesPerLine() - lineBytes);
+    const char* in = pixels.values.constData();
+    uchar* out = picture.bits();
+    for (int y = 0; y < pixels.size.height(); ++y, in += lineBytes, out += picture.bytesPerLine()) {
+        std::memcpy(out, in, size_t(lineBytes));
+        std::memset(out + lineBytes, 0, padding);
+    }
+    return picture;
+}
+
 } // namespace
 
 QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
 {
+    if (pixels.form == PictureLayout::Pixels::Hex)
+        return fromValues(pixels);
     const int width = pixels.size.width();
     const int height = pixels.size.height();
     if (pixels.form != PictureLayout::Pixels::Raw || pixels.size.isEmpty()

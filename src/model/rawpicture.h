@@ -11,13 +11,14 @@
 // from those bytes once the file's layout has found them all there: the
 // reader's format, colour table, resolution and pixels, with no pixel left
 // as the memory was and without the reader's copy of the file through its
-// device.
+// device. An X bitmap's picture is made alike from the values its layout
+// read, as the file writes them.
 class RawPicture
 {
 public:
-    // bytes: the whole file; pixels: where its layout found them, form Raw.
-    // Null for any other form, where the bytes end before the last line, or
-    // where the picture cannot be allocated.
+    // bytes: the whole file; pixels: where its layout found them, form Raw
+    // or Hex. Null for form None, where the bytes end before the last line,
+    // or where the picture cannot be allocated.
     static QImage of(QByteArrayView bytes, const PictureLayout::Pixels& pixels);
 
     // A line of three bytes a pixel, blue first or red first, as opaque

@@ -718,6 +718,11 @@ QList<PictureFixture> pictureFixtures()
         imports("icon, 24-bit bitmap without a mask", iconBitmap(24, 0, {}, bgrLines(indexed), {}), indexed),
         imports("XBM opening with a comment", commented, bitmapPixels),
         imports("XBM named short", QByteArray(bitmap).replace("picture_", "short_"), bitmapPixels),
+        // The reader splits a value between two of its reads of a long line,
+        // and takes one written before the brace: both read as the file's
+        // values all the same.
+        imports("XBM of one line longer than the reader reads at once", xbmOfOneLongLine(bitmap), bitmapPixels),
+        imports("XBM with a value before its brace", xbmWithAValueBeforeItsBrace(bitmap), bitmapPixels),
         imports("PGM, text", pgmText(greyCorner), greyCorner),
         imports("BMP, 1-bit", bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }), oneBit),
         // The reader turns it so that its first colour is the lighter.
@@ -783,10 +788,6 @@ QList<PictureFixture> pictureFixtures()
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
         refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
-        refused("XBM of one line longer than the reader reads at once", xbmOfOneLongLine(bitmap),
-                PictureFixture::Misread),
-        refused("XBM with a value before its brace", xbmWithAValueBeforeItsBrace(bitmap),
-                PictureFixture::Misread),
 
         // 6000 x 5593 takes 129 MB at 32 bits a pixel, over the limit, at
         // 8 bits or one bit a pixel far less.
