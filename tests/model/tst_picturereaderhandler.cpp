@@ -14,17 +14,48 @@
 #include "model/picturelayout.h"
 #include "model/picturereader.h"
 
+// A handler that announces a picture of `size` and `format` and reads one
+// of its own making, for a format name it takes as its own.
+class AnnouncingHandler : public QImageIOHandler
+{
+public:
+    AnnouncingHandler(const QByteArray& name, const QSize& size, QImage::Format format)
+        : _name(name)
+        , _size(size)
+        , _format(format)
+    {
+    }
+    bool canRead() const override
+    {
+        setFormat(_name);
+        return true;
+    }
+    bool supportsOption(ImageOption option) const override { return option == Size || option == ImageFormat; }
+    QVariant option(ImageOption option) const override
+    {
+        if (option == Size)
+            return _size;
+        if (option == ImageFormat)
+            return int(_format);
+        return QVariant();
+    }
+
+private:
+    QByteArray _name;
+    QSize _size;
+    QImage::Format _format;
+};
+
 // Reads any GIF as a picture of its own, 16 x 8, though its header
 // announces 16 x 16: a reader that decodes another size than it announces,
 // which the size the picture is checked against for its limit would not
 // hold.
-class SizeShiftHandler : public QImageIOHandler
+class SizeShiftHandler : public AnnouncingHandler
 {
 public:
-    bool canRead() const override
+    SizeShiftHandler()
+        : AnnouncingHandler("gif", QSize(16, 16), QImage::Format_ARGB32)
     {
-        setFormat("gif");
-        return true;
     }
     bool read(QImage* image) override
     {
@@ -32,49 +63,17 @@ public:
         image->fill(Qt::red);
         return true;
     }
-    bool supportsOption(ImageOption option) const override { return option == Size || option == ImageFormat; }
-    QVariant option(ImageOption option) const override
-    {
-        if (option == Size)
-            return QSize(16, 16);
-        if (option == ImageFormat)
-            return int(QImage::Format_ARGB32);
-        return QVariant();
-    }
 };
-
-class SizeShiftPlugin : public QImageIOPlugin
-{
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "sizeshiftplugin.json")
-
-public:
-    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override
-    {
-        Q_UNUSED(device);
-        return format == "gif" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        auto* handler = new SizeShiftHandler;
-        handler->setDevice(device);
-        handler->setFormat(format);
-        return handler;
-    }
-};
-
-Q_IMPORT_PLUGIN(SizeShiftPlugin)
 
 // Reads a JPEG as a picture of 8 x 4 opaque pixels, written into the
 // picture it is given, line by line from the top: as many lines as the
 // scan's one data byte says, the rest left as they were.
-class LinesHandler : public QImageIOHandler
+class LinesHandler : public AnnouncingHandler
 {
 public:
-    bool canRead() const override
+    LinesHandler()
+        : AnnouncingHandler("jpeg", QSize(8, 4), QImage::Format_RGB32)
     {
-        setFormat("jpeg");
-        return true;
     }
     bool read(QImage* image) override
     {
@@ -86,14 +85,30 @@ public:
             std::fill_n(reinterpret_cast<QRgb*>(image->scanLine(y)), 8, qRgb(10, 20, 30));
         return true;
     }
-    bool supportsOption(ImageOption option) const override { return option == Size || option == ImageFormat; }
-    QVariant option(ImageOption option) const override
+};
+
+// A handler of type H for the device, as a plugin creates it.
+template<typename H> QImageIOHandler* handlerFor(QIODevice* device, const QByteArray& format)
+{
+    auto* handler = new H;
+    handler->setDevice(device);
+    handler->setFormat(format);
+    return handler;
+}
+
+class SizeShiftPlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "sizeshiftplugin.json")
+
+public:
+    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
     {
-        if (option == Size)
-            return QSize(8, 4);
-        if (option == ImageFormat)
-            return int(QImage::Format_RGB32);
-        return QVariant();
+        return format == "gif" ? CanRead : Capabilities();
+    }
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
+    {
+        return handlerFor<SizeShiftHandler>(device, format);
     }
 };
 
@@ -103,20 +118,17 @@ class LinesPlugin : public QImageIOPlugin
     Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "linesplugin.json")
 
 public:
-    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override
+    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
     {
-        Q_UNUSED(device);
         return format == "jpeg" || format == "jpg" ? CanRead : Capabilities();
     }
     QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
     {
-        auto* handler = new LinesHandler;
-        handler->setDevice(device);
-        handler->setFormat(format);
-        return handler;
+        return handlerFor<LinesHandler>(device, format);
     }
 };
 
+Q_IMPORT_PLUGIN(SizeShiftPlugin)
 Q_IMPORT_PLUGIN(LinesPlugin)
 
 // What the reader's own handler gives is checked as any other's.
