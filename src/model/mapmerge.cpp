@@ -2,6 +2,7 @@
 #include <QHashFunctions>
 
 #include <functional>
+#include <unordered_set>
 
 #include "model/keyedmerge.h"
 #include "model/map.h"
@@ -129,10 +130,25 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             }
         }
     };
+    // Object cells under blocks the last apply found as it left them, still
+    // so, stay.
+    const auto keepUnderBlocks = [&](const TileMap::Rows& live, TileMap::Rows& result) {
+        if (!applied || !applied->seen)
+            return;
+        for (auto it = applied->unchangedUnderBlocks.cbegin(); it != applied->unchangedUnderBlocks.cend(); ++it) {
+            const qsizetype y = qsizetype((it.key() >> 31) & 0x7FFFFFFF);
+            const qsizetype x = qsizetype(it.key() & 0x7FFFFFFF);
+            if (y < live.size() && y < result.size() && x < live.at(y).size() && x < result.at(y).size()
+                && live.at(y).at(x) == it.value())
+                result[y][x] = it.value();
+        }
+    };
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
         TileMap::Rows result = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive);
+        if (index == 1)
+            keepUnderBlocks(cells->tiles(), result);
         noteGoneCells(index, cells->tiles(), result, now, goneKeys);
         broughtBack(index, cells->tiles(), result);
         if (result == cells->tiles())
@@ -158,6 +174,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         }
         TileMap::Rows result
             = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(), state.objects, stateToLive);
+        keepUnderBlocks(_objectMap->tiles(), result);
         noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys);
         broughtBack(1, _objectMap->tiles(), result);
         if (result != _objectMap->tiles()) {
@@ -204,8 +221,39 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         changed = true;
     }
     if (applied) {
+        State now = listsState();
+        applied->unchangedUnderBlocks.clear();
+        if (_objectMap && found.animations != now.animations) {
+            const TileMap::Rows& left = _objectMap->tiles();
+            const auto note = [&](const AnimationProperties::State& placement) {
+                const QRect area = placement.area;
+                for (qsizetype y = std::max(0, area.top()); y <= area.bottom() && y < left.size()
+                     && y < foundObjects.size(); ++y) {
+                    for (qsizetype x = std::max(0, area.left()); x <= area.right() && x < left.at(y).size()
+                         && x < foundObjects.at(y).size(); ++x) {
+                        if (left.at(y).at(x) == foundObjects.at(y).at(x))
+                            applied->unchangedUnderBlocks.insert(cellPlace(1, x, y), left.at(y).at(x));
+                    }
+                }
+            };
+            // Under the placements this apply took away or put back: a block
+            // drawn as it is now may show there what the step recorded
+            // otherwise.
+            const std::unordered_set<AnimationProperties::State, PlacementHash> had(
+                found.animations.cbegin(), found.animations.cend());
+            const std::unordered_set<AnimationProperties::State, PlacementHash> has(
+                now.animations.cbegin(), now.animations.cend());
+            for (const AnimationProperties::State& placement : found.animations) {
+                if (!has.count(placement))
+                    note(placement);
+            }
+            for (const AnimationProperties::State& placement : now.animations) {
+                if (!had.count(placement))
+                    note(placement);
+            }
+        }
         applied->found = std::move(found);
-        applied->left = listsState();
+        applied->left = std::move(now);
         applied->seen = true;
         if (reshapes) {
             applied->found.tiles = foundTiles;

@@ -152,6 +152,7 @@ private slots:
     void paletteGoneOrReplaced();
     void cellOutOfReachOfAnUndoStaysThroughAPair();
     void resizeUndoneAfterARedoBringsBackWhatTheRedoTookAway();
+    void blockRemovalUndoneAndRedoneAfterItsTileCameBack();
 };
 
 void TestTileSetEdit::roundTrip_data()
@@ -907,6 +908,44 @@ void TestTileSetEdit::resizeUndoneAfterARedoBringsBackWhatTheRedoTookAway()
     mapStack.undo();
     QCOMPARE(keyAt(f, cell), deleted);
     QVERIFY(f.world() == before);
+}
+
+// The block, placed at (3,0), its first frame showing tile 2, removed as
+// the map editor removes it after tile 2 was deleted; the delete undone. The
+// removal's undo draws the block as it is now over cells that show it
+// already, so the redo right after has nothing there to take back.
+void TestTileSetEdit::blockRemovalUndoneAndRedoneAfterItsTileCameBack()
+{
+    Fixture f;
+    QUndoStack mapStack;
+    // Palette offset 0, as tile 0 has: once tile 2 is gone, the cell shows
+    // what the removal clears it to.
+    f.block->frame(0)->setCell(0, 0, AnimationFrame::Cell { 2, 0, false, false, false });
+    const QRect area(QPoint(3, 0), f.block->size());
+    f.map->placeAnimation(f.block, area.topLeft());
+    AnimationProperties::State placement;
+    placement.id = f.block->id();
+    placement.area = area;
+    f.map->addAnimation(placement);
+    const quint32 shownByBlock = f.tiles->tile(2)->key();
+    f.tiles->deleteTile(2);
+    const Map::State before = f.map->state();
+    f.map->animatedBlocks()->remove(area);
+    f.map->tileMap()->fillRect(area, false);
+    f.map->objectMap()->fillRect(area, true);
+    mapStack.push(new MapEditCommand(QStringLiteral("Remove Animation"), f.map, before, f.map->state()));
+    f.stack()->undo();
+    const auto objectKey = [&] {
+        return f.tiles->tile(f.map->objectMap()->tiles().at(0).at(3).index)->key();
+    };
+    QCOMPARE(objectKey(), shownByBlock);
+    const UndoTest::World shown = f.world();
+
+    mapStack.undo();
+    QCOMPARE(f.map->animatedBlocks()->animations().size(), 1);
+    mapStack.redo();
+    QCOMPARE(objectKey(), shownByBlock);
+    QVERIFY(f.world() == shown);
 }
 
 QTEST_GUILESS_MAIN(TestTileSetEdit)
