@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "undo/editrecorder.h"
+
 PixelEditCommand::PixelEditCommand(const QString& text, const QImage& before, const QImage& after,
                                    Apply apply, QVariant key, Kind kind)
     : QUndoCommand(text)
@@ -36,6 +38,16 @@ void PixelEditCommand::undo()
 void PixelEditCommand::redo()
 {
     _applied.redo([this] { apply(_after, _before); });
+}
+
+PixelEditCommand::Over PixelEditCommand::overShown(const QImage& shown, const QImage& image,
+                                                   const QImage& replaced)
+{
+    if (EditRecorder::samePixels(shown, image))
+        return Over::Showing;
+    if (!replaced.isNull() && EditRecorder::samePixels(shown, replaced))
+        return Over::Write;
+    return Over::Leave;
 }
 
 void PixelEditCommand::apply(const QImage& image, const QImage& replaced)

@@ -28,6 +28,11 @@ public:
     // Writes only where the place still shows `replaced`, and nothing when
     // `replaced` is null; returns whether the place showed `image` already.
     using ApplyOver = std::function<bool(const QImage& image, const QImage& replaced)>;
+    // That rule at a place showing `shown`: Showing where it shows `image`
+    // already, Write where it still shows `replaced` (never where that is
+    // null), else Leave, as changed since.
+    enum class Over { Showing, Write, Leave };
+    static Over overShown(const QImage& shown, const QImage& image, const QImage& replaced);
 
     PixelEditCommand(const QString& text, const QImage& before, const QImage& after, Apply apply,
                      QVariant key, Kind kind);

@@ -259,11 +259,10 @@ void tilePixels(Fixture& f, int index, const QImage& after)
         const int now = guarded ? guarded->numberOf(key) : -1;
         if (now < 0)
             return false;
-        if (EditRecorder::samePixels(*guarded->tile(now)->image(), image))
-            return true;
-        if (!replaced.isNull() && EditRecorder::samePixels(*guarded->tile(now)->image(), replaced))
+        const auto over = PixelEditCommand::overShown(*guarded->tile(now)->image(), image, replaced);
+        if (over == PixelEditCommand::Over::Write)
             guarded->writeTileImage(now, image);
-        return false;
+        return over == PixelEditCommand::Over::Showing;
     };
     const QVariant commandKey(QStringLiteral("%1:%2").arg(tileSet->id().toString()).arg(key));
     f.provider.undoStackFor(tileSet->id())
@@ -283,11 +282,10 @@ void spritePixels(Fixture& f, int index, const QImage& after)
         const int now = guarded ? guarded->numberOf(key) : -1;
         if (now < 0)
             return false;
-        if (EditRecorder::samePixels(guarded->sprite(now), image))
-            return true;
-        if (!replaced.isNull() && EditRecorder::samePixels(guarded->sprite(now), replaced))
+        const auto over = PixelEditCommand::overShown(guarded->sprite(now), image, replaced);
+        if (over == PixelEditCommand::Over::Write)
             guarded->setImage(now, image);
-        return false;
+        return over == PixelEditCommand::Over::Showing;
     };
     const QVariant commandKey(QStringLiteral("%1:%2").arg(bank->id().toString()).arg(key));
     f.provider.undoStackFor(bank->id())

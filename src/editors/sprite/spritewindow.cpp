@@ -1,5 +1,4 @@
 #include "editors/sprite/spritewindow.h"
-#include "undo/editrecorder.h"
 #include "widgets/quorvaneui.h"
 
 #include <QKeyEvent>
@@ -243,11 +242,9 @@ void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QIm
         const int index = bank ? bank->numberOf(spriteKey) : -1;
         if (index < 0)
             return false;
-        const QImage shown = bank->sprite(index);
-        if (EditRecorder::samePixels(shown, image))
-            return true;
-        if (replaced.isNull() || !EditRecorder::samePixels(shown, replaced))
-            return false;
+        const auto over = PixelEditCommand::overShown(bank->sprite(index), image, replaced);
+        if (over != PixelEditCommand::Over::Write)
+            return over == PixelEditCommand::Over::Showing;
         if (!window || window->_sprites != bank || window->currentIndex() != index)
             bank->setImage(index, image);
         else

@@ -3,7 +3,6 @@
 #include "editors/tile/tilewindow.h"
 
 #include "model/tile.h"
-#include "undo/editrecorder.h"
 #include "widgets/quorvaneui.h"
 
 #include <QEvent>
@@ -197,11 +196,9 @@ PixelEditCommand::ApplyOver TileWindow::makeApply(quint32 tileKey)
         const int index = tileSet ? tileSet->numberOf(tileKey) : -1;
         if (index < 0)
             return false;
-        const QImage& shown = *tileSet->tile(index)->image();
-        if (EditRecorder::samePixels(shown, image))
-            return true;
-        if (replaced.isNull() || !EditRecorder::samePixels(shown, replaced))
-            return false;
+        const auto over = PixelEditCommand::overShown(*tileSet->tile(index)->image(), image, replaced);
+        if (over != PixelEditCommand::Over::Write)
+            return over == PixelEditCommand::Over::Showing;
         if (window && window->_tileSet == tileSet && window->currentIndex() == index)
             window->_canvas->setImage(image);
         else
