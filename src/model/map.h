@@ -146,14 +146,15 @@ public:
     // then updated for the command after. After a resize it also holds both
     // layers as found and left: the cells it took away come back as it found
     // them, while the map keeps the shape it left.
-    // Object cells under a block the apply placed or took away that it found
-    // as it left them stay in the next, where they still show that: a block
-    // drawn again as it is now took nothing there to give back.
     struct Applied
     {
         bool seen = false;
         State found; // the lists, sprite numberings and, after a resize, cells
         State left;
+        // Object cells under a block the apply placed or took away that it
+        // found as it left them, by place: they stay in the next apply where
+        // they still show that, as a block drawn again as it is now took
+        // nothing there to give back.
         QHash<quint64, TileMap::TileData> unchangedUnderBlocks;
     };
     void apply(const State& state, const State& replaced, Applied* applied);

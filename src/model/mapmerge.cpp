@@ -47,6 +47,51 @@ quint64 cellPlace(int layer, qsizetype x, qsizetype y)
     return quint64(layer) << 62 | quint64(y) << 31 | quint64(x);
 }
 
+// A cellPlace unpacked.
+struct CellAt
+{
+    int layer;
+    qsizetype x;
+    qsizetype y;
+};
+
+CellAt cellAt(quint64 place)
+{
+    return { int(place >> 62), qsizetype(place & 0x7FFFFFFF), qsizetype((place >> 31) & 0x7FFFFFFF) };
+}
+
+// The object cells under the placements one list holds and the other does
+// not that `left` shows as `found` did, by place: cells an apply placing or
+// taking away those blocks found as it left them.
+QHash<quint64, TileMap::TileData> unchangedUnder(const QList<AnimationProperties::State>& had,
+                                                 const QList<AnimationProperties::State>& has,
+                                                 const TileMap::Rows& found, const TileMap::Rows& left)
+{
+    QHash<quint64, TileMap::TileData> cells;
+    if (had == has)
+        return cells;
+    const auto note = [&](const QRect& area) {
+        for (qsizetype y = std::max(0, area.top()); y <= area.bottom() && y < left.size() && y < found.size(); ++y) {
+            for (qsizetype x = std::max(0, area.left());
+                 x <= area.right() && x < left.at(y).size() && x < found.at(y).size(); ++x) {
+                if (left.at(y).at(x) == found.at(y).at(x))
+                    cells.insert(cellPlace(1, x, y), left.at(y).at(x));
+            }
+        }
+    };
+    const std::unordered_set<AnimationProperties::State, PlacementHash> hadSet(had.cbegin(), had.cend());
+    const std::unordered_set<AnimationProperties::State, PlacementHash> hasSet(has.cbegin(), has.cend());
+    for (const AnimationProperties::State& placement : had) {
+        if (!hasSet.count(placement))
+            note(placement.area);
+    }
+    for (const AnimationProperties::State& placement : has) {
+        if (!hadSet.count(placement))
+            note(placement.area);
+    }
+    return cells;
+}
+
 QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const NumberingOf& numberingOf)
 {
     QList<ShownSprite> result;
@@ -136,8 +181,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         if (!applied || !applied->seen)
             return;
         for (auto it = applied->unchangedUnderBlocks.cbegin(); it != applied->unchangedUnderBlocks.cend(); ++it) {
-            const qsizetype y = qsizetype((it.key() >> 31) & 0x7FFFFFFF);
-            const qsizetype x = qsizetype(it.key() & 0x7FFFFFFF);
+            const auto [layer, x, y] = cellAt(it.key());
             if (y < live.size() && y < result.size() && x < live.at(y).size() && x < result.at(y).size()
                 && live.at(y).at(x) == it.value())
                 result[y][x] = it.value();
@@ -222,36 +266,11 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     }
     if (applied) {
         State now = listsState();
-        applied->unchangedUnderBlocks.clear();
-        if (_objectMap && found.animations != now.animations) {
-            const TileMap::Rows& left = _objectMap->tiles();
-            const auto note = [&](const AnimationProperties::State& placement) {
-                const QRect area = placement.area;
-                for (qsizetype y = std::max(0, area.top()); y <= area.bottom() && y < left.size()
-                     && y < foundObjects.size(); ++y) {
-                    for (qsizetype x = std::max(0, area.left()); x <= area.right() && x < left.at(y).size()
-                         && x < foundObjects.at(y).size(); ++x) {
-                        if (left.at(y).at(x) == foundObjects.at(y).at(x))
-                            applied->unchangedUnderBlocks.insert(cellPlace(1, x, y), left.at(y).at(x));
-                    }
-                }
-            };
-            // Under the placements this apply took away or put back: a block
-            // drawn as it is now may show there what the step recorded
-            // otherwise.
-            const std::unordered_set<AnimationProperties::State, PlacementHash> had(
-                found.animations.cbegin(), found.animations.cend());
-            const std::unordered_set<AnimationProperties::State, PlacementHash> has(
-                now.animations.cbegin(), now.animations.cend());
-            for (const AnimationProperties::State& placement : found.animations) {
-                if (!has.count(placement))
-                    note(placement);
-            }
-            for (const AnimationProperties::State& placement : now.animations) {
-                if (!had.count(placement))
-                    note(placement);
-            }
-        }
+        // A block drawn as it is now, under the placements this apply took
+        // away or put back, may show what the step recorded otherwise.
+        applied->unchangedUnderBlocks = _objectMap
+            ? unchangedUnder(found.animations, now.animations, foundObjects, _objectMap->tiles())
+            : QHash<quint64, TileMap::TileData>();
         applied->found = std::move(found);
         applied->left = std::move(now);
         applied->seen = true;
@@ -315,9 +334,7 @@ bool Map::showReturnedTiles()
             ++it;
             continue;
         }
-        const int layer = int(it.key() >> 62);
-        const qsizetype y = qsizetype((it.key() >> 31) & 0x7FFFFFFF);
-        const qsizetype x = qsizetype(it.key() & 0x7FFFFFFF);
+        const auto [layer, x, y] = cellAt(it.key());
         if (cells[layer] && !changed[layer])
             rows[layer] = cells[layer]->tiles();
         if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()) {
