@@ -1,12 +1,17 @@
 #include "common/hangdeadline.h"
+#include "common/picturefixture.h"
+#include "common/testfiles.h"
 #include "mapeditor/view.h"
 #include "model/map.h"
+#include "model/nximage.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "shell/documents/documenttype.h"
 #include "shell/mainwindow.h"
+#include "shell/project/projecttree.h"
+#include "shell/project/treeinput.h"
 #include "shell/support/feedserver.h"
 #include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
@@ -14,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -346,6 +352,62 @@ private slots:
 
         emit window._menuBar.fileMenu().newProject("Other");
         QCOMPARE(window.windowTitle(), QString("Quorvane - Other"));
+    }
+
+    // An X bitmap the image reader would misread (its values on one line
+    // longer than it reads at once), chosen in Map > Import: the map shows
+    // in the project tree at once, and opened from there draws exactly the
+    // file's pixels.
+    void misreadKindImportsAsAMapOfItsPixels()
+    {
+        PictureFixture fixture;
+        for (const PictureFixture& candidate : pictureFixtures()) {
+            if (candidate.name == "XBM of one line longer than the reader reads at once")
+                fixture = candidate;
+        }
+        QCOMPARE(fixture.outcome, PictureFixture::Imports);
+        QTemporaryDir folder;
+        QVERIFY(writeBytes(folder.filePath("long.xbm"), fixture.bytes));
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        emit window._menuBar.fileMenu().newProject("Game");
+
+        QFileDialog& dialog = window._menuBar.mapMenu().importDialog();
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setDirectory(folder.path());
+        dialog.selectFile("long.xbm");
+        static_cast<QDialog&>(dialog).accept();
+
+        ProjectTree* tree = window._projectWindow.tree();
+        QTreeWidgetItem* maps = tree->group(ProjectTree::Map);
+        QVERIFY(maps);
+        QCOMPARE(maps->childCount(), 1);
+        QTreeWidgetItem* item = maps->child(0);
+        QCOMPARE(item->text(0), QString("long"));
+        QVERIFY(!tree->visualItemRect(item).isEmpty());
+        TreeInput::doubleClick(*tree, item);
+
+        MapEditor::View* view = currentMapView(window);
+        QVERIFY(view);
+        QPointer<Map> map = view->_map;
+        QCOMPARE(map->name(), QString("long"));
+        NxImage next;
+        next.setImage(fixture.pixels);
+        const QImage expected = next.image();
+        const TileMap* layer = map->tileMap();
+        QCOMPARE(layer->size(), QSize(expected.width() / 8, expected.height() / 8));
+        const TileSet* tiles = map->tileSet();
+        for (int row = 0; row < layer->height(); ++row) {
+            for (int column = 0; column < layer->width(); ++column) {
+                const TileMap::TileData cell = layer->tiles()[row][column];
+                const QImage drawn
+                    = tiles->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset);
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        QCOMPARE(tiles->palette()->colour(drawn.pixelIndex(x, y)).rgb(),
+                                 expected.pixel(column * 8 + x, row * 8 + y));
+            }
+        }
     }
 
     void endToEndScenario()
