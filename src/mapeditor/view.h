@@ -44,6 +44,9 @@ class View : public QSplitter, public EditTarget
     Q_INTERFACES(EditTarget)
 
 public:
+    // How long a refusal stays in the status bar.
+    static constexpr int MessageTimeout = 2500;
+
     explicit View(QWidget* parent = nullptr);
     ~View() override;
 
@@ -75,6 +78,8 @@ signals:
     void createMapFromSelection(QUuid mapId, QSize size);
     void placeAnimModeEnabled();
     void placeSpriteModeEnabled();
+    // A text for the status bar, shown for timeout milliseconds.
+    void showMessage(QString message, int timeout);
 
 public slots:
     void setTileIndex(int index);
