@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 #include "editors/canvas/edittarget.h"
 #include "mapeditor/mapanimator.h"
 #include "mapeditor/mapgrid.h"
@@ -78,8 +80,6 @@ signals:
     void createMapFromSelection(QUuid mapId, QSize size);
     void placeAnimModeEnabled();
     void placeSpriteModeEnabled();
-    // A text for the status bar, shown for timeout milliseconds.
-    void showMessage(QString message, int timeout);
 
 public slots:
     void setTileIndex(int index);
@@ -135,6 +135,10 @@ public:
     bool _animatingBeforeSave = false;
     bool _animatingBeforeHide = false;
     QPointer<Map> _map;
+    // Shows a text in the status bar for timeout milliseconds; the view has
+    // none of its own, so the owner that has one sets it (unset, the text
+    // goes nowhere).
+    std::function<void(const QString& message, int timeout)> _showMessage;
 
 private:
     QAction* _cancelAction = nullptr;

@@ -37,7 +37,8 @@ void View::paste()
     // The same numbers name other pictures in another set: the paste is
     // refused, and the user would otherwise not know why nothing happens.
     if (block && tiles && !block->isOf(tiles)) {
-        emit showMessage(tr("Cannot paste the cells as they were copied from a map of another tile set"),
+        if (_showMessage)
+            _showMessage(tr("Cannot paste the cells as they were copied from a map of another tile set"),
                          MessageTimeout);
         return;
     }

@@ -153,7 +153,9 @@ void DocumentController::connectNewMapView(MapEditor::View* view)
         connect(view, &MapEditor::View::exportTiles, store, &ProjectStore::exportTiles);
         connect(view, &MapEditor::View::exportTilePalette, store, &ProjectStore::exportPalette);
     }
-    connect(view, &MapEditor::View::showMessage, this, &DocumentController::showMessage);
+    view->_showMessage = [this](const QString& message, int timeout) {
+        emit showMessage(message, timeout);
+    };
     connect(view, &MapEditor::View::tilePicked, _views.tilePicker, &TilePickerTool::setSelectedTile);
     connect(view, &MapEditor::View::tilePicked, this,
             [this, view](int index) { editTile(view->_map ? view->_map->tileSet() : nullptr, index + 1); });
