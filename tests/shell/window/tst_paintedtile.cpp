@@ -86,6 +86,8 @@ private:
     Project* project() const { return _window->_projects.project(); }
     MapEditor::View* mapInFront() const;
     void run(const QString& step);
+    // The steps in order, up to the first that fails.
+    void runSteps(const QStringList& steps);
     // A stroke of the Draw tool through the cells of the map in front; each
     // must show the tile the picker shows selected.
     void paint(const QList<QPoint>& cells);
@@ -245,9 +247,8 @@ void TestPaintedTile::mapPaintsThePickersTile_data()
         << otherInFront + QStringList { "delete 3" } + bothPainted;
 }
 
-void TestPaintedTile::mapPaintsThePickersTile()
+void TestPaintedTile::runSteps(const QStringList& steps)
 {
-    QFETCH(QStringList, steps);
     for (const QString& step : steps) {
         run(step);
         if (QTest::currentTestFailed()) {
@@ -257,11 +258,18 @@ void TestPaintedTile::mapPaintsThePickersTile()
     }
 }
 
+void TestPaintedTile::mapPaintsThePickersTile()
+{
+    QFETCH(QStringList, steps);
+    runSteps(steps);
+}
+
 void TestPaintedTile::pasteOfAnotherTileSetIsRefused()
 {
     // Cells of Level, copied.
-    run("click 5");
-    run("paint 1,1 2,1");
+    runSteps({ "click 5", "paint 1,1 2,1" });
+    if (QTest::currentTestFailed())
+        return;
     EditMenu& edit = _window->_menuBar.editMenu();
     edit.selectAllAction()->trigger();
     edit.copyAction()->trigger();
