@@ -182,12 +182,17 @@ void spriteMenu(MainWindow& window, int index, const QString& text)
     clickMenuEntry(list.menu(), text);
 }
 
-void pickTile(MainWindow& window, int index)
+void clickTile(MainWindow& window, int index)
 {
     TilePickerGrid& picker = window._tilePicker.grid();
-    const QPoint centre = tileCentre(picker, index);
-    QTest::mouseClick(&picker, Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(&picker, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, tileCentre(picker, index));
+}
+
+void pickTile(MainWindow& window, int index)
+{
+    clickTile(window, index);
+    TilePickerGrid& picker = window._tilePicker.grid();
+    QTest::mouseDClick(&picker, Qt::LeftButton, {}, tileCentre(picker, index));
 }
 
 void paintCell(MainWindow& window, int tile, const QPoint& cell)

@@ -57,6 +57,10 @@ void dragSprite(MainWindow& window, int from, int to);
 // `text` clicked.
 void spriteMenu(MainWindow& window, int index, const QString& text);
 
+// The tile clicked once in the picker, as a person chooses the tile to
+// paint with.
+void clickTile(MainWindow& window, int index);
+
 // The tile clicked and double-clicked in the picker, as a person picks the
 // tile to paint with and shows it in the tile editor.
 void pickTile(MainWindow& window, int index);
