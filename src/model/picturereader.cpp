@@ -119,11 +119,18 @@ QImage marked(const QSize& size, QImage::Format format, const Mark& mark)
 }
 
 // Whether a line may be unwritten: either end of it still holds the mark.
-// A line the reader left has both; one it stopped inside, its end.
+// A line the reader left has both, and so has every line after the one it
+// stopped in, but for the last line it writes, the first or the last of the
+// picture: that one still holds at least the mark's last byte.
 bool endsHoldMark(const QImage& picture, const Mark& mark)
 {
     const size_t length = markLength(picture);
-    const size_t tail = size_t(pixelBytes(picture)) - length;
+    const size_t last = size_t(pixelBytes(picture)) - 1;
+    const size_t tail = last + 1 - length;
+    const uchar lastByte = mark[length - 1];
+    if (picture.constScanLine(0)[last] == lastByte
+        || picture.constScanLine(picture.height() - 1)[last] == lastByte)
+        return true;
     for (int y = 0; y < picture.height(); ++y) {
         const uchar* line = picture.constScanLine(y);
         if (std::memcmp(line, mark.data(), length) == 0 || std::memcmp(line + tail, mark.data(), length) == 0)
