@@ -5,6 +5,8 @@
 
 #include "model/picturelayout.h"
 
+class QIODevice;
+
 // The picture the image reader decodes from a file that holds its pixels as
 // they are (an uncompressed BMP of 8 or 24 bits or of one bit in two
 // colours, a raw PBM, a raw PGM or PPM of samples to 255), made straight
@@ -20,6 +22,10 @@ public:
     // or Hex. Null for form None, where the bytes end before the last line,
     // or where the picture cannot be allocated.
     static QImage of(QByteArrayView bytes, const PictureLayout::Pixels& pixels);
+    // The same read from the whole file's device, a block of lines at a
+    // time, as the image reader reads it: no copy of the file in memory, nor
+    // a page of it mapped. Null also where the device ends early.
+    static QImage read(QIODevice* device, const PictureLayout::Pixels& pixels);
 
     // A line of three bytes a pixel, blue first or red first, as opaque
     // 32-bit pixels.
