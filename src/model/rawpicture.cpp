@@ -62,6 +62,19 @@ QImage unset(qint64 fileSize, const PictureLayout::Pixels& pixels)
     return picture;
 }
 
+// The bytes past a line's last pixel hold nothing the picture shows;
+// cleared, so that no byte of the picture is left as the memory was. A
+// one-bit picture the reader flips has its bits turned.
+void finishLine(uchar* out, qint64 lineBytes, size_t padding, bool flipped)
+{
+    if (padding > 0)
+        std::memset(out + lineBytes, 0, padding);
+    if (flipped) {
+        for (qint64 i = 0; i < lineBytes; ++i)
+            out[i] = uchar(~out[i]);
+    }
+}
+
 // `lines(line)` given what makes a line of the file, `line(in, out)`, into
 // the picture's.
 template<typename Lines>
@@ -77,21 +90,44 @@ void withLine(const PictureLayout::Pixels& pixels, const QImage& picture, Lines 
             RawPicture::opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
         });
     } else {
-        // The bytes past the last pixel hold nothing the picture shows;
-        // cleared, so that no byte of the picture is left as the memory was.
         const qint64 lineBytes = lineBytesOf(pixels);
         const size_t padding = size_t(picture.bytesPerLine() - lineBytes);
         const bool flipped = pixels.flipped;
         lines([=](const uchar* in, uchar* out) {
             std::memcpy(out, in, size_t(lineBytes));
-            if (padding > 0)
-                std::memset(out + lineBytes, 0, padding);
-            if (flipped) {
-                for (qint64 i = 0; i < lineBytes; ++i)
-                    out[i] = uchar(~out[i]);
-            }
+            finishLine(out, lineBytes, padding, flipped);
         });
     }
+}
+
+// Reads the file's lines [first, first + count) to `to`, one after another
+// `stride` bytes apart; false where the device ends before them. The last
+// line of the file may end without the padding of the others.
+bool readLines(QIODevice* device, const PictureLayout::Pixels& pixels, int first, int count, uchar* to)
+{
+    const qint64 wanted = first + count < pixels.size.height()
+        ? qint64(count) * pixels.stride
+        : qint64(count - 1) * pixels.stride + lineBytesOf(pixels);
+    return device->read(reinterpret_cast<char*>(to), wanted) == wanted;
+}
+
+// Reads the file's lines [first, first + count) straight into the picture,
+// whose lines lie as far apart as the file's, and turns their order where
+// the file's is bottom up.
+bool readInPlace(QIODevice* device, const PictureLayout::Pixels& pixels, uchar* bits, qsizetype bytesPerLine,
+                 int first, int count)
+{
+    const int top = pixels.bottomUp ? pixels.size.height() - first - count : first;
+    uchar* region = bits + qsizetype(top) * bytesPerLine;
+    if (!readLines(device, pixels, first, count, region))
+        return false;
+    for (int i = 0; pixels.bottomUp && i < count / 2; ++i)
+        std::swap_ranges(region + i * bytesPerLine, region + (i + 1) * bytesPerLine,
+                         region + (count - 1 - i) * bytesPerLine);
+    const qint64 lineBytes = lineBytesOf(pixels);
+    for (int i = 0; i < count; ++i)
+        finishLine(region + i * bytesPerLine, lineBytes, size_t(bytesPerLine - lineBytes), pixels.flipped);
+    return true;
 }
 
 // The picture's line that the file's line y makes; the bits taken once, as
@@ -130,21 +166,26 @@ QImage RawPicture::read(QIODevice* device, const PictureLayout::Pixels& pixels)
     const int height = pixels.size.height();
     const int blockLines
         = int(std::clamp<qint64>(BlockBytes / std::max<qint64>(pixels.stride, 1), 1, height));
-    // The last line of the file may end without the padding of the others.
-    const qint64 lastLine = lineBytesOf(pixels);
-    QByteArray block(qsizetype(blockLines) * std::max(pixels.stride, lastLine), Qt::Uninitialized);
+    // Lines of bytes as they are, as far apart as the picture's, are read
+    // where they belong; any other through a block of the file's lines.
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    const bool inPlace = pixels.bits < 24 && pixels.stride == bytesPerLine;
+    QByteArray block(inPlace ? 0 : qsizetype(blockLines) * std::max(pixels.stride, lineBytesOf(pixels)),
+                     Qt::Uninitialized);
     uchar* bits = picture.bits();
+    uchar* in = reinterpret_cast<uchar*>(block.data());
     bool whole = true;
     withLine(pixels, picture, [&](auto line) {
         for (int first = 0; first < height && whole; first += blockLines) {
             const int count = std::min(blockLines, height - first);
-            const qint64 needed = qint64(count - 1) * pixels.stride + lastLine;
-            const qint64 wanted = first + count < height ? qint64(count) * pixels.stride : needed;
             // A file cut since its layout was read ends the picture.
-            whole = device->read(block.data(), wanted) == wanted;
-            const uchar* in = reinterpret_cast<const uchar*>(block.constData());
-            for (int y = first; y < first + count && whole; ++y, in += pixels.stride)
-                line(in, lineOf(bits, picture, pixels, y));
+            if (inPlace) {
+                whole = readInPlace(device, pixels, bits, bytesPerLine, first, count);
+                continue;
+            }
+            whole = readLines(device, pixels, first, count, in);
+            for (int y = first; y < first + count && whole; ++y)
+                line(in + qsizetype(y - first) * pixels.stride, lineOf(bits, picture, pixels, y));
         }
     });
     return whole ? picture : QImage();
