@@ -344,10 +344,11 @@ QImage PictureReader::read()
     // picture is made from its values as the file writes them, where the
     // reader would split a value between two of its reads of a long line,
     // or take one written before the opening brace.
-    // Raw pixels are read from the file as the reader would read them,
-    // rather than taken from its mapping page by page.
-    if (_pixels.form == PictureLayout::Pixels::Raw && _file.isOpen())
+    if (_pixels.form == PictureLayout::Pixels::Raw && _file.isOpen()) {
+        // Read from the file as the reader reads it, rather than through
+        // its mapping, page after page.
         return RawPicture::read(&_file, _pixels);
+    }
     if (_pixels.form != PictureLayout::Pixels::None)
         return RawPicture::of(_bytes, _pixels);
     // Most readers write into a picture of the size and format they decode
