@@ -164,61 +164,60 @@ private:
 
 int PartHandler::reads = 0;
 
-// A handler of type H for the device, as a plugin creates it.
-template<typename H> QImageIOHandler* handlerFor(QIODevice* device, const QByteArray& format)
+// A plugin that reads the formats it is made with by handlers of type H.
+template<typename H> class FormatsPlugin : public QImageIOPlugin
 {
-    auto* handler = new H;
-    handler->setDevice(device);
-    handler->setFormat(format);
-    return handler;
-}
+public:
+    explicit FormatsPlugin(const QList<QByteArray>& formats)
+        : _formats(formats)
+    { }
+    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
+    {
+        return _formats.contains(format) ? CanRead : Capabilities();
+    }
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
+    {
+        auto* handler = new H;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
 
-class SizeShiftPlugin : public QImageIOPlugin
+private:
+    QList<QByteArray> _formats;
+};
+
+class SizeShiftPlugin : public FormatsPlugin<SizeShiftHandler>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "sizeshiftplugin.json")
 
 public:
-    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
-    {
-        return format == "gif" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        return handlerFor<SizeShiftHandler>(device, format);
-    }
+    SizeShiftPlugin()
+        : FormatsPlugin({ "gif" })
+    { }
 };
 
-class LinesPlugin : public QImageIOPlugin
+class LinesPlugin : public FormatsPlugin<LinesHandler>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "linesplugin.json")
 
 public:
-    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
-    {
-        return format == "jpeg" || format == "jpg" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        return handlerFor<LinesHandler>(device, format);
-    }
+    LinesPlugin()
+        : FormatsPlugin({ "jpeg", "jpg" })
+    { }
 };
 
-class PartPlugin : public QImageIOPlugin
+class PartPlugin : public FormatsPlugin<PartHandler>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "partplugin.json")
 
 public:
-    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
-    {
-        return format == "pgm" || format == "pbm" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        return handlerFor<PartHandler>(device, format);
-    }
+    PartPlugin()
+        : FormatsPlugin({ "pgm", "pbm" })
+    { }
 };
 
 Q_IMPORT_PLUGIN(SizeShiftPlugin)

@@ -209,21 +209,24 @@ void TestRawPicture::sameAsTheReader_data()
     QTest::addColumn<int>("type"); // bits a pixel of a BMP, the digit of a PNM
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<QSize>("largest"); // of the pictures
+    struct Kind
+    {
+        const char* name;
+        QByteArray kind;
+        int type;
+    };
+    const QList<Kind> kinds = {
+        { "BMP, 1-bit", "bmp", 1 }, { "BMP, 8-bit", "bmp", 8 }, { "BMP, 24-bit", "bmp", 24 },
+        { "PBM", "pnm", '4' },      { "PGM", "pnm", '5' },      { "PPM", "pnm", '6' },
+    };
     // Small, and large enough that a file is read in many blocks of lines.
-    const QSize small(70, 40);
-    const QSize large(3000, 300);
-    QTest::newRow("BMP, 1-bit") << QByteArray("bmp") << 1 << 11u << small;
-    QTest::newRow("BMP, 8-bit") << QByteArray("bmp") << 8 << 12u << small;
-    QTest::newRow("BMP, 24-bit") << QByteArray("bmp") << 24 << 13u << small;
-    QTest::newRow("PBM") << QByteArray("pnm") << int('4') << 14u << small;
-    QTest::newRow("PGM") << QByteArray("pnm") << int('5') << 15u << small;
-    QTest::newRow("PPM") << QByteArray("pnm") << int('6') << 16u << small;
-    QTest::newRow("BMP, 1-bit, large") << QByteArray("bmp") << 1 << 31u << large;
-    QTest::newRow("BMP, 8-bit, large") << QByteArray("bmp") << 8 << 32u << large;
-    QTest::newRow("BMP, 24-bit, large") << QByteArray("bmp") << 24 << 33u << large;
-    QTest::newRow("PBM, large") << QByteArray("pnm") << int('4') << 34u << large;
-    QTest::newRow("PGM, large") << QByteArray("pnm") << int('5') << 35u << large;
-    QTest::newRow("PPM, large") << QByteArray("pnm") << int('6') << 36u << large;
+    quint32 seed = 11;
+    for (const QSize& largest : { QSize(70, 40), QSize(3000, 300) }) {
+        for (const Kind& kind : kinds)
+            QTest::addRow("%s, up to %d x %d", kind.name, largest.width(), largest.height())
+                << kind.kind << kind.type << seed++ << largest;
+        seed += 14;
+    }
 }
 
 // Seeded random files of the kind: wherever the layout finds the pixels as
