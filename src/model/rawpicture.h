@@ -12,9 +12,9 @@ class QIODevice;
 // colours, a raw PBM, a raw PGM or PPM of samples to 255), made straight
 // from those bytes once the file's layout has found them all there: the
 // reader's format, colour table, resolution and pixels, with no pixel left
-// as the memory was and without the reader's copy of the file through its
-// device. An X bitmap's picture is made alike from the values its layout
-// read, as the file writes them.
+// as the memory was and without the reader's work on each line. An X
+// bitmap's picture is made alike from the values its layout read, as the
+// file writes them.
 class RawPicture
 {
 public:
