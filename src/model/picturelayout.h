@@ -100,9 +100,14 @@ public:
     // clears first, and an icon bitmap, read line by line or not at all.
     bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
     // True for a kind whose reader, writing into the picture it is given,
-    // decodes it line by line from the top and writes each line whole, or
-    // fails: a JPEG's. A pixel it leaves unset is in a line it left whole.
-    bool readerWritesWholeLines() const { return _kind == Jpeg; }
+    // decodes it line by line and writes each line whole, or stops: a
+    // JPEG's, a PNG's (an icon's PNG entry too) and that of a PNM it
+    // decodes. A pixel it leaves unset is in a line it left whole, or at the
+    // end of the line it stopped in.
+    bool readerWritesWholeLines() const
+    {
+        return _kind == Jpeg || _kind == Png || _kind == Pnm || (_kind == Icon && _pngLength > 0);
+    }
 
 private:
     // An X bitmap's layout; in a source of its own.
