@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "common/forgedpng.h"
+#include "common/pictureforms.h"
 #include "model/palette.h"
 
 namespace {
@@ -694,6 +695,10 @@ QList<PictureFixture> pictureFixtures()
     whiteCorner.setPixel(Side - 1, Side - 1, 3);
     const QImage greyCorner = whiteCorner.convertToFormat(QImage::Format_Grayscale8);
     const QByteArray commented = "/* Created with GIMP */\n" + bitmap;
+    const qsizetype values = bitmap.indexOf('{') + 1;
+    const QByteArray png48 = pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
+                                          QByteArray("\1\1\2\2\3\3", 6));
+    using PictureForms::withIconEntryField;
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
@@ -742,6 +747,22 @@ QList<PictureFixture> pictureFixtures()
                 pngWithChunk(encoded(grey.convertToFormat(QImage::Format_Grayscale16), "PNG"), "tRNS",
                           QByteArray(4, '\0')),
                 grey),
+        imports("XPM of 300 colours, as ppmtoxpm writes it", PictureForms::manyColourXpm(indexed, 300, false),
+                indexed),
+        imports("XPM of 300 colours, one of them none", PictureForms::manyColourXpm(indexed, 300, true), indexed),
+        imports("XBM opening with a // comment", "// drawn by hand\n" + bitmap, bitmapPixels),
+        imports("XBM whose leading comment holds a brace and a value", "/* {0x55, 0xaa} */\n" + bitmap,
+                bitmapPixels),
+        imports("XBM with the word short in a comment",
+                QByteArray(bitmap).insert(bitmap.indexOf("static"), "/* short of nothing */\n"), bitmapPixels),
+        imports("XBM with a value in a comment among its values", QByteArray(bitmap).insert(values, "/* 0x12, */"),
+                bitmapPixels),
+        imports("BMP, 32-bit, a v4 header with an alpha mask", PictureForms::bmp32WithAlphaMask(indexed, 108),
+                indexed),
+        imports("BMP, 32-bit, a v5 header with an alpha mask", PictureForms::bmp32WithAlphaMask(indexed, 124),
+                indexed),
+        imports("BMP, 1-bit, its last line's padding missing",
+                bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }).chopped(2), oneBit),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
@@ -788,6 +809,20 @@ QList<PictureFixture> pictureFixtures()
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
         refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
+        refused("XBM with a value that is not hex", QByteArray(bitmap).replace(bitmap.indexOf("0x", values) + 2, 1, "g"),
+                PictureFixture::Misread),
+        // An entry the reader takes for no icon when it looks at the content.
+        refused("icon whose entry has its reserved byte set, holding a 16-bit RGB PNG with a transparent colour",
+                withIconEntryField(iconHolding(png48, Side), 3, 1, 1), PictureFixture::Misread),
+        refused("icon whose entry has two planes, its 4-bit bitmap counting 2^31 colours",
+                withIconEntryField(iconCountingTooManyColours(), 4, 2, 2), PictureFixture::Misread),
+        refused("icon whose entry has 33 bits a pixel, its 4-bit bitmap counting 2^31 colours",
+                withIconEntryField(iconCountingTooManyColours(), 6, 2, 33), PictureFixture::Misread),
+        // The fill check finds no pixel left whole in these.
+        refused("icon holding a 16-bit RGB PNG 1 x 1 with a transparent colour", iconHolding(png48Transparent(1), 1),
+                PictureFixture::Misread),
+        refused("icon holding a 16-bit RGB PNG 3 x 1 with a transparent colour", iconHolding(png48Transparent(3), 3),
+                PictureFixture::Misread),
 
         // 6000 x 5593 takes 129 MB at 32 bits a pixel, over the limit, at
         // 8 bits or one bit a pixel far less.
