@@ -2,6 +2,7 @@
 // no other: they are the readers of every GIF and JPEG here.
 #define QT_STATICPLUGIN
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageIOPlugin>
 #include <QImageReader>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 
+#include "common/pictureforms.h"
 #include "common/testfiles.h"
 #include "model/picturelayout.h"
 #include "model/picturereader.h"
@@ -87,6 +89,32 @@ public:
     }
 };
 
+// Reads a PGM as a grey picture of 8 x 4 pixels, written into the picture
+// it is given, line by line from the top: as many lines as the first data
+// byte says, every pixel of them the second byte, the rest left as they
+// were.
+class GreyLinesHandler : public AnnouncingHandler
+{
+public:
+    static constexpr int DataStart = 11; // after "P5 8 4 100\n"
+
+    GreyLinesHandler()
+        : AnnouncingHandler("pgm", QSize(8, 4), QImage::Format_Grayscale8)
+    {
+    }
+    bool read(QImage* image) override
+    {
+        const QByteArray bytes = device()->readAll();
+        const int lines = bytes.size() > DataStart + 1 ? bytes.at(DataStart) : 0;
+        const char value = bytes.size() > DataStart + 1 ? bytes.at(DataStart + 1) : 0;
+        if (image->size() != QSize(8, 4) || image->format() != QImage::Format_Grayscale8)
+            *image = QImage(8, 4, QImage::Format_Grayscale8);
+        for (int y = 0; y < lines && y < 4; ++y)
+            std::fill_n(image->scanLine(y), 8, uchar(value));
+        return true;
+    }
+};
+
 // A handler of type H for the device, as a plugin creates it.
 template<typename H> QImageIOHandler* handlerFor(QIODevice* device, const QByteArray& format)
 {
@@ -128,8 +156,25 @@ public:
     }
 };
 
+class GreyLinesPlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "greylinesplugin.json")
+
+public:
+    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
+    {
+        return format == "pgm" ? CanRead : Capabilities();
+    }
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
+    {
+        return handlerFor<GreyLinesHandler>(device, format);
+    }
+};
+
 Q_IMPORT_PLUGIN(SizeShiftPlugin)
 Q_IMPORT_PLUGIN(LinesPlugin)
+Q_IMPORT_PLUGIN(GreyLinesPlugin)
 
 // What the reader's own handler gives is checked as any other's.
 class TestPictureReaderHandler : public QObject
@@ -141,6 +186,10 @@ private slots:
     void refusesAPictureOfAnotherSize();
     void refusesLinesLeftUnwritten_data();
     void refusesLinesLeftUnwritten();
+    void refusesGreyPixelsLeftUnwritten_data();
+    void refusesGreyPixelsLeftUnwritten();
+    void readsByContentWhateverTheName_data();
+    void readsByContentWhateverTheName();
 
 private:
     QTemporaryDir _dir;
@@ -201,6 +250,88 @@ void TestPictureReaderHandler::refusesLinesLeftUnwritten()
         QVERIFY(picture.isNull());
         QCOMPARE(reader.refusal(), PictureReader::Misread);
     }
+}
+
+void TestPictureReaderHandler::refusesGreyPixelsLeftUnwritten_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("value");
+    QTest::newRow("every line") << 4 << 10;
+    QTest::newRow("all but the last") << 3 << 10;
+    QTest::newRow("none") << 0 << 10;
+    // Every pixel written with the very value the picture was filled with.
+    QTest::newRow("every line, in the fill's value") << 4 << 0xA5;
+    QTest::newRow("all but the last, in the fill's value") << 3 << 0xA5;
+}
+
+// A grey picture's reader that leaves pixels as they were: found in a
+// picture of a byte a pixel as well, whatever value the written ones hold.
+void TestPictureReaderHandler::refusesGreyPixelsLeftUnwritten()
+{
+    QFETCH(int, lines);
+    QFETCH(int, value);
+    // A PGM of samples to 100, which only the reader reads.
+    QByteArray bytes("P5 8 4 100\n");
+    QCOMPARE(bytes.size(), GreyLinesHandler::DataStart);
+    bytes.append(char(lines));
+    bytes.append(char(value));
+    bytes.append(QByteArray(30, '\0'));
+    const QString file = _dir.filePath(QStringLiteral("grey%1-%2.pgm").arg(lines).arg(value));
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    if (lines == 4) {
+        QCOMPARE(reader.refusal(), PictureReader::None);
+        QImage expected(8, 4, QImage::Format_Grayscale8);
+        expected.fill(qRgb(value, value, value));
+        QCOMPARE(picture, expected);
+    } else {
+        QVERIFY(picture.isNull());
+        QCOMPARE(reader.refusal(), PictureReader::Misread);
+    }
+}
+
+void TestPictureReaderHandler::readsByContentWhateverTheName_data()
+{
+    QTest::addColumn<QByteArray>("format"); // what the file holds
+    QTest::addColumn<QString>("suffix");
+    // Each suffix is one a plugin here takes a file for by its name alone.
+    QTest::newRow("PNG named .jpg") << QByteArray("PNG") << QStringLiteral(".jpg");
+    QTest::newRow("PNG named .gif") << QByteArray("PNG") << QStringLiteral(".gif");
+    QTest::newRow("PNG named .pgm") << QByteArray("PNG") << QStringLiteral(".pgm");
+    QTest::newRow("BMP of 32 bits named .jpg") << QByteArray("BMP") << QStringLiteral(".jpg");
+    QTest::newRow("BMP of 32 bits named .gif") << QByteArray("BMP") << QStringLiteral(".gif");
+}
+
+// A picture is read by the reader of what its content shows, not by one
+// that takes the file for its own by the name's suffix.
+void TestPictureReaderHandler::readsByContentWhateverTheName()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, suffix);
+    QImage written(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            written.setPixel(x, y, qRgba(x * 16, y * 16, 128, 255 - x - y));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    // A BMP the reader reads, not one whose pixels are taken as they are.
+    if (format == "BMP")
+        bytes = PictureForms::bmp32WithAlphaMask(written, 124);
+    else
+        QVERIFY(written.save(&buffer, format.constData()));
+    // As the format's own reader reads it.
+    const QImage expected = QImage::fromData(bytes, format.constData()).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    const QString file = _dir.filePath("named" + suffix);
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPictureReaderHandler)
