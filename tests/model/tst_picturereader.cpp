@@ -84,17 +84,19 @@ QString suffixOf(const QByteArray& bytes)
 
 // A random X bitmap and the picture its values give: its values written in
 // either case, any white space between them, on lines of any length (the
-// reader reads a line 299 bytes at a time), and now and then a 0x in a
-// comment before the opening brace, a value whose digits are none, or the
-// file cut before its end.
+// reader reads a line 299 bytes at a time), and now and then a comment
+// before the header, with a brace and a value or of the // kind, a 0x in a
+// comment before the opening brace or among the values, a value whose
+// digits are none, or the file cut before its end.
 std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
 {
     const int width = 1 + random.bounded(40);
     const int height = 1 + random.bounded(30);
     QImage picture(width, height, QImage::Format_MonoLSB);
     picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
-    QByteArray bytes
-        = QStringLiteral("#define a_width %1\n#define a_height %2\n").arg(width).arg(height).toLatin1();
+    const QList<QByteArray> leading = { "/* {0x33, 0x44} */\n", "// 0x21 {\n" };
+    QByteArray bytes = random.bounded(8) == 0 ? leading.at(random.bounded(int(leading.size()))) : QByteArray();
+    bytes += QStringLiteral("#define a_width %1\n#define a_height %2\n").arg(width).arg(height).toLatin1();
     if (random.bounded(10) == 0)
         bytes += "/* 0x5a */\n";
     bytes += "static unsigned char a_bits[] = {\n";
@@ -113,6 +115,8 @@ std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
             if (random.bounded(300) == 0)
                 digits[1] = 'g';
             bytes += "0x" + digits + separators.at(random.bounded(int(separators.size())));
+            if (random.bounded(100) == 0)
+                bytes += "/* 0x5a, */ ";
         }
     }
     bytes += "};\n";

@@ -115,60 +115,64 @@ public:
     }
 };
 
-// A handler of type H for the device, as a plugin creates it.
-template<typename H> QImageIOHandler* handlerFor(QIODevice* device, const QByteArray& format)
+// A plugin that takes a file for its handler H's by the format's name
+// alone, as a plugin may: any of `names`.
+template<typename H> class NamedPlugin : public QImageIOPlugin
 {
-    auto* handler = new H;
-    handler->setDevice(device);
-    handler->setFormat(format);
-    return handler;
-}
+public:
+    explicit NamedPlugin(const QList<QByteArray>& names)
+        : _names(names)
+    {
+    }
+    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
+    {
+        return _names.contains(format) ? CanRead : Capabilities();
+    }
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
+    {
+        auto* handler = new H;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
 
-class SizeShiftPlugin : public QImageIOPlugin
+private:
+    QList<QByteArray> _names;
+};
+
+class SizeShiftPlugin : public NamedPlugin<SizeShiftHandler>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "sizeshiftplugin.json")
 
 public:
-    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
+    SizeShiftPlugin()
+        : NamedPlugin({ "gif" })
     {
-        return format == "gif" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        return handlerFor<SizeShiftHandler>(device, format);
     }
 };
 
-class LinesPlugin : public QImageIOPlugin
+class LinesPlugin : public NamedPlugin<LinesHandler>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "linesplugin.json")
 
 public:
-    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
+    LinesPlugin()
+        : NamedPlugin({ "jpeg", "jpg" })
     {
-        return format == "jpeg" || format == "jpg" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        return handlerFor<LinesHandler>(device, format);
     }
 };
 
-class GreyLinesPlugin : public QImageIOPlugin
+class GreyLinesPlugin : public NamedPlugin<GreyLinesHandler>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "greylinesplugin.json")
 
 public:
-    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
+    GreyLinesPlugin()
+        : NamedPlugin({ "pgm" })
     {
-        return format == "pgm" ? CanRead : Capabilities();
-    }
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        return handlerFor<GreyLinesHandler>(device, format);
     }
 };
 
@@ -323,7 +327,8 @@ void TestPictureReaderHandler::readsByContentWhateverTheName()
     else
         QVERIFY(written.save(&buffer, format.constData()));
     // As the format's own reader reads it.
-    const QImage expected = QImage::fromData(bytes, format.constData()).convertToFormat(QImage::Format_ARGB32);
+    const QImage expected
+        = QImage::fromData(bytes, format.constData()).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!expected.isNull());
     const QString file = _dir.filePath("named" + suffix);
     QVERIFY(writeBytes(file, bytes));
