@@ -1,5 +1,5 @@
 // The reader plugins below are linked in, not loaded, and the program loads
-// no other: they are the readers of every GIF and JPEG here.
+// no other: they are the readers of every GIF, JPEG and PGM here.
 #define QT_STATICPLUGIN
 
 #include <QBuffer>
