@@ -305,6 +305,10 @@ PictureReader::PictureReader(const QString& fileName)
             _reader.setFormat("png");
         }
         _readFormat = PictureLimit::headerFormat(_reader);
+        // A header that names no format (an X pixmap's of many colours)
+        // gets the one most such pictures decode to.
+        if (_readFormat == QImage::Format_Invalid)
+            _readFormat = QImage::Format_RGB32;
     }
 }
 
@@ -367,7 +371,7 @@ QImage PictureReader::read()
     const uchar* given = picture.constBits();
     // A failed read may still leave part of a picture behind; none of it is
     // kept.
-    if (!readInto(&picture, true))
+    if (!readInto(&picture, !_readAgain))
         return QImage();
     if (picture.size() != _size) {
         refuseAsMisread();
@@ -377,8 +381,16 @@ QImage PictureReader::read()
     if (_clearFirst && !reused)
         return QImage();
     // A picture the reader allocated itself passes only where its reader
-    // is known to set every pixel of it.
+    // is known to set every pixel of it. One made in another format than
+    // its header named (an X pixmap's, which it knows only once it has read
+    // the colours; a 32-bit BMP's with an alpha mask) is read once more into
+    // a prepared picture of that format, and checked as any other.
     if (!reused && !_allocatesItself) {
+        if (!_readAgain && picture.format() != _readFormat) {
+            _readAgain = true;
+            _readFormat = picture.format();
+            return read();
+        }
         refuseAsMisread();
         return QImage();
     }

@@ -2,6 +2,7 @@
 // no other: they are the readers of every GIF, JPEG, PGM and PBM here.
 #define QT_STATICPLUGIN
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageIOPlugin>
 #include <QImageReader>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "common/picturefixture.h"
+#include "common/pictureforms.h"
 #include "common/testfiles.h"
 #include "model/picturelayout.h"
 #include "model/picturereader.h"
@@ -236,6 +238,8 @@ private slots:
     void refusesLinesLeftUnwritten();
     void readsAgainOnlyWhereALineMayBeLeft_data();
     void readsAgainOnlyWhereALineMayBeLeft();
+    void readsByContentWhateverTheName_data();
+    void readsByContentWhateverTheName();
 
 private:
     QTemporaryDir _dir;
@@ -369,6 +373,49 @@ void TestPictureReaderHandler::readsAgainOnlyWhereALineMayBeLeft()
     QCOMPARE(picture.format(), format);
     const QString difference = pixelDifference(expected, picture);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestPictureReaderHandler::readsByContentWhateverTheName_data()
+{
+    QTest::addColumn<QByteArray>("format"); // what the file holds
+    QTest::addColumn<QString>("suffix");
+    // Each suffix is one a plugin here takes a file for by its name alone.
+    QTest::newRow("PNG named .jpg") << QByteArray("PNG") << QStringLiteral(".jpg");
+    QTest::newRow("PNG named .gif") << QByteArray("PNG") << QStringLiteral(".gif");
+    QTest::newRow("PNG named .pgm") << QByteArray("PNG") << QStringLiteral(".pgm");
+    QTest::newRow("BMP of 32 bits named .jpg") << QByteArray("BMP") << QStringLiteral(".jpg");
+    QTest::newRow("BMP of 32 bits named .gif") << QByteArray("BMP") << QStringLiteral(".gif");
+}
+
+// A picture is read by the reader of what its content shows, not by one
+// that takes the file for its own by the name's suffix.
+void TestPictureReaderHandler::readsByContentWhateverTheName()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, suffix);
+    QImage written(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            written.setPixel(x, y, qRgba(x * 16, y * 16, 128, 255 - x - y));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    // A BMP the reader reads, not one whose pixels are taken as they are.
+    if (format == "BMP")
+        bytes = PictureForms::bmp32WithAlphaMask(written, 124);
+    else
+        QVERIFY(written.save(&buffer, format.constData()));
+    // As the format's own reader reads it.
+    const QImage expected
+        = QImage::fromData(bytes, format.constData()).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    const QString file = _dir.filePath("named" + suffix);
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPictureReaderHandler)
