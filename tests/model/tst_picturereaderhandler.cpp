@@ -1,5 +1,5 @@
 // The reader plugins below are linked in, not loaded, and the program loads
-// no other: they are the readers of every GIF, JPEG, PGM and PBM here.
+// no other: they are the readers of every GIF, JPEG, PGM, PBM and XPM here.
 #define QT_STATICPLUGIN
 
 #include <QBuffer>
@@ -87,18 +87,20 @@ public:
     }
 };
 
-// Reads a PGM as 8-bit grey and a text PBM as one bit a pixel, at the size
-// the header gives, written into the picture it is given line by line
-// from the top, as the reader of such files does. The comment that opens
-// the header says how much: "# N M", the first N bytes of pixels, a
-// line's after another's; where M is 1, every line starting and ending
-// with the bytes the reader marks a line's ends with, where 2, holding
-// 0xA5, the value the reader fills other pictures with, between its ends.
-// Each read counted.
+// Reads a PGM as 8-bit grey, a text PBM as one bit a pixel and an XPM as
+// 8-bit indexed colours, at the size the header gives, written into the
+// picture it is given line by line from the top, as the reader of such
+// files does. The comment that opens the header says how much: "# N M",
+// the first N bytes of pixels, a line's after another's; where M is 1,
+// every line starting and ending with the bytes the reader marks a line's
+// ends with, where 2, holding 0xA5, the value the reader fills other
+// pictures with, between its ends. Each read counted.
 class PartHandler : public QImageIOHandler
 {
 public:
     static int reads;
+    // The first line of an XPM's header.
+    static const QByteArray Xpm;
 
     bool canRead() const override { return true; }
     bool supportsOption(ImageOption option) const override { return option == Size || option == ImageFormat; }
@@ -121,9 +123,28 @@ public:
         for (int at = 0; at < header.written && at < lineBytes * header.size.height(); ++at)
             image->scanLine(at / lineBytes)[at % lineBytes]
                 = byteAt(at / lineBytes, at % lineBytes, lineBytes, header.mode);
-        if (image->format() == QImage::Format_Mono)
-            image->setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+        image->setColorTable(colours(header.format));
         return true;
+    }
+
+    // A file of the type its first line names, of `size`, of which the
+    // handler writes `written` bytes of pixels in `mode`.
+    static QByteArray file(const QByteArray& type, const QSize& size, int written, int mode)
+    {
+        return type + "\n# " + QByteArray::number(written) + ' ' + QByteArray::number(mode) + "\n"
+            + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height()) + "\n";
+    }
+
+    // The picture the handler writes whole.
+    static QImage picture(const QSize& size, QImage::Format format, int mode)
+    {
+        QImage picture(size, format);
+        picture.setColorTable(colours(format));
+        const int lineBytes = (size.width() * picture.depth() + 7) / 8;
+        for (int y = 0; y < size.height(); ++y)
+            for (int at = 0; at < lineBytes; ++at)
+                picture.scanLine(y)[at] = byteAt(y, at, lineBytes, mode);
+        return picture;
     }
 
     // The byte the handler writes at `at` of line y.
@@ -141,6 +162,16 @@ public:
     }
 
 private:
+    static QList<QRgb> colours(QImage::Format format)
+    {
+        QList<QRgb> colours;
+        if (format == QImage::Format_Mono)
+            colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
+        for (int i = 0; format == QImage::Format_Indexed8 && i < 256; ++i)
+            colours.append(qRgb(i, 255 - i, i / 2));
+        return colours;
+    }
+
     struct Header
     {
         QSize size;
@@ -157,7 +188,9 @@ private:
         const QList<QByteArray> sides = lines.at(2).split(' ');
         Header header;
         header.size = QSize(sides.value(0).toInt(), sides.value(1).toInt());
-        header.format = lines.at(0) == "P1" ? QImage::Format_Mono : QImage::Format_Grayscale8;
+        header.format = lines.at(0) == "P1" ? QImage::Format_Mono
+            : lines.at(0) == Xpm            ? QImage::Format_Indexed8
+                                            : QImage::Format_Grayscale8;
         header.written = counts.value(0).toInt();
         header.mode = counts.value(1).toInt();
         return header;
@@ -165,6 +198,30 @@ private:
 };
 
 int PartHandler::reads = 0;
+const QByteArray PartHandler::Xpm = "/* XPM */";
+
+namespace {
+
+// A file the part handler reads refused as misread where `reads` is
+// negative, else read `reads` times into exactly the picture expected.
+void readsAsWritten(const QString& file, int reads, const QImage& expected)
+{
+    PartHandler::reads = 0;
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    if (reads < 0) {
+        QVERIFY(picture.isNull());
+        QCOMPARE(reader.refusal(), PictureReader::Misread);
+        return;
+    }
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    QCOMPARE(PartHandler::reads, reads);
+    QCOMPARE(picture.format(), expected.format());
+    const QString difference = pixelDifference(expected, picture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+} // namespace
 
 // A plugin that reads the formats it is made with by handlers of type H.
 template<typename H> class FormatsPlugin : public QImageIOPlugin
@@ -218,7 +275,7 @@ class PartPlugin : public FormatsPlugin<PartHandler>
 
 public:
     PartPlugin()
-        : FormatsPlugin({ "pgm", "pbm" })
+        : FormatsPlugin({ "pgm", "pbm", "xpm" })
     { }
 };
 
@@ -238,6 +295,8 @@ private slots:
     void refusesLinesLeftUnwritten();
     void readsAgainOnlyWhereALineMayBeLeft_data();
     void readsAgainOnlyWhereALineMayBeLeft();
+    void refusesPixelsLeftUnwritten_data();
+    void refusesPixelsLeftUnwritten();
     void readsByContentWhateverTheName_data();
     void readsByContentWhateverTheName();
 
@@ -343,8 +402,7 @@ void TestPictureReaderHandler::readsAgainOnlyWhereALineMayBeLeft()
     QFETCH(int, reads);
     // Samples of maximum 100, which the reader decodes itself; a text PBM's
     // as numbers.
-    QByteArray bytes = type + "\n# " + QByteArray::number(written) + ' ' + QByteArray::number(mode) + "\n"
-        + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height()) + "\n";
+    QByteArray bytes = PartHandler::file(type, size, written, mode);
     const int samples = size.width() * size.height();
     bytes += type == "P5" ? "100\n" + QByteArray(samples, '\x05') : QByteArray("0 ").repeated(samples);
     const QString file = _dir.filePath(QStringLiteral("part.pnm"));
@@ -353,26 +411,37 @@ void TestPictureReaderHandler::readsAgainOnlyWhereALineMayBeLeft()
     QVERIFY(layout.readable() && layout.whole());
     QCOMPARE(layout.pixels().form, PictureLayout::Pixels::None);
 
-    PartHandler::reads = 0;
-    PictureReader reader(file);
-    const QImage picture = reader.read();
-    if (reads < 0) {
-        QVERIFY(picture.isNull());
-        QCOMPARE(reader.refusal(), PictureReader::Misread);
-        return;
-    }
-    QCOMPARE(reader.refusal(), PictureReader::None);
-    QCOMPARE(PartHandler::reads, reads);
     const QImage::Format format = type == "P5" ? QImage::Format_Grayscale8 : QImage::Format_Mono;
-    QImage expected(size, format);
-    expected.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
-    const int lineBytes = (size.width() * expected.depth() + 7) / 8;
-    for (int y = 0; y < size.height(); ++y)
-        for (int at = 0; at < lineBytes; ++at)
-            expected.scanLine(y)[at] = PartHandler::byteAt(y, at, lineBytes, mode);
-    QCOMPARE(picture.format(), format);
-    const QString difference = pixelDifference(expected, picture);
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    readsAsWritten(file, reads, PartHandler::picture(size, format, mode));
+}
+
+void TestPictureReaderHandler::refusesPixelsLeftUnwritten_data()
+{
+    QTest::addColumn<int>("written"); // bytes of pixels the handler writes, of 32
+    QTest::addColumn<int>("mode"); // 2: 0xA5, the fill, inside every line
+    QTest::addColumn<int>("reads"); // -1: refused as misread
+    QTest::newRow("every pixel") << 32 << 0 << 1;
+    QTest::newRow("every pixel, the fill's value inside") << 32 << 2 << 2;
+    QTest::newRow("the last pixel left") << 31 << 0 << -1;
+    QTest::newRow("the last pixel left, the fill's value inside") << 31 << 2 << -1;
+    QTest::newRow("a line left") << 24 << 0 << -1;
+}
+
+// A reader of a kind whose structure is not followed here, writing some
+// pixels of an 8-bit picture it is given: one it leaves refuses the
+// picture, though it holds what the picture was filled with; one written
+// with that very value is told from it by a second read.
+void TestPictureReaderHandler::refusesPixelsLeftUnwritten()
+{
+    QFETCH(int, written);
+    QFETCH(int, mode);
+    QFETCH(int, reads);
+    const QSize size(8, 4);
+    const QByteArray bytes = PartHandler::file(PartHandler::Xpm, size, written, mode);
+    const QString file = _dir.filePath(QStringLiteral("part.xpm"));
+    QVERIFY(writeBytes(file, bytes));
+    QCOMPARE(PictureLayout::of(bytes).kind(), PictureLayout::Other);
+    readsAsWritten(file, reads, PartHandler::picture(size, QImage::Format_Indexed8, mode));
 }
 
 void TestPictureReaderHandler::readsByContentWhateverTheName_data()
