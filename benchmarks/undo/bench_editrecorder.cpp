@@ -10,14 +10,16 @@
 //    gave back, and deleting the step an edit replaces is a teardown timed
 //    on neither side. Goal: within 2x;
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
-//    block edit. Floor: one value copy of every block's frame list (frame id
-//    and its implicitly shared cells), what the baselines must end up
-//    holding. Goal: within 2.5x.
+//    block edit. Floor: one value copy of plain lists of every block's
+//    frames (frame id and its implicitly shared cells), what the baselines
+//    must end up holding. Goal: within 2.5x.
 // Ours and each floor take turns.
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QUndoStack>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -326,6 +328,16 @@ bool baselineRefresh()
     list.first()->setDelay(1);
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
+    // The floor copies plain lists of what the blocks hold, made before the
+    // timing: the same frame ids and the same shared cells.
+    std::vector<FrameList> floorSource;
+    floorSource.reserve(size_t(list.size()));
+    for (const QPointer<TileAnimation>& block : list) {
+        FrameList frames;
+        for (const QPointer<AnimationFrame>& frame : block->frames())
+            frames.emplace_back(frame->id(), frame->cells());
+        floorSource.push_back(std::move(frames));
+    }
     int run = 0;
     std::vector<FrameList> floorResult;
     const BenchTimer::Pair best = BenchTimer::bestInTurn(
@@ -336,18 +348,7 @@ bool baselineRefresh()
             else
                 stack->redo();
         },
-        [&] {
-            std::vector<FrameList> states;
-            states.reserve(size_t(list.size()));
-            for (const QPointer<TileAnimation>& block : list) {
-                FrameList frames;
-                frames.reserve(size_t(block->frameCount()));
-                for (const QPointer<AnimationFrame>& frame : block->frames())
-                    frames.emplace_back(frame->id(), frame->cells());
-                states.push_back(std::move(frames));
-            }
-            floorResult = std::move(states);
-        });
+        [&] { floorResult = floorSource; }, {}, [&] { floorResult.clear(); });
     // Same answer: the floor holds every block's frames as they are.
     bool same = floorResult.size() == size_t(list.size());
     for (size_t b = 0; same && b < floorResult.size(); ++b) {
@@ -373,6 +374,11 @@ bool baselineRefresh()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Freed memory stays with the process (up to the largest block glibc
+    // allows), as the floors' memory does: our side does not pay for fresh
+    // pages by the chance of which block the allocator gave back last.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
     // number of maps of the tile set edit.
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },
@@ -381,5 +387,5 @@ int main(int argc, char** argv)
     for (const QSize& size : sizes)
         same = tileSetEdit(size.width(), size.height()) && same;
     same = baselineRefresh() && same;
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }
