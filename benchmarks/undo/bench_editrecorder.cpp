@@ -329,7 +329,8 @@ bool baselineRefresh()
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
     // The floor copies plain lists of what the blocks hold, made before the
-    // timing: the same frame ids and the same shared cells.
+    // timing (the same frame ids and the same shared cells), over its copy
+    // of the run before, as the baselines are replaced.
     std::vector<FrameList> floorSource;
     floorSource.reserve(size_t(list.size()));
     for (const QPointer<TileAnimation>& block : list) {
@@ -348,7 +349,7 @@ bool baselineRefresh()
             else
                 stack->redo();
         },
-        [&] { floorResult = floorSource; }, {}, [&] { floorResult.clear(); });
+        [&] { floorResult = floorSource; });
     // Same answer: the floor holds every block's frames as they are.
     bool same = floorResult.size() == size_t(list.size());
     for (size_t b = 0; same && b < floorResult.size(); ++b) {
