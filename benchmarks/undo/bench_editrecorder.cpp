@@ -10,9 +10,9 @@
 //    gave back, and deleting the step an edit replaces is a teardown timed
 //    on neither side. Goal: within 2x;
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
-//    block edit. Floor: one value copy of plain lists of every block's
-//    frames (frame id and its implicitly shared cells), what the baselines
-//    must end up holding. Goal: within 2.5x.
+//    block edit. Floor: one value copy of plain records of every block (its
+//    size, delay, type and tile keys, each frame's id and implicitly shared
+//    cells), what the baselines must end up holding. Goal: within 2.5x.
 // Ours and each floor take turns.
 
 #include <QCoreApplication>
@@ -299,8 +299,39 @@ bool tileSetEdit(int side, int mapCount)
     return same;
 }
 
-// What the baselines must hold for one block: each frame's id and cells.
-using FrameList = std::vector<std::pair<QUuid, AnimationFrame::Cells>>;
+// What the baselines must hold for one block: its size, delay, type, the
+// keys of the tiles its cells name, and each frame's id and cells.
+struct BlockRecord
+{
+    QSize size;
+    int delay = 0;
+    MapObjectType type = Quorvane::Normal;
+    QList<quint32> keys;
+    std::vector<std::pair<QUuid, AnimationFrame::Cells>> frames;
+
+    explicit BlockRecord(const TileAnimation& block)
+        : size(block.size())
+        , delay(block.delay())
+        , type(block.mapObjectType())
+        , keys(block.cellNumbering().keys())
+    {
+        for (const QPointer<AnimationFrame>& frame : block.frames())
+            frames.emplace_back(frame->id(), frame->cells());
+    }
+
+    bool operator==(const TileAnimation::State& state) const
+    {
+        if (size != state.size || delay != state.delay || type != state.type || keys != state.numbering.keys()
+            || frames.size() != size_t(state.frames.size()))
+            return false;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            if (frames[f].first != state.frames.at(qsizetype(f)).id
+                || frames[f].second != state.frames.at(qsizetype(f)).cells)
+                return false;
+        }
+        return true;
+    }
+};
 
 bool baselineRefresh()
 {
@@ -328,19 +359,15 @@ bool baselineRefresh()
     list.first()->setDelay(1);
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
-    // The floor copies plain lists of what the blocks hold, made before the
-    // timing (the same frame ids and the same shared cells), over its copy
+    // The floor copies plain records of what the blocks hold, made before
+    // the timing (the same shared keys, frame ids and cells), over its copy
     // of the run before, as the baselines are replaced.
-    std::vector<FrameList> floorSource;
+    std::vector<BlockRecord> floorSource;
     floorSource.reserve(size_t(list.size()));
-    for (const QPointer<TileAnimation>& block : list) {
-        FrameList frames;
-        for (const QPointer<AnimationFrame>& frame : block->frames())
-            frames.emplace_back(frame->id(), frame->cells());
-        floorSource.push_back(std::move(frames));
-    }
+    for (const QPointer<TileAnimation>& block : list)
+        floorSource.emplace_back(*block);
     int run = 0;
-    std::vector<FrameList> floorResult;
+    std::vector<BlockRecord> floorResult;
     const BenchTimer::Pair best = BenchTimer::bestInTurn(
         Runs,
         [&] {
@@ -350,15 +377,13 @@ bool baselineRefresh()
                 stack->redo();
         },
         [&] { floorResult = floorSource; });
-    // Same answer: the floor holds every block's frames as they are.
+    // Same answer: the floor holds every block as it is with the edit done,
+    // as when the floor's records were made.
+    if (stack->canRedo())
+        stack->redo();
     bool same = floorResult.size() == size_t(list.size());
-    for (size_t b = 0; same && b < floorResult.size(); ++b) {
-        const TileAnimation::State state = list.at(qsizetype(b))->tileState();
-        same = floorResult[b].size() == size_t(state.frames.size());
-        for (size_t f = 0; same && f < floorResult[b].size(); ++f)
-            same = floorResult[b][f].first == state.frames.at(qsizetype(f)).id
-                && floorResult[b][f].second == state.frames.at(qsizetype(f)).cells;
-    }
+    for (size_t b = 0; same && b < floorResult.size(); ++b)
+        same = floorResult[b] == list.at(qsizetype(b))->tileState();
     BenchTimer::reportGoal(
         QStringLiteral("Baseline refresh: %1 blocks of %2 frames of %3x%3 cells (undo of one block edit)")
             .arg(BlockCount)
