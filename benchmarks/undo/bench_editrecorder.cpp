@@ -19,12 +19,11 @@
 #include <QSet>
 #include <QUndoStack>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 

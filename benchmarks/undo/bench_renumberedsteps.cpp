@@ -20,11 +20,10 @@
 #include <QCoreApplication>
 #include <QUndoStack>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -320,12 +319,13 @@ int runCase(const Case& c, int side, int mapCount)
     BenchTimer::reportGoal("  a move, with the steps (best)", moveMs, moveFloorMs, TimeGoal);
     BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, undone.floor, TimeGoal);
     BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, redone.floor, TimeGoal);
-    std::printf("  undo and redo of a step (mean) %.4f ms, floor %.4f ms; with nothing renumbered since %.4f ms, "
-                "floor %.4f ms\n",
-                (undone.total + redone.total) / (undone.count + redone.count),
-                (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count),
-                (plain[0].total + plain[1].total) / (plain[0].count + plain[1].count),
-                (plain[0].floorTotal + plain[1].floorTotal) / (plain[0].count + plain[1].count));
+    std::printf(
+        "  undo and redo of a step (mean) %.4f ms, floor %.4f ms; with nothing renumbered since %.4f ms, "
+        "floor %.4f ms\n",
+        (undone.total + redone.total) / (undone.count + redone.count),
+        (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count),
+        (plain[0].total + plain[1].total) / (plain[0].count + plain[1].count),
+        (plain[0].floorTotal + plain[1].floorTotal) / (plain[0].count + plain[1].count));
     const qint64 mapBytes = qint64(side) * side * 2 * qint64(sizeof(TileMap::TileData));
     std::printf(
         "  goal: the move adds less than one map's cells to what is held (%.3f MiB; one map %.2f MiB; "
