@@ -148,9 +148,12 @@ public:
     }
 
     // The recorded cells written into the map, each number through the
-    // table when given (the renumbering since the step), else as it is.
-    void writeBack(PlainMap& map, const int* table) const
+    // table when given (the renumbering since the step; numbers past its end
+    // stay), else as it is.
+    void writeBack(PlainMap& map, const std::vector<int>* renumbering) const
     {
+        const int* table = renumbering ? renumbering->data() : nullptr;
+        const unsigned limit = renumbering ? unsigned(renumbering->size()) : 0;
         for (const Row& row : _rows) {
             TileMap::TileData* out = map.layers[row.layer].data() + row.y * map.width;
             const TileMap::TileData* in = row.cells.data();
@@ -161,7 +164,8 @@ public:
             }
             for (size_t x = 0; x < count; ++x) {
                 out[x] = in[x];
-                out[x].index = table[in[x].index];
+                if (unsigned(in[x].index) < limit)
+                    out[x].index = table[in[x].index];
             }
         }
     }
@@ -292,7 +296,7 @@ int runCase(const Case& c, int side, int mapCount)
                         stack->redo();
                 });
                 const double floorMs = BenchTimer::onceMs(
-                    [&] { floorStep.writeBack(floorMap, renumber ? permutation.data() : nullptr); });
+                    [&] { floorStep.writeBack(floorMap, renumber ? &permutation : nullptr); });
                 Applied& side = result[undo ? 0 : 1];
                 side.best = std::min(side.best, ms);
                 side.total += ms;
