@@ -165,6 +165,18 @@ public:
         }
     }
 
+    // Reads every cell, untimed before each run, as ours finds its cells
+    // just gone through by the undo and redo measured before it.
+    void touch()
+    {
+        qint32 sum = 0;
+        for (const std::vector<TileMap::TileData>& layer : _layers) {
+            for (const TileMap::TileData& cell : layer)
+                sum += cell.index;
+        }
+        _touched = sum;
+    }
+
     // Whether the last run made the edit (rather than took it back).
     bool edited() const { return _edited; }
 
@@ -191,6 +203,7 @@ private:
     qint32 _inserted;
     std::vector<std::vector<TileMap::TileData>> _layers;
     bool _edited = false;
+    volatile qint32 _touched = 0;
 };
 
 // Returns whether the step and the maps hold what the floor does.
@@ -239,7 +252,8 @@ bool tileSetEdit(int side, int mapCount)
         drop = std::min(drop, BenchTimer::onceMs([&] { stack->clear(); }));
     };
     const BenchTimer::Pair edit = BenchTimer::bestInTurn(
-        Runs, [&] { p.tiles->insertTile(Inserted); }, [&] { floorEdit.run(); }, takeBack);
+        Runs, [&] { p.tiles->insertTile(Inserted); }, [&] { floorEdit.run(); }, takeBack,
+        [&] { floorEdit.touch(); });
     const double recorded = edit.ours;
     const double floor = edit.floor;
     takeBack();
