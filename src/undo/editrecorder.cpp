@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -285,7 +286,8 @@ template<typename Item, typename State> void refreshInPlace(QHash<Item*, State>&
     entries.reserve(size_t(baselines.size()));
     for (auto it = baselines.begin(); it != baselines.end(); ++it)
         entries.emplace_back(it.key(), &it.value());
-    std::sort(entries.begin(), entries.end());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return std::less<Item*>()(a.first, b.first); });
     for (const auto& [animation, state] : entries) {
         if (!holdsState(*state, *animation))
             *state = FrameEdits<Item>::capture(animation);
