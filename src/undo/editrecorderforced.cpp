@@ -53,6 +53,9 @@ bool EditRecorder::samePixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.format() != b.format())
         return false;
+    // Copies sharing one picture, as a tile and its record mostly are.
+    if (a.constBits() == b.constBits())
+        return true;
     const qsizetype bytes = qsizetype(a.width()) * a.depth() / 8;
     for (int y = 0; y < a.height(); ++y) {
         if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(bytes)) != 0)

@@ -241,6 +241,11 @@ EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) cons
     const QList<QRgb> colours = paletteColours(tileSet);
     for (const Tile* tile : tileSet->tiles())
         capture.tiles.append(recordOf(tile, colours));
+    // The maps and blocks only for a delete, the one edit that leaves cells
+    // of a gone tile to find: held through any other edit, they would only
+    // make its renumbering copy every row it changes.
+    if (!tileSet->removing())
+        return capture;
     if (_project) {
         for (const QPointer<Map>& map : std::as_const(_project->maps())) {
             if (map && map->tileSet() == tileSet)
