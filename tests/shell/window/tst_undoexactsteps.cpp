@@ -227,9 +227,11 @@ private:
     // A tile dragged from the picker onto a cell of Row's first frame in the
     // block list's tab.
     void dropTileOnBlock(int tile, const QPoint& cell);
-    // The Place Sprite tool chosen on the map in front, then the placed
-    // sprite under the pointer deleted with the Delete key, or dragged to
-    // another pixel: one step on the map's stack.
+    // The Place Sprite tool chosen on the map in front, whose view it
+    // returns (null when that failed); then the placed sprite under the
+    // pointer deleted with the Delete key, or dragged to another pixel: one
+    // step on the map's stack.
+    MapEditor::View* placeSpriteToolInFront();
     void deletePlacedSprite(const QPoint& pixel);
     void dragPlacedSprite(const QPoint& from, const QPoint& to);
     void selectAndCopy(const QPoint& from, const QPoint& to);
@@ -389,16 +391,22 @@ void TestUndoExactSteps::dropTileOnBlock(int tile, const QPoint& cell)
     QCOMPARE(frames.selectedPosition(), cell);
 }
 
-void TestUndoExactSteps::deletePlacedSprite(const QPoint& pixel)
+MapEditor::View* TestUndoExactSteps::placeSpriteToolInFront()
 {
     auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
-    QVERIFY(view);
+    QToolButton* tool = view ? view->_toolPalette.button(Quorvane::Ui::PlaceSprite) : nullptr;
+    if (tool)
+        QTest::mouseClick(tool, Qt::LeftButton);
+    return tool && view->_mapGrid.mode() == Quorvane::Ui::PlaceSprite ? view : nullptr;
+}
+
+void TestUndoExactSteps::deletePlacedSprite(const QPoint& pixel)
+{
     QUndoStack* stack = activeStack();
     const int steps = stack->count();
+    MapEditor::View* view = placeSpriteToolInFront();
+    QVERIFY(view);
     const qsizetype placed = view->_map->sprites().size();
-    QToolButton* tool = view->_toolPalette.button(Quorvane::Ui::PlaceSprite);
-    QVERIFY(tool);
-    QTest::mouseClick(tool, Qt::LeftButton);
     MapEditor::MapGrid& grid = view->_mapGrid;
     QTest::mouseMove(&grid, grid.metrics().mapPixelToWidget(pixel) + QPoint(2, 2));
     view->setFocus();
@@ -409,13 +417,10 @@ void TestUndoExactSteps::deletePlacedSprite(const QPoint& pixel)
 
 void TestUndoExactSteps::dragPlacedSprite(const QPoint& from, const QPoint& to)
 {
-    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
-    QVERIFY(view);
     QUndoStack* stack = activeStack();
     const int steps = stack->count();
-    QToolButton* tool = view->_toolPalette.button(Quorvane::Ui::PlaceSprite);
-    QVERIFY(tool);
-    QTest::mouseClick(tool, Qt::LeftButton);
+    MapEditor::View* view = placeSpriteToolInFront();
+    QVERIFY(view);
     MapEditor::MapGrid& grid = view->_mapGrid;
     const QPoint grab(1, 1);
     const QPoint press = grid.metrics().mapPixelToWidget(from + grab) + QPoint(1, 1);
