@@ -119,9 +119,9 @@ public:
     // list as an earlier merge left it) and `found` (that list as found
     // later), only values whose count differs between the two are merged:
     // that merge already did what it could with the others. Values of
-    // `owed` it added are merged all the same: it could not add them then.
-    // Given `order` (the list an earlier merge's state was taken from), a
-    // value added also goes after the value before it there, when that one
+    // `owed` that this merge adds are merged all the same: that merge could
+    // not reach them. Given `order` (another list holding the values added),
+    // a value added also goes after the value before it there, when that one
     // is still to come.
     template<typename Item, typename Hash>
     static QList<Item> list(const QList<Item>& live, const QList<Item>& replaced, const QList<Item>& state,
