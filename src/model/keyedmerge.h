@@ -118,11 +118,16 @@ public:
     // is `state`. Hash gives a value's std::size_t hash. Given `since` (a
     // list as an earlier merge left it) and `found` (that list as found
     // later), only values whose count differs between the two are merged:
-    // that merge already did what it could with the others.
+    // that merge already did what it could with the others. Values of
+    // `owed` that this merge adds are merged all the same: that merge could
+    // not reach them. Given `order` (another list holding the values added),
+    // a value added also goes after the value before it there, when that one
+    // is still to come.
     template<typename Item, typename Hash>
     static QList<Item> list(const QList<Item>& live, const QList<Item>& replaced, const QList<Item>& state,
                             const Hash& hash, const QList<Item>* since = nullptr,
-                            const QList<Item>* found = nullptr)
+                            const QList<Item>* found = nullptr, const QList<Item>* owed = nullptr,
+                            const QList<Item>* order = nullptr)
     {
         using Counts = std::unordered_map<Item, int, Hash>;
         // Above 0: the step removed that many going to state; below 0: added.
@@ -151,7 +156,8 @@ public:
                 if ((held == liveCount.end() ? 0 : held->second) != replacedCount[item])
                     count = 0;
                 const auto changed = changedSince.find(item);
-                if (since && found && (changed == changedSince.end() || changed->second == 0))
+                const bool stillOwed = count < 0 && owed && owed->contains(item);
+                if (since && found && (changed == changedSince.end() || changed->second == 0) && !stillOwed)
                     count = 0;
             }
         }
@@ -172,16 +178,8 @@ public:
         QList<Item> result;
         result.reserve(kept.size() + state.size());
         qsizetype next = 0;
-        for (const Item& item : state) {
-            auto& count = surplus[item];
-            if (count < 0) {
-                ++count;
-                result.append(item);
-                continue;
-            }
-            const auto held = left.find(item);
-            if (held == left.end() || held->second == 0)
-                continue; // changed or removed since
+        // The kept values up to the first still to come that equals `item`.
+        const auto keepUpTo = [&](const Item& item) {
             while (next < kept.size()) {
                 const Item& keep = kept.at(next++);
                 --left[keep];
@@ -189,6 +187,24 @@ public:
                 if (keep == item)
                     break;
             }
+        };
+        Counts added(size_t(state.size()), hash);
+        for (const Item& item : state) {
+            auto& count = surplus[item];
+            if (count < 0) {
+                ++count;
+                if (order) {
+                    const Item* before = earlierStillToCome(*order, item, added[item]++, left);
+                    if (before)
+                        keepUpTo(*before);
+                }
+                result.append(item);
+                continue;
+            }
+            const auto held = left.find(item);
+            if (held == left.end() || held->second == 0)
+                continue; // changed or removed since
+            keepUpTo(item);
         }
         while (next < kept.size())
             result.append(kept.at(next++));
@@ -196,6 +212,25 @@ public:
     }
 
 private:
+    // The nearest value before the `occurrence`th `item` of `order` that
+    // `pending` still counts; null when there is none.
+    template<typename Item, typename Counts>
+    static const Item* earlierStillToCome(const QList<Item>& order, const Item& item, int occurrence,
+                                          const Counts& pending)
+    {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < order.size() && at < 0; ++i) {
+            if (order.at(i) == item && occurrence-- == 0)
+                at = i;
+        }
+        while (--at >= 0) {
+            const auto held = pending.find(order.at(at));
+            if (held != pending.end() && held->second > 0)
+                return &order.at(at);
+        }
+        return nullptr;
+    }
+
     template<typename Cell> static auto shown(const Cell& cell, int) -> decltype(bool(cell.visible))
     {
         return cell.visible;

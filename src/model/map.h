@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -156,6 +157,11 @@ public:
         // they still show that, as a block drawn again as it is now took
         // nothing there to give back.
         QHash<quint64, TileMap::TileData> unchangedUnderBlocks;
+        // Single placed sprites the step changes whose sprite was gone when
+        // the apply ended, with their sprite's key (their number left 0): it
+        // could not reach them, so it did not find them as it left them, and
+        // the next apply puts them back once their sprite is back.
+        QList<QPair<PlacedSprite, quint32>> owedSprites;
     };
     void apply(const State& state, const State& replaced, Applied* applied);
     // Cells apply gave a gone tile, still showing the tile that stood for
@@ -206,9 +212,18 @@ private:
     const SpriteBank* spriteBank(const QUuid& id) const;
     QList<PlacedSprite> placedAsSeen(const State& state) const;
     State listsState() const;
+    // What one merge of placed sprites reads besides the step's lists, and
+    // what it owes.
+    struct SpriteMerge
+    {
+        const State* since = nullptr; // the lists the last apply left
+        const QList<PlacedSprite>* found = nullptr; // the placed sprites as this apply found them
+        const Applied* last = nullptr; // the last apply, for what it owes
+        const State* order = nullptr; // the lists whose order what comes back follows too
+        QList<QPair<PlacedSprite, quint32>>* owed = nullptr; // what this merge owes
+    };
     QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
-                                       const State& replaced, const State* since = nullptr,
-                                       const QList<PlacedSprite>* found = nullptr) const;
+                                       const State& replaced, const SpriteMerge& merge) const;
     static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
                                TileMap::Rows& rows);
     void renumberLayers(int index, int step);

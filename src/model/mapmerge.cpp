@@ -108,6 +108,22 @@ QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const Numberin
     return result;
 }
 
+// The single placed sprites the step adds or removes whose sprite is gone
+// (numberNow gives no number), each noted once.
+void noteOwed(const QList<ShownSprite>& replaced, const QList<ShownSprite>& state,
+              const std::function<int(const ShownSprite&)>& numberNow,
+              QList<QPair<Map::PlacedSprite, quint32>>& owed)
+{
+    for (const QList<ShownSprite>* side : { &replaced, &state }) {
+        for (const ShownSprite& item : *side) {
+            const QPair<Map::PlacedSprite, quint32> sprite { item.sprite, quint32(item.key) };
+            if (item.key >= 0 && numberNow(item) < 0 && replaced.count(item) != state.count(item)
+                && !owed.contains(sprite))
+                owed.append(sprite);
+        }
+    }
+}
+
 } // namespace
 
 void Map::apply(const State& state, const State& replaced)
@@ -256,10 +272,17 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         }
     }
 
+    // What comes back where the last apply took it goes after what stands
+    // before it in the step's own lists too: the last apply found the
+    // list without what another document had taken away then.
+    QList<QPair<PlacedSprite, quint32>> owed;
+    SpriteMerge takenBack;
+    takenBack.order = &state;
+    const SpriteMerge own { takeBack ? &applied->left : nullptr, takeBack ? &_sprites : nullptr, applied, nullptr,
+                            &owed };
     QList<PlacedSprite> sprites = takeBack
-        ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left), state, replaced, &applied->left,
-                         &_sprites)
-        : appliedSprites(_sprites, state, replaced);
+        ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left, takenBack), state, replaced, own)
+        : appliedSprites(_sprites, state, replaced, own);
     if (sprites != _sprites) {
         _sprites = std::move(sprites);
         changed = true;
@@ -273,6 +296,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             : QHash<quint64, TileMap::TileData>();
         applied->found = std::move(found);
         applied->left = std::move(now);
+        applied->owedSprites = std::move(owed);
         applied->seen = true;
         if (reshapes) {
             applied->found.tiles = foundTiles;
@@ -382,10 +406,10 @@ void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, cons
 
 // The placed sprites the step puts back, in the live numbers: what it removed
 // goes, what it added comes back, a single sprite compared by the sprite it
-// shows. A sprite gone since is not put back, as its delete dropped it.
+// shows. A sprite gone since is not put back, as its delete dropped it; the
+// step's placed sprites of a gone sprite are owed.
 QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
-                                             const State& replaced, const State* since,
-                                             const QList<PlacedSprite>* found) const
+                                             const State& replaced, const SpriteMerge& merge) const
 {
     // Only banks the recorded lists were read through are read by key live;
     // the live numbering of each is taken once.
@@ -406,18 +430,39 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
             return found == numberings->cend() || found->isEmpty() ? nullptr : &found.value();
         };
     };
+    const bool followsLast = merge.since && merge.found;
     QList<ShownSprite> sinceShown;
     QList<ShownSprite> foundShown;
-    if (since && found) {
-        sinceShown = shown(since->sprites, in(since->spriteNumberings));
-        foundShown = shown(*found, liveNumbering);
+    QList<ShownSprite> owedShown;
+    if (followsLast) {
+        sinceShown = shown(merge.since->sprites, in(merge.since->spriteNumberings));
+        foundShown = shown(*merge.found, liveNumbering);
     }
+    if (merge.last) {
+        for (const auto& [sprite, key] : merge.last->owedSprites)
+            owedShown.append({ sprite, qint64(key) });
+    }
+    const QList<ShownSprite> replacedShown = shown(replaced.sprites, in(replaced.spriteNumberings));
+    const QList<ShownSprite> stateShown = shown(state.sprites, in(state.spriteNumberings));
+    QList<ShownSprite> orderShown;
+    if (merge.order)
+        orderShown = shown(merge.order->sprites, in(merge.order->spriteNumberings));
     const QList<ShownSprite> merged = KeyedMerge::list(
-        shown(sprites, liveNumbering), shown(replaced.sprites, in(replaced.spriteNumberings)),
-        shown(state.sprites, in(state.spriteNumberings)), ShownSpriteHash(), since && found ? &sinceShown : nullptr,
-        since && found ? &foundShown : nullptr);
+        shown(sprites, liveNumbering), replacedShown, stateShown, ShownSpriteHash(),
+        followsLast ? &sinceShown : nullptr, followsLast ? &foundShown : nullptr,
+        merge.last ? &owedShown : nullptr, merge.order ? &orderShown : nullptr);
 
     QHash<QUuid, QHash<quint32, int>> numberOf;
+    const auto numberNow = [&](const ShownSprite& item) {
+        auto numbers = numberOf.find(item.sprite.bank);
+        if (numbers == numberOf.end()) {
+            const Numbering* numbering = liveNumbering(item.sprite.bank);
+            numbers = numberOf.insert(item.sprite.bank, numbering ? numbering->numbers() : QHash<quint32, int>());
+        }
+        return numbers->value(quint32(item.key), -1);
+    };
+    if (merge.owed)
+        noteOwed(replacedShown, stateShown, numberNow, *merge.owed);
     QList<PlacedSprite> result;
     result.reserve(merged.size());
     for (const ShownSprite& item : merged) {
@@ -425,17 +470,11 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
             result.append(item.sprite);
             continue;
         }
-        const QUuid& bank = item.sprite.bank;
-        auto numbers = numberOf.find(bank);
-        if (numbers == numberOf.end()) {
-            const Numbering* numbering = liveNumbering(bank);
-            numbers = numberOf.insert(bank, numbering ? numbering->numbers() : QHash<quint32, int>());
-        }
-        const auto number = numbers->constFind(quint32(item.key));
-        if (number == numbers->cend())
+        const int number = numberNow(item);
+        if (number < 0)
             continue;
         PlacedSprite sprite = item.sprite;
-        sprite.sprite = number.value();
+        sprite.sprite = number;
         result.append(sprite);
     }
     return result;
