@@ -44,6 +44,7 @@
 #include "shell/support/shelltestsupport.h"
 #include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
+#include "widgets/dialogs/resizemapdialog.h"
 #include "widgets/toolpalette.h"
 
 using FixturePictures::coloursFrom;
@@ -229,8 +230,15 @@ private:
     void dropTileOnBlock(int tile, const QPoint& cell);
     void selectAndCopy(const QPoint& from, const QPoint& to);
     void pasteAt(const QPoint& cell);
+    // The map's Resize Map dialog in front: its fields set and accepted, the
+    // anchor left as it opens (the centre).
+    void resizeTo(const QString& size);
+    // File > Close, then File > Open of the same file, unsaved.
+    void reopen();
     // A closed menu or dialog hands the activation back to its window.
     void activateWindow();
+
+    QString projectPath() const { return _folder.filePath("exact.quorvane"); }
 
     QTemporaryDir _folder;
     QString _fixture;
@@ -263,7 +271,7 @@ void TestUndoExactSteps::cleanup()
 
 void TestUndoExactSteps::openWindow()
 {
-    const QString path = _folder.filePath("exact.quorvane");
+    const QString path = projectPath();
     QFile::remove(path);
     QVERIFY(QFile::copy(_fixture, path));
     _window = std::make_unique<MainWindow>();
@@ -453,6 +461,34 @@ void TestUndoExactSteps::pasteAt(const QPoint& cell)
     WindowInput::leaveViews(*_window);
 }
 
+void TestUndoExactSteps::resizeTo(const QString& size)
+{
+    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
+    QVERIFY(view);
+    // No button of the palette offers Resize: the view's own entry, as the
+    // palette would call it.
+    QVERIFY(QMetaObject::invokeMethod(view, "toolPaletteClicked",
+                                      Q_ARG(Quorvane::Ui::ToolButton, Quorvane::Ui::Resize)));
+    ResizeMapDialog& dialog = view->resizeDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), HangDeadline::Milliseconds);
+    const QStringList sides = size.split('x');
+    const QSize wanted(sides.value(0).toInt(), sides.value(1).toInt());
+    dialog._width->setValue(wanted.width());
+    dialog._height->setValue(wanted.height());
+    dialog.accept();
+    QCOMPARE(view->_map->tileMap()->size(), wanted);
+}
+
+void TestUndoExactSteps::reopen()
+{
+    _window->_menuBar.fileMenu().closeAction()->trigger();
+    QVERIFY(!project());
+    emit _window->_menuBar.fileMenu().openProject(projectPath());
+    QVERIFY(project());
+    QCOMPARE(_window->_tabs.count(), Maps.size() + 2);
+    activateWindow();
+}
+
 void TestUndoExactSteps::run(const QString& step)
 {
     const QStringList words = step.split(' ');
@@ -529,6 +565,10 @@ void TestUndoExactSteps::run(const QString& step)
         selectAndCopy(pointOf(words.at(1)), pointOf(words.at(2)));
     } else if (verb == "paste") {
         pasteAt(pointOf(words.at(2)));
+    } else if (verb == "resize") {
+        resizeTo(words.at(2));
+    } else if (verb == "reopen") {
+        reopen();
     } else {
         QFAIL(qPrintable("no such step: " + step));
     }
@@ -555,6 +595,9 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     //   copy <x,y> <x,y>               cells selected on the map, Ctrl+C
     //   paste at <x,y>                 Ctrl+V, then a click on the map; notes
     //                                  what the map must show as "pasted"
+    //   resize to <w>x<h>              the map's Resize Map dialog, anchored
+    //                                  at the centre
+    //   reopen                         File > Close, then File > Open
     //   undo, redo                     Edit > Undo or Redo for the tab in
     //                                  front; "in tile editor" added: with the
     //                                  tile editor focused
@@ -687,6 +730,37 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     QTest::newRow("cells copied, a tile moved, then pasted")
         << QStringList { "Level2" } << QStringList { "in Level",  "copy 0,1 3,1", "move tile 3 8",
                                                      "in Level2", "paste at 5,3", "expect pasted" };
+    QTest::newRow("cells copied, the project opened again, then pasted")
+        << QStringList { "Level2" }
+        << QStringList { "in Level", "copy 0,1 3,1", "reopen", "in Level2", "paste at 5,3", "expect pasted" };
+
+    // Cells a resize cut or moved come back as they were after a Delete
+    // Tile undone with another tab in front. Level's bottom row shows tile
+    // 10 at 3,5; growing by two each way moves every cell by one.
+    QTest::newRow("row cut by a resize comes back after a Delete Tile undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level", "note start", "resize to 10x5", "in Blocks", "delete tile 10",
+                         "in Level", "undo",       "redo",           "in Blocks", "undo",
+                         "in Level", "undo",       "expect start" };
+    QTest::newRow("Delete Tile undone after a resize that moved the cells")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start", "in Blocks", "delete tile 10", "in Level", "resize to 12x8",
+                         "in Blocks",  "undo",      "in Level",       "undo",     "expect start" };
+    QTest::newRow("Delete Tile undone after two resizes, the second undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start",     "in Blocks",       "delete tile 10", "in Level",
+                         "resize to 12x8", "resize to 14x10", "undo",           "in Blocks",
+                         "undo",           "in Level",        "undo",           "expect start" };
+    QTest::newRow("Delete Tile undone after a resize moved a cell a redo showed it in")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level",      "note start", "paint 1 at 0,0", "undo",           "in Blocks",
+                         "delete tile 1", "in Level",   "redo",           "resize to 12x8", "in Blocks",
+                         "undo",          "in Level",   "undo",           "undo",           "expect start" };
+    QTest::newRow("Delete Tile undone after a resize undone and redone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start",     "in Blocks", "delete tile 10", "in Level",
+                         "resize to 12x8", "undo",      "redo",           "in Blocks",
+                         "undo",           "in Level",  "undo",           "expect start" };
 
     // A block's frame edit redraws its placements.
     QTest::newRow("tile dropped into a block's frame")
