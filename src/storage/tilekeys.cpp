@@ -6,11 +6,10 @@
 #include <QPointer>
 #include <QUuid>
 
-#include <cstring>
-
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tileset.h"
+#include "storage/projectfile.h"
 
 namespace {
 
@@ -27,19 +26,6 @@ QHash<QUuid, Kept>& kept()
 {
     static QHash<QUuid, Kept> table;
     return table;
-}
-
-// The pixels alone: a tile's colour table follows its palette.
-bool samePixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return false;
-    const size_t rowBytes = (size_t(a.width()) * size_t(a.depth()) + 7) / 8;
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -69,7 +55,8 @@ void TileKeys::giveBack(TileSet* tileSet)
         return;
     const QList<Tile*>& tiles = tileSet->tiles();
     for (qsizetype number = 0; number < tiles.size() && number < found->keys.size(); ++number) {
-        if (samePixels(*tiles.at(number)->image(), found->images.at(number)))
+        // The pixels alone: a tile's colour table follows its palette.
+        if (ProjectFile::samePixels(*tiles.at(number)->image(), found->images.at(number)))
             tiles.at(number)->setKey(found->keys.at(number));
     }
 }

@@ -26,6 +26,15 @@ Project* loaded(ProjectStore& store, const QString& path)
     return store.load(path) ? store.project() : nullptr;
 }
 
+// The store's new project filled with a sample and saved at path; false
+// when the save failed.
+bool savedSample(ProjectStore& store, const QString& path, ProjectFactory::Sample* sample)
+{
+    *sample = ProjectFactory::fillSample(store.createProject("Keys"));
+    store.setFilePath(path);
+    return store.save(false);
+}
+
 } // namespace
 
 class TestTileKeys : public QObject
@@ -52,9 +61,8 @@ void TestTileKeys::keysComeBackAfterClose()
     QTemporaryDir folder;
     const QString path = folder.filePath("keys.quorvane");
     ProjectStore store;
-    const ProjectFactory::Sample sample = ProjectFactory::fillSample(store.createProject("Keys"));
-    store.setFilePath(path);
-    QVERIFY(store.save(false));
+    ProjectFactory::Sample sample;
+    QVERIFY(savedSample(store, path, &sample));
     if (readFirst)
         QVERIFY(loaded(store, path));
     const QList<quint32> keys = keysOf(store.project(), sample.tileSet);
@@ -72,9 +80,8 @@ void TestTileKeys::changedPixelsTakeNewKeys()
     QTemporaryDir folder;
     const QString first = folder.filePath("first.quorvane");
     ProjectStore store;
-    const ProjectFactory::Sample sample = ProjectFactory::fillSample(store.createProject("Keys"));
-    store.setFilePath(first);
-    QVERIFY(store.save(false));
+    ProjectFactory::Sample sample;
+    QVERIFY(savedSample(store, first, &sample));
     // Saved again elsewhere with tile 1 drawn over: the first file's tile 1
     // no longer shows what the kept key's tile shows.
     TileSet* tiles = store.project()->tileSet(sample.tileSet);
@@ -103,9 +110,8 @@ void TestTileKeys::keysHeldByAnOpenProjectAreNotGivenTwice()
     QTemporaryDir folder;
     const QString path = folder.filePath("keys.quorvane");
     ProjectStore store;
-    const ProjectFactory::Sample sample = ProjectFactory::fillSample(store.createProject("Keys"));
-    store.setFilePath(path);
-    QVERIFY(store.save(false));
+    ProjectFactory::Sample sample;
+    QVERIFY(savedSample(store, path, &sample));
     const QList<quint32> keys = keysOf(store.project(), sample.tileSet);
 
     ProjectStore second;
