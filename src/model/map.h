@@ -171,6 +171,10 @@ public:
     // changed; announces nothing, as renumberTiles called by a structure
     // step does not.
     bool showReturnedTiles();
+    // Notes a cell a resize took away, at its place beyond the layer's edge,
+    // as showing `shown` (its number read as a key) for the tile with `key`:
+    // should it come back so, it shows that tile where it is in the set.
+    void noteGoneCell(int layer, const QPoint& place, quint32 key, const TileMap::TileData& shown);
     // Draws the block's first frame again into every placement of it, for a
     // block whose frames were edited, undone or redone, as the project reader
     // draws it; emits restored when a cell changed.
@@ -273,10 +277,6 @@ private:
     // noted of it.
     static bool showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
                              const QHash<quint32, int>& numberOf);
-    // The layers' cells that show another tile for a gone one, as noted,
-    // given the gone tile's number in the numbering returned: the live one
-    // with the gone tiles' keys after it.
-    Numbering namingGoneTiles(TileMap::Rows (&layers)[2], const Numbering& live) const;
     QPoint _origin;
 
     bool _batchingSwaps = false;

@@ -42,9 +42,13 @@ struct PlacementHash
 
 using NumberingOf = std::function<const Numbering*(const QUuid&)>;
 
+// Places above and left of the map (cells a resize took away there) are
+// kept too.
+constexpr qsizetype PlaceBias = qsizetype(1) << 30;
+
 quint64 cellPlace(int layer, qsizetype x, qsizetype y)
 {
-    return quint64(layer) << 62 | quint64(y) << 31 | quint64(x);
+    return quint64(layer) << 62 | quint64(y + PlaceBias) << 31 | quint64(x + PlaceBias);
 }
 
 // A cellPlace unpacked.
@@ -57,7 +61,8 @@ struct CellAt
 
 CellAt cellAt(quint64 place)
 {
-    return { int(place >> 62), qsizetype(place & 0x7FFFFFFF), qsizetype((place >> 31) & 0x7FFFFFFF) };
+    return { int(place >> 62), qsizetype(place & 0x7FFFFFFF) - PlaceBias,
+             qsizetype((place >> 31) & 0x7FFFFFFF) - PlaceBias };
 }
 
 // The object cells under the placements one list holds and the other does
@@ -155,11 +160,6 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         || !KeyedMerge::sameShape(state.objects, replaced.objects);
     const TileMap::Rows foundTiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
     const TileMap::Rows foundObjects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
-    // The cells as the opposite apply brings back those it takes away: a
-    // cell showing another tile for a gone one as the gone tile, to show it
-    // once it is back.
-    TileMap::Rows taken[2] = { foundTiles, foundObjects };
-    const Numbering takenNumbering = reshapes && applied ? namingGoneTiles(taken, live) : live;
     // The shape the step puts back moves the cells it keeps as its resize
     // did, and the map's origin and notes with them.
     const QPoint foundOrigin = _origin;
@@ -178,7 +178,6 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         if (!KeyedMerge::sameShape(now, index == 0 ? applied->left.tiles : applied->left.objects))
             return;
         const QHash<quint32, int> numberOf = live.numbers();
-        const QList<quint32>& takenKeys = applied->found.tileNumbering.keys();
         for (qsizetype y = 0; y < result.size() && y < taken.size(); ++y) {
             const qsizetype nowY = y + stateAt.y();
             const qsizetype width = nowY >= 0 && nowY < now.size() ? now.at(nowY).size() : 0;
@@ -186,21 +185,19 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
                 if (x + stateAt.x() >= 0 && x + stateAt.x() < width)
                     continue; // not taken away
                 TileMap::TileData cell = taken.at(y).at(x);
-                const quint32 key
-                    = cell.index >= 0 && cell.index < takenKeys.size() ? takenKeys.at(cell.index) : 0;
                 cell.index = takenToLive(cell.index);
-                if (cell.index == KeyedMerge::NoMatch || cell == result.at(y).at(x))
+                if (cell.index == KeyedMerge::NoMatch)
                     continue;
-                result[y][x] = cell;
-                const quint64 place = cellPlace(index, x, y);
-                // One that shows another tile for a gone one is noted so.
-                if (key == 0 || numberOf.contains(key) || cell.index < 0 || cell.index >= live.size()) {
-                    _goneCells.remove(place);
-                    continue;
+                // Taken away showing another tile for a gone one, it shows
+                // that tile once it is back.
+                const auto note = _goneCells.constFind(cellPlace(index, x, y));
+                if (note != _goneCells.cend() && showsAsNoted(*note, cell, live, numberOf)) {
+                    const auto back = numberOf.constFind(note->key);
+                    if (back != numberOf.cend())
+                        cell.index = back.value();
                 }
-                GoneCell gone { key, cell };
-                gone.shown.index = qint32(live.keys().at(cell.index));
-                _goneCells.insert(place, gone);
+                if (cell != result.at(y).at(x))
+                    result[y][x] = cell;
             }
         }
     };
@@ -225,8 +222,8 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive, stateAt);
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
-        noteGoneCells(index, cells->tiles(), result, now, goneKeys, stateAt);
         broughtBack(index, cells->tiles(), result);
+        noteGoneCells(index, cells->tiles(), result, now, goneKeys, stateAt);
         if (result == cells->tiles())
             return;
         cells->setTiles(result);
@@ -251,8 +248,8 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         TileMap::Rows result = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(),
                                                    state.objects, stateToLive, stateAt);
         keepUnderBlocks(_objectMap->tiles(), result);
-        noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys, stateAt);
         broughtBack(1, _objectMap->tiles(), result);
+        noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys, stateAt);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
             changed = true;
@@ -308,9 +305,9 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         applied->left = std::move(now);
         applied->seen = true;
         if (reshapes) {
-            applied->found.tiles = taken[0];
-            applied->found.objects = taken[1];
-            applied->found.tileNumbering = takenNumbering;
+            applied->found.tiles = foundTiles;
+            applied->found.objects = foundObjects;
+            applied->found.tileNumbering = live;
             applied->left.tiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
             applied->left.objects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
         }
@@ -371,8 +368,12 @@ bool Map::showReturnedTiles()
         const auto [layer, x, y] = cellAt(it.key());
         if (cells[layer] && !changed[layer])
             rows[layer] = cells[layer]->tiles();
-        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()
-            && showsAsNoted(it.value(), rows[layer].at(y).at(x), live, numberOf)) {
+        if (cells[layer] && (y < 0 || y >= rows[layer].size() || x < 0 || x >= rows[layer].at(y).size())) {
+            // Taken away by a resize: shown as its tile when it comes back.
+            ++it;
+            continue;
+        }
+        if (cells[layer] && showsAsNoted(it.value(), rows[layer].at(y).at(x), live, numberOf)) {
             rows[layer][y][x].index = number.value();
             changed[layer] = true;
         }
@@ -395,27 +396,9 @@ bool Map::showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbe
     return cell == shown;
 }
 
-Numbering Map::namingGoneTiles(TileMap::Rows (&layers)[2], const Numbering& live) const
+void Map::noteGoneCell(int layer, const QPoint& place, quint32 key, const TileMap::TileData& shown)
 {
-    if (_goneCells.isEmpty())
-        return live;
-    QList<quint32> keys = live.keys();
-    QHash<quint32, int> numberOf = live.numbers();
-    const QHash<quint32, int> liveNumbers = numberOf;
-    for (auto it = _goneCells.cbegin(); it != _goneCells.cend(); ++it) {
-        const auto [layer, x, y] = cellAt(it.key());
-        TileMap::Rows& rows = layers[layer];
-        if (y >= rows.size() || x >= rows.at(y).size()
-            || !showsAsNoted(it.value(), rows.at(y).at(x), live, liveNumbers))
-            continue;
-        auto number = numberOf.find(it->key);
-        if (number == numberOf.end()) {
-            number = numberOf.insert(it->key, int(keys.size()));
-            keys.append(it->key);
-        }
-        rows[y][x].index = number.value();
-    }
-    return keys.size() == live.size() ? live : Numbering(std::move(keys));
+    _goneCells.insert(cellPlace(layer, place.x(), place.y()), { key, shown });
 }
 
 void Map::moveNotedCells(const QPoint& by)
@@ -426,8 +409,7 @@ void Map::moveNotedCells(const QPoint& by)
     moved.reserve(_goneCells.size());
     for (auto it = _goneCells.cbegin(); it != _goneCells.cend(); ++it) {
         const auto [layer, x, y] = cellAt(it.key());
-        if (x + by.x() >= 0 && y + by.y() >= 0)
-            moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
+        moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
     }
     _goneCells = std::move(moved);
 }

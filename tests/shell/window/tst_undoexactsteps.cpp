@@ -742,6 +742,11 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
         << QStringList { "in Level", "note start", "resize to 10x5", "in Blocks", "delete tile 10",
                          "in Level", "undo",       "redo",           "in Blocks", "undo",
                          "in Level", "undo",       "expect start" };
+    QTest::newRow("row cut by a redone resize comes back after a Delete Tile undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level", "note start", "resize to 10x5", "undo",      "in Blocks",
+                         "delete tile 10", "in Level", "redo",      "in Blocks", "undo",
+                         "in Level", "undo",       "expect start" };
     QTest::newRow("Delete Tile undone after a resize that moved the cells")
         << QStringList { "Level", "Tiles" }
         << QStringList { "note start", "in Blocks", "delete tile 10", "in Level", "resize to 12x8",
