@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
 #include <vector>
 
 #include "model/animatedblocks.h"
@@ -171,10 +172,6 @@ public:
     // changed; announces nothing, as renumberTiles called by a structure
     // step does not.
     bool showReturnedTiles();
-    // Notes a cell a resize took away, at its place beyond the layer's edge,
-    // as showing `shown` (its number read as a key) for the tile with `key`:
-    // should it come back so, it shows that tile where it is in the set.
-    void noteGoneCell(int layer, const QPoint& place, quint32 key, const TileMap::TileData& shown);
     // Draws the block's first frame again into every placement of it, for a
     // block whose frames were edited, undone or redone, as the project reader
     // draws it; emits restored when a cell changed.
@@ -277,6 +274,12 @@ private:
     // noted of it.
     static bool showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
                              const QHash<quint32, int>& numberOf);
+    // The layers' cells (numbered as live) that show what `held` holds at
+    // their place, a tile gone since read as the one standing in for it,
+    // given the gone tile's number in the numbering returned: the live one
+    // with the gone tiles' keys after it.
+    static Numbering namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<const TileMap::Rows*, 2>& held,
+                                     const Numbering& heldNumbering, const Numbering& live);
     QPoint _origin;
 
     bool _batchingSwaps = false;

@@ -1,6 +1,7 @@
 // Map: a step put back over the map as it is now, changing only what the step changed.
 #include <QHashFunctions>
 
+#include <array>
 #include <functional>
 #include <unordered_set>
 
@@ -42,13 +43,9 @@ struct PlacementHash
 
 using NumberingOf = std::function<const Numbering*(const QUuid&)>;
 
-// Places above and left of the map (cells a resize took away there) are
-// kept too.
-constexpr qsizetype PlaceBias = qsizetype(1) << 30;
-
 quint64 cellPlace(int layer, qsizetype x, qsizetype y)
 {
-    return quint64(layer) << 62 | quint64(y + PlaceBias) << 31 | quint64(x + PlaceBias);
+    return quint64(layer) << 62 | quint64(y) << 31 | quint64(x);
 }
 
 // A cellPlace unpacked.
@@ -61,8 +58,7 @@ struct CellAt
 
 CellAt cellAt(quint64 place)
 {
-    return { int(place >> 62), qsizetype(place & 0x7FFFFFFF) - PlaceBias,
-             qsizetype((place >> 31) & 0x7FFFFFFF) - PlaceBias };
+    return { int(place >> 62), qsizetype(place & 0x7FFFFFFF), qsizetype((place >> 31) & 0x7FFFFFFF) };
 }
 
 // The object cells under the placements one list holds and the other does
@@ -160,6 +156,13 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         || !KeyedMerge::sameShape(state.objects, replaced.objects);
     const TileMap::Rows foundTiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
     const TileMap::Rows foundObjects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
+    // The cells as the opposite apply brings back those it takes away: one
+    // showing what the step holds there, a tile gone since read as the one
+    // that stands in for it, as that tile, to show it once it is back.
+    TileMap::Rows taken[2] = { foundTiles, foundObjects };
+    const Numbering takenNumbering = reshapes && applied
+        ? namingGoneTiles(taken, { &replaced.tiles, &replaced.objects }, replaced.tileNumbering, live)
+        : live;
     // The shape the step puts back moves the cells it keeps as its resize
     // did, and the map's origin and notes with them.
     const QPoint foundOrigin = _origin;
@@ -178,6 +181,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         if (!KeyedMerge::sameShape(now, index == 0 ? applied->left.tiles : applied->left.objects))
             return;
         const QHash<quint32, int> numberOf = live.numbers();
+        const QList<quint32>& takenKeys = applied->found.tileNumbering.keys();
         for (qsizetype y = 0; y < result.size() && y < taken.size(); ++y) {
             const qsizetype nowY = y + stateAt.y();
             const qsizetype width = nowY >= 0 && nowY < now.size() ? now.at(nowY).size() : 0;
@@ -185,19 +189,21 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
                 if (x + stateAt.x() >= 0 && x + stateAt.x() < width)
                     continue; // not taken away
                 TileMap::TileData cell = taken.at(y).at(x);
+                const quint32 key
+                    = cell.index >= 0 && cell.index < takenKeys.size() ? takenKeys.at(cell.index) : 0;
                 cell.index = takenToLive(cell.index);
-                if (cell.index == KeyedMerge::NoMatch)
+                if (cell.index == KeyedMerge::NoMatch || cell == result.at(y).at(x))
                     continue;
-                // Taken away showing another tile for a gone one, it shows
-                // that tile once it is back.
-                const auto note = _goneCells.constFind(cellPlace(index, x, y));
-                if (note != _goneCells.cend() && showsAsNoted(*note, cell, live, numberOf)) {
-                    const auto back = numberOf.constFind(note->key);
-                    if (back != numberOf.cend())
-                        cell.index = back.value();
+                result[y][x] = cell;
+                const quint64 place = cellPlace(index, x, y);
+                // One that shows another tile for a gone one is noted so.
+                if (key == 0 || numberOf.contains(key) || cell.index < 0 || cell.index >= live.size()) {
+                    _goneCells.remove(place);
+                    continue;
                 }
-                if (cell != result.at(y).at(x))
-                    result[y][x] = cell;
+                GoneCell gone { key, cell };
+                gone.shown.index = qint32(live.keys().at(cell.index));
+                _goneCells.insert(place, gone);
             }
         }
     };
@@ -222,8 +228,8 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive, stateAt);
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
-        broughtBack(index, cells->tiles(), result);
         noteGoneCells(index, cells->tiles(), result, now, goneKeys, stateAt);
+        broughtBack(index, cells->tiles(), result);
         if (result == cells->tiles())
             return;
         cells->setTiles(result);
@@ -248,8 +254,8 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         TileMap::Rows result = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(),
                                                    state.objects, stateToLive, stateAt);
         keepUnderBlocks(_objectMap->tiles(), result);
-        broughtBack(1, _objectMap->tiles(), result);
         noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys, stateAt);
+        broughtBack(1, _objectMap->tiles(), result);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
             changed = true;
@@ -305,9 +311,9 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         applied->left = std::move(now);
         applied->seen = true;
         if (reshapes) {
-            applied->found.tiles = foundTiles;
-            applied->found.objects = foundObjects;
-            applied->found.tileNumbering = live;
+            applied->found.tiles = taken[0];
+            applied->found.objects = taken[1];
+            applied->found.tileNumbering = takenNumbering;
             applied->left.tiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
             applied->left.objects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
         }
@@ -368,12 +374,8 @@ bool Map::showReturnedTiles()
         const auto [layer, x, y] = cellAt(it.key());
         if (cells[layer] && !changed[layer])
             rows[layer] = cells[layer]->tiles();
-        if (cells[layer] && (y < 0 || y >= rows[layer].size() || x < 0 || x >= rows[layer].at(y).size())) {
-            // Taken away by a resize: shown as its tile when it comes back.
-            ++it;
-            continue;
-        }
-        if (cells[layer] && showsAsNoted(it.value(), rows[layer].at(y).at(x), live, numberOf)) {
+        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()
+            && showsAsNoted(it.value(), rows[layer].at(y).at(x), live, numberOf)) {
             rows[layer][y][x].index = number.value();
             changed[layer] = true;
         }
@@ -396,9 +398,37 @@ bool Map::showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbe
     return cell == shown;
 }
 
-void Map::noteGoneCell(int layer, const QPoint& place, quint32 key, const TileMap::TileData& shown)
+Numbering Map::namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<const TileMap::Rows*, 2>& held,
+                                const Numbering& heldNumbering, const Numbering& live)
 {
-    _goneCells.insert(cellPlace(layer, place.x(), place.y()), { key, shown });
+    const std::vector<quint32> gone = heldNumbering.standInsIn(live);
+    if (gone.empty())
+        return live;
+    const KeyedMerge::Translation heldToLive(heldNumbering.translationTo(live, KeyedMerge::NoMatch));
+    QList<quint32> keys = live.keys();
+    QHash<quint32, int> numberOf;
+    for (int layer = 0; layer < 2; ++layer) {
+        TileMap::Rows& rows = layers[layer];
+        const TileMap::Rows& step = *held[layer];
+        for (qsizetype y = 0; y < rows.size() && y < step.size(); ++y) {
+            for (qsizetype x = 0; x < rows.at(y).size() && x < step.at(y).size(); ++x) {
+                TileMap::TileData shown = step.at(y).at(x);
+                const int number = shown.index;
+                if (number < 0 || size_t(number) >= gone.size() || gone[size_t(number)] == 0)
+                    continue;
+                shown.index = heldToLive(number);
+                if (shown != rows.at(y).at(x))
+                    continue;
+                auto named = numberOf.find(gone[size_t(number)]);
+                if (named == numberOf.end()) {
+                    named = numberOf.insert(gone[size_t(number)], int(keys.size()));
+                    keys.append(gone[size_t(number)]);
+                }
+                rows[y][x].index = named.value();
+            }
+        }
+    }
+    return keys.size() == live.size() ? live : Numbering(std::move(keys));
 }
 
 void Map::moveNotedCells(const QPoint& by)
@@ -409,7 +439,8 @@ void Map::moveNotedCells(const QPoint& by)
     moved.reserve(_goneCells.size());
     for (auto it = _goneCells.cbegin(); it != _goneCells.cend(); ++it) {
         const auto [layer, x, y] = cellAt(it.key());
-        moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
+        if (x + by.x() >= 0 && y + by.y() >= 0)
+            moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
     }
     _goneCells = std::move(moved);
 }

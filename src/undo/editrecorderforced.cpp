@@ -191,15 +191,8 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
                 for (ForcedCell* cell : it.value()) {
                     const int x = cell->x + origin.x();
                     const int y = cell->y + origin.y();
-                    if (cell->layer != layer)
+                    if (cell->layer != layer || y < 0 || y >= rows.size() || x < 0 || x >= rows.at(y).size())
                         continue;
-                    if (y < 0 || y >= rows.size() || x < 0 || x >= rows.at(y).size()) {
-                        // Taken away by a resize since: the map gives it back
-                        // should it bring the cell back as the force left it.
-                        if (write)
-                            map->noteGoneCell(layer, QPoint(x, y), quint32(cell->was.index), cell->now);
-                        continue;
-                    }
                     TileMap::TileData given;
                     if (givenBack(*cell, rows.at(y).at(x), &given)) {
                         if (write)
