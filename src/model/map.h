@@ -246,8 +246,8 @@ private:
     static void reattachLayerSwaps(TileMap* layer);
     void replaceLayer(QPointer<TileMap>& slot, TileMap* layer);
     // Notes the cells of a layer apply wrote from `state` (or wrote over)
-    // that show another tile for a gone one.
-    // `at`: where result's first cell lay in `live`.
+    // that show another tile for a gone one; `at` is where result's first
+    // cell lay in `live`.
     void noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys, const QPoint& at);
     // The notes of gone cells follow the cells they are of.
