@@ -44,7 +44,6 @@
 #include "shell/support/shelltestsupport.h"
 #include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
-#include "widgets/dialogs/resizemapdialog.h"
 #include "widgets/toolpalette.h"
 
 using FixturePictures::coloursFrom;
@@ -230,15 +229,10 @@ private:
     void dropTileOnBlock(int tile, const QPoint& cell);
     void selectAndCopy(const QPoint& from, const QPoint& to);
     void pasteAt(const QPoint& cell);
-    // The map's Resize Map dialog in front: its fields set and accepted, the
-    // anchor left as it opens (the centre).
-    void resizeTo(const QString& size);
     // File > Close, then File > Open of the same file, unsaved.
     void reopen();
     // A closed menu or dialog hands the activation back to its window.
     void activateWindow();
-
-    QString projectPath() const { return _folder.filePath("exact.quorvane"); }
 
     QTemporaryDir _folder;
     QString _fixture;
@@ -271,7 +265,7 @@ void TestUndoExactSteps::cleanup()
 
 void TestUndoExactSteps::openWindow()
 {
-    const QString path = projectPath();
+    const QString path = _folder.filePath("exact.quorvane");
     QFile::remove(path);
     QVERIFY(QFile::copy(_fixture, path));
     _window = std::make_unique<MainWindow>();
@@ -461,30 +455,11 @@ void TestUndoExactSteps::pasteAt(const QPoint& cell)
     WindowInput::leaveViews(*_window);
 }
 
-void TestUndoExactSteps::resizeTo(const QString& size)
-{
-    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
-    QVERIFY(view);
-    // No button of the palette offers Resize: the view's own entry, as the
-    // palette would call it.
-    QVERIFY(QMetaObject::invokeMethod(view, "toolPaletteClicked",
-                                      Q_ARG(Quorvane::Ui::ToolButton, Quorvane::Ui::Resize)));
-    ResizeMapDialog& dialog = view->resizeDialog();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), HangDeadline::Milliseconds);
-    const QStringList sides = size.split('x');
-    const QSize wanted(sides.value(0).toInt(), sides.value(1).toInt());
-    dialog._width->setValue(wanted.width());
-    dialog._height->setValue(wanted.height());
-    dialog.accept();
-    QCOMPARE(view->_map->tileMap()->size(), wanted);
-}
-
 void TestUndoExactSteps::reopen()
 {
-    _window->_menuBar.fileMenu().closeAction()->trigger();
-    QVERIFY(!project());
-    emit _window->_menuBar.fileMenu().openProject(projectPath());
-    QVERIFY(project());
+    WindowInput::closeAndOpen(*_window);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(_window->_tabs.count(), Maps.size() + 2);
     activateWindow();
 }
@@ -566,7 +541,8 @@ void TestUndoExactSteps::run(const QString& step)
     } else if (verb == "paste") {
         pasteAt(pointOf(words.at(2)));
     } else if (verb == "resize") {
-        resizeTo(words.at(2));
+        const QStringList sides = words.at(2).split('x');
+        WindowInput::resizeMap(*_window, QSize(sides.value(0).toInt(), sides.value(1).toInt()));
     } else if (verb == "reopen") {
         reopen();
     } else {
