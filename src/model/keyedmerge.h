@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 
 #include <algorithm>
 #include <limits>
@@ -53,14 +54,20 @@ public:
     // changed the shape (a resize) puts its shape back, cell by cell from the
     // top left: a cell changed since stays where it is, a cell it brings back
     // whose tile is gone shows 0; after another resize since, it changes
-    // nothing. Cells are matched from the top left when the grid was resized
-    // since. Rows that come out equal to a row of `state` or `live` share it.
+    // nothing. `stateAt` is where the first cell of `state` lies in
+    // `replaced`: a resize anchored elsewhere than the top left moves the
+    // cells it keeps. Cells are matched from the top left when the grid was
+    // resized since. Rows that come out equal to a row of `state` or `live`
+    // share it.
     template<typename Cell>
-    static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
-                              const Grid<Cell>& state, const Translation& stateToLive)
+    static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced,
+                              const Translation& replacedToLive, const Grid<Cell>& state,
+                              const Translation& stateToLive, const QPoint& stateAt = QPoint())
     {
         if (!sameShape(replaced, state))
-            return sameShape(live, replaced) ? reshaped(live, replaced, replacedToLive, state, stateToLive) : live;
+            return sameShape(live, replaced)
+                ? reshaped(live, replaced, replacedToLive, state, stateToLive, stateAt)
+                : live;
         // Resized since: the cells both hold, from the top left. A row the
         // step left as it found it stays, however it was renumbered since.
         const bool sameNumbers = replacedToLive == stateToLive;
@@ -256,23 +263,28 @@ private:
     }
 
     template<typename Cell>
-    static Grid<Cell> reshaped(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
-                               const Grid<Cell>& state, const Translation& stateToLive)
+    static Grid<Cell> reshaped(const Grid<Cell>& live, const Grid<Cell>& replaced,
+                               const Translation& replacedToLive, const Grid<Cell>& state,
+                               const Translation& stateToLive, const QPoint& stateAt)
     {
+        // `live` and `replaced` are of one shape: a cell of `state` is
+        // matched with theirs at the place the resize moved it to.
         Grid<Cell> result;
         result.reserve(state.size());
         for (qsizetype y = 0; y < state.size(); ++y) {
             const QList<Cell>& line = state.at(y);
-            const QList<Cell>* liveRow = y < live.size() ? &live.at(y) : nullptr;
+            const qsizetype liveY = y + stateAt.y();
+            const QList<Cell>* liveRow = liveY >= 0 && liveY < live.size() ? &live.at(liveY) : nullptr;
             QList<Cell> out;
             out.reserve(line.size());
             for (qsizetype x = 0; x < line.size(); ++x) {
-                const bool there = liveRow && x < liveRow->size();
+                const qsizetype liveX = x + stateAt.x();
+                const bool there = liveRow && liveX >= 0 && liveX < liveRow->size();
                 if (there) {
-                    Cell was = replaced.at(y).at(x);
+                    Cell was = replaced.at(liveY).at(liveX);
                     was.index = replacedToLive(was.index);
-                    if (!alike(was, liveRow->at(x))) {
-                        out.append(liveRow->at(x));
+                    if (!alike(was, liveRow->at(liveX))) {
+                        out.append(liveRow->at(liveX));
                         continue;
                     }
                 }
@@ -280,7 +292,7 @@ private:
                 cell.index = stateToLive(cell.index);
                 if (cell.index == NoMatch) {
                     if (there) {
-                        out.append(liveRow->at(x));
+                        out.append(liveRow->at(liveX));
                         continue;
                     }
                     cell.index = 0;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
 #include <vector>
 
 #include "model/animatedblocks.h"
@@ -65,6 +66,8 @@ public:
         // to show the same tiles and sprites. Not compared.
         Numbering tileNumbering;
         QHash<QUuid, Numbering> spriteNumberings;
+        // Where the map's first cells lay then (origin). Not compared.
+        QPoint origin;
     };
 
     // The largest map the project file stores and loads again: no side over
@@ -120,8 +123,14 @@ public:
     void placeAnimations(const BlocksById& blocks);
     void addAnimation(const AnimationProperties::State& placement);
     // Moves placements and placed sprites by a number of cells and drops what
-    // no longer lies on the map.
+    // no longer lies on the map; the cells moved by as much (origin).
     void moveObjects(const QPoint& offset);
+    // Where the cells the map was made or loaded with would lie now: every
+    // resize and every row or column added or removed before the others
+    // moves it with the cells, so that a place noted by a step (a cell a
+    // delete gave tile 0) can be found again however the map was resized
+    // since. An undo or redo of a resize moves it back and forth.
+    QPoint origin() const { return _origin; }
     void resize(const QSize& size, const Qt::Alignment& alignment);
 
     State state() const;
@@ -252,9 +261,12 @@ private:
     static void reattachLayerSwaps(TileMap* layer);
     void replaceLayer(QPointer<TileMap>& slot, TileMap* layer);
     // Notes the cells of a layer apply wrote from `state` (or wrote over)
-    // that show another tile for a gone one.
+    // that show another tile for a gone one; `at` is where result's first
+    // cell lay in `live`.
     void noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
-                       const TileMap::Rows& state, const std::vector<quint32>& goneKeys);
+                       const TileMap::Rows& state, const std::vector<quint32>& goneKeys, const QPoint& at);
+    // The notes of gone cells follow the cells they are of.
+    void moveNotedCells(const QPoint& by);
 
     QUuid _id;
     QString _name;
@@ -273,6 +285,17 @@ private:
         TileMap::TileData shown;
     };
     QHash<quint64, GoneCell> _goneCells;
+    // Whether a cell (its number read through live) still shows what was
+    // noted of it.
+    static bool showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
+                             const QHash<quint32, int>& numberOf);
+    // The layers' cells (numbered as live) that show what `held` holds at
+    // their place, a tile gone since read as the one standing in for it,
+    // given the gone tile's number in the numbering returned: the live one
+    // with the gone tiles' keys after it.
+    static Numbering namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<const TileMap::Rows*, 2>& held,
+                                     const Numbering& heldNumbering, const Numbering& live);
+    QPoint _origin;
 
     bool _batchingSwaps = false;
     // Swaps not yet applied to the layers; applyPendingSwaps, the one place

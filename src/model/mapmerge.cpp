@@ -1,6 +1,7 @@
 // Map: a step put back over the map as it is now, changing only what the step changed.
 #include <QHashFunctions>
 
+#include <array>
 #include <functional>
 #include <unordered_set>
 
@@ -139,6 +140,7 @@ Map::State Map::listsState() const
             lists.animations.append(placement->state());
     }
     lists.sprites = _sprites;
+    lists.origin = _origin;
     for (const PlacedSprite& sprite : _sprites) {
         if (!sprite.animation.isNull() || lists.spriteNumberings.contains(sprite.bank))
             continue;
@@ -170,6 +172,21 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         || !KeyedMerge::sameShape(state.objects, replaced.objects);
     const TileMap::Rows foundTiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
     const TileMap::Rows foundObjects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
+    // The cells as the opposite apply brings back those it takes away: one
+    // showing what the step holds there, a tile gone since read as the one
+    // that stands in for it, as that tile, to show it once it is back.
+    TileMap::Rows taken[2] = { foundTiles, foundObjects };
+    const Numbering takenNumbering = reshapes && applied
+        ? namingGoneTiles(taken, { &replaced.tiles, &replaced.objects }, replaced.tileNumbering, live)
+        : live;
+    // The shape the step puts back moves the cells it keeps as its resize
+    // did, and the map's origin and notes with them.
+    const QPoint foundOrigin = _origin;
+    const QPoint stateAt = reshapes && KeyedMerge::sameShape(foundTiles, replaced.tiles)
+        ? replaced.origin - state.origin
+        : QPoint();
+    _origin -= stateAt;
+    moveNotedCells(-stateAt);
     const bool bringBack = applied && applied->seen && !applied->found.tiles.isEmpty();
     const KeyedMerge::Translation takenToLive(
         bringBack ? applied->found.tileNumbering.translationTo(live, KeyedMerge::NoMatch) : std::vector<int>());
@@ -179,15 +196,30 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         const TileMap::Rows& taken = index == 0 ? applied->found.tiles : applied->found.objects;
         if (!KeyedMerge::sameShape(now, index == 0 ? applied->left.tiles : applied->left.objects))
             return;
+        const QHash<quint32, int> numberOf = live.numbers();
+        const QList<quint32>& takenKeys = applied->found.tileNumbering.keys();
         for (qsizetype y = 0; y < result.size() && y < taken.size(); ++y) {
-            const qsizetype from = y < now.size() ? now.at(y).size() : 0;
-            for (qsizetype x = from; x < result.at(y).size() && x < taken.at(y).size(); ++x) {
+            const qsizetype nowY = y + stateAt.y();
+            const qsizetype width = nowY >= 0 && nowY < now.size() ? now.at(nowY).size() : 0;
+            for (qsizetype x = 0; x < result.at(y).size() && x < taken.at(y).size(); ++x) {
+                if (x + stateAt.x() >= 0 && x + stateAt.x() < width)
+                    continue; // not taken away
                 TileMap::TileData cell = taken.at(y).at(x);
+                const quint32 key
+                    = cell.index >= 0 && cell.index < takenKeys.size() ? takenKeys.at(cell.index) : 0;
                 cell.index = takenToLive(cell.index);
                 if (cell.index == KeyedMerge::NoMatch || cell == result.at(y).at(x))
                     continue;
                 result[y][x] = cell;
-                _goneCells.remove(cellPlace(index, x, y));
+                const quint64 place = cellPlace(index, x, y);
+                // One that shows another tile for a gone one is noted so.
+                if (key == 0 || numberOf.contains(key) || cell.index < 0 || cell.index >= live.size()) {
+                    _goneCells.remove(place);
+                    continue;
+                }
+                GoneCell gone { key, cell };
+                gone.shown.index = qint32(live.keys().at(cell.index));
+                _goneCells.insert(place, gone);
             }
         }
     };
@@ -198,18 +230,21 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             return;
         for (auto it = applied->unchangedUnderBlocks.cbegin(); it != applied->unchangedUnderBlocks.cend(); ++it) {
             const auto [layer, x, y] = cellAt(it.key());
-            if (y < live.size() && y < result.size() && x < live.at(y).size() && x < result.at(y).size()
-                && live.at(y).at(x) == it.value())
-                result[y][x] = it.value();
+            const qsizetype toX = x - stateAt.x();
+            const qsizetype toY = y - stateAt.y();
+            if (y < live.size() && x < live.at(y).size() && toY >= 0 && toY < result.size() && toX >= 0
+                && toX < result.at(toY).size() && live.at(y).at(x) == it.value())
+                result[toY][toX] = it.value();
         }
     };
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
-        TileMap::Rows result = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive);
+        TileMap::Rows result
+            = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive, stateAt);
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
-        noteGoneCells(index, cells->tiles(), result, now, goneKeys);
+        noteGoneCells(index, cells->tiles(), result, now, goneKeys, stateAt);
         broughtBack(index, cells->tiles(), result);
         if (result == cells->tiles())
             return;
@@ -232,10 +267,10 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
                     drawFirstFrame(block, placement->area().topLeft(), _objectMap->tiles(), was);
             }
         }
-        TileMap::Rows result
-            = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(), state.objects, stateToLive);
+        TileMap::Rows result = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(),
+                                                   state.objects, stateToLive, stateAt);
         keepUnderBlocks(_objectMap->tiles(), result);
-        noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys);
+        noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys, stateAt);
         broughtBack(1, _objectMap->tiles(), result);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
@@ -243,8 +278,9 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         }
     }
 
-    State found = listsState();
-    const QList<AnimationProperties::State>& placements = found.animations;
+    State foundLists = listsState();
+    foundLists.origin = foundOrigin;
+    const QList<AnimationProperties::State>& placements = foundLists.animations;
     const bool takeBack = applied && applied->seen;
     const QList<AnimationProperties::State> placed = takeBack
         ? KeyedMerge::list(
@@ -292,16 +328,16 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         // A block drawn as it is now, under the placements this apply took
         // away or put back, may show what the step recorded otherwise.
         applied->unchangedUnderBlocks = _objectMap
-            ? unchangedUnder(found.animations, now.animations, foundObjects, _objectMap->tiles())
+            ? unchangedUnder(foundLists.animations, now.animations, foundObjects, _objectMap->tiles())
             : QHash<quint64, TileMap::TileData>();
-        applied->found = std::move(found);
+        applied->found = std::move(foundLists);
         applied->left = std::move(now);
         applied->owedSprites = std::move(owed);
         applied->seen = true;
         if (reshapes) {
-            applied->found.tiles = foundTiles;
-            applied->found.objects = foundObjects;
-            applied->found.tileNumbering = live;
+            applied->found.tiles = taken[0];
+            applied->found.objects = taken[1];
+            applied->found.tileNumbering = takenNumbering;
             applied->left.tiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
             applied->left.objects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
         }
@@ -310,20 +346,21 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         emit restored();
 }
 
-
 void Map::noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
-                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys)
+                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys, const QPoint& at)
 {
     if (goneKeys.empty() && _goneCells.isEmpty())
         return;
     const Numbering numbering = _tileSet ? _tileSet->numbering() : Numbering();
     for (qsizetype y = 0; y < result.size(); ++y) {
         const QList<TileMap::TileData>& row = result.at(y);
-        const bool hadRow = y < live.size();
-        if (hadRow && row.constData() == live.at(y).constData())
+        const qsizetype liveY = y + at.y();
+        const QList<TileMap::TileData>* had = liveY >= 0 && liveY < live.size() ? &live.at(liveY) : nullptr;
+        if (had && at.x() == 0 && row.constData() == had->constData())
             continue;
         for (qsizetype x = 0; x < row.size(); ++x) {
-            if (hadRow && x < live.at(y).size() && row.at(x) == live.at(y).at(x))
+            const qsizetype liveX = x + at.x();
+            if (had && liveX >= 0 && liveX < had->size() && row.at(x) == had->at(liveX))
                 continue;
             // Written: what was noted of the cell no longer holds.
             const quint64 place = cellPlace(layer, x, y);
@@ -361,16 +398,10 @@ bool Map::showReturnedTiles()
         const auto [layer, x, y] = cellAt(it.key());
         if (cells[layer] && !changed[layer])
             rows[layer] = cells[layer]->tiles();
-        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()) {
-            // Still as written, the stand-in read as it is now.
-            TileMap::TileData now = rows[layer].at(y).at(x);
-            now.index = now.index >= 0 && now.index < live.size() ? qint32(live.keys().at(now.index)) : 0;
-            TileMap::TileData shown = it->shown;
-            shown.index = qint32(Numbering::latest(quint32(shown.index), numberOf));
-            if (now == shown) {
-                rows[layer][y][x].index = number.value();
-                changed[layer] = true;
-            }
+        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()
+            && showsAsNoted(it.value(), rows[layer].at(y).at(x), live, numberOf)) {
+            rows[layer][y][x].index = number.value();
+            changed[layer] = true;
         }
         it = _goneCells.erase(it);
     }
@@ -379,6 +410,63 @@ bool Map::showReturnedTiles()
             cells[layer]->setTiles(rows[layer]);
     }
     return changed[0] || changed[1];
+}
+
+bool Map::showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
+                       const QHash<quint32, int>& numberOf)
+{
+    // Still as written, the stand-in read as it is now.
+    cell.index = cell.index >= 0 && cell.index < live.size() ? qint32(live.keys().at(cell.index)) : 0;
+    TileMap::TileData shown = gone.shown;
+    shown.index = qint32(Numbering::latest(quint32(shown.index), numberOf));
+    return cell == shown;
+}
+
+Numbering Map::namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<const TileMap::Rows*, 2>& held,
+                                const Numbering& heldNumbering, const Numbering& live)
+{
+    const std::vector<quint32> gone = heldNumbering.standInsIn(live);
+    if (gone.empty())
+        return live;
+    const KeyedMerge::Translation heldToLive(heldNumbering.translationTo(live, KeyedMerge::NoMatch));
+    QList<quint32> keys = live.keys();
+    QHash<quint32, int> numberOf;
+    for (int layer = 0; layer < 2; ++layer) {
+        TileMap::Rows& rows = layers[layer];
+        const TileMap::Rows& step = *held[layer];
+        for (qsizetype y = 0; y < rows.size() && y < step.size(); ++y) {
+            for (qsizetype x = 0; x < rows.at(y).size() && x < step.at(y).size(); ++x) {
+                TileMap::TileData shown = step.at(y).at(x);
+                const int number = shown.index;
+                if (number < 0 || size_t(number) >= gone.size() || gone[size_t(number)] == 0)
+                    continue;
+                shown.index = heldToLive(number);
+                if (shown != rows.at(y).at(x))
+                    continue;
+                auto named = numberOf.find(gone[size_t(number)]);
+                if (named == numberOf.end()) {
+                    named = numberOf.insert(gone[size_t(number)], int(keys.size()));
+                    keys.append(gone[size_t(number)]);
+                }
+                rows[y][x].index = named.value();
+            }
+        }
+    }
+    return keys.size() == live.size() ? live : Numbering(std::move(keys));
+}
+
+void Map::moveNotedCells(const QPoint& by)
+{
+    if (by.isNull() || _goneCells.isEmpty())
+        return;
+    QHash<quint64, GoneCell> moved;
+    moved.reserve(_goneCells.size());
+    for (auto it = _goneCells.cbegin(); it != _goneCells.cend(); ++it) {
+        const auto [layer, x, y] = cellAt(it.key());
+        if (x + by.x() >= 0 && y + by.y() >= 0)
+            moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
+    }
+    _goneCells = std::move(moved);
 }
 
 // Where a cell of `live` shows the block's first frame drawn from topLeft,

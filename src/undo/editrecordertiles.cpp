@@ -118,7 +118,8 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         for (auto it = captured.maps.cbegin(); it != captured.maps.cend(); ++it) {
             const TileMap::Rows* layers[] = { &it->tiles, &it->objects };
             for (int layer = 0; layer < 2; ++layer)
-                forcedCells(*layers[layer], gone, before.order, first, it.key(), layer, after.applied->forced);
+                forcedCells(*layers[layer], it->origin, gone, before.order, first, it.key(), layer,
+                            after.applied->forced);
         }
         for (auto it = captured.blocks.cbegin(); it != captured.blocks.cend(); ++it) {
             for (const AnimationFrame::State& frame : it->frames)

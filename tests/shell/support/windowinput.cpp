@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 #include "shell/documents/documenttype.h"
 #include "shell/mainwindow.h"
 #include "storage/projectstore.h"
+#include "widgets/dialogs/resizemapdialog.h"
 
 namespace WindowInput {
 
@@ -241,6 +243,29 @@ void placeSprite(MainWindow& window, const QString& bank, int sprite, const QPoi
     QCOMPARE(view->_map->sprites().size(), placed + 1);
     QCOMPARE(stack->count(), steps + 1);
     leaveViews(window);
+}
+
+void resizeMap(MainWindow& window, const QSize& size)
+{
+    auto* view = qobject_cast<MapEditor::View*>(window._tabs.currentWidget());
+    QVERIFY(view);
+    QVERIFY(QMetaObject::invokeMethod(view, "toolPaletteClicked",
+                                      Q_ARG(Quorvane::Ui::ToolButton, Quorvane::Ui::Resize)));
+    ResizeMapDialog& dialog = view->resizeDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), HangDeadline::Milliseconds);
+    dialog._width->setValue(size.width());
+    dialog._height->setValue(size.height());
+    dialog.accept();
+    QCOMPARE(view->_map->tileMap()->size(), size);
+}
+
+void closeAndOpen(MainWindow& window)
+{
+    const QString path = window._projects._store.filePath();
+    window._menuBar.fileMenu().closeAction()->trigger();
+    QVERIFY(!window._projects.project());
+    emit window._menuBar.fileMenu().openProject(path);
+    QVERIFY(window._projects.project());
 }
 
 std::unique_ptr<ProjectStore> savedAndReopened(MainWindow& window)

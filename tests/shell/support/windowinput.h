@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -72,6 +73,14 @@ void paintCell(MainWindow& window, int tile, const QPoint& cell);
 // The sprite of the bank named `bank` placed on the map in front with the
 // Place Sprite tool, its corner at a map pixel; one step on the map's stack.
 void placeSprite(MainWindow& window, const QString& bank, int sprite, const QPoint& pixel);
+
+// The Resize Map dialog of the map in front, opened as the view's own
+// Resize (no button of its palette offers it), the size set and accepted
+// with the anchor it opens with (the centre).
+void resizeMap(MainWindow& window, const QSize& size);
+
+// File > Close, then File > Open of the file the project had, unsaved.
+void closeAndOpen(MainWindow& window);
 
 // File > Save, then the saved file loaded into a store of its own; null
 // when either failed.

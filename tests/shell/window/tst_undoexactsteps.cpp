@@ -236,6 +236,8 @@ private:
     void dragPlacedSprite(const QPoint& from, const QPoint& to);
     void selectAndCopy(const QPoint& from, const QPoint& to);
     void pasteAt(const QPoint& cell);
+    // File > Close, then File > Open of the same file, unsaved.
+    void reopen();
     // A closed menu or dialog hands the activation back to its window.
     void activateWindow();
 
@@ -503,6 +505,15 @@ void TestUndoExactSteps::pasteAt(const QPoint& cell)
     WindowInput::leaveViews(*_window);
 }
 
+void TestUndoExactSteps::reopen()
+{
+    WindowInput::closeAndOpen(*_window);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(_window->_tabs.count(), Maps.size() + 2);
+    activateWindow();
+}
+
 void TestUndoExactSteps::run(const QString& step)
 {
     const QStringList words = step.split(' ');
@@ -583,6 +594,11 @@ void TestUndoExactSteps::run(const QString& step)
         selectAndCopy(pointOf(words.at(1)), pointOf(words.at(2)));
     } else if (verb == "paste") {
         pasteAt(pointOf(words.at(2)));
+    } else if (verb == "resize") {
+        const QStringList sides = words.at(2).split('x');
+        WindowInput::resizeMap(*_window, QSize(sides.value(0).toInt(), sides.value(1).toInt()));
+    } else if (verb == "reopen") {
+        reopen();
     } else {
         QFAIL(qPrintable("no such step: " + step));
     }
@@ -612,6 +628,9 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     //   copy <x,y> <x,y>               cells selected on the map, Ctrl+C
     //   paste at <x,y>                 Ctrl+V, then a click on the map; notes
     //                                  what the map must show as "pasted"
+    //   resize to <w>x<h>              the map's Resize Map dialog, anchored
+    //                                  at the centre
+    //   reopen                         File > Close, then File > Open
     //   undo, redo                     Edit > Undo or Redo for the tab in
     //                                  front; "in tile editor" added: with the
     //                                  tile editor focused
@@ -765,6 +784,42 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     QTest::newRow("cells copied, a tile moved, then pasted")
         << QStringList { "Level2" } << QStringList { "in Level",  "copy 0,1 3,1", "move tile 3 8",
                                                      "in Level2", "paste at 5,3", "expect pasted" };
+    QTest::newRow("cells copied, the project opened again, then pasted")
+        << QStringList { "Level2" }
+        << QStringList { "in Level", "copy 0,1 3,1", "reopen", "in Level2", "paste at 5,3", "expect pasted" };
+
+    // Cells a resize cut or moved come back as they were after a Delete
+    // Tile undone with another tab in front. Level's bottom row shows tile
+    // 10 at 3,5; growing by two each way moves every cell by one.
+    QTest::newRow("row cut by a resize comes back after a Delete Tile undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level", "note start", "resize to 10x5", "in Blocks", "delete tile 10",
+                         "in Level", "undo",       "redo",           "in Blocks", "undo",
+                         "in Level", "undo",       "expect start" };
+    QTest::newRow("row cut by a redone resize comes back after a Delete Tile undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level", "note start", "resize to 10x5", "undo",      "in Blocks",
+                         "delete tile 10", "in Level", "redo",      "in Blocks", "undo",
+                         "in Level", "undo",       "expect start" };
+    QTest::newRow("Delete Tile undone after a resize that moved the cells")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start", "in Blocks", "delete tile 10", "in Level", "resize to 12x8",
+                         "in Blocks",  "undo",      "in Level",       "undo",     "expect start" };
+    QTest::newRow("Delete Tile undone after two resizes, the second undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start",     "in Blocks",       "delete tile 10", "in Level",
+                         "resize to 12x8", "resize to 14x10", "undo",           "in Blocks",
+                         "undo",           "in Level",        "undo",           "expect start" };
+    QTest::newRow("Delete Tile undone after a resize moved a cell a redo showed it in")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level",      "note start", "paint 1 at 0,0", "undo",           "in Blocks",
+                         "delete tile 1", "in Level",   "redo",           "resize to 12x8", "in Blocks",
+                         "undo",          "in Level",   "undo",           "undo",           "expect start" };
+    QTest::newRow("Delete Tile undone after a resize undone and redone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start",     "in Blocks", "delete tile 10", "in Level",
+                         "resize to 12x8", "undo",      "redo",           "in Blocks",
+                         "undo",           "in Level",  "undo",           "expect start" };
 
     // A block's frame edit redraws its placements.
     QTest::newRow("tile dropped into a block's frame")
