@@ -128,8 +128,9 @@ public:
     // that merge already did what it could with the others. Values of
     // `owed` that this merge adds are merged all the same: that merge could
     // not reach them. Given `order` (another list holding the values added),
-    // a value added also goes after the value before it there, when that one
-    // is still to come.
+    // a value added also goes after the value before it there that `state`
+    // lacks, when that one is still to come: `state` could not say where it
+    // goes relative to that one.
     template<typename Item, typename Hash>
     static QList<Item> list(const QList<Item>& live, const QList<Item>& replaced, const QList<Item>& state,
                             const Hash& hash, const QList<Item>* since = nullptr,
@@ -196,12 +197,17 @@ public:
             }
         };
         Counts added(size_t(state.size()), hash);
+        Counts inState(size_t(order ? state.size() : 0), hash);
+        if (order) {
+            for (const Item& item : state)
+                ++inState[item];
+        }
         for (const Item& item : state) {
             auto& count = surplus[item];
             if (count < 0) {
                 ++count;
                 if (order) {
-                    const Item* before = earlierStillToCome(*order, item, added[item]++, left);
+                    const Item* before = earlierStillToCome(*order, item, added[item]++, left, inState);
                     if (before)
                         keepUpTo(*before);
                 }
@@ -220,10 +226,11 @@ public:
 
 private:
     // The nearest value before the `occurrence`th `item` of `order` that
-    // `pending` still counts; null when there is none.
+    // `pending` still counts, up to the nearest one `known` holds; null when
+    // there is none.
     template<typename Item, typename Counts>
     static const Item* earlierStillToCome(const QList<Item>& order, const Item& item, int occurrence,
-                                          const Counts& pending)
+                                          const Counts& pending, const Counts& known)
     {
         qsizetype at = -1;
         for (qsizetype i = 0; i < order.size() && at < 0; ++i) {
@@ -231,6 +238,8 @@ private:
                 at = i;
         }
         while (--at >= 0) {
+            if (known.count(order.at(at)))
+                return nullptr;
             const auto held = pending.find(order.at(at));
             if (held != pending.end() && held->second > 0)
                 return &order.at(at);
