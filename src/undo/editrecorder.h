@@ -44,17 +44,30 @@ public:
     static quint32 keyOf(const Numbering& numbering, int number);
     // Whether two pictures hold the same pixels, their colour tables aside.
     static bool samePixels(const QImage& a, const QImage& b);
+    // Where an apply took a tile or sprite out of its list: the keys that
+    // stayed right before and after it (0 for the front and the end).
+    struct Gap
+    {
+        quint32 after = 0;
+        quint32 before = 0;
+    };
+    using LeftFrom = QHash<quint32, Gap>;
     // The order of tiles or sprites (keys) a structure step's side puts back
     // over the live order: the keys `replaced` holds and `state` does not go,
     // those `state` holds and `replaced` does not come back (when
-    // canComeBack says they can) where the opposite apply took them from
-    // (cameFrom: the key they followed then, 0 for the front) or else after
-    // the key before them in `state`, and so does a key the step moved;
-    // everything else keeps its place. The keys it takes away or moves go
-    // into leftFrom with the key they followed.
+    // canComeBack says they can) into the gap the opposite apply took them
+    // from (cameFrom), or else after the key before them in `state`, and so
+    // does a key the step moved; everything else keeps its place. Within a
+    // gap that keys came into since, `state`'s order decides: the place the
+    // opposite apply could not reach then is still owed. The keys it takes
+    // away or moves go into leftFrom with their gap. The keys it would bring
+    // back that are there already go into foundAsLeft (when given); those
+    // the opposite apply found so (`foundThere`) stay, as an undo right after
+    // a redo takes back only what the redo changed.
     static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
                                        const Numbering& state, const std::function<bool(quint32)>& canComeBack,
-                                       const QHash<quint32, quint32>& cameFrom, QHash<quint32, quint32>* leftFrom);
+                                       const LeftFrom& cameFrom, LeftFrom* leftFrom,
+                                       const QSet<quint32>& foundThere = {}, QSet<quint32>* foundAsLeft = nullptr);
 
     // Given the id of a palette, tile set, block list or sprite bank, the
     // stack for its commands, or null to drop them.
@@ -111,11 +124,11 @@ public:
             // The tiles this side's apply took out, as they were then.
             QHash<quint32, TileRecord> removed;
             QList<ForcedCell> forced;
-            // The tiles it took out or moved, with the tile they followed.
-            QHash<quint32, quint32> leftFrom;
-            // The tiles whose content it found already as it leaves it: the
-            // opposite apply leaves them as they are, as an undo right after
-            // a redo takes back only what the redo changed.
+            // The tiles it took out or moved, with the gap they left.
+            LeftFrom leftFrom;
+            // The tiles whose content or presence it found already as it
+            // leaves it: the opposite apply leaves them as they are, as an
+            // undo right after a redo takes back only what the redo changed.
             QSet<quint32> foundAsLeft;
         };
 
@@ -146,7 +159,7 @@ public:
             QHash<quint32, QImage> removed;
             QList<ForcedCell> forced;
             QList<Dropped> dropped;
-            QHash<quint32, quint32> leftFrom;
+            LeftFrom leftFrom;
             QSet<quint32> foundAsLeft;
         };
 
