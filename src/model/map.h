@@ -138,6 +138,17 @@ public:
     // once it comes back (showReturnedTiles); a placed sprite of a sprite
     // gone since is not put back. Emits restored when anything changed.
     void apply(const State& state, const State& replaced);
+    // A cell that shows another tile for a tile (key) gone from the set, or
+    // is owed one: the cell as written, its number read as the key of the
+    // tile that stood in.
+    struct GoneCell
+    {
+        quint32 key = 0;
+        TileMap::TileData shown;
+    };
+    // A cell of a structure step's stand-in that its undo could not give the
+    // tile back, as changed since: the tile is owed there.
+    void oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown);
     // The placed blocks and sprites as one apply found and left them. Given
     // to the next apply, the opposite command, it first takes back exactly
     // what that one changed, each item where it was taken from (the step's
@@ -156,6 +167,10 @@ public:
         // they still show that, as a block drawn again as it is now took
         // nothing there to give back.
         QHash<quint64, TileMap::TileData> unchangedUnderBlocks;
+        // Cells the apply gave an owed tile, by place: the next apply reads
+        // them as showing the stand-in it wrote, and owes the tile again
+        // where it writes over them.
+        QHash<quint64, GoneCell> paid;
     };
     void apply(const State& state, const State& replaced, Applied* applied);
     // Cells apply gave a gone tile, still showing the tile that stood for
@@ -240,6 +255,19 @@ private:
     // that show another tile for a gone one.
     void noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys);
+    // The live cells, those the last apply gave an owed tile read as the
+    // stand-in it wrote, where they still show the tile.
+    TileMap::Rows asWritten(int layer, const TileMap::Rows& live, const Applied* applied,
+                            const QHash<quint32, int>& numberOf) const;
+    // Where `result` leaves a cell the last apply gave an owed tile, it
+    // keeps the tile (noted again in `paid`); where it writes over it, the
+    // tile is owed again.
+    void keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& seen, TileMap::Rows& result,
+                  const Applied* applied, QHash<quint64, GoneCell>& paid);
+    // Where `result` writes the stand-in of an owed tile that is there, the
+    // cell shows the tile (noted in `paid`).
+    void payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
+                 const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid);
 
     QUuid _id;
     QString _name;
@@ -250,14 +278,11 @@ private:
     QPointer<AnimatedBlocks> _animatedBlocks;
     QList<PlacedSprite> _sprites;
     // Cells that show another tile for a tile gone from the set, by layer
-    // and place: the gone tile's key, and the cell as written, its number
-    // read as the key of the tile that stood in.
-    struct GoneCell
-    {
-        quint32 key = 0;
-        TileMap::TileData shown;
-    };
+    // and place.
     QHash<quint64, GoneCell> _goneCells;
+    // Cells owed a tile, by layer and place: an apply that puts back the
+    // stand-in there gives them the tile, when it is in the set.
+    QHash<quint64, GoneCell> _owedTiles;
 
     bool _batchingSwaps = false;
     // Swaps not yet applied to the layers; applyPendingSwaps, the one place

@@ -108,6 +108,21 @@ QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const Numberin
     return result;
 }
 
+// The cell a GoneCell notes, in live numbers: the stand-in (read through its
+// successors, as its tile may have gone since), or with `tile` that tile;
+// false when either is not there.
+bool liveCell(const Map::GoneCell& note, const QHash<quint32, int>& numberOf, bool tile,
+              TileMap::TileData* cell)
+{
+    const auto number
+        = numberOf.constFind(tile ? note.key : Numbering::latest(quint32(note.shown.index), numberOf));
+    if (number == numberOf.cend())
+        return false;
+    *cell = note.shown;
+    cell->index = number.value();
+    return true;
+}
+
 } // namespace
 
 void Map::apply(const State& state, const State& replaced)
@@ -187,14 +202,22 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
                 result[y][x] = it.value();
         }
     };
+    // Owed tiles: those given by the last apply, and those still owed.
+    const QHash<quint32, int> numberOf = _owedTiles.isEmpty() && !(applied && !applied->paid.isEmpty())
+        ? QHash<quint32, int>()
+        : live.numbers();
+    QHash<quint64, GoneCell> paid;
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
-        TileMap::Rows result = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive);
+        const TileMap::Rows seen = asWritten(index, cells->tiles(), applied, numberOf);
+        TileMap::Rows result = KeyedMerge::applied(seen, was, replacedToLive, now, stateToLive);
+        keepPaid(index, cells->tiles(), seen, result, applied, paid);
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
         noteGoneCells(index, cells->tiles(), result, now, goneKeys);
         broughtBack(index, cells->tiles(), result);
+        payOwed(index, seen, result, numberOf, paid);
         if (result == cells->tiles())
             return;
         cells->setTiles(result);
@@ -207,20 +230,23 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         // Under a block placed then and now, the cells show its first frame,
         // whatever it was then: they go with the placement as the step left
         // them.
+        const TileMap::Rows seen = asWritten(1, _objectMap->tiles(), applied, numberOf);
         TileMap::Rows was = KeyedMerge::renumbered(replaced.objects, replacedToLive, -1);
         for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
             if (!placement || !replaced.animations.contains(placement->state()))
                 continue;
             for (const QPointer<TileAnimation>& block : blocks.value(placement->id())) {
                 if (block)
-                    drawFirstFrame(block, placement->area().topLeft(), _objectMap->tiles(), was);
+                    drawFirstFrame(block, placement->area().topLeft(), seen, was);
             }
         }
         TileMap::Rows result
-            = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(), state.objects, stateToLive);
+            = KeyedMerge::applied(seen, was, KeyedMerge::Translation(), state.objects, stateToLive);
+        keepPaid(1, _objectMap->tiles(), seen, result, applied, paid);
         keepUnderBlocks(_objectMap->tiles(), result);
         noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys);
         broughtBack(1, _objectMap->tiles(), result);
+        payOwed(1, seen, result, numberOf, paid);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
             changed = true;
@@ -274,6 +300,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         applied->found = std::move(found);
         applied->left = std::move(now);
         applied->seen = true;
+        applied->paid = std::move(paid);
         if (reshapes) {
             applied->found.tiles = foundTiles;
             applied->found.objects = foundObjects;
@@ -355,6 +382,80 @@ bool Map::showReturnedTiles()
             cells[layer]->setTiles(rows[layer]);
     }
     return changed[0] || changed[1];
+}
+
+void Map::oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown)
+{
+    _owedTiles.insert(cellPlace(layer, cell.x(), cell.y()), { key, shown });
+}
+
+TileMap::Rows Map::asWritten(int layer, const TileMap::Rows& live, const Applied* applied,
+                             const QHash<quint32, int>& numberOf) const
+{
+    TileMap::Rows seen = live;
+    if (!applied)
+        return seen;
+    for (auto it = applied->paid.cbegin(); it != applied->paid.cend(); ++it) {
+        const auto [at, x, y] = cellAt(it.key());
+        TileMap::TileData given;
+        TileMap::TileData standIn;
+        if (at == layer && y < live.size() && x < live.at(y).size()
+            && liveCell(it.value(), numberOf, true, &given) && liveCell(it.value(), numberOf, false, &standIn)
+            && live.at(y).at(x) == given)
+            seen[y][x] = standIn;
+    }
+    return seen;
+}
+
+namespace {
+
+// Whether the apply writes the cell: it differs from what the apply saw, or
+// the apply brings it back.
+bool writes(const TileMap::Rows& seen, const TileMap::Rows& result, qsizetype x, qsizetype y)
+{
+    return y < result.size() && x < result.at(y).size()
+        && (y >= seen.size() || x >= seen.at(y).size() || result.at(y).at(x) != seen.at(y).at(x));
+}
+
+} // namespace
+
+void Map::keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& seen, TileMap::Rows& result,
+                   const Applied* applied, QHash<quint64, GoneCell>& paid)
+{
+    if (!applied)
+        return;
+    for (auto it = applied->paid.cbegin(); it != applied->paid.cend(); ++it) {
+        const auto [at, x, y] = cellAt(it.key());
+        if (at != layer || y >= seen.size() || x >= seen.at(y).size() || seen.at(y).at(x) == live.at(y).at(x)
+            || y >= result.size() || x >= result.at(y).size())
+            continue;
+        if (writes(seen, result, x, y)) {
+            _owedTiles.insert(it.key(), it.value());
+            continue;
+        }
+        result[y][x] = live.at(y).at(x);
+        paid.insert(it.key(), it.value());
+    }
+}
+
+void Map::payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
+                  const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid)
+{
+    for (auto it = _owedTiles.begin(); it != _owedTiles.end();) {
+        const auto [at, x, y] = cellAt(it.key());
+        TileMap::TileData standIn;
+        TileMap::TileData given;
+        if (at != layer || !writes(seen, result, x, y) || !liveCell(it.value(), numberOf, false, &standIn)
+            || result.at(y).at(x) != standIn || !liveCell(it.value(), numberOf, true, &given)) {
+            ++it;
+            continue;
+        }
+        result[y][x] = given;
+        paid.insert(it.key(), it.value());
+        // The cell shows its own tile now, not one standing in.
+        _goneCells.remove(it.key());
+        it = _owedTiles.erase(it);
+    }
 }
 
 // Where a cell of `live` shows the block's first frame drawn from topLeft,

@@ -65,9 +65,11 @@ public:
     // the opposite apply found so (`foundThere`) stay, as an undo right after
     // a redo takes back only what the redo changed.
     static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
-                                       const Numbering& state, const std::function<bool(quint32)>& canComeBack,
+                                       const Numbering& state,
+                                       const std::function<bool(quint32)>& canComeBack,
                                        const LeftFrom& cameFrom, LeftFrom* leftFrom,
-                                       const QSet<quint32>& foundThere = {}, QSet<quint32>* foundAsLeft = nullptr);
+                                       const QSet<quint32>& foundThere = {},
+                                       QSet<quint32>* foundAsLeft = nullptr);
 
     // Given the id of a palette, tile set, block list or sprite bank, the
     // stack for its commands, or null to drop them.
@@ -260,6 +262,7 @@ private:
     // nothing back there.
     void giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
                   const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
+    void oweTiles(const QList<ForcedCell>& cells, const TileSet* tileSet) const;
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

@@ -228,12 +228,12 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
     }
 }
 
-
 namespace {
 
 // Notes each key of `live` that goes with the gap it leaves: the keys kept
 // right before and after it.
-void noteGaps(const QList<quint32>& live, const std::function<bool(quint32)>& goes, EditRecorder::LeftFrom* leftFrom)
+void noteGaps(const QList<quint32>& live, const std::function<bool(quint32)>& goes,
+              EditRecorder::LeftFrom* leftFrom)
 {
     QList<quint32> going;
     quint32 after = 0;
@@ -254,7 +254,8 @@ void noteGaps(const QList<quint32>& live, const std::function<bool(quint32)>& go
 } // namespace
 
 QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numbering& replaced,
-                                          const Numbering& state, const std::function<bool(quint32)>& canComeBack,
+                                          const Numbering& state,
+                                          const std::function<bool(quint32)>& canComeBack,
                                           const LeftFrom& cameFrom, LeftFrom* leftFrom,
                                           const QSet<quint32>& foundThere, QSet<quint32>* foundAsLeft)
 {
@@ -293,7 +294,8 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
         return true;
     };
     if (!keeps && live == replaced.keys() && untouched()) {
-        noteGaps(live, [&](quint32 key) { return !stateKeys.contains(key); }, leftFrom);
+        noteGaps(
+            live, [&](quint32 key) { return !stateKeys.contains(key); }, leftFrom);
         return state.keys();
     }
 

@@ -294,9 +294,9 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
-    const QList<quint32> keys = orderApplied(live.keys(), replaced.order, edit.order,
-                                             [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
-                                             &applied.leftFrom, took.foundAsLeft, &applied.foundAsLeft);
+    const QList<quint32> keys = orderApplied(
+        live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
+        took.leftFrom, &applied.leftFrom, took.foundAsLeft, &applied.foundAsLeft);
     QHash<quint32, int> newNumber;
     newNumber.reserve(keys.size());
     for (int number = 0; number < keys.size(); ++number)
@@ -394,6 +394,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.forced = stillForced(std::move(forced), pending);
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
+    oweTiles(took.forced, tileSet);
     // Cells other steps put back as a tile that had gone show it again.
     bool blocksReturned = false;
     if (keys.size() > live.size() - int(applied.removed.size())) {
@@ -401,8 +402,13 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
             if (map && map->tileSet() == tileSet && map->showReturnedTiles())
                 changedMaps.insert(map.data());
         }
+        QSet<quint32> returned;
+        for (const quint32 key : keys) {
+            if (!liveTiles.contains(key))
+                returned.insert(key);
+        }
         forEachBlock(tileSet, [&](TileAnimation* block) {
-            if (block->showReturnedCells()) {
+            if (block->showReturnedCells(&returned)) {
                 blocksReturned = true;
                 emit block->contentChanged();
             }
@@ -423,6 +429,18 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     }
     for (Map* map : std::as_const(changedMaps))
         emit map->restored();
+}
+
+// A map cell changed since the step gave it another tile is owed its tile:
+// it shows it once an apply puts back what the step left there.
+void EditRecorder::oweTiles(const QList<ForcedCell>& cells, const TileSet* tileSet) const
+{
+    for (const ForcedCell& cell : cells) {
+        const QPointer<Map> map
+            = cell.given || !cell.frame.isNull() || !_project ? nullptr : _project->map(cell.owner);
+        if (map && map->tileSet() == tileSet)
+            map->oweTile(cell.layer, QPoint(cell.x, cell.y), quint32(cell.was.index), cell.now);
+    }
 }
 
 void EditRecorder::forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit)

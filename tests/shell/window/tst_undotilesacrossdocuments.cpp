@@ -79,8 +79,8 @@ private:
     Project* project() const { return _window->_projects.project(); }
     void openWindow();
     QList<SeenPictures> everySeen(const Project* from) const;
-    // One line of a script: "<tab>: delete tile <n>", "<tab>: undo" or
-    // "<tab>: redo".
+    // One line of a script: "<tab>: delete tile <n>", "<tab>: paint tile <n>
+    // at <x> <y>", "<tab>: undo" or "<tab>: redo".
     void perform(const QString& line);
 
     QTemporaryDir _folder;
@@ -142,6 +142,9 @@ void TestUndoTilesAcrossDocuments::perform(const QString& line)
         const int count = tiles->tileCount();
         WindowInput::tileMenu(*_window, words.at(2).toInt(), "Delete");
         QCOMPARE(tiles->tileCount(), count - 1);
+    } else if (words.at(0) == "paint") {
+        WindowInput::paintCell(*_window, words.at(2).toInt(),
+                               QPoint(words.at(4).toInt(), words.at(5).toInt()));
     } else {
         WindowInput::undoOrRedo(*_window, words.at(0) == "undo");
     }
@@ -154,9 +157,16 @@ void TestUndoTilesAcrossDocuments::stepsInAnyOrder_data()
     QTest::addColumn<QStringList>("steps");
     // `steps` must leave every document as it was after `before`.
     QTest::newRow("a delete undone after its pair, once the neighbour is back")
+        << QStringList() << QStringList { "Level: delete tile 4", "Other: delete tile 3", "Level: undo",
+                                          "Level: redo",          "Other: undo",          "Level: undo" };
+    // Cell (1,0) shows tile 2; deleted, tile 0 stands in for it.
+    QTest::newRow("a cell painted over a stand-in, both steps undone")
         << QStringList()
-        << QStringList { "Level: delete tile 4", "Other: delete tile 3", "Level: undo", "Level: redo",
-                         "Other: undo",          "Level: undo" };
+        << QStringList { "Other: delete tile 2", "Level: paint tile 4 at 1 0", "Other: undo", "Level: undo" };
+    QTest::newRow("a cell painted over a stand-in, with an Undo+Redo pair before the last undo")
+        << QStringList() << QStringList { "Other: delete tile 2", "Level: paint tile 4 at 1 0",
+                                          "Other: undo",          "Level: undo",
+                                          "Level: redo",          "Level: undo" };
     QTest::newRow("an Undo+Redo pair after the other tab brought the tile back")
         << QStringList { "Level: delete tile 5", "Level: undo", "Other: delete tile 5", "Level: redo",
                          "Other: undo" }
