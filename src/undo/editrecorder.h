@@ -137,6 +137,9 @@ public:
         Numbering order;
         // This side's content of the tiles whose content the edit changed.
         QHash<quint32, TileRecord> contents;
+        // The cells the edit gave another tile, on the side it left: only
+        // these are owed their tile when an undo cannot give it back.
+        QList<ForcedCell> madeForced;
         std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
@@ -253,6 +256,8 @@ private:
     // (first), and records them so in `forced`.
     static QList<ForcedCell> forcedAsBefore(QList<ForcedCell>& forced, const QList<ForcedCell>& previous,
                                             quint32 first, const QSet<quint32>& present);
+    // The cells of `cells` at the places of `places`.
+    static QList<ForcedCell> forcedAt(const QList<ForcedCell>& cells, const QList<ForcedCell>& places);
     // The cells an apply forces: those it found, and those of its last apply
     // that were never given back, unless found again.
     static QList<ForcedCell> stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous);
@@ -262,7 +267,8 @@ private:
     // nothing back there.
     void giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
                   const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
-    void oweTiles(const QList<ForcedCell>& cells, const TileSet* tileSet) const;
+    void oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
+                  const TileSet* tileSet) const;
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

@@ -407,6 +407,19 @@ QList<ForcedCell> EditRecorder::forcedAsBefore(QList<ForcedCell>& forced, const 
     return again;
 }
 
+QList<ForcedCell> EditRecorder::forcedAt(const QList<ForcedCell>& cells, const QList<ForcedCell>& places)
+{
+    QSet<Place> at;
+    for (const ForcedCell& cell : places)
+        at.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    QList<ForcedCell> found;
+    for (const ForcedCell& cell : cells) {
+        if (at.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+            found.append(cell);
+    }
+    return found;
+}
+
 QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous)
 {
     QSet<Place> places;

@@ -124,6 +124,7 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
             for (const AnimationFrame::State& frame : it->frames)
                 forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
         }
+        after.madeForced = after.applied->forced;
     }
 
     auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](
@@ -394,7 +395,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.forced = stillForced(std::move(forced), pending);
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
-    oweTiles(took.forced, tileSet);
+    oweTiles(took.forced, replaced.madeForced, tileSet);
     // Cells other steps put back as a tile that had gone show it again.
     bool blocksReturned = false;
     if (keys.size() > live.size() - int(applied.removed.size())) {
@@ -431,11 +432,12 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         emit map->restored();
 }
 
-// A map cell changed since the step gave it another tile is owed its tile:
-// it shows it once an apply puts back what the step left there.
-void EditRecorder::oweTiles(const QList<ForcedCell>& cells, const TileSet* tileSet) const
+// A map cell changed since the step gave it another tile when made is owed
+// its tile: it shows it once an apply puts back what the step left there.
+void EditRecorder::oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
+                            const TileSet* tileSet) const
 {
-    for (const ForcedCell& cell : cells) {
+    for (const ForcedCell& cell : forcedAt(cells, madeForced)) {
         const QPointer<Map> map
             = cell.given || !cell.frame.isNull() || !_project ? nullptr : _project->map(cell.owner);
         if (map && map->tileSet() == tileSet)

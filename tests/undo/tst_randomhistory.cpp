@@ -2383,7 +2383,9 @@ private:
                 left = resolved(left, before);
                 wanted = resolved(wanted, _now);
             }
-            const QString stepWanted = wanted;
+            // What the step itself puts back, a pair aside: the stand-in of
+            // a tile owed there gives way to the tile.
+            QString stepWanted = wanted;
             // The second of a pair takes back what the first changed: a cell
             // a resize took away comes back as it was, not as the step found
             // it when it was made.
@@ -2393,8 +2395,11 @@ private:
             // keeps the size it left.
             const auto taken = step.takenAway.constFind(place);
             if (taken != step.takenAway.cend()
-                && placeValue(before, Place(MapSize, place.document), _nameOf) == step.sizeLeft.value(place.document))
+                && placeValue(before, Place(MapSize, place.document), _nameOf)
+                    == step.sizeLeft.value(place.document)) {
                 wanted = *taken;
+                stepWanted = resolved(wanted, _now);
+            }
             const QString is = placeValue(_now, place, _nameOf);
             // A cell the last undo or redo gave its owed tile, still showing
             // it, reads as the stand-in it put back.

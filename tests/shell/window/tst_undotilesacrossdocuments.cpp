@@ -3,7 +3,6 @@
 // order, an Undo+Redo pair in one tab changes nothing, and once every step
 // is undone the tile picker holds the tiles in their first order and every
 // map shows its first pictures; saved and opened again, it shows the same.
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -107,17 +106,8 @@ void TestUndoTilesAcrossDocuments::cleanup()
 
 void TestUndoTilesAcrossDocuments::openWindow()
 {
-    const QString path = _folder.filePath("level.quorvane");
-    QFile::remove(path);
-    QVERIFY(QFile::copy(_fixture, path));
-    _window = std::make_unique<MainWindow>();
-    _window->resize(1400, 1000);
-    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-    _window->_projects._askSaveChanges = [](const QString&) {
-        return ProjectController::Discard;
-    };
-    emit _window->_menuBar.fileMenu().openProject(path);
-    QVERIFY(project());
+    _window = WindowInput::openedCopy(_fixture, _folder.filePath("level.quorvane"));
+    QVERIFY(_window);
     QCOMPARE(_window->_tabs.count(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(_window->_tilePicker.grid().isVisible(), HangDeadline::Milliseconds);
 }
