@@ -386,7 +386,11 @@ bool Map::showReturnedTiles()
 
 void Map::oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown)
 {
-    _owedTiles.insert(cellPlace(layer, cell.x(), cell.y()), { key, shown });
+    // A cell a resize took away is owed nothing: the resize's undo brings
+    // it back as it took it.
+    const TileMap* cells = layer == 0 ? tileMap() : objectMap();
+    if (cells && cell.y() < cells->tiles().size() && cell.x() < cells->tiles().at(cell.y()).size())
+        _owedTiles.insert(cellPlace(layer, cell.x(), cell.y()), { key, shown });
 }
 
 TileMap::Rows Map::asWritten(int layer, const TileMap::Rows& live, const Applied* applied,

@@ -94,6 +94,9 @@ public:
         // Given back by the opposite apply; one not given back (changed
         // since) stays forced, to be given back by a later opposite apply.
         bool given = false;
+        // Kept from an earlier apply that forced it, not found by the last:
+        // that one left the cell as it found it, so nothing is owed there.
+        bool carried = false;
     };
 
     // One side of a tile set structure edit (Insert, Delete or Copy Tile),

@@ -426,8 +426,10 @@ QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList
     for (const ForcedCell& cell : found)
         places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
     for (const ForcedCell& cell : previous) {
-        if (!cell.given && !places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
-            found.append(cell);
+        if (cell.given || places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+            continue;
+        found.append(cell);
+        found.last().carried = true;
     }
     return found;
 }

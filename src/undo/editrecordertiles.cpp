@@ -438,8 +438,9 @@ void EditRecorder::oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCe
                             const TileSet* tileSet) const
 {
     for (const ForcedCell& cell : forcedAt(cells, madeForced)) {
-        const QPointer<Map> map
-            = cell.given || !cell.frame.isNull() || !_project ? nullptr : _project->map(cell.owner);
+        const QPointer<Map> map = cell.given || cell.carried || !cell.frame.isNull() || !_project
+            ? nullptr
+            : _project->map(cell.owner);
         if (map && map->tileSet() == tileSet)
             map->oweTile(cell.layer, QPoint(cell.x, cell.y), quint32(cell.was.index), cell.now);
     }

@@ -2486,7 +2486,7 @@ private:
             // What the step puts back and leaves, as it recorded them.
             const QPair<QString, QString> owedHere
                 = undo ? it.value() : qMakePair(it.value().second, it.value().first);
-            if (place.kind == MapCell && namesKeyOf(owedHere.first, step)
+            if (place.kind == MapCell && !was.isEmpty() && namesKeyOf(owedHere.first, step)
                 && !step.leftAsFound.contains(place))
                 _owed.insert(place, owedHere);
             if (is == was || place.kind == TileOrder || place.kind == SpriteOrder)
