@@ -60,16 +60,11 @@ public:
     // does a key the step moved; everything else keeps its place. Within a
     // gap that keys came into since, `state`'s order decides: the place the
     // opposite apply could not reach then is still owed. The keys it takes
-    // away or moves go into leftFrom with their gap. The keys it would bring
-    // back that are there already go into foundAsLeft (when given); those
-    // the opposite apply found so (`foundThere`) stay, as an undo right after
-    // a redo takes back only what the redo changed.
+    // away or moves go into leftFrom with their gap.
     static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
                                        const Numbering& state,
                                        const std::function<bool(quint32)>& canComeBack,
-                                       const LeftFrom& cameFrom, LeftFrom* leftFrom,
-                                       const QSet<quint32>& foundThere = {},
-                                       QSet<quint32>* foundAsLeft = nullptr);
+                                       const LeftFrom& cameFrom, LeftFrom* leftFrom);
 
     // Given the id of a palette, tile set, block list or sprite bank, the
     // stack for its commands, or null to drop them.
@@ -131,9 +126,9 @@ public:
             QList<ForcedCell> forced;
             // The tiles it took out or moved, with the gap they left.
             LeftFrom leftFrom;
-            // The tiles whose content or presence it found already as it
-            // leaves it: the opposite apply leaves them as they are, as an
-            // undo right after a redo takes back only what the redo changed.
+            // The tiles whose content it found already as it leaves it: the
+            // opposite apply leaves them as they are, as an undo right after
+            // a redo takes back only what the redo changed.
             QSet<quint32> foundAsLeft;
         };
 

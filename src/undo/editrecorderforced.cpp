@@ -256,25 +256,11 @@ void noteGaps(const QList<quint32>& live, const std::function<bool(quint32)>& go
 QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numbering& replaced,
                                           const Numbering& state,
                                           const std::function<bool(quint32)>& canComeBack,
-                                          const LeftFrom& cameFrom, LeftFrom* leftFrom,
-                                          const QSet<quint32>& foundThere, QSet<quint32>* foundAsLeft)
+                                          const LeftFrom& cameFrom, LeftFrom* leftFrom)
 {
     const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
-    QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
+    const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
     const QSet<quint32> present(live.cbegin(), live.cend());
-    for (const quint32 key : state.keys()) {
-        if (foundAsLeft && !replacedKeys.contains(key) && present.contains(key))
-            foundAsLeft->insert(key);
-    }
-    // A key the opposite apply found there already, still there, is not
-    // this apply's to take away: it counts as one both sides hold.
-    bool keeps = false;
-    for (const quint32 key : foundThere) {
-        if (replacedKeys.contains(key) && !stateKeys.contains(key) && present.contains(key)) {
-            replacedKeys.remove(key);
-            keeps = true;
-        }
-    }
     // Untouched since the other side, the order is this side's exactly. An
     // order that only looks so, a key that comes back having been moved
     // before the other side took it, goes the long way.
@@ -293,7 +279,7 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
         }
         return true;
     };
-    if (!keeps && live == replaced.keys() && untouched()) {
+    if (live == replaced.keys() && untouched()) {
         noteGaps(
             live, [&](quint32 key) { return !stateKeys.contains(key); }, leftFrom);
         return state.keys();

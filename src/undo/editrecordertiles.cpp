@@ -297,7 +297,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
     const QList<quint32> keys = orderApplied(
         live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
-        took.leftFrom, &applied.leftFrom, took.foundAsLeft, &applied.foundAsLeft);
+        took.leftFrom, &applied.leftFrom);
     QHash<quint32, int> newNumber;
     newNumber.reserve(keys.size());
     for (int number = 0; number < keys.size(); ++number)

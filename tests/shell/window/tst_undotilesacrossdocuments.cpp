@@ -157,10 +157,6 @@ void TestUndoTilesAcrossDocuments::stepsInAnyOrder_data()
         << QStringList() << QStringList { "Other: delete tile 2", "Level: paint tile 4 at 1 0",
                                           "Other: undo",          "Level: undo",
                                           "Level: redo",          "Level: undo" };
-    QTest::newRow("an Undo+Redo pair after the other tab brought the tile back")
-        << QStringList { "Level: delete tile 5", "Level: undo", "Other: delete tile 5", "Level: redo",
-                         "Other: undo" }
-        << QStringList { "Level: undo", "Level: redo" };
 }
 
 void TestUndoTilesAcrossDocuments::stepsInAnyOrder()
