@@ -107,6 +107,7 @@ bool reportGoal(const QString& name, double ours, double floor, double goal, int
     std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n", width,
                 name.toLocal8Bit().constData(), ours, floor, ours / floor, goal, met ? "met" : "NOT met");
     std::fflush(stdout);
+    noteGoal(met);
     return met;
 }
 
@@ -182,6 +183,22 @@ qint64 allocatedBytes()
 {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+namespace {
+
+bool everyGoalMet = true;
+
+} // namespace
+
+void noteGoal(bool met)
+{
+    everyGoalMet = everyGoalMet && met;
+}
+
+int goalsStatus()
+{
+    return everyGoalMet ? 0 : 1;
 }
 
 } // namespace BenchTimer

@@ -68,4 +68,11 @@ QList<int> counts(int argc, char** argv, const QList<int>& defaults, const char*
 qint64 peakResidentBytes();
 qint64 allocatedBytes();
 
+// Goals met in this process: reportGoal notes each of its own; a goal a
+// benchmark prints itself is noted by noteGoal. goalsStatus is the exit
+// status that says so: 0 when every noted goal was met, else 1, so that a
+// script running the benchmarks sees a "NOT met".
+void noteGoal(bool met);
+int goalsStatus();
+
 } // namespace BenchTimer

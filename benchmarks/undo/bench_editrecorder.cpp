@@ -2,17 +2,15 @@
 // 1. one tile set structure edit ("Insert Tile") on a 512-tile set used by
 //    maps of random-looking cells (4 maps of 256x256 unless given:
 //    "SIDE[xMAPS]" arguments), with both captures and the push, and the
-//    memory the resulting undo step holds. Floor: one pass over every cell,
-//    each row the edit changes written renumbered into new memory, so that
-//    the old row stays as it was for the step: the only bytes the step must
-//    hold (everything else is shared with the model). The new memory is
-//    memory the process already holds, as ours reuses what the step before
-//    gave back, and deleting the step an edit replaces is a teardown timed
-//    on neither side. Goal: within 2x;
+//    memory the resulting undo step holds. Floor: one pass over plain
+//    arrays of every map's cells, renumbering them in place: the step needs
+//    none of the old cells, and nothing else holds the maps' rows. Deleting
+//    the step an edit replaces is a teardown timed on neither side. Goal:
+//    within 2x;
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
-//    block edit. Floor: one value copy of every block's frame list (frame id
-//    and its implicitly shared cells), what the baselines must end up
-//    holding. Goal: within 2.5x.
+//    block edit. Floor: one value copy of plain records of every block (its
+//    size, delay, type and tile keys, each frame's id and implicitly shared
+//    cells), what the baselines must end up holding. Goal: within 2.5x.
 // Ours and each floor take turns.
 
 #include <QCoreApplication>
@@ -23,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -134,56 +133,77 @@ QList<QList<TileMap::TileData>> changedRows(const Layers& before, const Layers& 
     return rows;
 }
 
-// The floor of the recorded edit: every cell read once; a row the insertion
-// changes is written renumbered into one buffer the process already holds
-// (made and touched before the timing, reused by every run), and the row it
-// replaces is left as it was, for the step to keep.
-class RenumberedRows
+// The floor of the recorded edit: the maps' cells, copied into plain arrays
+// before the timing, renumbered in place in one pass, as nothing else holds
+// them and the step needs none of the old ones. Runs alternate with the pass
+// that takes the insertion back, the same work, so that each starts from the
+// cells ours starts from.
+class RenumberedCells
 {
 public:
-    RenumberedRows(const Layers& before, int inserted)
-        : _before(before)
-        , _inserted(inserted)
+    RenumberedCells(const Layers& layers, int inserted)
+        : _inserted(inserted)
     {
-        qsizetype cells = 0;
-        for (const TileMap::Rows& rows : before) {
-            for (const QList<TileMap::TileData>& row : rows)
-                cells += row.size();
-        }
-        _buffer.assign(size_t(cells), TileMap::TileData {});
+        for (const TileMap::Rows& rows : layers)
+            _layers.push_back(flat(rows));
     }
 
     void run()
     {
-        TileMap::TileData* out = _buffer.data();
-        for (const TileMap::Rows& rows : _before) {
-            for (const QList<TileMap::TileData>& row : rows) {
-                const TileMap::TileData* cells = row.constData();
-                const qsizetype end = row.size();
-                qsizetype x = 0;
-                while (x < end && cells[x].index < _inserted)
-                    ++x;
-                if (x == end)
-                    continue;
-                for (qsizetype i = 0; i < end; ++i) {
-                    out[i] = cells[i];
-                    out[i].index += cells[i].index >= _inserted ? 1 : 0;
-                }
-                out += end;
+        _edited = !_edited;
+        const qint32 at = _inserted;
+        for (std::vector<TileMap::TileData>& layer : _layers) {
+            TileMap::TileData* cells = layer.data();
+            const size_t end = layer.size();
+            if (_edited) {
+                for (size_t i = 0; i < end; ++i)
+                    cells[i].index += cells[i].index >= at ? 1 : 0;
+            } else {
+                for (size_t i = 0; i < end; ++i)
+                    cells[i].index -= cells[i].index > at ? 1 : 0;
             }
         }
-        _end = out;
     }
 
-    // The new rows, one after another, of the rows the edit changed.
-    const TileMap::TileData* begin() const { return _buffer.data(); }
-    const TileMap::TileData* end() const { return _end; }
+    // Reads every cell, untimed before each run, as ours finds its cells
+    // just gone through by the undo and redo measured before it.
+    void touch()
+    {
+        qint32 sum = 0;
+        for (const std::vector<TileMap::TileData>& layer : _layers) {
+            for (const TileMap::TileData& cell : layer)
+                sum += cell.index;
+        }
+        _touched = sum;
+    }
+
+    // Whether the last run made the edit (rather than took it back).
+    bool edited() const { return _edited; }
+
+    bool holds(const Layers& layers) const
+    {
+        if (layers.size() != qsizetype(_layers.size()))
+            return false;
+        for (qsizetype l = 0; l < layers.size(); ++l) {
+            if (flat(layers.at(l)) != _layers[size_t(l)])
+                return false;
+        }
+        return true;
+    }
 
 private:
-    Layers _before;
+    static std::vector<TileMap::TileData> flat(const TileMap::Rows& rows)
+    {
+        std::vector<TileMap::TileData> cells;
+        for (const QList<TileMap::TileData>& row : rows)
+            cells.insert(cells.end(), row.cbegin(), row.cend());
+        return cells;
+    }
+
     qint32 _inserted;
-    std::vector<TileMap::TileData> _buffer;
-    const TileMap::TileData* _end = nullptr;
+    std::vector<std::vector<TileMap::TileData>> _layers;
+    bool _edited = false;
+    volatile qint32 _touched = 0;
 };
 
 // Returns whether the step and the maps hold what the floor does.
@@ -213,7 +233,7 @@ bool tileSetEdit(int side, int mapCount)
     double drop = undo;
     QUndoStack* stack = nullptr;
     qint64 freshBytes = -1;
-    RenumberedRows floorEdit(start, Inserted);
+    RenumberedCells floorEdit(start, Inserted);
     // Before each edit but the first, the step of the last one is measured
     // (its memory once), undone, redone and undone again, and dropped: the
     // next edit would delete the undone step inside its timing, a teardown
@@ -232,7 +252,8 @@ bool tileSetEdit(int side, int mapCount)
         drop = std::min(drop, BenchTimer::onceMs([&] { stack->clear(); }));
     };
     const BenchTimer::Pair edit = BenchTimer::bestInTurn(
-        Runs, [&] { p.tiles->insertTile(Inserted); }, [&] { floorEdit.run(); }, takeBack);
+        Runs, [&] { p.tiles->insertTile(Inserted); }, [&] { floorEdit.run(); }, takeBack,
+        [&] { floorEdit.touch(); });
     const double recorded = edit.ours;
     const double floor = edit.floor;
     takeBack();
@@ -249,25 +270,15 @@ bool tileSetEdit(int side, int mapCount)
         return false;
     }
 
-    // Same answer: the rows the edit changed are the floor's new rows, byte
-    // for byte, and the step's undo gives back the rows from before it.
+    // Same answer: the floor's cells are the maps' after the edit (or before
+    // it, had the floor's last run taken it back), and the step's undo gives
+    // back the rows from before it.
     const Layers edited = p.layers();
     const QList<QList<TileMap::TileData>> changed = changedRows(start, edited);
     stack->undo();
     bool same = p.layers() == start;
     stack->redo();
-    same = same && p.layers() == edited;
-    const TileMap::TileData* at = floorEdit.begin();
-    for (qsizetype l = 0; same && l < start.size(); ++l) {
-        for (qsizetype y = 0; same && y < start.at(l).size(); ++y) {
-            const QList<TileMap::TileData>& row = edited.at(l).at(y);
-            if (row == start.at(l).at(y))
-                continue;
-            same = floorEdit.end() - at >= row.size() && std::equal(row.cbegin(), row.cend(), at);
-            at += row.size();
-        }
-    }
-    same = same && at == floorEdit.end();
+    same = same && p.layers() == edited && floorEdit.holds(floorEdit.edited() ? edited : start);
 
     qint64 changedBytes = 0;
     for (const QList<TileMap::TileData>& row : changed)
@@ -275,10 +286,10 @@ bool tileSetEdit(int side, int mapCount)
     std::printf("Tile set structure edit: \"Insert Tile\" on %d tiles, %d maps of %dx%d\n", TileCount,
                 mapCount, side, side);
     std::printf("  edit without recording, for reference %10.3f ms\n", plain);
-    BenchTimer::reportGoal(QStringLiteral("  edit with both captures, push (floor: %1 MiB of changed rows written "
-                                          "renumbered, the old kept)")
-                               .arg(double(changedBytes) / 1048576.0, 0, 'f', 2),
-                           recorded, floor, EditGoal, 0);
+    BenchTimer::reportGoal(
+        QStringLiteral("  edit with both captures, push (floor: %1 MiB of cells renumbered in place)")
+            .arg(double(qint64(side) * side * 2 * mapCount * CellBytes) / 1048576.0, 0, 'f', 2),
+        recorded, floor, EditGoal, 0);
     std::printf("  of which the recording (less the edit without recording) %.3f ms\n",
                 std::max(recorded - plain, 0.0));
     std::printf("  undo %.3f ms, redo %.3f ms; deleting the undone step, as the next edit does: %.3f ms\n"
@@ -289,7 +300,7 @@ bool tileSetEdit(int side, int mapCount)
     std::printf("  memory of the step right after the edit: %.2f MiB not shared with the model\n",
                 double(freshBytes) / 1048576.0);
     std::printf("  after an undo and a redo: %.2f MiB (before %.2f, after %.2f); the rows the edit changed:\n"
-                "  %.2f MiB, the least a step holds\n",
+                "  %.2f MiB, none of which a step needs\n",
                 double(before + after) / 1048576.0, double(before) / 1048576.0, double(after) / 1048576.0,
                 double(changedBytes) / 1048576.0);
     if (!same)
@@ -297,8 +308,39 @@ bool tileSetEdit(int side, int mapCount)
     return same;
 }
 
-// What the baselines must hold for one block: each frame's id and cells.
-using FrameList = std::vector<std::pair<QUuid, AnimationFrame::Cells>>;
+// What the baselines must hold for one block: its size, delay, type, the
+// keys of the tiles its cells name, and each frame's id and cells.
+struct BlockRecord
+{
+    QSize size;
+    int delay = 0;
+    MapObjectType type = Quorvane::Normal;
+    QList<quint32> keys;
+    std::vector<std::pair<QUuid, AnimationFrame::Cells>> frames;
+
+    explicit BlockRecord(const TileAnimation& block)
+        : size(block.size())
+        , delay(block.delay())
+        , type(block.mapObjectType())
+        , keys(block.cellNumbering().keys())
+    {
+        for (const QPointer<AnimationFrame>& frame : block.frames())
+            frames.emplace_back(frame->id(), frame->cells());
+    }
+
+    bool operator==(const TileAnimation::State& state) const
+    {
+        if (size != state.size || delay != state.delay || type != state.type || keys != state.numbering.keys()
+            || frames.size() != size_t(state.frames.size()))
+            return false;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            if (frames[f].first != state.frames.at(qsizetype(f)).id
+                || frames[f].second != state.frames.at(qsizetype(f)).cells)
+                return false;
+        }
+        return true;
+    }
+};
 
 bool baselineRefresh()
 {
@@ -326,8 +368,15 @@ bool baselineRefresh()
     list.first()->setDelay(1);
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
+    // The floor copies plain records of what the blocks hold, made before
+    // the timing (the same shared keys, frame ids and cells), over its copy
+    // of the run before, as the baselines are replaced.
+    std::vector<BlockRecord> floorSource;
+    floorSource.reserve(size_t(list.size()));
+    for (const QPointer<TileAnimation>& block : list)
+        floorSource.emplace_back(*block);
     int run = 0;
-    std::vector<FrameList> floorResult;
+    std::vector<BlockRecord> floorResult;
     const BenchTimer::Pair best = BenchTimer::bestInTurn(
         Runs,
         [&] {
@@ -336,27 +385,14 @@ bool baselineRefresh()
             else
                 stack->redo();
         },
-        [&] {
-            std::vector<FrameList> states;
-            states.reserve(size_t(list.size()));
-            for (const QPointer<TileAnimation>& block : list) {
-                FrameList frames;
-                frames.reserve(size_t(block->frameCount()));
-                for (const QPointer<AnimationFrame>& frame : block->frames())
-                    frames.emplace_back(frame->id(), frame->cells());
-                states.push_back(std::move(frames));
-            }
-            floorResult = std::move(states);
-        });
-    // Same answer: the floor holds every block's frames as they are.
+        [&] { floorResult = floorSource; });
+    // Same answer: the floor holds every block as it is with the edit done,
+    // as when the floor's records were made.
+    if (stack->canRedo())
+        stack->redo();
     bool same = floorResult.size() == size_t(list.size());
-    for (size_t b = 0; same && b < floorResult.size(); ++b) {
-        const TileAnimation::State state = list.at(qsizetype(b))->tileState();
-        same = floorResult[b].size() == size_t(state.frames.size());
-        for (size_t f = 0; same && f < floorResult[b].size(); ++f)
-            same = floorResult[b][f].first == state.frames.at(qsizetype(f)).id
-                && floorResult[b][f].second == state.frames.at(qsizetype(f)).cells;
-    }
+    for (size_t b = 0; same && b < floorResult.size(); ++b)
+        same = floorResult[b] == list.at(qsizetype(b))->tileState();
     BenchTimer::reportGoal(
         QStringLiteral("Baseline refresh: %1 blocks of %2 frames of %3x%3 cells (undo of one block edit)")
             .arg(BlockCount)
@@ -373,6 +409,11 @@ bool baselineRefresh()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Freed memory stays with the process (up to the largest block glibc
+    // allows), as the floors' memory does: our side does not pay for fresh
+    // pages by the chance of which block the allocator gave back last.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
     // number of maps of the tile set edit.
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },
@@ -381,5 +422,5 @@ int main(int argc, char** argv)
     for (const QSize& size : sizes)
         same = tileSetEdit(size.width(), size.height()) && same;
     same = baselineRefresh() && same;
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

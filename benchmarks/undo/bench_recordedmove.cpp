@@ -20,13 +20,13 @@
 #include <QSet>
 #include <QUndoStack>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/benchproject.h"
@@ -326,6 +326,8 @@ int runCase(const Case& c, int side, int mapCount)
                 "places and its text); ratio %.2f   goal: within %gx (%s)\n",
                 MoreSteps, static_cast<long long>(perStep), static_cast<long long>(leastStep), stepRatio,
                 StepGoal, leastStep > 0 && stepRatio <= StepGoal ? "met" : "NOT met");
+    BenchTimer::noteGoal(leastStep > 0 && stepRatio <= StepGoal);
+    BenchTimer::noteGoal(heldRows == 0);
     if (heldRows < 0)
         std::printf("  goal: a step holds no map rows: NOT met (a step of a type this benchmark cannot read)\n");
     else
@@ -338,6 +340,7 @@ int runCase(const Case& c, int side, int mapCount)
     std::printf("  goal: %d moves grow the peak resident set by less than one map's cells (%.2f MiB; one map "
                 "%.2f MiB): %s\n",
                 Moves, mib(peakGrowth), mib(mapBytes), peakGrowth < mapBytes ? "met" : "NOT met");
+    BenchTimer::noteGoal(peakGrowth < mapBytes);
     std::printf("  peak resident %.1f MiB before, %.1f MiB after %d moves; undoing and redoing every "
                 "step %d times allocated %.2f MiB more\n",
                 mib(peakBefore), mib(peakAfter), Moves, ApplyRounds, mib(appliedGrowth));
@@ -345,7 +348,7 @@ int runCase(const Case& c, int side, int mapCount)
         std::printf("  MISMATCH: the moved or restored cells differ from the floor's\n");
         return 1;
     }
-    return 0;
+    return BenchTimer::goalsStatus();
 }
 
 } // namespace
@@ -353,6 +356,11 @@ int runCase(const Case& c, int side, int mapCount)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Freed memory stays with the process (up to the largest block glibc
+    // allows), as the floors' memory does: our side does not pay for fresh
+    // pages by the chance of which block the allocator gave back last.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
     // number of maps.
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },

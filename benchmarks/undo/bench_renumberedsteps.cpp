@@ -9,10 +9,10 @@
 // tile set through the move's permutation, writing only the cells that
 // change, on rows that someone else also holds as the steps hold the maps'
 // rows, so that a changed row is copied once and an unchanged one never.
-// For an undo or redo: the same undo or redo of a step with nothing
-// renumbered since (what putting a state back costs anyway), plus that pass
-// over the rows of both layers the step changed, the only ones it puts back.
-// Goals: each within 3x its floor.
+// For an undo or redo: the rows of both layers the step changed, the only
+// ones it puts back, written from plain copies of the recorded cells into
+// plain arrays of the map's size through the move's permutation. Goals: each
+// within 3x its floor. The same without a move since is printed beside.
 // Memory: the move adds to what the steps hold less than one map's cells
 // (renumbering every step's rows at the move would copy them); the least a
 // renumbering of the steps can keep is nothing, so the goal is that bound.
@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -105,6 +107,87 @@ Rows renumbered(const Rows& rows, const std::vector<int>& permutation)
     floorPass(copy, permutation);
     return copy;
 }
+
+// A map's two layers as plain arrays of its cells, row after row: what the
+// floor of an undo writes into.
+struct PlainMap
+{
+    explicit PlainMap(const Map& map)
+        : width(map.tileMap()->tiles().value(0).size())
+    {
+        layers[0] = flat(map.tileMap()->tiles());
+        layers[1] = flat(map.objectMap()->tiles());
+    }
+
+    static std::vector<TileMap::TileData> flat(const Rows& rows)
+    {
+        std::vector<TileMap::TileData> cells;
+        for (const QList<TileMap::TileData>& row : rows)
+            cells.insert(cells.end(), row.cbegin(), row.cend());
+        return cells;
+    }
+
+    bool holds(const Map& map) const
+    {
+        return layers[0] == flat(map.tileMap()->tiles()) && layers[1] == flat(map.objectMap()->tiles());
+    }
+
+    qsizetype width;
+    std::vector<TileMap::TileData> layers[2];
+};
+
+// What a step puts back, as plain data: the rows of both layers it changed,
+// with their cells as the side put back recorded them.
+class StepRows
+{
+public:
+    StepRows(const Map::State& before, const Map::State& after, const Map::State& side)
+    {
+        note(0, before.tiles, after.tiles, side.tiles);
+        note(1, before.objects, after.objects, side.objects);
+    }
+
+    // The recorded cells written into the map, each number through the
+    // table when given (the renumbering since the step; numbers past its end
+    // stay), else as it is.
+    void writeBack(PlainMap& map, const std::vector<int>* renumbering) const
+    {
+        const int* table = renumbering ? renumbering->data() : nullptr;
+        const unsigned limit = renumbering ? unsigned(renumbering->size()) : 0;
+        for (const Row& row : _rows) {
+            TileMap::TileData* out = map.layers[row.layer].data() + row.y * map.width;
+            const TileMap::TileData* in = row.cells.data();
+            const size_t count = row.cells.size();
+            if (!table) {
+                std::memcpy(static_cast<void*>(out), in, count * sizeof(TileMap::TileData));
+                continue;
+            }
+            for (size_t x = 0; x < count; ++x) {
+                out[x] = in[x];
+                if (unsigned(in[x].index) < limit)
+                    out[x].index = table[in[x].index];
+            }
+        }
+    }
+
+private:
+    struct Row
+    {
+        int layer;
+        qsizetype y;
+        std::vector<TileMap::TileData> cells;
+    };
+
+    void note(int layer, const Rows& before, const Rows& after, const Rows& side)
+    {
+        for (qsizetype y = 0; y < side.size() && y < before.size() && y < after.size(); ++y) {
+            if (before.at(y) != after.at(y))
+                _rows.push_back({ layer, y, { side.at(y).cbegin(), side.at(y).cend() } });
+        }
+    }
+
+    std::vector<Row> _rows;
+};
 
 double mib(qint64 bytes)
 {
@@ -197,46 +280,32 @@ int runCase(const Case& c, int side, int mapCount)
     // The moves' own steps are on the tile set's stack, not the maps'.
 
     // Every map's top step undone and redone, each recorded before the last
-    // move; then, for the floor, the same with a step recorded after it.
+    // move; then, for a reference, the same with a step recorded after it.
     const auto applyTop = [&](Applied* result, bool renumber) {
         for (int m = 0; m < mapCount; ++m) {
             QUndoStack* stack = provider.undoStackFor(maps.at(m)->id());
             const auto* top = static_cast<const MapEditCommand*>(stack->command(stack->index() - 1));
             for (const bool undo : { true, false }) {
                 const Map::State& state = undo ? top->before() : top->after();
-                const Rows recorded = ownCopy(state.tiles);
-                // Only the rows the step changed need reading through the
-                // renumbering: the others stay as they are live.
-                const auto stepRows = [&](const Rows& before, const Rows& after, const Rows& from) {
-                    Rows rows;
-                    for (qsizetype y = 0; y < from.size() && y < before.size() && y < after.size(); ++y) {
-                        if (before.at(y) != after.at(y))
-                            rows << from.at(y);
-                    }
-                    return ownCopy(rows);
-                };
-                Rows floorRows = stepRows(top->before().tiles, top->after().tiles, recorded);
-                Rows floorObjects = stepRows(top->before().objects, top->after().objects, state.objects);
-                const Rows held = floorRows;
-                const Rows heldObjects = floorObjects;
+                PlainMap floorMap(*maps.at(m));
+                const StepRows floorStep(top->before(), top->after(), state);
                 const double ms = BenchTimer::onceMs([&] {
                     if (undo)
                         stack->undo();
                     else
                         stack->redo();
                 });
-                const double floorMs = renumber ? BenchTimer::onceMs([&] {
-                    floorPass(floorRows, permutation);
-                    floorPass(floorObjects, permutation);
-                })
-                                                : 0;
-                result[undo ? 0 : 1].best = std::min(result[undo ? 0 : 1].best, ms);
-                result[undo ? 0 : 1].total += ms;
-                result[undo ? 0 : 1].floor = std::min(result[undo ? 0 : 1].floor, floorMs);
-                result[undo ? 0 : 1].floorTotal += floorMs;
-                ++result[undo ? 0 : 1].count;
-                const Rows expected = renumber ? renumbered(recorded, permutation) : recorded;
-                same = same && maps.at(m)->tileMap()->tiles() == expected;
+                const double floorMs = BenchTimer::onceMs(
+                    [&] { floorStep.writeBack(floorMap, renumber ? &permutation : nullptr); });
+                Applied& side = result[undo ? 0 : 1];
+                side.best = std::min(side.best, ms);
+                side.total += ms;
+                side.floor = std::min(side.floor, floorMs);
+                side.floorTotal += floorMs;
+                ++side.count;
+                same = same && floorMap.holds(*maps.at(m))
+                    && maps.at(m)->tileMap()->tiles()
+                        == (renumber ? renumbered(state.tiles, permutation) : state.tiles);
             }
         }
     };
@@ -252,25 +321,26 @@ int runCase(const Case& c, int side, int mapCount)
                 "%d moves\n",
                 c.name, mapCount, side, side, steps, mapCount, c.from, c.to, Moves);
     BenchTimer::reportGoal("  a move, with the steps (best)", moveMs, moveFloorMs, TimeGoal);
-    BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, plain[0].best + undone.floor,
-                           TimeGoal);
-    BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, plain[1].best + redone.floor,
-                           TimeGoal);
+    BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, undone.floor, TimeGoal);
+    BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, redone.floor, TimeGoal);
     std::printf(
-        "  undo and redo of a step (mean) %.3f ms; with nothing renumbered %.3f ms, the pass %.3f ms\n",
+        "  undo and redo of a step (mean) %.4f ms, floor %.4f ms; with nothing renumbered since %.4f ms, "
+        "floor %.4f ms\n",
         (undone.total + redone.total) / (undone.count + redone.count),
+        (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count),
         (plain[0].total + plain[1].total) / (plain[0].count + plain[1].count),
-        (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count));
+        (plain[0].floorTotal + plain[1].floorTotal) / (plain[0].count + plain[1].count));
     const qint64 mapBytes = qint64(side) * side * 2 * qint64(sizeof(TileMap::TileData));
     std::printf(
         "  goal: the move adds less than one map's cells to what is held (%.3f MiB; one map %.2f MiB; "
         "floor 0, the steps renumbered as they are put back): %s\n",
         mib(std::max<qint64>(moveGrowth, 0)), mib(mapBytes), moveGrowth < mapBytes ? "met" : "NOT met");
+    BenchTimer::noteGoal(moveGrowth < mapBytes);
     if (!same) {
         std::printf("  MISMATCH: the moved or restored cells differ from the floor's\n");
         return 1;
     }
-    return 0;
+    return BenchTimer::goalsStatus();
 }
 
 } // namespace
@@ -278,6 +348,11 @@ int runCase(const Case& c, int side, int mapCount)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Freed memory stays with the process (up to the largest block glibc
+    // allows), as the floors' memory does: our side does not pay for fresh
+    // pages by the chance of which block the allocator gave back last.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
     // number of maps.
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },

@@ -5,6 +5,7 @@
 
 #include "model/map.h"
 #include "model/tilemap.h"
+#include "model/tileset.h"
 
 namespace MapEditor {
 
@@ -27,6 +28,11 @@ std::optional<CellBlock> CellBlock::read(const QMimeData* data)
     block.columns = int(columns);
     block.tileSetId = QUuid::fromRfc4122(bytes.right(TileMap::StreamTrailerBytes));
     return block;
+}
+
+bool CellBlock::isOf(const TileSet* tiles) const
+{
+    return tiles && tileSetId == tiles->id();
 }
 
 } // namespace MapEditor

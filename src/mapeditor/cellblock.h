@@ -5,6 +5,7 @@
 #include <optional>
 
 class QMimeData;
+class TileSet;
 
 namespace MapEditor {
 
@@ -20,6 +21,8 @@ struct CellBlock
     QUuid tileSetId;
 
     static std::optional<CellBlock> read(const QMimeData* data);
+    // Whether the cells are tiles of that set; a map takes no others.
+    bool isOf(const TileSet* tiles) const;
 };
 
 } // namespace MapEditor

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 #include "editors/canvas/edittarget.h"
 #include "mapeditor/mapanimator.h"
 #include "mapeditor/mapgrid.h"
@@ -44,6 +46,9 @@ class View : public QSplitter, public EditTarget
     Q_INTERFACES(EditTarget)
 
 public:
+    // How long a refusal stays in the status bar.
+    static constexpr int MessageTimeout = 2500;
+
     explicit View(QWidget* parent = nullptr);
     ~View() override;
 
@@ -130,6 +135,10 @@ public:
     bool _animatingBeforeSave = false;
     bool _animatingBeforeHide = false;
     QPointer<Map> _map;
+    // Shows a text in the status bar for timeout milliseconds; the view has
+    // none of its own, so the owner that has one sets it (unset, the text
+    // goes nowhere).
+    std::function<void(const QString& message, int timeout)> _showMessage;
 
 private:
     QAction* _cancelAction = nullptr;

@@ -3,11 +3,14 @@
 #include "mapeditor/view.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRubberBand>
 #include <QSpinBox>
 
+#include "mapeditor/cellblock.h"
 #include "mapeditor/paletteoffsets.h"
 #include "mapeditor/scopedmapedit.h"
 #include "model/map.h"
@@ -29,6 +32,16 @@ void View::copy()
 
 void View::paste()
 {
+    const std::optional<CellBlock> block = CellBlock::read(QGuiApplication::clipboard()->mimeData());
+    const TileSet* tiles = _mapGrid.map() ? _mapGrid.map()->tileSet() : nullptr;
+    // The same numbers name other pictures in another set: the paste is
+    // refused, and the user would otherwise not know why nothing happens.
+    if (block && tiles && !block->isOf(tiles)) {
+        if (_showMessage)
+            _showMessage(tr("Cannot paste the cells as they were copied from a map of another tile set"),
+                         MessageTimeout);
+        return;
+    }
     _mapGrid.setMode(Quorvane::Ui::Paste);
 }
 

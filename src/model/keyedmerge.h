@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 
 #include <algorithm>
 #include <limits>
@@ -53,14 +54,20 @@ public:
     // changed the shape (a resize) puts its shape back, cell by cell from the
     // top left: a cell changed since stays where it is, a cell it brings back
     // whose tile is gone shows 0; after another resize since, it changes
-    // nothing. Cells are matched from the top left when the grid was resized
-    // since. Rows that come out equal to a row of `state` or `live` share it.
+    // nothing. `stateAt` is where the first cell of `state` lies in
+    // `replaced`: a resize anchored elsewhere than the top left moves the
+    // cells it keeps. Cells are matched from the top left when the grid was
+    // resized since. Rows that come out equal to a row of `state` or `live`
+    // share it.
     template<typename Cell>
-    static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
-                              const Grid<Cell>& state, const Translation& stateToLive)
+    static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced,
+                              const Translation& replacedToLive, const Grid<Cell>& state,
+                              const Translation& stateToLive, const QPoint& stateAt = QPoint())
     {
         if (!sameShape(replaced, state))
-            return sameShape(live, replaced) ? reshaped(live, replaced, replacedToLive, state, stateToLive) : live;
+            return sameShape(live, replaced)
+                ? reshaped(live, replaced, replacedToLive, state, stateToLive, stateAt)
+                : live;
         // Resized since: the cells both hold, from the top left. A row the
         // step left as it found it stays, however it was renumbered since.
         const bool sameNumbers = replacedToLive == stateToLive;
@@ -118,11 +125,16 @@ public:
     // is `state`. Hash gives a value's std::size_t hash. Given `since` (a
     // list as an earlier merge left it) and `found` (that list as found
     // later), only values whose count differs between the two are merged:
-    // that merge already did what it could with the others.
+    // that merge already did what it could with the others. Values of
+    // `owed` that this merge adds are merged all the same: that merge could
+    // not reach them. Given `order` (another list holding the values added),
+    // a value added also goes after the value before it there, when that one
+    // is still to come.
     template<typename Item, typename Hash>
     static QList<Item> list(const QList<Item>& live, const QList<Item>& replaced, const QList<Item>& state,
                             const Hash& hash, const QList<Item>* since = nullptr,
-                            const QList<Item>* found = nullptr)
+                            const QList<Item>* found = nullptr, const QList<Item>* owed = nullptr,
+                            const QList<Item>* order = nullptr)
     {
         using Counts = std::unordered_map<Item, int, Hash>;
         // Above 0: the step removed that many going to state; below 0: added.
@@ -151,7 +163,8 @@ public:
                 if ((held == liveCount.end() ? 0 : held->second) != replacedCount[item])
                     count = 0;
                 const auto changed = changedSince.find(item);
-                if (since && found && (changed == changedSince.end() || changed->second == 0))
+                const bool stillOwed = count < 0 && owed && owed->contains(item);
+                if (since && found && (changed == changedSince.end() || changed->second == 0) && !stillOwed)
                     count = 0;
             }
         }
@@ -172,16 +185,8 @@ public:
         QList<Item> result;
         result.reserve(kept.size() + state.size());
         qsizetype next = 0;
-        for (const Item& item : state) {
-            auto& count = surplus[item];
-            if (count < 0) {
-                ++count;
-                result.append(item);
-                continue;
-            }
-            const auto held = left.find(item);
-            if (held == left.end() || held->second == 0)
-                continue; // changed or removed since
+        // The kept values up to the first still to come that equals `item`.
+        const auto keepUpTo = [&](const Item& item) {
             while (next < kept.size()) {
                 const Item& keep = kept.at(next++);
                 --left[keep];
@@ -189,6 +194,24 @@ public:
                 if (keep == item)
                     break;
             }
+        };
+        Counts added(size_t(state.size()), hash);
+        for (const Item& item : state) {
+            auto& count = surplus[item];
+            if (count < 0) {
+                ++count;
+                if (order) {
+                    const Item* before = earlierStillToCome(*order, item, added[item]++, left);
+                    if (before)
+                        keepUpTo(*before);
+                }
+                result.append(item);
+                continue;
+            }
+            const auto held = left.find(item);
+            if (held == left.end() || held->second == 0)
+                continue; // changed or removed since
+            keepUpTo(item);
         }
         while (next < kept.size())
             result.append(kept.at(next++));
@@ -196,6 +219,25 @@ public:
     }
 
 private:
+    // The nearest value before the `occurrence`th `item` of `order` that
+    // `pending` still counts; null when there is none.
+    template<typename Item, typename Counts>
+    static const Item* earlierStillToCome(const QList<Item>& order, const Item& item, int occurrence,
+                                          const Counts& pending)
+    {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < order.size() && at < 0; ++i) {
+            if (order.at(i) == item && occurrence-- == 0)
+                at = i;
+        }
+        while (--at >= 0) {
+            const auto held = pending.find(order.at(at));
+            if (held != pending.end() && held->second > 0)
+                return &order.at(at);
+        }
+        return nullptr;
+    }
+
     template<typename Cell> static auto shown(const Cell& cell, int) -> decltype(bool(cell.visible))
     {
         return cell.visible;
@@ -221,23 +263,28 @@ private:
     }
 
     template<typename Cell>
-    static Grid<Cell> reshaped(const Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
-                               const Grid<Cell>& state, const Translation& stateToLive)
+    static Grid<Cell> reshaped(const Grid<Cell>& live, const Grid<Cell>& replaced,
+                               const Translation& replacedToLive, const Grid<Cell>& state,
+                               const Translation& stateToLive, const QPoint& stateAt)
     {
+        // `live` and `replaced` are of one shape: a cell of `state` is
+        // matched with theirs at the place the resize moved it to.
         Grid<Cell> result;
         result.reserve(state.size());
         for (qsizetype y = 0; y < state.size(); ++y) {
             const QList<Cell>& line = state.at(y);
-            const QList<Cell>* liveRow = y < live.size() ? &live.at(y) : nullptr;
+            const qsizetype liveY = y + stateAt.y();
+            const QList<Cell>* liveRow = liveY >= 0 && liveY < live.size() ? &live.at(liveY) : nullptr;
             QList<Cell> out;
             out.reserve(line.size());
             for (qsizetype x = 0; x < line.size(); ++x) {
-                const bool there = liveRow && x < liveRow->size();
+                const qsizetype liveX = x + stateAt.x();
+                const bool there = liveRow && liveX >= 0 && liveX < liveRow->size();
                 if (there) {
-                    Cell was = replaced.at(y).at(x);
+                    Cell was = replaced.at(liveY).at(liveX);
                     was.index = replacedToLive(was.index);
-                    if (!alike(was, liveRow->at(x))) {
-                        out.append(liveRow->at(x));
+                    if (!alike(was, liveRow->at(liveX))) {
+                        out.append(liveRow->at(liveX));
                         continue;
                     }
                 }
@@ -245,7 +292,7 @@ private:
                 cell.index = stateToLive(cell.index);
                 if (cell.index == NoMatch) {
                     if (there) {
-                        out.append(liveRow->at(x));
+                        out.append(liveRow->at(liveX));
                         continue;
                     }
                     cell.index = 0;

@@ -336,6 +336,8 @@ void Map::addAnimation(const AnimationProperties::State& placement)
 void Map::moveObjects(const QPoint& offset)
 {
     applyPendingSwaps();
+    _origin += offset;
+    moveNotedCells(offset);
     const int width = _tileMap ? _tileMap->width() : 0;
     const int height = _tileMap ? _tileMap->height() : 0;
 

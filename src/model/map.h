@@ -4,12 +4,14 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QUuid>
 
+#include <array>
 #include <vector>
 
 #include "model/animatedblocks.h"
@@ -64,6 +66,8 @@ public:
         // to show the same tiles and sprites. Not compared.
         Numbering tileNumbering;
         QHash<QUuid, Numbering> spriteNumberings;
+        // Where the map's first cells lay then (origin). Not compared.
+        QPoint origin;
     };
 
     // The largest map the project file stores and loads again: no side over
@@ -119,8 +123,14 @@ public:
     void placeAnimations(const BlocksById& blocks);
     void addAnimation(const AnimationProperties::State& placement);
     // Moves placements and placed sprites by a number of cells and drops what
-    // no longer lies on the map.
+    // no longer lies on the map; the cells moved by as much (origin).
     void moveObjects(const QPoint& offset);
+    // Where the cells the map was made or loaded with would lie now: every
+    // resize and every row or column added or removed before the others
+    // moves it with the cells, so that a place noted by a step (a cell a
+    // delete gave tile 0) can be found again however the map was resized
+    // since. An undo or redo of a resize moves it back and forth.
+    QPoint origin() const { return _origin; }
     void resize(const QSize& size, const Qt::Alignment& alignment);
 
     State state() const;
@@ -171,6 +181,11 @@ public:
         // them as showing the stand-in it wrote, and owes the tile again
         // where it writes over them.
         QHash<quint64, GoneCell> paid;
+        // Single placed sprites the step changes whose sprite was gone when
+        // the apply ended, with their sprite's key (their number left 0): it
+        // could not reach them, so it did not find them as it left them, and
+        // the next apply puts them back once their sprite is back.
+        QList<QPair<PlacedSprite, quint32>> owedSprites;
     };
     void apply(const State& state, const State& replaced, Applied* applied);
     // Cells apply gave a gone tile, still showing the tile that stood for
@@ -221,9 +236,18 @@ private:
     const SpriteBank* spriteBank(const QUuid& id) const;
     QList<PlacedSprite> placedAsSeen(const State& state) const;
     State listsState() const;
+    // What one merge of placed sprites reads besides the step's lists, and
+    // what it owes.
+    struct SpriteMerge
+    {
+        const State* since = nullptr; // the lists the last apply left
+        const QList<PlacedSprite>* found = nullptr; // the placed sprites as this apply found them
+        const Applied* last = nullptr; // the last apply, for what it owes
+        const State* order = nullptr; // the lists whose order what comes back follows too
+        QList<QPair<PlacedSprite, quint32>>* owed = nullptr; // what this merge owes
+    };
     QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
-                                       const State& replaced, const State* since = nullptr,
-                                       const QList<PlacedSprite>* found = nullptr) const;
+                                       const State& replaced, const SpriteMerge& merge) const;
     static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
                                TileMap::Rows& rows);
     void renumberLayers(int index, int step);
@@ -252,22 +276,27 @@ private:
     static void reattachLayerSwaps(TileMap* layer);
     void replaceLayer(QPointer<TileMap>& slot, TileMap* layer);
     // Notes the cells of a layer apply wrote from `state` (or wrote over)
-    // that show another tile for a gone one.
+    // that show another tile for a gone one; `at` is where result's first
+    // cell lay in `live`.
     void noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
-                       const TileMap::Rows& state, const std::vector<quint32>& goneKeys);
+                       const TileMap::Rows& state, const std::vector<quint32>& goneKeys, const QPoint& at);
     // The live cells, those the last apply gave an owed tile read as the
-    // stand-in it wrote, where they still show the tile.
+    // stand-in it wrote, where they still show the tile; `paidAt` is where
+    // the last apply's cells lie in live.
     TileMap::Rows asWritten(int layer, const TileMap::Rows& live, const Applied* applied,
-                            const QHash<quint32, int>& numberOf) const;
+                            const QHash<quint32, int>& numberOf, const QPoint& paidAt) const;
     // Where `result` leaves a cell the last apply gave an owed tile, it
     // keeps the tile (noted again in `paid`); where it writes over it, the
-    // tile is owed again.
+    // tile is owed again. `stateAt`: where result's first cell lay in live.
     void keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& seen, TileMap::Rows& result,
-                  const Applied* applied, QHash<quint64, GoneCell>& paid);
+                  const Applied* applied, QHash<quint64, GoneCell>& paid, const QPoint& paidAt,
+                  const QPoint& stateAt);
     // Where `result` writes the stand-in of an owed tile that is there, the
     // cell shows the tile (noted in `paid`).
     void payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
-                 const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid);
+                 const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid, const QPoint& stateAt);
+    // The notes of gone and owed cells follow the cells they are of.
+    void moveNotedCells(const QPoint& by);
 
     QUuid _id;
     QString _name;
@@ -283,6 +312,17 @@ private:
     // Cells owed a tile, by layer and place: an apply that puts back the
     // stand-in there gives them the tile, when it is in the set.
     QHash<quint64, GoneCell> _owedTiles;
+    // Whether a cell (its number read through live) still shows what was
+    // noted of it.
+    static bool showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
+                             const QHash<quint32, int>& numberOf);
+    // The layers' cells (numbered as live) that show what `held` holds at
+    // their place, a tile gone since read as the one standing in for it,
+    // given the gone tile's number in the numbering returned: the live one
+    // with the gone tiles' keys after it.
+    static Numbering namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<const TileMap::Rows*, 2>& held,
+                                     const Numbering& heldNumbering, const Numbering& live);
+    QPoint _origin;
 
     bool _batchingSwaps = false;
     // Swaps not yet applied to the layers; applyPendingSwaps, the one place

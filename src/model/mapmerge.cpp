@@ -1,6 +1,7 @@
 // Map: a step put back over the map as it is now, changing only what the step changed.
 #include <QHashFunctions>
 
+#include <array>
 #include <functional>
 #include <unordered_set>
 
@@ -108,6 +109,12 @@ QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const Numberin
     return result;
 }
 
+// Whether (x, y) is a cell of rows.
+bool inside(const TileMap::Rows& rows, qsizetype x, qsizetype y)
+{
+    return y >= 0 && y < rows.size() && x >= 0 && x < rows.at(y).size();
+}
+
 // The cell a GoneCell notes, in live numbers: the stand-in (read through its
 // successors, as its tile may have gone since), or with `tile` that tile;
 // false when either is not there.
@@ -121,6 +128,22 @@ bool liveCell(const Map::GoneCell& note, const QHash<quint32, int>& numberOf, bo
     *cell = note.shown;
     cell->index = number.value();
     return true;
+}
+
+// The single placed sprites the step adds or removes whose sprite is gone
+// (numberNow gives no number), each noted once.
+void noteOwed(const QList<ShownSprite>& replaced, const QList<ShownSprite>& state,
+              const std::function<int(const ShownSprite&)>& numberNow,
+              QList<QPair<Map::PlacedSprite, quint32>>& owed)
+{
+    for (const QList<ShownSprite>* side : { &replaced, &state }) {
+        for (const ShownSprite& item : *side) {
+            const QPair<Map::PlacedSprite, quint32> sprite { item.sprite, quint32(item.key) };
+            if (item.key >= 0 && numberNow(item) < 0 && replaced.count(item) != state.count(item)
+                && !owed.contains(sprite))
+                owed.append(sprite);
+        }
+    }
 }
 
 } // namespace
@@ -138,6 +161,7 @@ Map::State Map::listsState() const
             lists.animations.append(placement->state());
     }
     lists.sprites = _sprites;
+    lists.origin = _origin;
     for (const PlacedSprite& sprite : _sprites) {
         if (!sprite.animation.isNull() || lists.spriteNumberings.contains(sprite.bank))
             continue;
@@ -169,6 +193,21 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         || !KeyedMerge::sameShape(state.objects, replaced.objects);
     const TileMap::Rows foundTiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
     const TileMap::Rows foundObjects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
+    // The cells as the opposite apply brings back those it takes away: one
+    // showing what the step holds there, a tile gone since read as the one
+    // that stands in for it, as that tile, to show it once it is back.
+    TileMap::Rows taken[2] = { foundTiles, foundObjects };
+    const Numbering takenNumbering = reshapes && applied
+        ? namingGoneTiles(taken, { &replaced.tiles, &replaced.objects }, replaced.tileNumbering, live)
+        : live;
+    // The shape the step puts back moves the cells it keeps as its resize
+    // did, and the map's origin and notes with them.
+    const QPoint foundOrigin = _origin;
+    const QPoint stateAt = reshapes && KeyedMerge::sameShape(foundTiles, replaced.tiles)
+        ? replaced.origin - state.origin
+        : QPoint();
+    _origin -= stateAt;
+    moveNotedCells(-stateAt);
     const bool bringBack = applied && applied->seen && !applied->found.tiles.isEmpty();
     const KeyedMerge::Translation takenToLive(
         bringBack ? applied->found.tileNumbering.translationTo(live, KeyedMerge::NoMatch) : std::vector<int>());
@@ -178,15 +217,30 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         const TileMap::Rows& taken = index == 0 ? applied->found.tiles : applied->found.objects;
         if (!KeyedMerge::sameShape(now, index == 0 ? applied->left.tiles : applied->left.objects))
             return;
+        const QHash<quint32, int> numberOf = live.numbers();
+        const QList<quint32>& takenKeys = applied->found.tileNumbering.keys();
         for (qsizetype y = 0; y < result.size() && y < taken.size(); ++y) {
-            const qsizetype from = y < now.size() ? now.at(y).size() : 0;
-            for (qsizetype x = from; x < result.at(y).size() && x < taken.at(y).size(); ++x) {
+            const qsizetype nowY = y + stateAt.y();
+            const qsizetype width = nowY >= 0 && nowY < now.size() ? now.at(nowY).size() : 0;
+            for (qsizetype x = 0; x < result.at(y).size() && x < taken.at(y).size(); ++x) {
+                if (x + stateAt.x() >= 0 && x + stateAt.x() < width)
+                    continue; // not taken away
                 TileMap::TileData cell = taken.at(y).at(x);
+                const quint32 key
+                    = cell.index >= 0 && cell.index < takenKeys.size() ? takenKeys.at(cell.index) : 0;
                 cell.index = takenToLive(cell.index);
                 if (cell.index == KeyedMerge::NoMatch || cell == result.at(y).at(x))
                     continue;
                 result[y][x] = cell;
-                _goneCells.remove(cellPlace(index, x, y));
+                const quint64 place = cellPlace(index, x, y);
+                // One that shows another tile for a gone one is noted so.
+                if (key == 0 || numberOf.contains(key) || cell.index < 0 || cell.index >= live.size()) {
+                    _goneCells.remove(place);
+                    continue;
+                }
+                GoneCell gone { key, cell };
+                gone.shown.index = qint32(live.keys().at(cell.index));
+                _goneCells.insert(place, gone);
             }
         }
     };
@@ -197,9 +251,11 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             return;
         for (auto it = applied->unchangedUnderBlocks.cbegin(); it != applied->unchangedUnderBlocks.cend(); ++it) {
             const auto [layer, x, y] = cellAt(it.key());
-            if (y < live.size() && y < result.size() && x < live.at(y).size() && x < result.at(y).size()
-                && live.at(y).at(x) == it.value())
-                result[y][x] = it.value();
+            const qsizetype toX = x - stateAt.x();
+            const qsizetype toY = y - stateAt.y();
+            if (y < live.size() && x < live.at(y).size() && toY >= 0 && toY < result.size() && toX >= 0
+                && toX < result.at(toY).size() && live.at(y).at(x) == it.value())
+                result[toY][toX] = it.value();
         }
     };
     // Owed tiles: those given by the last apply, and those still owed.
@@ -207,17 +263,20 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         ? QHash<quint32, int>()
         : live.numbers();
     QHash<quint64, GoneCell> paid;
+    // Where the cells the last apply gave an owed tile lie now: the map's
+    // origin may have moved since.
+    const QPoint paidAt = applied && applied->seen ? foundOrigin - applied->left.origin : QPoint();
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
-        const TileMap::Rows seen = asWritten(index, cells->tiles(), applied, numberOf);
-        TileMap::Rows result = KeyedMerge::applied(seen, was, replacedToLive, now, stateToLive);
-        keepPaid(index, cells->tiles(), seen, result, applied, paid);
+        const TileMap::Rows seen = asWritten(index, cells->tiles(), applied, numberOf, paidAt);
+        TileMap::Rows result = KeyedMerge::applied(seen, was, replacedToLive, now, stateToLive, stateAt);
+        keepPaid(index, cells->tiles(), seen, result, applied, paid, paidAt, stateAt);
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
-        noteGoneCells(index, cells->tiles(), result, now, goneKeys);
+        noteGoneCells(index, cells->tiles(), result, now, goneKeys, stateAt);
         broughtBack(index, cells->tiles(), result);
-        payOwed(index, seen, result, numberOf, paid);
+        payOwed(index, seen, result, numberOf, paid, stateAt);
         if (result == cells->tiles())
             return;
         cells->setTiles(result);
@@ -230,7 +289,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         // Under a block placed then and now, the cells show its first frame,
         // whatever it was then: they go with the placement as the step left
         // them.
-        const TileMap::Rows seen = asWritten(1, _objectMap->tiles(), applied, numberOf);
+        const TileMap::Rows seen = asWritten(1, _objectMap->tiles(), applied, numberOf, paidAt);
         TileMap::Rows was = KeyedMerge::renumbered(replaced.objects, replacedToLive, -1);
         for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
             if (!placement || !replaced.animations.contains(placement->state()))
@@ -241,20 +300,21 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             }
         }
         TileMap::Rows result
-            = KeyedMerge::applied(seen, was, KeyedMerge::Translation(), state.objects, stateToLive);
-        keepPaid(1, _objectMap->tiles(), seen, result, applied, paid);
+            = KeyedMerge::applied(seen, was, KeyedMerge::Translation(), state.objects, stateToLive, stateAt);
+        keepPaid(1, _objectMap->tiles(), seen, result, applied, paid, paidAt, stateAt);
         keepUnderBlocks(_objectMap->tiles(), result);
-        noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys);
+        noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys, stateAt);
         broughtBack(1, _objectMap->tiles(), result);
-        payOwed(1, seen, result, numberOf, paid);
+        payOwed(1, seen, result, numberOf, paid, stateAt);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
             changed = true;
         }
     }
 
-    State found = listsState();
-    const QList<AnimationProperties::State>& placements = found.animations;
+    State foundLists = listsState();
+    foundLists.origin = foundOrigin;
+    const QList<AnimationProperties::State>& placements = foundLists.animations;
     const bool takeBack = applied && applied->seen;
     const QList<AnimationProperties::State> placed = takeBack
         ? KeyedMerge::list(
@@ -282,10 +342,17 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         }
     }
 
+    // What comes back where the last apply took it goes after what stands
+    // before it in the step's own lists too: the last apply found the
+    // list without what another document had taken away then.
+    QList<QPair<PlacedSprite, quint32>> owed;
+    SpriteMerge takenBack;
+    takenBack.order = &state;
+    const SpriteMerge own { takeBack ? &applied->left : nullptr, takeBack ? &_sprites : nullptr, applied, nullptr,
+                            &owed };
     QList<PlacedSprite> sprites = takeBack
-        ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left), state, replaced, &applied->left,
-                         &_sprites)
-        : appliedSprites(_sprites, state, replaced);
+        ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left, takenBack), state, replaced, own)
+        : appliedSprites(_sprites, state, replaced, own);
     if (sprites != _sprites) {
         _sprites = std::move(sprites);
         changed = true;
@@ -295,16 +362,17 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         // A block drawn as it is now, under the placements this apply took
         // away or put back, may show what the step recorded otherwise.
         applied->unchangedUnderBlocks = _objectMap
-            ? unchangedUnder(found.animations, now.animations, foundObjects, _objectMap->tiles())
+            ? unchangedUnder(foundLists.animations, now.animations, foundObjects, _objectMap->tiles())
             : QHash<quint64, TileMap::TileData>();
-        applied->found = std::move(found);
+        applied->found = std::move(foundLists);
         applied->left = std::move(now);
+        applied->owedSprites = std::move(owed);
         applied->seen = true;
         applied->paid = std::move(paid);
         if (reshapes) {
-            applied->found.tiles = foundTiles;
-            applied->found.objects = foundObjects;
-            applied->found.tileNumbering = live;
+            applied->found.tiles = taken[0];
+            applied->found.objects = taken[1];
+            applied->found.tileNumbering = takenNumbering;
             applied->left.tiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
             applied->left.objects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
         }
@@ -313,20 +381,21 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         emit restored();
 }
 
-
 void Map::noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
-                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys)
+                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys, const QPoint& at)
 {
     if (goneKeys.empty() && _goneCells.isEmpty())
         return;
     const Numbering numbering = _tileSet ? _tileSet->numbering() : Numbering();
     for (qsizetype y = 0; y < result.size(); ++y) {
         const QList<TileMap::TileData>& row = result.at(y);
-        const bool hadRow = y < live.size();
-        if (hadRow && row.constData() == live.at(y).constData())
+        const qsizetype liveY = y + at.y();
+        const QList<TileMap::TileData>* had = liveY >= 0 && liveY < live.size() ? &live.at(liveY) : nullptr;
+        if (had && at.x() == 0 && row.constData() == had->constData())
             continue;
         for (qsizetype x = 0; x < row.size(); ++x) {
-            if (hadRow && x < live.at(y).size() && row.at(x) == live.at(y).at(x))
+            const qsizetype liveX = x + at.x();
+            if (had && liveX >= 0 && liveX < had->size() && row.at(x) == had->at(liveX))
                 continue;
             // Written: what was noted of the cell no longer holds.
             const quint64 place = cellPlace(layer, x, y);
@@ -364,16 +433,10 @@ bool Map::showReturnedTiles()
         const auto [layer, x, y] = cellAt(it.key());
         if (cells[layer] && !changed[layer])
             rows[layer] = cells[layer]->tiles();
-        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()) {
-            // Still as written, the stand-in read as it is now.
-            TileMap::TileData now = rows[layer].at(y).at(x);
-            now.index = now.index >= 0 && now.index < live.size() ? qint32(live.keys().at(now.index)) : 0;
-            TileMap::TileData shown = it->shown;
-            shown.index = qint32(Numbering::latest(quint32(shown.index), numberOf));
-            if (now == shown) {
-                rows[layer][y][x].index = number.value();
-                changed[layer] = true;
-            }
+        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()
+            && showsAsNoted(it.value(), rows[layer].at(y).at(x), live, numberOf)) {
+            rows[layer][y][x].index = number.value();
+            changed[layer] = true;
         }
         it = _goneCells.erase(it);
     }
@@ -389,23 +452,24 @@ void Map::oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::Til
     // A cell a resize took away is owed nothing: the resize's undo brings
     // it back as it took it.
     const TileMap* cells = layer == 0 ? tileMap() : objectMap();
-    if (cells && cell.y() < cells->tiles().size() && cell.x() < cells->tiles().at(cell.y()).size())
+    if (cells && inside(cells->tiles(), cell.x(), cell.y()))
         _owedTiles.insert(cellPlace(layer, cell.x(), cell.y()), { key, shown });
 }
 
 TileMap::Rows Map::asWritten(int layer, const TileMap::Rows& live, const Applied* applied,
-                             const QHash<quint32, int>& numberOf) const
+                             const QHash<quint32, int>& numberOf, const QPoint& paidAt) const
 {
     TileMap::Rows seen = live;
     if (!applied)
         return seen;
     for (auto it = applied->paid.cbegin(); it != applied->paid.cend(); ++it) {
-        const auto [at, x, y] = cellAt(it.key());
+        const auto [at, paidX, paidY] = cellAt(it.key());
+        const qsizetype x = paidX + paidAt.x();
+        const qsizetype y = paidY + paidAt.y();
         TileMap::TileData given;
         TileMap::TileData standIn;
-        if (at == layer && y < live.size() && x < live.at(y).size()
-            && liveCell(it.value(), numberOf, true, &given) && liveCell(it.value(), numberOf, false, &standIn)
-            && live.at(y).at(x) == given)
+        if (at == layer && inside(live, x, y) && liveCell(it.value(), numberOf, true, &given)
+            && liveCell(it.value(), numberOf, false, &standIn) && live.at(y).at(x) == given)
             seen[y][x] = standIn;
     }
     return seen;
@@ -413,43 +477,48 @@ TileMap::Rows Map::asWritten(int layer, const TileMap::Rows& live, const Applied
 
 namespace {
 
-// Whether the apply writes the cell: it differs from what the apply saw, or
-// the apply brings it back.
-bool writes(const TileMap::Rows& seen, const TileMap::Rows& result, qsizetype x, qsizetype y)
+// Whether the apply writes the cell (x, y) of `result`, which lay at `at`
+// more in what it saw: it differs from that, or the apply brings it back.
+bool writes(const TileMap::Rows& seen, const TileMap::Rows& result, qsizetype x, qsizetype y, const QPoint& at)
 {
-    return y < result.size() && x < result.at(y).size()
-        && (y >= seen.size() || x >= seen.at(y).size() || result.at(y).at(x) != seen.at(y).at(x));
+    return inside(result, x, y)
+        && (!inside(seen, x + at.x(), y + at.y()) || result.at(y).at(x) != seen.at(y + at.y()).at(x + at.x()));
 }
 
 } // namespace
 
 void Map::keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& seen, TileMap::Rows& result,
-                   const Applied* applied, QHash<quint64, GoneCell>& paid)
+                   const Applied* applied, QHash<quint64, GoneCell>& paid, const QPoint& paidAt,
+                   const QPoint& stateAt)
 {
     if (!applied)
         return;
     for (auto it = applied->paid.cbegin(); it != applied->paid.cend(); ++it) {
-        const auto [at, x, y] = cellAt(it.key());
-        if (at != layer || y >= seen.size() || x >= seen.at(y).size() || seen.at(y).at(x) == live.at(y).at(x)
-            || y >= result.size() || x >= result.at(y).size())
+        const auto [at, paidX, paidY] = cellAt(it.key());
+        const qsizetype x = paidX + paidAt.x();
+        const qsizetype y = paidY + paidAt.y();
+        const qsizetype toX = x - stateAt.x();
+        const qsizetype toY = y - stateAt.y();
+        if (at != layer || !inside(seen, x, y) || seen.at(y).at(x) == live.at(y).at(x) || !inside(result, toX, toY))
             continue;
-        if (writes(seen, result, x, y)) {
-            _owedTiles.insert(it.key(), it.value());
+        const quint64 place = cellPlace(layer, toX, toY);
+        if (writes(seen, result, toX, toY, stateAt)) {
+            _owedTiles.insert(place, it.value());
             continue;
         }
-        result[y][x] = live.at(y).at(x);
-        paid.insert(it.key(), it.value());
+        result[toY][toX] = live.at(y).at(x);
+        paid.insert(place, it.value());
     }
 }
 
 void Map::payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
-                  const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid)
+                  const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid, const QPoint& stateAt)
 {
     for (auto it = _owedTiles.begin(); it != _owedTiles.end();) {
         const auto [at, x, y] = cellAt(it.key());
         TileMap::TileData standIn;
         TileMap::TileData given;
-        if (at != layer || !writes(seen, result, x, y) || !liveCell(it.value(), numberOf, false, &standIn)
+        if (at != layer || !writes(seen, result, x, y, stateAt) || !liveCell(it.value(), numberOf, false, &standIn)
             || result.at(y).at(x) != standIn || !liveCell(it.value(), numberOf, true, &given)) {
             ++it;
             continue;
@@ -459,6 +528,65 @@ void Map::payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
         // The cell shows its own tile now, not one standing in.
         _goneCells.remove(it.key());
         it = _owedTiles.erase(it);
+    }
+}
+
+bool Map::showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
+                       const QHash<quint32, int>& numberOf)
+{
+    // Still as written, the stand-in read as it is now.
+    cell.index = cell.index >= 0 && cell.index < live.size() ? qint32(live.keys().at(cell.index)) : 0;
+    TileMap::TileData shown = gone.shown;
+    shown.index = qint32(Numbering::latest(quint32(shown.index), numberOf));
+    return cell == shown;
+}
+
+Numbering Map::namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<const TileMap::Rows*, 2>& held,
+                                const Numbering& heldNumbering, const Numbering& live)
+{
+    const std::vector<quint32> gone = heldNumbering.standInsIn(live);
+    if (gone.empty())
+        return live;
+    const KeyedMerge::Translation heldToLive(heldNumbering.translationTo(live, KeyedMerge::NoMatch));
+    QList<quint32> keys = live.keys();
+    QHash<quint32, int> numberOf;
+    for (int layer = 0; layer < 2; ++layer) {
+        TileMap::Rows& rows = layers[layer];
+        const TileMap::Rows& step = *held[layer];
+        for (qsizetype y = 0; y < rows.size() && y < step.size(); ++y) {
+            for (qsizetype x = 0; x < rows.at(y).size() && x < step.at(y).size(); ++x) {
+                TileMap::TileData shown = step.at(y).at(x);
+                const int number = shown.index;
+                if (number < 0 || size_t(number) >= gone.size() || gone[size_t(number)] == 0)
+                    continue;
+                shown.index = heldToLive(number);
+                if (shown != rows.at(y).at(x))
+                    continue;
+                auto named = numberOf.find(gone[size_t(number)]);
+                if (named == numberOf.end()) {
+                    named = numberOf.insert(gone[size_t(number)], int(keys.size()));
+                    keys.append(gone[size_t(number)]);
+                }
+                rows[y][x].index = named.value();
+            }
+        }
+    }
+    return keys.size() == live.size() ? live : Numbering(std::move(keys));
+}
+
+void Map::moveNotedCells(const QPoint& by)
+{
+    if (by.isNull())
+        return;
+    for (QHash<quint64, GoneCell>* notes : { &_goneCells, &_owedTiles }) {
+        QHash<quint64, GoneCell> moved;
+        moved.reserve(notes->size());
+        for (auto it = notes->cbegin(); it != notes->cend(); ++it) {
+            const auto [layer, x, y] = cellAt(it.key());
+            if (x + by.x() >= 0 && y + by.y() >= 0)
+                moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
+        }
+        *notes = std::move(moved);
     }
 }
 
@@ -487,10 +615,10 @@ void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, cons
 
 // The placed sprites the step puts back, in the live numbers: what it removed
 // goes, what it added comes back, a single sprite compared by the sprite it
-// shows. A sprite gone since is not put back, as its delete dropped it.
+// shows. A sprite gone since is not put back, as its delete dropped it; the
+// step's placed sprites of a gone sprite are owed.
 QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
-                                             const State& replaced, const State* since,
-                                             const QList<PlacedSprite>* found) const
+                                             const State& replaced, const SpriteMerge& merge) const
 {
     // Only banks the recorded lists were read through are read by key live;
     // the live numbering of each is taken once.
@@ -511,18 +639,39 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
             return found == numberings->cend() || found->isEmpty() ? nullptr : &found.value();
         };
     };
+    const bool followsLast = merge.since && merge.found;
     QList<ShownSprite> sinceShown;
     QList<ShownSprite> foundShown;
-    if (since && found) {
-        sinceShown = shown(since->sprites, in(since->spriteNumberings));
-        foundShown = shown(*found, liveNumbering);
+    QList<ShownSprite> owedShown;
+    if (followsLast) {
+        sinceShown = shown(merge.since->sprites, in(merge.since->spriteNumberings));
+        foundShown = shown(*merge.found, liveNumbering);
     }
+    if (merge.last) {
+        for (const auto& [sprite, key] : merge.last->owedSprites)
+            owedShown.append({ sprite, qint64(key) });
+    }
+    const QList<ShownSprite> replacedShown = shown(replaced.sprites, in(replaced.spriteNumberings));
+    const QList<ShownSprite> stateShown = shown(state.sprites, in(state.spriteNumberings));
+    QList<ShownSprite> orderShown;
+    if (merge.order)
+        orderShown = shown(merge.order->sprites, in(merge.order->spriteNumberings));
     const QList<ShownSprite> merged = KeyedMerge::list(
-        shown(sprites, liveNumbering), shown(replaced.sprites, in(replaced.spriteNumberings)),
-        shown(state.sprites, in(state.spriteNumberings)), ShownSpriteHash(), since && found ? &sinceShown : nullptr,
-        since && found ? &foundShown : nullptr);
+        shown(sprites, liveNumbering), replacedShown, stateShown, ShownSpriteHash(),
+        followsLast ? &sinceShown : nullptr, followsLast ? &foundShown : nullptr,
+        merge.last ? &owedShown : nullptr, merge.order ? &orderShown : nullptr);
 
     QHash<QUuid, QHash<quint32, int>> numberOf;
+    const auto numberNow = [&](const ShownSprite& item) {
+        auto numbers = numberOf.find(item.sprite.bank);
+        if (numbers == numberOf.end()) {
+            const Numbering* numbering = liveNumbering(item.sprite.bank);
+            numbers = numberOf.insert(item.sprite.bank, numbering ? numbering->numbers() : QHash<quint32, int>());
+        }
+        return numbers->value(quint32(item.key), -1);
+    };
+    if (merge.owed)
+        noteOwed(replacedShown, stateShown, numberNow, *merge.owed);
     QList<PlacedSprite> result;
     result.reserve(merged.size());
     for (const ShownSprite& item : merged) {
@@ -530,17 +679,11 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
             result.append(item.sprite);
             continue;
         }
-        const QUuid& bank = item.sprite.bank;
-        auto numbers = numberOf.find(bank);
-        if (numbers == numberOf.end()) {
-            const Numbering* numbering = liveNumbering(bank);
-            numbers = numberOf.insert(bank, numbering ? numbering->numbers() : QHash<quint32, int>());
-        }
-        const auto number = numbers->constFind(quint32(item.key));
-        if (number == numbers->cend())
+        const int number = numberNow(item);
+        if (number < 0)
             continue;
         PlacedSprite sprite = item.sprite;
-        sprite.sprite = number.value();
+        sprite.sprite = number;
         result.append(sprite);
     }
     return result;

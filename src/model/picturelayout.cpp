@@ -283,7 +283,13 @@ Found bmp(QByteArrayView bytes)
         found.whole = runLengthWhole(bytes, at, compression == Rle8, height);
         found.skipsPixels = true;
     } else {
-        found.whole = holdsLines(bytes, at, paddedLine(width, bits), height);
+        // The reader reads a line of one or eight bits a pixel straight into
+        // the picture and keeps what it got of it, so the last line needs
+        // its pixels only, not its padding.
+        const qint64 stride = paddedLine(width, bits);
+        const qint64 lastLine = bits == 1 || bits == 8 ? (width * bits + 7) / 8 : stride;
+        found.whole
+            = holdsLines(bytes, at, stride, height - 1) && has(bytes, at + stride * (height - 1), lastLine);
         // A one-bit bitmap of more colours gets a table the reader fills only
         // in part, and is left to it.
         // The reader reads no bitmap of over 16384 x 16384 pixels.
@@ -295,7 +301,7 @@ Found bmp(QByteArrayView bytes)
             pixels.form = PictureLayout::Pixels::Raw;
             pixels.bits = bits;
             pixels.start = at;
-            pixels.stride = paddedLine(width, bits);
+            pixels.stride = stride;
             pixels.bottomUp = bottomUp;
             pixels.size = found.size;
             pixels.format = bits == 1 ? QImage::Format_Mono
@@ -539,10 +545,14 @@ Found icon(QByteArrayView bytes)
     const quint16 entryBits = le16(bytes, Directory + 6);
     const quint32 stored = le32(bytes, Directory + 8);
     const qint64 offset = le32(bytes, Directory + 12);
-    // What the reader takes for an icon at all.
-    if (le16(bytes, 4) == 0 || u8(bytes, Directory + 3) != 0 || (entryPlanes > 1 && !cursor)
-        || (entryBits > 32 && !cursor) || stored < 40)
+    if (le16(bytes, 4) == 0)
         return Found();
+    // An entry the reader would not take for an icon when it looks at the
+    // content: told the format, it reads the entry all the same, past every
+    // check of its own, into a picture of its own.
+    if (u8(bytes, Directory + 3) != 0 || (entryPlanes > 1 && !cursor) || (entryBits > 32 && !cursor)
+        || stored < 40)
+        return misread();
 
     if (startsWith(bytes, offset, PngSignature)) {
         // The reader reads only the bytes the directory gives the entry.
@@ -685,11 +695,18 @@ PictureLayout::Kind PictureLayout::kindOf(QByteArrayView bytes)
         && (bytes.size() == 2 || std::isspace(uchar(bytes[2]))))
         return PictureLayout::Pnm;
     // An X bitmap may open with comments, as some writers put their name
-    // there.
+    // there, in either form.
     qint64 at = 0;
     for (;;) {
         while (has(bytes, at, 1) && std::isspace(uchar(bytes[at])))
             ++at;
+        if (startsWith(bytes, at, "//")) {
+            const qint64 end = bytes.indexOf('\n', at);
+            if (end < 0)
+                break;
+            at = end + 1;
+            continue;
+        }
         if (!startsWith(bytes, at, "/*"))
             break;
         const qint64 close = bytes.sliced(at + 2).indexOf("*/");

@@ -77,9 +77,10 @@ public:
     // cleared first.
     bool skipsPixels() const { return _skipsPixels; }
     // False for a kind of file the reader reads into other pixels than the
-    // file holds (an X10 bitmap, an icon bitmap whose colour count it takes
-    // as negative, a 16-bit colour PNG with a transparent colour, alone or
-    // in an icon).
+    // file holds (an X10 bitmap, an X bitmap with a value that is not hex,
+    // an icon bitmap whose colour count it takes as negative, an icon entry
+    // it would not take for one, a 16-bit colour PNG with a transparent
+    // colour, alone or in an icon).
     bool readable() const { return _readable; }
     // The part of the picture the file gives where the reader fills the
     // rest from memory: a GIF's first frame with its own colour table, on a
@@ -97,12 +98,21 @@ public:
     Pixels pixels() const { return _pixels; }
     // True for a kind whose reader always allocates its picture itself and
     // sets every pixel of it from a whole file: a GIF, whose screen it
-    // clears first, and an icon bitmap, read line by line or not at all.
-    bool readerSetsEveryPixel() const { return _kind == Gif || (_kind == Icon && _pngLength == 0); }
+    // clears first, and an icon bitmap, read line by line or not at all;
+    // each only where its structure was followed here.
+    bool readerSetsEveryPixel() const
+    {
+        return _size.isValid() && (_kind == Gif || (_kind == Icon && _pngLength == 0));
+    }
     // True for a kind whose reader, writing into the picture it is given,
-    // decodes it line by line from the top and writes each line whole, or
-    // fails: a JPEG's. A pixel it leaves unset is in a line it left whole.
-    bool readerWritesWholeLines() const { return _kind == Jpeg; }
+    // decodes it line by line and writes each line whole, or stops: a
+    // JPEG's, a PNG's (an icon's PNG entry too) and that of a PNM it
+    // decodes. A pixel it leaves unset is in a line it left whole, or at the
+    // end of the line it stopped in.
+    bool readerWritesWholeLines() const
+    {
+        return _kind == Jpeg || _kind == Png || _kind == Pnm || (_kind == Icon && _pngLength > 0);
+    }
 
 private:
     // An X bitmap's layout; in a source of its own.

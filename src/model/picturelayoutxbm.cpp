@@ -101,76 +101,95 @@ QSize xbmSize(QByteArrayView bytes)
     return QSize(int(width), int(height));
 }
 
-// XBM: one byte written as 0x.. for every eight pixels of a line, every
-// line, after the opening brace. The reader takes the 16-bit words of an
-// X10 bitmap a byte each, from their first two digits. Its size comes from
-// the header, which the reader reads only by decoding the whole picture, or
-// else as the reader announces it.
-} // namespace
-
-PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
+// Where the comment that opens at `at` ends; `at` where none opens there.
+// One left open runs to the end.
+qint64 afterComment(QByteArrayView bytes, qint64 at)
 {
-    PictureLayout found;
-    QSize size = xbmSize(bytes);
-    if (!size.isValid())
-        size = announced;
-    if (size.isEmpty())
-        return found;
-    const qint64 brace = bytes.indexOf('{');
-    if (brace >= 0 && holdsWord(bytes.first(brace), "short")) {
-        found._readable = false;
-        return found;
+    if (at + 1 >= bytes.size() || bytes[at] != '/')
+        return at;
+    if (bytes[at + 1] == '/') {
+        const qint64 end = bytes.indexOf('\n', at);
+        return end < 0 ? bytes.size() : end;
     }
-    found._size = size;
-    found._format = QImage::Format_MonoLSB;
-    if (brace < 0) {
-        found._whole = false;
-        return found;
+    if (bytes[at + 1] != '*')
+        return at;
+    const qint64 end = bytes.indexOf("*/", at + 2);
+    return end < 0 ? bytes.size() : end + 2;
+}
+
+// The text from `from` up to the first `stop` outside a comment, each
+// comment in it a space; *at: where that `stop` is, or the end.
+QByteArray codeUpTo(QByteArrayView bytes, qint64 from, char stop, qint64* at)
+{
+    QByteArray code;
+    qint64 i = from;
+    while (i < bytes.size() && bytes[i] != stop) {
+        const qint64 next = afterComment(bytes, i);
+        if (next > i) {
+            code.append(' ');
+            i = next;
+        } else {
+            code.append(bytes[i++]);
+        }
     }
-    // The values start two bytes apart at the least: a file too short for
-    // them all is cut, and no more are kept than it can hold.
-    const qint64 needed = qint64((size.width() + 7) / 8) * size.height();
-    if (needed > (bytes.size() - brace) / 2) {
-        found._whole = false;
-        return found;
+    *at = i;
+    return code;
+}
+
+// The declaration that ends the code before an X bitmap's opening brace:
+// what follows the last preprocessor line and the last statement.
+QByteArrayView declaration(QByteArrayView code)
+{
+    qint64 start = code.lastIndexOf(';') + 1;
+    for (qint64 line = code.lastIndexOf('#'); line >= start;
+         line = line > 0 ? code.lastIndexOf('#', line - 1) : -1) {
+        const qint64 opening = code.lastIndexOf('\n', line) + 1;
+        if (code.sliced(opening, line - opening).trimmed().isEmpty()) {
+            const qint64 end = code.indexOf('\n', line);
+            start = end < 0 ? code.size() : end + 1;
+            break;
+        }
     }
-    // The values as the reader takes them, in one pass: the two digits after
-    // every 0x, each looked for after the last one's 0x, so that every x
-    // after a 0 opens one. A value at the very end without both its digits
-    // is cut too.
-    QByteArray values(needed, Qt::Uninitialized);
-    char* value = values.data();
-    const char* data = bytes.data();
-    const qint64 end = bytes.size();
+    return code.sliced(start);
+}
+
+// The hex values of the array, from `body`'s first byte, the opening brace,
+// on, as the reader takes them: the two digits after every 0x, each looked
+// for after the last one's 0x, so that every x after a 0 opens one; no
+// more than `needed`, a value at the very end without both its digits
+// left out. *allHex: false once a digit is none.
+qint64 hexValues(QByteArrayView body, char* value, qint64 needed, bool* allHex)
+{
+    const char* data = body.data();
+    const qint64 end = body.size();
     qint64 count = 0;
     int digits = 0; // negative once a digit is none
+    const auto put = [&](qint64 x) {
+        const int high = HexDigits[uchar(data[x + 1])];
+        const int low = HexDigits[uchar(data[x + 2])];
+        digits |= high | low;
+        value[count++] = char((high & 0xF) << 4 | (low & 0xF));
+    };
     // Whether to look on after the x at `at`.
     const auto take = [&](qint64 at) {
         if (data[at - 1] != '0')
             return true;
         if (at + 3 > end)
             return false;
-        const int high = HexDigits[uchar(data[at + 1])];
-        const int low = HexDigits[uchar(data[at + 2])];
-        digits |= high | low;
-        value[count++] = char(high << 4 | low);
+        put(at);
         return count < needed;
     };
     // The x found eight bytes at a time, the first byte lowest: the values
     // lie a few bytes apart, closer than a call to memchr pays for.
-    qint64 at = brace + 1;
+    qint64 at = 1;
     // While a word's x's cannot take the last value, nor their digits run
     // past the end, each is taken without a check of either.
     for (; at + 16 <= end && count + 8 <= needed; at += 8) {
         const quint64 word = qFromLittleEndian<quint64>(data + at);
         for (quint64 xs = zeroBytes(word ^ 0x7878787878787878u); xs; xs &= xs - 1) {
             const qint64 x = at + qCountTrailingZeroBits(xs) / 8;
-            if (data[x - 1] != '0')
-                continue;
-            const int high = HexDigits[uchar(data[x + 1])];
-            const int low = HexDigits[uchar(data[x + 2])];
-            digits |= high | low;
-            value[count++] = char(high << 4 | low);
+            if (data[x - 1] == '0')
+                put(x);
         }
     }
     bool more = count < needed;
@@ -181,9 +200,58 @@ PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
     }
     for (; more && at < end; ++at)
         more = data[at] != 'x' || take(at);
-    found._whole = count >= needed;
-    // Digits that are none the reader refuses.
-    if (found._whole && digits >= 0) {
+    *allHex = digits >= 0;
+    return count;
+}
+
+// XBM: one byte written as 0x.. for every eight pixels of a line, every
+// line, in the array the declaration opens, its comments passed over. The
+// reader takes the 16-bit words of an X10 bitmap a byte each, from their
+// first two digits, and refuses a value that is not hex. Its size comes
+// from the header, which the reader reads only by decoding the whole
+// picture, or else as the reader announces it.
+} // namespace
+
+PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
+{
+    PictureLayout found;
+    QSize size = xbmSize(bytes);
+    if (!size.isValid())
+        size = announced;
+    if (size.isEmpty())
+        return found;
+    qint64 brace = 0;
+    const QByteArray code = codeUpTo(bytes, 0, '{', &brace);
+    if (brace < bytes.size() && holdsWord(declaration(code), "short")) {
+        found._readable = false;
+        return found;
+    }
+    found._size = size;
+    found._format = QImage::Format_MonoLSB;
+    // The values start two bytes apart at the least: a file too short for
+    // them all is cut, and no more are kept than it can hold.
+    const qint64 needed = qint64((size.width() + 7) / 8) * size.height();
+    if (brace >= bytes.size() || needed > (bytes.size() - brace) / 2) {
+        found._whole = false;
+        return found;
+    }
+    // The array up to its closing brace; one with comments read from a copy
+    // without them.
+    QByteArrayView body = bytes.sliced(brace);
+    QByteArray uncommented;
+    if (body.contains('/')) {
+        qint64 close = 0;
+        uncommented = '{' + codeUpTo(bytes, brace + 1, '}', &close);
+        body = uncommented;
+    } else if (const qint64 close = body.indexOf('}'); close >= 0) {
+        body = body.first(close + 1);
+    }
+    QByteArray values(needed, Qt::Uninitialized);
+    bool allHex = true;
+    found._whole = hexValues(body, values.data(), needed, &allHex) >= needed;
+    if (!allHex) {
+        found._readable = false;
+    } else if (found._whole) {
         found._pixels.form = Pixels::Hex;
         found._pixels.bits = 1;
         found._pixels.size = size;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,41 +61,79 @@ QImage prepared(const QSize& size, QImage::Format format, uchar fill)
     return picture;
 }
 
-// A picture whose first and last pixel of every line hold the fill, and
-// nothing else set: for a reader that writes every line whole or not at
-// all, an unset line shows at its ends, without the cost of filling and
-// scanning every pixel.
-QImage endsPrepared(const QSize& size, QImage::Format format, uchar fill)
+// The bytes of a line that hold its pixels, without the padding to 32 bits
+// after them, which no reader writes.
+qsizetype pixelBytes(const QImage& picture)
+{
+    return (qsizetype(picture.width()) * picture.depth() + 7) / 8;
+}
+
+// Four bytes written at both ends of every line, where a reader that
+// writes each line whole, or leaves it, writes them too. In an opaque
+// 32-bit picture 0, a pixel no such reader writes; else bytes a written
+// line holds at both of its ends seldom, and only where one line matches
+// the file's content byte for byte.
+using Mark = std::array<uchar, 4>;
+
+Mark markFor(QImage::Format format)
+{
+    return opaque32(format) ? Mark { 0, 0, 0, 0 } : Mark { Pattern, uchar(~Pattern), 0xC3, 0x3C };
+}
+
+Mark complement(Mark mark)
+{
+    for (uchar& byte : mark)
+        byte = uchar(~byte);
+    return mark;
+}
+
+// The ends of a line: its first and last bytes, as many as the mark has
+// and the line holds.
+size_t markLength(const QImage& picture)
+{
+    return size_t(std::min<qsizetype>(qsizetype(std::tuple_size_v<Mark>), pixelBytes(picture)));
+}
+
+// A picture whose every line holds the mark at both ends. Below 32 bits a
+// pixel it is cleared first: the padding after a line's pixels, which the
+// reader never writes, and a line that a reader left but then corrected
+// as values out of its range (its marks with them) hold no leftover
+// memory. At 32 bits and more a line has no padding, and a reader that
+// writes lines whole leaves no other byte unset.
+QImage marked(const QSize& size, QImage::Format format, const Mark& mark)
 {
     if (format == QImage::Format_Invalid || size.isEmpty())
         return QImage();
-    QImage picture(size, format);
+    QImage picture = QImage::toPixelFormat(format).bitsPerPixel() < 32 ? prepared(size, format, 0)
+                                                                       : QImage(size, format);
     if (picture.isNull())
         return picture;
-    const int pixel = bytesPerPixel(picture);
-    const size_t last = size_t(picture.width() - 1) * pixel;
+    const size_t length = markLength(picture);
+    const size_t tail = size_t(pixelBytes(picture)) - length;
     for (int y = 0; y < picture.height(); ++y) {
         uchar* line = picture.scanLine(y);
-        std::memset(line, fill, size_t(pixel));
-        std::memset(line + last, fill, size_t(pixel));
+        std::memcpy(line, mark.data(), length);
+        std::memcpy(line + tail, mark.data(), length);
     }
     return picture;
 }
 
-// Whether the first or last pixel of a line still holds the fill.
-bool endsHoldFill(const QImage& picture, uchar fill)
+// Whether a line may be unwritten: either end of it still holds the mark.
+// A line the reader left has both, and so has every line after the one it
+// stopped in, but for the last line it writes, the first or the last of the
+// picture: that one still holds at least the mark's last byte.
+bool endsHoldMark(const QImage& picture, const Mark& mark)
 {
-    const int pixel = bytesPerPixel(picture);
-    const size_t last = size_t(picture.width() - 1) * pixel;
-    const auto holds = [&](const uchar* at) {
-        for (int i = 0; i < pixel; ++i)
-            if (at[i] != fill)
-                return false;
+    const size_t length = markLength(picture);
+    const size_t last = size_t(pixelBytes(picture)) - 1;
+    const size_t tail = last + 1 - length;
+    const uchar lastByte = mark[length - 1];
+    if (picture.constScanLine(0)[last] == lastByte
+        || picture.constScanLine(picture.height() - 1)[last] == lastByte)
         return true;
-    };
     for (int y = 0; y < picture.height(); ++y) {
         const uchar* line = picture.constScanLine(y);
-        if (holds(line) || holds(line + last))
+        if (std::memcmp(line, mark.data(), length) == 0 || std::memcmp(line + tail, mark.data(), length) == 0)
             return true;
     }
     return false;
@@ -266,6 +305,10 @@ PictureReader::PictureReader(const QString& fileName)
             _reader.setFormat("png");
         }
         _readFormat = PictureLimit::headerFormat(_reader);
+        // A header that names no format (an X pixmap's of many colours)
+        // gets the one most such pictures decode to.
+        if (_readFormat == QImage::Format_Invalid)
+            _readFormat = QImage::Format_RGB32;
     }
 }
 
@@ -305,6 +348,11 @@ QImage PictureReader::read()
     // picture is made from its values as the file writes them, where the
     // reader would split a value between two of its reads of a long line,
     // or take one written before the opening brace.
+    if (_pixels.form == PictureLayout::Pixels::Raw && _file.isOpen()) {
+        // Read from the file as the reader reads it, rather than through
+        // its mapping, page after page.
+        return RawPicture::read(&_file, _pixels);
+    }
     if (_pixels.form != PictureLayout::Pixels::None)
         return RawPicture::of(_bytes, _pixels);
     // Most readers write into a picture of the size and format they decode
@@ -312,18 +360,18 @@ QImage PictureReader::read()
     // not; those are found as the fill, and only then is the file read
     // again over its complement to tell a pixel that holds the fill's value
     // from one left unset. A run-length BMP skips pixels that are meant to
-    // stay cleared.
+    // stay cleared. Where the reader writes each line whole or leaves it,
+    // only the ends of a line tell, marked rather than every pixel filled.
+    const bool marksOnly = _wholeLines && !_clearFirst;
     const uchar fill = _clearFirst ? 0 : fillFor(_readFormat);
-    // Where the reader writes whole lines of opaque pixels, the ends of
-    // each line tell whether it was written: no pixel it writes is 0.
-    const bool endsOnly = _wholeLines && !_clearFirst && opaque32(_readFormat);
-    QImage picture = endsOnly ? endsPrepared(_size, _readFormat, fill) : prepared(_size, _readFormat, fill);
+    const Mark mark = markFor(_readFormat);
+    QImage picture = marksOnly ? marked(_size, _readFormat, mark) : prepared(_size, _readFormat, fill);
     if (_clearFirst && picture.isNull())
         return QImage();
     const uchar* given = picture.constBits();
     // A failed read may still leave part of a picture behind; none of it is
     // kept.
-    if (!readInto(&picture, true))
+    if (!readInto(&picture, !_readAgain))
         return QImage();
     if (picture.size() != _size) {
         refuseAsMisread();
@@ -333,13 +381,22 @@ QImage PictureReader::read()
     if (_clearFirst && !reused)
         return QImage();
     // A picture the reader allocated itself passes only where its reader
-    // is known to set every pixel of it.
+    // is known to set every pixel of it. One made in another format than
+    // its header named (an X pixmap's, which it knows only once it has read
+    // the colours; a 32-bit BMP's with an alpha mask) is read once more into
+    // a prepared picture of that format, and checked as any other.
     if (!reused && !_allocatesItself) {
+        if (!_readAgain && picture.format() != _readFormat) {
+            _readAgain = true;
+            _readFormat = picture.format();
+            return read();
+        }
         refuseAsMisread();
         return QImage();
     }
-    if (reused && !_clearFirst && (endsOnly ? endsHoldFill(picture, fill) : holdsFill(picture, fill))) {
-        QImage second = prepared(_size, _readFormat, uchar(~fill));
+    if (reused && !_clearFirst && (marksOnly ? endsHoldMark(picture, mark) : holdsFill(picture, fill))) {
+        QImage second = marksOnly ? marked(_size, _readFormat, complement(mark))
+                                  : prepared(_size, _readFormat, uchar(~fill));
         const uchar* secondGiven = second.constBits();
         if (!readInto(&second, false) || second.constBits() != secondGiven || !samePixels(picture, second)) {
             refuseAsMisread();

@@ -23,7 +23,8 @@
 // picture whose size is not the one announced, or in which the reader left
 // pixels as the memory was, is refused as misread; so is a kind the reader
 // is known to misread, and a picture the reader allocated itself where it
-// is not known to set every pixel. Any other file the
+// is not known to set every pixel, unless it reads the file as well into a
+// prepared picture of the format it chose. Any other file the
 // reader cannot read gives a null picture without a message, for the
 // importer to say so in its own words.
 class PictureReader
@@ -68,6 +69,8 @@ private:
     bool _clearFirst = false;
     bool _allocatesItself = false;
     bool _wholeLines = false;
+    // Whether the first read is done, and the file is read again.
+    bool _readAgain = false;
     PictureLayout::Pixels _pixels;
     QRect _given;
     Refusal _refusal = None;

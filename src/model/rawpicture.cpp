@@ -1,24 +1,16 @@
 #include "model/rawpicture.h"
 
+#include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Every line of the file made into the picture's by `line(in, out)`, in
-// the picture's order; the bits taken once, as every scanLine() checks
-// whether the picture must be detached first.
-template<typename Line>
-void writeLines(QByteArrayView bytes, const PictureLayout::Pixels& pixels, QImage& picture, Line line)
-{
-    const int height = pixels.size.height();
-    const uchar* file = reinterpret_cast<const uchar*>(bytes.data()) + pixels.start;
-    uchar* out = picture.bits();
-    const qsizetype bytesPerLine = picture.bytesPerLine();
-    for (int y = 0; y < height; ++y, out += bytesPerLine)
-        line(file + (pixels.bottomUp ? height - 1 - y : y) * pixels.stride, out);
-}
+// Bytes of the file read at a time: lines enough to take few reads, few
+// enough to stay in the processor's cache and on the allocator's heap.
+constexpr qint64 BlockBytes = 64 * 1024;
 
 // An X bitmap's picture: its values, a line's bytes after another's, as the
 // picture's bytes, the padding after them cleared.
@@ -41,19 +33,21 @@ QImage fromValues(const PictureLayout::Pixels& pixels)
     return picture;
 }
 
-} // namespace
-
-QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
+qint64 lineBytesOf(const PictureLayout::Pixels& pixels)
 {
-    if (pixels.form == PictureLayout::Pixels::Hex)
-        return fromValues(pixels);
-    const int width = pixels.size.width();
-    const int height = pixels.size.height();
+    return (qint64(pixels.size.width()) * pixels.bits + 7) / 8;
+}
+
+// The picture of raw pixels with its colour table and resolution, its
+// pixels not yet set; null where a file of `fileSize` bytes ends before the
+// last line or the picture cannot be allocated.
+QImage unset(qint64 fileSize, const PictureLayout::Pixels& pixels)
+{
     if (pixels.form != PictureLayout::Pixels::Raw || pixels.size.isEmpty()
         || !(pixels.bits == 1 || pixels.bits == 8 || pixels.bits == 24))
         return QImage();
-    const qint64 lineBytes = (qint64(width) * pixels.bits + 7) / 8;
-    const qint64 room = bytes.size() - pixels.start - lineBytes;
+    const int height = pixels.size.height();
+    const qint64 room = fileSize - pixels.start - lineBytesOf(pixels);
     if (pixels.start < 0 || room < 0
         || (height > 1 && (pixels.stride <= 0 || room / pixels.stride < height - 1)))
         return QImage();
@@ -65,31 +59,136 @@ QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
         picture.setColorTable(pixels.colours);
     picture.setDotsPerMeterX(pixels.dotsPerMeterX);
     picture.setDotsPerMeterY(pixels.dotsPerMeterY);
+    return picture;
+}
 
+// The bytes past a line's last pixel hold nothing the picture shows;
+// cleared, so that no byte of the picture is left as the memory was. A
+// one-bit picture the reader flips has its bits turned.
+void finishLine(uchar* out, qint64 lineBytes, size_t padding, bool flipped)
+{
+    if (padding > 0)
+        std::memset(out + lineBytes, 0, padding);
+    if (flipped) {
+        for (qint64 i = 0; i < lineBytes; ++i)
+            out[i] = uchar(~out[i]);
+    }
+}
+
+// `lines(line)` given what makes a line of the file, `line(in, out)`, into
+// the picture's.
+template<typename Lines>
+void withLine(const PictureLayout::Pixels& pixels, const QImage& picture, Lines lines)
+{
+    const int width = pixels.size.width();
     if (pixels.bits == 24 && pixels.bgr) {
-        writeLines(bytes, pixels, picture, [width](const uchar* in, uchar* out) {
+        lines([width](const uchar* in, uchar* out) {
             RawPicture::opaqueFromBgr(in, reinterpret_cast<QRgb*>(out), width);
         });
     } else if (pixels.bits == 24) {
-        writeLines(bytes, pixels, picture, [width](const uchar* in, uchar* out) {
+        lines([width](const uchar* in, uchar* out) {
             RawPicture::opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
         });
     } else {
-        // The bytes past the last pixel hold nothing the picture shows;
-        // cleared, so that no byte of the picture is left as the memory was.
+        const qint64 lineBytes = lineBytesOf(pixels);
         const size_t padding = size_t(picture.bytesPerLine() - lineBytes);
         const bool flipped = pixels.flipped;
-        writeLines(bytes, pixels, picture, [=](const uchar* in, uchar* out) {
+        lines([=](const uchar* in, uchar* out) {
             std::memcpy(out, in, size_t(lineBytes));
-            if (padding > 0)
-                std::memset(out + lineBytes, 0, padding);
-            if (flipped) {
-                for (qint64 i = 0; i < lineBytes; ++i)
-                    out[i] = uchar(~out[i]);
-            }
+            finishLine(out, lineBytes, padding, flipped);
         });
     }
+}
+
+// Reads the file's lines [first, first + count) to `to`, one after another
+// `stride` bytes apart; false where the device ends before them. The last
+// line of the file may end without the padding of the others.
+bool readLines(QIODevice* device, const PictureLayout::Pixels& pixels, int first, int count, uchar* to)
+{
+    const qint64 wanted = first + count < pixels.size.height()
+        ? qint64(count) * pixels.stride
+        : qint64(count - 1) * pixels.stride + lineBytesOf(pixels);
+    return device->read(reinterpret_cast<char*>(to), wanted) == wanted;
+}
+
+// Reads the file's lines [first, first + count) straight into the picture,
+// whose lines lie as far apart as the file's, and turns their order where
+// the file's is bottom up.
+bool readInPlace(QIODevice* device, const PictureLayout::Pixels& pixels, uchar* bits, qsizetype bytesPerLine,
+                 int first, int count)
+{
+    const int top = pixels.bottomUp ? pixels.size.height() - first - count : first;
+    uchar* region = bits + qsizetype(top) * bytesPerLine;
+    if (!readLines(device, pixels, first, count, region))
+        return false;
+    for (int i = 0; pixels.bottomUp && i < count / 2; ++i)
+        std::swap_ranges(region + i * bytesPerLine, region + (i + 1) * bytesPerLine,
+                         region + (count - 1 - i) * bytesPerLine);
+    const qint64 lineBytes = lineBytesOf(pixels);
+    for (int i = 0; i < count; ++i)
+        finishLine(region + i * bytesPerLine, lineBytes, size_t(bytesPerLine - lineBytes), pixels.flipped);
+    return true;
+}
+
+// The picture's line that the file's line y makes; the bits taken once, as
+// every scanLine() checks whether the picture must be detached first.
+uchar* lineOf(uchar* bits, const QImage& picture, const PictureLayout::Pixels& pixels, int y)
+{
+    const int height = pixels.size.height();
+    return bits + qsizetype(pixels.bottomUp ? height - 1 - y : y) * picture.bytesPerLine();
+}
+
+} // namespace
+
+QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
+{
+    if (pixels.form == PictureLayout::Pixels::Hex)
+        return fromValues(pixels);
+    QImage picture = unset(bytes.size(), pixels);
+    if (picture.isNull())
+        return picture;
+    const uchar* file = reinterpret_cast<const uchar*>(bytes.data()) + pixels.start;
+    uchar* bits = picture.bits();
+    withLine(pixels, picture, [&](auto line) {
+        for (int y = 0; y < pixels.size.height(); ++y)
+            line(file + y * pixels.stride, lineOf(bits, picture, pixels, y));
+    });
     return picture;
+}
+
+QImage RawPicture::read(QIODevice* device, const PictureLayout::Pixels& pixels)
+{
+    if (pixels.form == PictureLayout::Pixels::Hex)
+        return fromValues(pixels);
+    QImage picture = unset(device->size(), pixels);
+    if (picture.isNull() || !device->seek(pixels.start))
+        return QImage();
+    const int height = pixels.size.height();
+    const int blockLines
+        = int(std::clamp<qint64>(BlockBytes / std::max<qint64>(pixels.stride, 1), 1, height));
+    // Lines of bytes as they are, as far apart as the picture's, are read
+    // where they belong; any other through a block of the file's lines.
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    const bool inPlace = pixels.bits < 24 && pixels.stride == bytesPerLine;
+    QByteArray block(inPlace ? 0 : qsizetype(blockLines) * std::max(pixels.stride, lineBytesOf(pixels)),
+                     Qt::Uninitialized);
+    uchar* bits = picture.bits();
+    uchar* in = reinterpret_cast<uchar*>(block.data());
+    bool whole = true;
+    withLine(pixels, picture, [&](auto line) {
+        for (int first = 0; first < height && whole; first += blockLines) {
+            const int count = std::min(blockLines, height - first);
+            // A file cut since its layout was read ends the picture.
+            if (inPlace) {
+                whole = readInPlace(device, pixels, bits, bytesPerLine, first, count);
+                continue;
+            }
+            whole = readLines(device, pixels, first, count, in);
+            for (int y = first; y < first + count && whole; ++y)
+                line(in + qsizetype(y - first) * pixels.stride, lineOf(bits, picture, pixels, y));
+        }
+    });
+    return whole ? picture : QImage();
 }
 
 // A word's byte past a pixel's three, the next pixel's, is shifted off or

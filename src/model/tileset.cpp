@@ -463,7 +463,9 @@ void TileSet::deleteTile(int index)
 {
     if (!validIndex(index))
         return;
+    _removing = true;
     emit structureAboutToChange();
+    _removing = false;
     Tile* tile = _tiles.takeAt(index);
     // Its cells show the first tile from now on.
     if (!_tiles.isEmpty())

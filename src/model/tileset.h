@@ -89,6 +89,11 @@ public:
     // learn there, before anything changes, that the edit only renumbers
     // tiles (the edit recorder then takes no snapshot).
     bool moving() const { return _moving; }
+    // True while deleteTile announces structureAboutToChange: the one edit
+    // that takes a tile away, whose cells its listeners may want to find
+    // before they are renumbered (only then does the edit recorder take the
+    // maps and blocks as they are).
+    bool removing() const { return _removing; }
     // The undo and redo of a move: the tile at from goes to to as moveTile
     // puts it, outside any bracket and without tileMoved. The blocks
     // built on the set take the new numbers before restored is emitted, so
@@ -153,6 +158,7 @@ private:
     QString _name;
     bool _hiRes = false;
     bool _moving = false;
+    bool _removing = false;
     QList<Tile*> _tiles;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<MapObjects>> _blockLists;

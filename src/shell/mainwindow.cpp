@@ -124,6 +124,7 @@ void MainWindow::connectMenus()
 {
     TileMenu& tiles = _menuBar.tileMenu();
     connect(&_projects._store, &ProjectStore::showMessage, statusBar(), &QStatusBar::showMessage);
+    connect(&_documents, &DocumentController::showMessage, statusBar(), &QStatusBar::showMessage);
     connect(statusBar(), &QStatusBar::messageChanged, this, &MainWindow::messageChanged);
     connect(&_menuBar.spriteMenu(), &SpriteMenu::swapPalette, this, &MainWindow::changeSpritePalette);
     connect(&tiles, &TileMenu::swapPalette, this, &MainWindow::changeTilePalette);

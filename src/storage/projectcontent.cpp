@@ -2,16 +2,14 @@
 
 #include <QColorSpace>
 
-#include <cstring>
-
 namespace {
 
 // Whatever the PNG writer stores of an image, compared without encoding it.
 bool sameStoredPixels(const QImage& a, const QImage& b)
 {
-    if (a.format() != b.format() || a.size() != b.size() || a.colorTable() != b.colorTable()
-        || a.dotsPerMeterX() != b.dotsPerMeterX() || a.dotsPerMeterY() != b.dotsPerMeterY()
-        || a.colorSpace() != b.colorSpace() || a.textKeys() != b.textKeys())
+    if (a.colorTable() != b.colorTable() || a.dotsPerMeterX() != b.dotsPerMeterX()
+        || a.dotsPerMeterY() != b.dotsPerMeterY() || a.colorSpace() != b.colorSpace()
+        || a.textKeys() != b.textKeys())
         return false;
     for (const QString& key : a.textKeys()) {
         if (a.text(key) != b.text(key))
@@ -20,12 +18,7 @@ bool sameStoredPixels(const QImage& a, const QImage& b)
     // Only the bytes that hold pixels: the padding at the end of a row is
     // nobody's content. (Unused bits of a row's last byte may differ; the
     // encoder then decides.)
-    const size_t rowBytes = (size_t(a.width()) * size_t(a.depth()) + 7) / 8;
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    }
-    return true;
+    return ProjectFile::samePixels(a, b);
 }
 
 bool sameEntry(const QImage& a, const QImage& b)

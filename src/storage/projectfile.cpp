@@ -143,6 +143,19 @@ QByteArray encodePng(const QImage& image, bool* ok)
     return bytes;
 }
 
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.format() != b.format() || a.size() != b.size())
+        return false;
+    // Unused bits of a row's last byte may differ.
+    const size_t rowBytes = (size_t(a.width()) * size_t(a.depth()) + 7) / 8;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool toIndexed8(const QImage& image, QImage* result)
 {
     if (image.isNull())

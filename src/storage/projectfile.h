@@ -129,6 +129,9 @@ QByteArray encodePng(const QImage& image, bool* ok = nullptr);
 // index, other formats keep their colours when they hold at most 256 of them.
 // False (and the result untouched) when that is not possible.
 bool toIndexed8(const QImage& image, QImage* result);
+// Whether two images of one format and size hold the same pixels, the
+// padding at the end of each row aside; colour tables are not compared.
+bool samePixels(const QImage& a, const QImage& b);
 
 // The pixels of a tile set as one 8-bit indexed image, 8 pixels wide and 8
 // rows a tile, coloured by the tile set's palette (opaque) or transparent

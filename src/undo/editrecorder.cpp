@@ -6,8 +6,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "model/mapobjects.h"
 #include "model/palette.h"
@@ -240,12 +242,64 @@ void EditRecorder::applyRestoring(const std::function<void()>& step, const TileS
         refreshBaselines();
 }
 
+namespace {
+
+// Whether a baseline already holds the animation's state: the same size,
+// delay and numbering lists and the same frames sharing the same cells. Read
+// without copying anything, as a refresh finds most baselines so; a state
+// made anew would equal the baseline in every member.
+bool holdsState(const Animation::State& baseline, const Animation& animation)
+{
+    if (baseline.size != animation.size() || baseline.delay != animation.delay())
+        return false;
+    qsizetype at = 0;
+    for (const QPointer<AnimationFrame>& frame : animation.frames()) {
+        if (!frame)
+            continue;
+        if (at == baseline.frames.size())
+            return false;
+        const AnimationFrame::State& kept = baseline.frames.at(at++);
+        const AnimationFrame::Cells& cells = frame->cells();
+        if (kept.id != frame->id() || kept.cells.constData() != cells.constData()
+            || kept.cells.size() != cells.size())
+            return false;
+    }
+    const QList<quint32>& keys = baseline.numbering.keys();
+    const Numbering numbering = animation.cellNumbering();
+    return at == baseline.frames.size() && keys.constData() == numbering.keys().constData()
+        && keys.size() == numbering.keys().size();
+}
+
+bool holdsState(const TileAnimation::State& baseline, const TileAnimation& block)
+{
+    return baseline.type == block.mapObjectType()
+        && holdsState(static_cast<const Animation::State&>(baseline), static_cast<const Animation&>(block));
+}
+
+// Brings every baseline up to its animation's state, making a new state
+// only for those that changed. The animations are read in the order they lie
+// in memory, which their creation mostly gave them, so that the reads of one
+// run ahead of the next instead of waiting on each.
+template<typename Item, typename State> void refreshInPlace(QHash<Item*, State>& baselines)
+{
+    std::vector<std::pair<Item*, State*>> entries;
+    entries.reserve(size_t(baselines.size()));
+    for (auto it = baselines.begin(); it != baselines.end(); ++it)
+        entries.emplace_back(it.key(), &it.value());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return std::less<Item*>()(a.first, b.first); });
+    for (const auto& [animation, state] : entries) {
+        if (!holdsState(*state, *animation))
+            *state = FrameEdits<Item>::capture(animation);
+    }
+}
+
+} // namespace
+
 void EditRecorder::refreshBaselines()
 {
-    for (auto it = _tileBaselines.begin(); it != _tileBaselines.end(); ++it)
-        it.value() = it.key()->tileState();
-    for (auto it = _spriteBaselines.begin(); it != _spriteBaselines.end(); ++it)
-        it.value() = it.key()->state();
+    refreshInPlace(_tileBaselines);
+    refreshInPlace(_spriteBaselines);
 }
 
 void EditRecorder::refreshBlockBaselines(const TileSet* tileSet)

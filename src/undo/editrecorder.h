@@ -82,6 +82,8 @@ public:
         QUuid owner; // map, block or sprite animation
         QUuid frame; // null for a map cell
         int layer = 0; // a map's tile (0) or object (1) layer
+        // A map cell's place from the map's origin, which follows its
+        // resizes; a frame cell's place in its frame.
         int x = 0;
         int y = 0;
         TileMap::TileData was;
@@ -231,9 +233,11 @@ private:
     static bool sameContent(const TileSetEdit::TileRecord& a, const TileSetEdit::TileRecord& b);
     static void writeRecord(Tile* tile, const TileSetEdit::TileRecord& record, const Palette* palette);
     // Appends the cells showing a gone number as forced to the tile or sprite
-    // with key `first`, numbers read as keys of the numbering.
-    static void forcedCells(const TileMap::Rows& rows, const std::vector<bool>& gone, const Numbering& numbering,
-                            quint32 first, const QUuid& owner, int layer, QList<ForcedCell>& into);
+    // with key `first`, numbers read as keys of the numbering; a map layer's
+    // with the map's origin then.
+    static void forcedCells(const TileMap::Rows& rows, const QPoint& origin, const std::vector<bool>& gone,
+                            const Numbering& numbering, quint32 first, const QUuid& owner, int layer,
+                            QList<ForcedCell>& into);
     static void forcedCells(const AnimationFrame::Cells& cells, const std::vector<bool>& gone,
                             const Numbering& numbering, quint32 first, const QUuid& owner, const QUuid& frame,
                             QList<ForcedCell>& into);

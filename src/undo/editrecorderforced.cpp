@@ -53,6 +53,9 @@ bool EditRecorder::samePixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.format() != b.format())
         return false;
+    // Copies sharing one picture, as a tile and its record mostly are.
+    if (a.constBits() == b.constBits())
+        return true;
     const qsizetype bytes = qsizetype(a.width()) * a.depth() / 8;
     for (int y = 0; y < a.height(); ++y) {
         if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(bytes)) != 0)
@@ -65,7 +68,8 @@ namespace {
 
 template<typename Cell>
 void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone, const Numbering& numbering,
-                  quint32 first, const QUuid& owner, const QUuid& frame, int layer, QList<ForcedCell>& into)
+                  quint32 first, const QUuid& owner, const QUuid& frame, int layer, const QPoint& origin,
+                  QList<ForcedCell>& into)
 {
     const int limit = int(gone.size());
     for (qsizetype y = 0; y < rows.size(); ++y) {
@@ -74,7 +78,10 @@ void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone,
             const int index = row.at(x).index;
             if (index < 0 || index >= limit || !gone[size_t(index)])
                 continue;
-            ForcedCell cell { owner, frame, layer, int(x), int(y), asMapCell(row.at(x)), asMapCell(row.at(x)) };
+            const QPoint place = QPoint(int(x), int(y)) - origin;
+            ForcedCell cell {
+                owner, frame, layer, place.x(), place.y(), asMapCell(row.at(x)), asMapCell(row.at(x))
+            };
             cell.was.index = qint32(EditRecorder::keyOf(numbering, index));
             cell.now.index = qint32(first);
             into.append(cell);
@@ -103,17 +110,18 @@ size_t qHash(const Place& place, size_t seed = 0)
 
 } // namespace
 
-void EditRecorder::forcedCells(const TileMap::Rows& rows, const std::vector<bool>& gone, const Numbering& numbering,
-                               quint32 first, const QUuid& owner, int layer, QList<ForcedCell>& into)
+void EditRecorder::forcedCells(const TileMap::Rows& rows, const QPoint& origin, const std::vector<bool>& gone,
+                               const Numbering& numbering, quint32 first, const QUuid& owner, int layer,
+                               QList<ForcedCell>& into)
 {
-    appendForced(rows, gone, numbering, first, owner, QUuid(), layer, into);
+    appendForced(rows, gone, numbering, first, owner, QUuid(), layer, origin, into);
 }
 
 void EditRecorder::forcedCells(const AnimationFrame::Cells& cells, const std::vector<bool>& gone,
                                const Numbering& numbering, quint32 first, const QUuid& owner, const QUuid& frame,
                                QList<ForcedCell>& into)
 {
-    appendForced(cells, gone, numbering, first, owner, frame, 0, into);
+    appendForced(cells, gone, numbering, first, owner, frame, 0, QPoint(), into);
 }
 
 QList<ForcedCell> EditRecorder::cellsShowing(const TileSet* tileSet, const std::vector<bool>& gone,
@@ -127,7 +135,8 @@ QList<ForcedCell> EditRecorder::cellsShowing(const TileSet* tileSet, const std::
             const TileMap* layers[] = { map->tileMap(), map->objectMap() };
             for (int layer = 0; layer < 2; ++layer) {
                 if (layers[layer])
-                    forcedCells(layers[layer]->tiles(), gone, numbering, 0, map->id(), layer, cells);
+                    forcedCells(layers[layer]->tiles(), map->origin(), gone, numbering, 0, map->id(), layer,
+                                cells);
             }
         }
     }
@@ -175,6 +184,7 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
             if (map->tileSet() != tileSet)
                 continue;
             TileMap* layers[] = { map->tileMap(), map->objectMap() };
+            const QPoint origin = map->origin();
             bool changed = false;
             for (int layer = 0; layer < 2; ++layer) {
                 if (!layers[layer])
@@ -182,12 +192,14 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
                 TileMap::Rows rows = layers[layer]->tiles();
                 bool layerChanged = false;
                 for (ForcedCell* cell : it.value()) {
-                    if (cell->layer != layer || cell->y >= rows.size() || cell->x >= rows.at(cell->y).size())
+                    const int x = cell->x + origin.x();
+                    const int y = cell->y + origin.y();
+                    if (cell->layer != layer || y < 0 || y >= rows.size() || x < 0 || x >= rows.at(y).size())
                         continue;
                     TileMap::TileData given;
-                    if (givenBack(*cell, rows.at(cell->y).at(cell->x), &given)) {
+                    if (givenBack(*cell, rows.at(y).at(x), &given)) {
                         if (write)
-                            rows[cell->y][cell->x] = given;
+                            rows[y][x] = given;
                         layerChanged = cell->given = true;
                     }
                 }

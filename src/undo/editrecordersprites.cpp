@@ -273,10 +273,10 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
             const int number = bank->numberOf(sprite->key);
             if (number < 0)
                 continue;
+            // Each comes back, also when an equal one stands there: two
+            // placed alike are two placed sprites.
             Map::PlacedSprite placed = sprite->sprite;
             placed.sprite = number;
-            if (sprites.contains(placed))
-                continue;
             sprites.insert(std::clamp<qsizetype>(sprite->place, 0, sprites.size()), placed);
             changed = true;
         }

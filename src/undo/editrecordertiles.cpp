@@ -118,7 +118,8 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         for (auto it = captured.maps.cbegin(); it != captured.maps.cend(); ++it) {
             const TileMap::Rows* layers[] = { &it->tiles, &it->objects };
             for (int layer = 0; layer < 2; ++layer)
-                forcedCells(*layers[layer], gone, before.order, first, it.key(), layer, after.applied->forced);
+                forcedCells(*layers[layer], it->origin, gone, before.order, first, it.key(), layer,
+                            after.applied->forced);
         }
         for (auto it = captured.blocks.cbegin(); it != captured.blocks.cend(); ++it) {
             for (const AnimationFrame::State& frame : it->frames)
@@ -242,6 +243,11 @@ EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) cons
     const QList<QRgb> colours = paletteColours(tileSet);
     for (const Tile* tile : tileSet->tiles())
         capture.tiles.append(recordOf(tile, colours));
+    // The maps and blocks only for a delete, the one edit that leaves cells
+    // of a gone tile to find: held through any other edit, they would only
+    // make its renumbering copy every row it changes.
+    if (!tileSet->removing())
+        return capture;
     if (_project) {
         for (const QPointer<Map>& map : std::as_const(_project->maps())) {
             if (map && map->tileSet() == tileSet)
@@ -442,7 +448,7 @@ void EditRecorder::oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCe
             ? nullptr
             : _project->map(cell.owner);
         if (map && map->tileSet() == tileSet)
-            map->oweTile(cell.layer, QPoint(cell.x, cell.y), quint32(cell.was.index), cell.now);
+            map->oweTile(cell.layer, QPoint(cell.x, cell.y) + map->origin(), quint32(cell.was.index), cell.now);
     }
 }
 

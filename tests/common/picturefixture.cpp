@@ -2,12 +2,13 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QHash>
 #include <QImageReader>
 
 #include <climits>
 
 #include "common/forgedpng.h"
+#include "common/gifcodes.h"
+#include "common/pictureforms.h"
 #include "model/palette.h"
 
 namespace {
@@ -208,68 +209,6 @@ void appendRgb(QByteArray& bytes, const QList<QRgb>& table)
     }
 }
 
-// Codes of `width` bits packed from the least significant bit on, as GIF
-// image data holds them.
-class CodePacker
-{
-public:
-    void put(int code, int width)
-    {
-        _pending |= quint32(code) << _bits;
-        for (_bits += width; _bits >= 8; _bits -= 8, _pending >>= 8)
-            _bytes.append(char(_pending & 0xFF));
-    }
-    QByteArray bytes() const { return _bits > 0 ? _bytes + char(_pending & 0xFF) : _bytes; }
-
-private:
-    QByteArray _bytes;
-    quint32 _pending = 0;
-    int _bits = 0;
-};
-
-// The indexes coded two bits a root, each pixel after a clear code, so that
-// codes stay three bits wide.
-QByteArray codedPixelByPixel(const QList<int>& indexes)
-{
-    CodePacker codes;
-    for (const int index : indexes) {
-        codes.put(4, 3);
-        codes.put(index, 3);
-    }
-    codes.put(5, 3);
-    return codes.bytes();
-}
-
-// The indexes LZW-coded as GIF writers code them: the longest string of
-// indexes already in the table, then that string and the next index added
-// as a new code; codes a bit wider once the table has grown past what they
-// held.
-QByteArray codedByStrings(const QList<int>& indexes)
-{
-    constexpr int Root = 2, Clear = 1 << Root;
-    CodePacker codes;
-    int width = Root + 1;
-    QHash<int, int> table; // string code * 256 + next index -> code
-    int next = Clear + 2;
-    codes.put(Clear, width);
-    int string = indexes.value(0);
-    for (qsizetype i = 1; i < indexes.size(); ++i) {
-        const int key = string * 256 + indexes.at(i);
-        if (table.contains(key)) {
-            string = table.value(key);
-            continue;
-        }
-        codes.put(string, width);
-        table.insert(key, next);
-        if (next++ == 1 << width)
-            ++width;
-        string = indexes.at(i);
-    }
-    codes.put(string, width);
-    codes.put(Clear + 1, width);
-    return codes.bytes();
-}
-
 // A GIF of the four colours, its logical screen of the given size (a side
 // of 0 taken from the frame), one frame over `frame` whose pixels are
 // `indexes`, row by row, in its own table `local` when one is given, coded
@@ -292,7 +231,7 @@ QByteArray gifFile(const QSize& screen, const QRect& frame, int background, cons
     bytes.append(local.isEmpty() ? '\0' : char(0x81));
     appendRgb(bytes, local);
     bytes.append('\2'); // code size
-    const QByteArray codes = byStrings ? codedByStrings(indexes) : codedPixelByPixel(indexes);
+    const QByteArray codes = byStrings ? GifCodes::byStrings(indexes) : GifCodes::pixelByPixel(indexes);
     for (int at = 0; at < codes.size(); at += 255) {
         const QByteArray block = codes.mid(at, 255);
         bytes.append(char(block.size()));
@@ -694,6 +633,10 @@ QList<PictureFixture> pictureFixtures()
     whiteCorner.setPixel(Side - 1, Side - 1, 3);
     const QImage greyCorner = whiteCorner.convertToFormat(QImage::Format_Grayscale8);
     const QByteArray commented = "/* Created with GIMP */\n" + bitmap;
+    const qsizetype values = bitmap.indexOf('{') + 1;
+    const QByteArray png48 = pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"),
+                                          "tRNS", QByteArray("\1\1\2\2\3\3", 6));
+    using PictureForms::withIconEntryField;
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
@@ -742,6 +685,24 @@ QList<PictureFixture> pictureFixtures()
                 pngWithChunk(encoded(grey.convertToFormat(QImage::Format_Grayscale16), "PNG"), "tRNS",
                           QByteArray(4, '\0')),
                 grey),
+        imports("XPM of 300 colours, as ppmtoxpm writes it", PictureForms::manyColourXpm(indexed, 300, false),
+                indexed),
+        imports("XPM of 300 colours, one of them none", PictureForms::manyColourXpm(indexed, 300, true),
+                indexed),
+        imports("XBM opening with a // comment", "// drawn by hand\n" + bitmap, bitmapPixels),
+        imports("XBM whose leading comment holds a brace and a value", "/* {0x55, 0xaa} */\n" + bitmap,
+                bitmapPixels),
+        imports("XBM with the word short in a comment",
+                QByteArray(bitmap).insert(bitmap.indexOf("static"), "/* short of nothing */\n"),
+                bitmapPixels),
+        imports("XBM with a value in a comment among its values",
+                QByteArray(bitmap).insert(values, "/* 0x12, */"), bitmapPixels),
+        imports("BMP, 32-bit, a v4 header with an alpha mask", PictureForms::bmp32WithAlphaMask(indexed, 108),
+                indexed),
+        imports("BMP, 32-bit, a v5 header with an alpha mask", PictureForms::bmp32WithAlphaMask(indexed, 124),
+                indexed),
+        imports("BMP, 1-bit, its last line's padding missing",
+                bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }).chopped(2), oneBit),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
@@ -769,25 +730,31 @@ QList<PictureFixture> pictureFixtures()
                               QByteArray(4, '\0')),
                  12),
 
-        refused("PNG, 16-bit RGB with a transparent colour",
-                pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
-                          QByteArray("\1\1\2\2\3\3", 6)),
-                PictureFixture::Misread),
-        refused("icon holding a 16-bit RGB PNG with a transparent colour",
-                iconHolding(pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
-                                         QByteArray("\1\1\2\2\3\3", 6)),
-                            Side),
+        refused("PNG, 16-bit RGB with a transparent colour", png48, PictureFixture::Misread),
+        refused("icon holding a 16-bit RGB PNG with a transparent colour", iconHolding(png48, Side),
                 PictureFixture::Misread),
         refused("icon named .ico holding a 16-bit RGB PNG with a transparent colour",
-                iconHolding(pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), "tRNS",
-                                         QByteArray("\1\1\2\2\3\3", 6)),
-                            Side),
-                PictureFixture::Misread, QStringLiteral(".ico")),
+                iconHolding(png48, Side), PictureFixture::Misread, QStringLiteral(".ico")),
         refused("PNG, 16-bit RGB 1 x 1 with a transparent colour", png48Transparent(1), PictureFixture::Misread),
         refused("PNG, 16-bit RGB 3 x 1 with a transparent colour", png48Transparent(3), PictureFixture::Misread),
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
         refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
+        refused("XBM with a value that is not hex",
+                QByteArray(bitmap).replace(bitmap.indexOf("0x", values) + 2, 1, "g"),
+                PictureFixture::Misread),
+        // An entry the reader takes for no icon when it looks at the content.
+        refused("icon, its entry's reserved byte set, holding a 16-bit RGB PNG with a transparent colour",
+                withIconEntryField(iconHolding(png48, Side), 3, 1, 1), PictureFixture::Misread),
+        refused("icon whose entry has two planes, its 4-bit bitmap counting 2^31 colours",
+                withIconEntryField(iconCountingTooManyColours(), 4, 2, 2), PictureFixture::Misread),
+        refused("icon whose entry has 33 bits a pixel, its 4-bit bitmap counting 2^31 colours",
+                withIconEntryField(iconCountingTooManyColours(), 6, 2, 33), PictureFixture::Misread),
+        // The fill check finds no pixel left whole in these.
+        refused("icon holding a 16-bit RGB PNG 1 x 1 with a transparent colour",
+                iconHolding(png48Transparent(1), 1), PictureFixture::Misread),
+        refused("icon holding a 16-bit RGB PNG 3 x 1 with a transparent colour",
+                iconHolding(png48Transparent(3), 3), PictureFixture::Misread),
 
         // 6000 x 5593 takes 129 MB at 32 bits a pixel, over the limit, at
         // 8 bits or one bit a pixel far less.

@@ -84,17 +84,19 @@ QString suffixOf(const QByteArray& bytes)
 
 // A random X bitmap and the picture its values give: its values written in
 // either case, any white space between them, on lines of any length (the
-// reader reads a line 299 bytes at a time), and now and then a 0x in a
-// comment before the opening brace, a value whose digits are none, or the
-// file cut before its end.
+// reader reads a line 299 bytes at a time), and now and then a comment
+// before the header, with a brace and a value or of the // kind, a 0x in a
+// comment before the opening brace or among the values, a value whose
+// digits are none, or the file cut before its end.
 std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
 {
     const int width = 1 + random.bounded(40);
     const int height = 1 + random.bounded(30);
     QImage picture(width, height, QImage::Format_MonoLSB);
     picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
-    QByteArray bytes
-        = QStringLiteral("#define a_width %1\n#define a_height %2\n").arg(width).arg(height).toLatin1();
+    const QList<QByteArray> leading = { "/* {0x33, 0x44} */\n", "// 0x21 {\n" };
+    QByteArray bytes = random.bounded(8) == 0 ? leading.at(random.bounded(int(leading.size()))) : QByteArray();
+    bytes += QStringLiteral("#define a_width %1\n#define a_height %2\n").arg(width).arg(height).toLatin1();
     if (random.bounded(10) == 0)
         bytes += "/* 0x5a */\n";
     bytes += "static unsigned char a_bits[] = {\n";
@@ -113,6 +115,8 @@ std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
             if (random.bounded(300) == 0)
                 digits[1] = 'g';
             bytes += "0x" + digits + separators.at(random.bounded(int(separators.size())));
+            if (random.bounded(100) == 0)
+                bytes += "/* 0x5a, */ ";
         }
     }
     bytes += "};\n";
@@ -154,6 +158,10 @@ private slots:
     void samePixelsWhateverTheMemoryHeld();
     void xbmReadsAsItsValuesOrNotAtAll_data();
     void xbmReadsAsItsValuesOrNotAtAll();
+    void xbmSizeComesFromItsHeader_data();
+    void xbmSizeComesFromItsHeader();
+    void bmpLastLineNeedsNoPadding_data();
+    void bmpLastLineNeedsNoPadding();
 
 private:
     // What a child process reading the files, every new allocation in it
@@ -438,6 +446,81 @@ void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll()
         }
     }
     QVERIFY2(imported >= Cases / 2, qPrintable(QString::number(imported)));
+}
+
+void TestPictureReader::xbmSizeComesFromItsHeader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    for (const PictureFixture& fixture : pictureFixtures()) {
+        if (PictureLayout::kindOf(fixture.bytes) != PictureLayout::Xbm)
+            continue;
+        if (fixture.outcome == PictureFixture::Imports)
+            QTest::addRow("%s", fixture.name.constData()) << fixture.bytes << fixture.pixels.size();
+        else if (fixture.outcome == PictureFixture::TooLarge)
+            QTest::addRow("%s", fixture.name.constData()) << fixture.bytes << fixture.size;
+    }
+}
+
+// An X bitmap's layout gives its size from its own header, with no size
+// announced by the reader, whose header is read only by decoding the
+// whole picture when it is not told the format.
+void TestPictureReader::xbmSizeComesFromItsHeader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QCOMPARE(PictureLayout::of(bytes).decodedSize(), size);
+    QCOMPARE(PictureLayout::of(bytes, QSize(3, 2)).decodedSize(), size);
+}
+
+void TestPictureReader::bmpLastLineNeedsNoPadding_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<int>("width");
+    QTest::newRow("8-bit, 13 wide") << QImage::Format_Indexed8 << 13;
+    QTest::newRow("8-bit, 2 wide") << QImage::Format_Indexed8 << 2;
+    QTest::newRow("1-bit, 13 wide") << QImage::Format_Mono << 13;
+    QTest::newRow("1-bit, 40 wide") << QImage::Format_Mono << 40;
+}
+
+// The reader keeps what it reads of a 1- or 8-bit BMP's last line: one
+// that lacks only its padding reads whole; one that lacks a byte more is
+// cut short.
+void TestPictureReader::bmpLastLineNeedsNoPadding()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(int, width);
+    QImage picture(width, 5, format);
+    // More than 16 colours, or the writer takes 4 bits a pixel.
+    QList<QRgb> table;
+    for (int i = 0; i < (format == QImage::Format_Mono ? 2 : 20); ++i)
+        table.append(qRgb(255 - i * 12, i * 12, (i * 40) % 256));
+    picture.setColorTable(table);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, uint((x + 2 * y) % picture.colorCount()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "BMP"));
+    const int bits = picture.depth();
+    QCOMPARE(int(bytes.at(28)), bits);
+    const int padding = ((width * bits + 31) / 32) * 4 - (width * bits + 7) / 8;
+    QVERIFY(padding > 0);
+    const QImage expected = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_ARGB32);
+    const QString file = _dir.filePath("padding.bmp");
+
+    QVERIFY(writeBytes(file, bytes.chopped(padding)));
+    PictureReader reader(file);
+    const QImage read = reader.read();
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    const QString difference = pixelDifference(expected, read);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    QVERIFY(writeBytes(file, bytes.chopped(padding + 1)));
+    PictureReader cut(file);
+    QVERIFY(cut.read().isNull());
+    QCOMPARE(cut.refusal(), PictureReader::CutShort);
 }
 
 int main(int argc, char** argv)

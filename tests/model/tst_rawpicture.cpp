@@ -36,12 +36,12 @@ int oneOf(QRandomGenerator& random, const QList<int>& values)
 // way up, any colour count the reader allows, any resolution, the pixels at
 // the offset named or after a gap, and random bytes wherever the reader
 // reads nothing of meaning.
-QByteArray randomBmp(QRandomGenerator& random, int bits)
+QByteArray randomBmp(QRandomGenerator& random, int bits, const QSize& largest = QSize(70, 40))
 {
     const int infoSize = oneOf(random, { 12, 40, 40, 64, 108, 124, 116 });
     const bool windows = infoSize != 12 && infoSize != 116;
-    const int width = 1 + random.bounded(70);
-    const int height = (1 + random.bounded(40)) * (random.bounded(3) == 0 ? -1 : 1);
+    const int width = 1 + random.bounded(largest.width());
+    const int height = (1 + random.bounded(largest.height())) * (random.bounded(3) == 0 ? -1 : 1);
     const int coloursUsed
         = bits > 8 || !windows || random.bounded(2) ? 0 : 1 + random.bounded(bits == 1 ? 4 : 256);
     const int colours = bits > 8 ? 0 : coloursUsed ? coloursUsed : 1 << bits;
@@ -88,7 +88,7 @@ QByteArray randomBmp(QRandomGenerator& random, int bits)
 // A raw PBM, PGM or PPM: white space and comments of any kind between the
 // numbers of its header, one white space character after the last, samples
 // to 255 mostly and to any other maximum now and then.
-QByteArray randomPnm(QRandomGenerator& random, char type)
+QByteArray randomPnm(QRandomGenerator& random, char type, const QSize& largest = QSize(70, 40))
 {
     const auto space = [&] {
         QByteArray text;
@@ -100,8 +100,8 @@ QByteArray randomPnm(QRandomGenerator& random, char type)
         }
         return text;
     };
-    const int width = 1 + random.bounded(70);
-    const int height = 1 + random.bounded(40);
+    const int width = 1 + random.bounded(largest.width());
+    const int height = 1 + random.bounded(largest.height());
     const int maximum = type == '4' ? 1 : random.bounded(4) ? 255 : 1 + random.bounded(65535);
     QByteArray bytes = QByteArray("P") + type + " \t\n\r"[random.bounded(4)] + space()
         + QByteArray::number(width) + space() + QByteArray::number(height);
@@ -208,12 +208,25 @@ void TestRawPicture::sameAsTheReader_data()
     QTest::addColumn<QByteArray>("kind"); // bmp or pnm
     QTest::addColumn<int>("type"); // bits a pixel of a BMP, the digit of a PNM
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("BMP, 1-bit") << QByteArray("bmp") << 1 << 11u;
-    QTest::newRow("BMP, 8-bit") << QByteArray("bmp") << 8 << 12u;
-    QTest::newRow("BMP, 24-bit") << QByteArray("bmp") << 24 << 13u;
-    QTest::newRow("PBM") << QByteArray("pnm") << int('4') << 14u;
-    QTest::newRow("PGM") << QByteArray("pnm") << int('5') << 15u;
-    QTest::newRow("PPM") << QByteArray("pnm") << int('6') << 16u;
+    QTest::addColumn<QSize>("largest"); // of the pictures
+    struct Kind
+    {
+        const char* name;
+        QByteArray kind;
+        int type;
+    };
+    const QList<Kind> kinds = {
+        { "BMP, 1-bit", "bmp", 1 }, { "BMP, 8-bit", "bmp", 8 }, { "BMP, 24-bit", "bmp", 24 },
+        { "PBM", "pnm", '4' },      { "PGM", "pnm", '5' },      { "PPM", "pnm", '6' },
+    };
+    // Small, and large enough that a file is read in many blocks of lines.
+    quint32 seed = 11;
+    for (const QSize& largest : { QSize(70, 40), QSize(3000, 300) }) {
+        for (const Kind& kind : kinds)
+            QTest::addRow("%s, up to %d x %d", kind.name, largest.width(), largest.height())
+                << kind.kind << kind.type << seed++ << largest;
+        seed += 14;
+    }
 }
 
 // Seeded random files of the kind: wherever the layout finds the pixels as
@@ -225,10 +238,13 @@ void TestRawPicture::sameAsTheReader()
     QFETCH(QByteArray, kind);
     QFETCH(int, type);
     QFETCH(quint32, seed);
+    QFETCH(QSize, largest);
     QRandomGenerator random(seed);
     int made = 0;
-    for (int i = 0; i < Cases; ++i) {
-        const QByteArray bytes = kind == "bmp" ? randomBmp(random, type) : randomPnm(random, char(type));
+    const int cases = largest.width() > 100 ? Cases / 10 : Cases;
+    for (int i = 0; i < cases; ++i) {
+        const QByteArray bytes
+            = kind == "bmp" ? randomBmp(random, type, largest) : randomPnm(random, char(type), largest);
         const QString file = _dir.filePath(QStringLiteral("case%1.%2").arg(i).arg(QString::fromLatin1(kind)));
         QVERIFY(writeBytes(file, bytes));
         const QImage expected = QImageReader(file).read();
@@ -241,6 +257,12 @@ void TestRawPicture::sameAsTheReader()
             const QString fromBytes = difference(expected, RawPicture::of(bytes, pixels));
             QVERIFY2(fromBytes.isEmpty(),
                      qPrintable(QStringLiteral("case %1, made: %2").arg(i).arg(fromBytes)));
+            QBuffer device;
+            device.setData(bytes);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            const QString fromDevice = difference(expected, RawPicture::read(&device, pixels));
+            QVERIFY2(fromDevice.isEmpty(),
+                     qPrintable(QStringLiteral("case %1, read: %2").arg(i).arg(fromDevice)));
             ++made;
         }
         PictureReader reader(file);
@@ -249,16 +271,24 @@ void TestRawPicture::sameAsTheReader()
         QCOMPARE(reader.refusal(), PictureReader::None);
     }
     // Most of the files are ones whose pixels are made, not read.
-    QVERIFY2(made >= Cases / 2, qPrintable(QString::number(made)));
+    QVERIFY2(made >= cases / 2, qPrintable(QString::number(made)));
 }
 
-// Bytes that end before the last line the layout gives make no picture.
+// Bytes that end before the last line the layout gives make no picture,
+// in memory or read from a device; some files read in many blocks of lines.
 void TestRawPicture::nothingPastTheBytes()
 {
     QRandomGenerator random(21);
     int made = 0;
+    const auto read = [](const QByteArray& bytes, const PictureLayout::Pixels& pixels) {
+        QBuffer device;
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        return RawPicture::read(&device, pixels);
+    };
     for (int i = 0; i < Cases; ++i) {
-        const QByteArray bytes = randomBmp(random, oneOf(random, { 1, 8, 24 }));
+        const QSize largest = i % 10 == 0 ? QSize(3000, 300) : QSize(70, 40);
+        const QByteArray bytes = randomBmp(random, oneOf(random, { 1, 8, 24 }), largest);
         const PictureLayout::Pixels pixels = PictureLayout::of(bytes).pixels();
         if (pixels.form != PictureLayout::Pixels::Raw)
             continue;
@@ -267,6 +297,8 @@ void TestRawPicture::nothingPastTheBytes()
             + (qint64(pixels.size.width()) * pixels.bits + 7) / 8;
         QVERIFY(!RawPicture::of(bytes.first(end), pixels).isNull());
         QVERIFY(RawPicture::of(bytes.first(end - 1), pixels).isNull());
+        QVERIFY(!read(bytes.first(end), pixels).isNull());
+        QVERIFY(read(bytes.first(end - 1), pixels).isNull());
     }
     QVERIFY2(made >= Cases / 2, qPrintable(QString::number(made)));
 }

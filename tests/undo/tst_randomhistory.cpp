@@ -2392,13 +2392,14 @@ private:
             if (firstChanged && pairStart)
                 wanted = placeValue(*pairStart, place, _nameOf);
             // So does a cell the last undo or redo took away, while the map
-            // keeps the size it left.
+            // keeps the size it left; one that showed another tile for a
+            // tile gone then shows that tile once it is back.
             const auto taken = step.takenAway.constFind(place);
             if (taken != step.takenAway.cend()
                 && placeValue(before, Place(MapSize, place.document), _nameOf)
                     == step.sizeLeft.value(place.document)) {
-                wanted = *taken;
-                stepWanted = resolved(wanted, _now);
+                wanted = resolved(*taken, _now);
+                stepWanted = wanted;
             }
             const QString is = placeValue(_now, place, _nameOf);
             // A cell the last undo or redo gave its owed tile, still showing
@@ -2518,8 +2519,11 @@ private:
             const QString is = placeValue(_now, it.key(), _nameOf);
             if (was == is)
                 stored.leftAsFound.insert(it.key(), was);
+            // A cell taken away still showing the step's own value for it,
+            // read through the tiles gone then, is kept as that value.
+            const QString own = undo ? it.value().second : it.value().first;
             if (it.key().kind == MapCell && !was.isEmpty() && is.isEmpty())
-                stored.takenAway.insert(it.key(), was);
+                stored.takenAway.insert(it.key(), !own.isEmpty() && resolved(own, before) == was ? own : was);
             if (it.key().kind == MapSize)
                 stored.sizeLeft.insert(it.key().document, is);
         }

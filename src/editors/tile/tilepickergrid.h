@@ -49,6 +49,8 @@ public:
 signals:
     void selectedIndexChanged(int index);
     void itemDoubleClicked(int index);
+    // The selected tile clicked again; its index.
+    void selectedIndexClicked(int index);
 
 public slots:
     void setSelectedIndex(int index);

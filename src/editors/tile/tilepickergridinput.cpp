@@ -23,8 +23,14 @@ void TilePickerGrid::mouseReleaseEvent(QMouseEvent* event)
     if (index == -1)
         return;
     // The buttons of the press decide, not those still held at the release.
-    if (_pressButtons.testFlag(Qt::LeftButton) && index != _selectedIndex)
-        setSelectedIndex(index);
+    if (_pressButtons.testFlag(Qt::LeftButton)) {
+        // A click on the selected tile chooses it again: the map in front
+        // may have been given something else to place since.
+        if (index != _selectedIndex)
+            setSelectedIndex(index);
+        else
+            emit selectedIndexClicked(index);
+    }
     if (_pressButtons.testFlag(Qt::RightButton)) {
         _menuIndex = index;
         _menu.popup(event->globalPosition().toPoint());

@@ -15,6 +15,7 @@ TilePickerTool::TilePickerTool(QWidget* parent)
     setTileSet(_tileSet);
     connect(&_grid, &TilePickerGrid::selectedIndexChanged, this, &TilePickerTool::selectedTileChanged);
     connect(&_grid, &TilePickerGrid::itemDoubleClicked, this, &TilePickerTool::tileDoubleClicked);
+    connect(&_grid, &TilePickerGrid::selectedIndexClicked, this, &TilePickerTool::selectedTileClicked);
     _gridScroll.setFocusProxy(this);
     _grid.setFocusProxy(this);
     setFocusPolicy(Qt::ClickFocus);

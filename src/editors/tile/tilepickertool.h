@@ -27,6 +27,8 @@ signals:
     void tileDoubleClicked(int index);
     // A 0-based tile index.
     void selectedTileChanged(int index);
+    // The selected tile clicked again, as a 0-based tile index.
+    void selectedTileClicked(int index);
 
 private:
     QPointer<TileSet> _tileSet;

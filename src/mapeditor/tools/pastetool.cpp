@@ -17,7 +17,7 @@ std::optional<CellBlock> PasteTool::clipboardBlock() const
     const Map* map = grid()->map();
     const TileSet* tiles = map ? map->tileSet() : nullptr;
     const std::optional<CellBlock> block = CellBlock::read(QGuiApplication::clipboard()->mimeData());
-    if (!block || !tiles || block->tileSetId != tiles->id())
+    if (!block || !block->isOf(tiles))
         return std::nullopt;
     return block;
 }

@@ -68,6 +68,8 @@ public:
 
 signals:
     void createMapFromSelection(QUuid mapId, QSize size);
+    // A document view's text for the status bar.
+    void showMessage(QString message, int timeout);
 
 public slots:
     void setActivePalette(QUuid paletteId);
@@ -109,6 +111,11 @@ private:
     void applyMapPreferences(MapEditor::View* view);
     void connectNewMapView(MapEditor::View* view);
     void wireDocksToMapView(MapEditor::View* view);
+    // The picker is shared by every map, each with a tile of its own to
+    // paint: the map in front paints with the tile the picker shows
+    // selected, and a picker given another tile set, with none selected,
+    // shows the map's.
+    void matchPickedTile(MapEditor::View* view);
     void bindToolBar(MapEditor::View* view);
     static void detachToolBar(MapEditor::View* view);
     void dockShown(bool visible, Quorvane::Ui::ToolButton mode);

@@ -54,6 +54,7 @@ void DocumentController::activateMap(QPointer<Map> map)
     const QUuid mapId = map->id();
     disconnect(_views.tilePicker, &TilePickerTool::tileDoubleClicked, nullptr, nullptr);
     disconnect(_views.tilePicker, &TilePickerTool::selectedTileChanged, nullptr, nullptr);
+    disconnect(_views.tilePicker, &TilePickerTool::selectedTileClicked, nullptr, nullptr);
     disconnect(_views.blockSelector, &BlockSelectorWindow::selectedItemChanged, nullptr, nullptr);
     for (const QMetaObject::Connection& connection : std::exchange(_mapConnections, {}))
         disconnect(connection);
@@ -152,6 +153,9 @@ void DocumentController::connectNewMapView(MapEditor::View* view)
         connect(view, &MapEditor::View::exportTiles, store, &ProjectStore::exportTiles);
         connect(view, &MapEditor::View::exportTilePalette, store, &ProjectStore::exportPalette);
     }
+    view->_showMessage = [this](const QString& message, int timeout) {
+        emit showMessage(message, timeout);
+    };
     connect(view, &MapEditor::View::tilePicked, _views.tilePicker, &TilePickerTool::setSelectedTile);
     connect(view, &MapEditor::View::tilePicked, this,
             [this, view](int index) { editTile(view->_map ? view->_map->tileSet() : nullptr, index + 1); });
@@ -193,11 +197,27 @@ void DocumentController::wireDocksToMapView(MapEditor::View* view)
     connect(_views.tilePicker, &TilePickerTool::tileDoubleClicked, this,
             [this](int number) { editTile(_views.tilePicker->tileSet(), number); });
     connect(_views.tilePicker, &TilePickerTool::selectedTileChanged, view, &MapEditor::View::setTileIndex);
+    connect(_views.tilePicker, &TilePickerTool::selectedTileClicked, view, &MapEditor::View::setTileIndex);
     connect(blocks, &BlockSelectorWindow::selectedItemChanged, view, &MapEditor::View::setMapObject);
 
     // A map whose tile set is gone leaves the tile docks empty.
     TileSet* tileSet = view->_map ? view->_map->tileSet() : nullptr;
     setActiveTileSet(tileSet ? tileSet->id() : QUuid());
+    matchPickedTile(view);
+}
+
+void DocumentController::matchPickedTile(MapEditor::View* view)
+{
+    const int painted = view->_mapGrid.tileIndex();
+    TilePickerTool* picker = _views.tilePicker;
+    // A block or a sprite chosen for placing stays until a tile is chosen.
+    if (painted < 0 || !picker->tileSet())
+        return;
+    const int selected = picker->grid().selectedIndex();
+    if (selected >= 0)
+        view->setTileIndex(selected);
+    else
+        picker->setSelectedTile(painted);
 }
 
 void DocumentController::detachToolBar(MapEditor::View* view)

@@ -326,12 +326,17 @@ void TestTilePicker::clickSelects()
 {
     Picker picker;
     QSignalSpy spy(&picker.grid, &TilePickerGrid::selectedIndexChanged);
+    QSignalSpy again(&picker.grid, &TilePickerGrid::selectedIndexClicked);
     QTest::mouseClick(&picker.grid, Qt::LeftButton, {}, picker.centre(6));
     QCOMPARE(picker.grid.selectedIndex(), 6);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), 6);
+    QCOMPARE(again.count(), 0);
+    // The selected tile clicked again is chosen again, not changed.
     QTest::mouseClick(&picker.grid, Qt::LeftButton, {}, picker.centre(6));
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(again.at(0).at(0).toInt(), 6);
 
     // A press that moves less than the drag distance still selects at the
     // release.
@@ -345,6 +350,7 @@ void TestTilePicker::clickSelects()
     QTest::mouseClick(&picker.grid, Qt::LeftButton, {}, QPoint(196, 5));
     QCOMPARE(picker.grid.selectedIndex(), 9);
     QCOMPARE(spy.count(), 2);
+    QCOMPARE(again.count(), 1);
 }
 
 void TestTilePicker::doubleClickGivesNumber()

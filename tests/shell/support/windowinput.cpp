@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +32,7 @@
 #include "shell/documents/documenttype.h"
 #include "shell/mainwindow.h"
 #include "storage/projectstore.h"
+#include "widgets/dialogs/resizemapdialog.h"
 
 namespace WindowInput {
 
@@ -183,12 +185,17 @@ void spriteMenu(MainWindow& window, int index, const QString& text)
     clickMenuEntry(list.menu(), text);
 }
 
-void pickTile(MainWindow& window, int index)
+void clickTile(MainWindow& window, int index)
 {
     TilePickerGrid& picker = window._tilePicker.grid();
-    const QPoint centre = tileCentre(picker, index);
-    QTest::mouseClick(&picker, Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(&picker, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, tileCentre(picker, index));
+}
+
+void pickTile(MainWindow& window, int index)
+{
+    clickTile(window, index);
+    TilePickerGrid& picker = window._tilePicker.grid();
+    QTest::mouseDClick(&picker, Qt::LeftButton, {}, tileCentre(picker, index));
 }
 
 void paintCell(MainWindow& window, int tile, const QPoint& cell)
@@ -253,6 +260,29 @@ std::unique_ptr<MainWindow> openedCopy(const QString& fixture, const QString& pa
     };
     emit window->_menuBar.fileMenu().openProject(path);
     return window->_projects.project() ? std::move(window) : nullptr;
+}
+
+void resizeMap(MainWindow& window, const QSize& size)
+{
+    auto* view = qobject_cast<MapEditor::View*>(window._tabs.currentWidget());
+    QVERIFY(view);
+    QVERIFY(QMetaObject::invokeMethod(view, "toolPaletteClicked",
+                                      Q_ARG(Quorvane::Ui::ToolButton, Quorvane::Ui::Resize)));
+    ResizeMapDialog& dialog = view->resizeDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), HangDeadline::Milliseconds);
+    dialog._width->setValue(size.width());
+    dialog._height->setValue(size.height());
+    dialog.accept();
+    QCOMPARE(view->_map->tileMap()->size(), size);
+}
+
+void closeAndOpen(MainWindow& window)
+{
+    const QString path = window._projects._store.filePath();
+    window._menuBar.fileMenu().closeAction()->trigger();
+    QVERIFY(!window._projects.project());
+    emit window._menuBar.fileMenu().openProject(path);
+    QVERIFY(window._projects.project());
 }
 
 std::unique_ptr<ProjectStore> savedAndReopened(MainWindow& window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -57,6 +58,10 @@ void dragSprite(MainWindow& window, int from, int to);
 // `text` clicked.
 void spriteMenu(MainWindow& window, int index, const QString& text);
 
+// The tile clicked once in the picker, as a person chooses the tile to
+// paint with.
+void clickTile(MainWindow& window, int index);
+
 // The tile clicked and double-clicked in the picker, as a person picks the
 // tile to paint with and shows it in the tile editor.
 void pickTile(MainWindow& window, int index);
@@ -73,6 +78,14 @@ void placeSprite(MainWindow& window, const QString& bank, int sprite, const QPoi
 // Open in a new main window of the size the window tests use, shown, that
 // discards changes when asked; null when it could not be opened.
 std::unique_ptr<MainWindow> openedCopy(const QString& fixture, const QString& path);
+
+// The Resize Map dialog of the map in front, opened as the view's own
+// Resize (no button of its palette offers it), the size set and accepted
+// with the anchor it opens with (the centre).
+void resizeMap(MainWindow& window, const QSize& size);
+
+// File > Close, then File > Open of the file the project had, unsaved.
+void closeAndOpen(MainWindow& window);
 
 // File > Save, then the saved file loaded into a store of its own; null
 // when either failed.

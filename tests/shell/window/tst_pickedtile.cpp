@@ -16,15 +16,11 @@
 #include "shell/mainwindow.h"
 #include "shell/support/maptoolkeys.h"
 #include "shell/support/shelltestsupport.h"
-#include "widgets/dialogs/tilesetdialog.h"
-
-#include <QPushButton>
 
 #include "common/hangdeadline.h"
 #include "shell/support/newprojectwindow.h"
 #include "shell/support/windowinput.h"
 
-using WindowInput::button;
 using WindowInput::pixelCentre;
 
 namespace {
@@ -76,8 +72,6 @@ private slots:
 
 private:
     Project* project() const { return _window->_projects.project(); }
-    // Tiles > New Tile Set through its dialog, on a new palette of its own.
-    QPointer<TileSet> newTileSet(const QString& name);
     // TilesA with the map "Level" shown, its first cell holding the chosen
     // tile, then TilesB made: the tile editor on TilesB, the picker on
     // TilesA.
@@ -101,24 +95,6 @@ void TestPickedTile::cleanup()
     _window.reset();
 }
 
-QPointer<TileSet> TestPickedTile::newTileSet(const QString& name)
-{
-    TileMenu& menu = _window->_menuBar.tileMenu();
-    menu.newTileSetAction()->trigger();
-    TileSetDialog& dialog = menu.tileSetDialog();
-    if (!QTest::qWaitForWindowExposed(&dialog))
-        return nullptr;
-    QTest::keyClicks(dialog._name, name);
-    QTest::mouseClick(button(&dialog, "Ok"), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, HangDeadline::Milliseconds))
-        return nullptr;
-    for (const QPointer<TileSet>& tiles : project()->tileSets()) {
-        if (tiles && tiles->name() == name)
-            return tiles;
-    }
-    return nullptr;
-}
-
 void TestPickedTile::chosenTileIsOfTheViewsSet_data()
 {
     QTest::addColumn<QString>("choice");
@@ -128,7 +104,7 @@ void TestPickedTile::chosenTileIsOfTheViewsSet_data()
 
 void TestPickedTile::twoSets()
 {
-    _tilesA = newTileSet("TilesA");
+    _tilesA = ShellTest::newTileSetThroughTheDialog(*_window, "TilesA");
     QVERIFY(_tilesA);
     newMapThroughTheDialog(*_window, "Level", &_map);
     if (QTest::currentTestFailed())
@@ -140,7 +116,7 @@ void TestPickedTile::twoSets()
     QVERIFY(_map->_map->tileMap()->setCell(QPoint(0, 0), cell));
 
     // The new set goes to the tile editor; the picker keeps the map's.
-    _tilesB = newTileSet("TilesB");
+    _tilesB = ShellTest::newTileSetThroughTheDialog(*_window, "TilesB");
     QVERIFY(_tilesB);
     QCOMPARE(_window->_tileWindow.tileSet(), _tilesB);
     QCOMPARE(_window->_tilePicker.tileSet(), _tilesA);

@@ -227,8 +227,17 @@ private:
     // A tile dragged from the picker onto a cell of Row's first frame in the
     // block list's tab.
     void dropTileOnBlock(int tile, const QPoint& cell);
+    // The Place Sprite tool chosen on the map in front, whose view it
+    // returns (null when that failed); then the placed sprite under the
+    // pointer deleted with the Delete key, or dragged to another pixel: one
+    // step on the map's stack.
+    MapEditor::View* placeSpriteToolInFront();
+    void deletePlacedSprite(const QPoint& pixel);
+    void dragPlacedSprite(const QPoint& from, const QPoint& to);
     void selectAndCopy(const QPoint& from, const QPoint& to);
     void pasteAt(const QPoint& cell);
+    // File > Close, then File > Open of the same file, unsaved.
+    void reopen();
     // A closed menu or dialog hands the activation back to its window.
     void activateWindow();
 
@@ -384,6 +393,49 @@ void TestUndoExactSteps::dropTileOnBlock(int tile, const QPoint& cell)
     QCOMPARE(frames.selectedPosition(), cell);
 }
 
+MapEditor::View* TestUndoExactSteps::placeSpriteToolInFront()
+{
+    auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
+    QToolButton* tool = view ? view->_toolPalette.button(Quorvane::Ui::PlaceSprite) : nullptr;
+    if (tool)
+        QTest::mouseClick(tool, Qt::LeftButton);
+    return tool && view->_mapGrid.mode() == Quorvane::Ui::PlaceSprite ? view : nullptr;
+}
+
+void TestUndoExactSteps::deletePlacedSprite(const QPoint& pixel)
+{
+    QUndoStack* stack = activeStack();
+    const int steps = stack->count();
+    MapEditor::View* view = placeSpriteToolInFront();
+    QVERIFY(view);
+    const qsizetype placed = view->_map->sprites().size();
+    MapEditor::MapGrid& grid = view->_mapGrid;
+    QTest::mouseMove(&grid, grid.metrics().mapPixelToWidget(pixel) + QPoint(2, 2));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(view->_map->sprites().size(), placed - 1);
+    QCOMPARE(stack->count(), steps + 1);
+}
+
+void TestUndoExactSteps::dragPlacedSprite(const QPoint& from, const QPoint& to)
+{
+    QUndoStack* stack = activeStack();
+    const int steps = stack->count();
+    MapEditor::View* view = placeSpriteToolInFront();
+    QVERIFY(view);
+    MapEditor::MapGrid& grid = view->_mapGrid;
+    const QPoint grab(1, 1);
+    const QPoint press = grid.metrics().mapPixelToWidget(from + grab) + QPoint(1, 1);
+    const QPoint release = grid.metrics().mapPixelToWidget(to + grab) + QPoint(1, 1);
+    QTest::mouseMove(&grid, press);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, press);
+    QTest::mouseMove(&grid, release);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, release);
+    const Map::PlacedSprite& moved = view->_map->sprites().last();
+    QCOMPARE(QPoint(moved.x, moved.y), to);
+    QCOMPARE(stack->count(), steps + 1);
+}
+
 void TestUndoExactSteps::selectAndCopy(const QPoint& from, const QPoint& to)
 {
     auto* view = qobject_cast<MapEditor::View*>(_window->_tabs.currentWidget());
@@ -453,6 +505,15 @@ void TestUndoExactSteps::pasteAt(const QPoint& cell)
     WindowInput::leaveViews(*_window);
 }
 
+void TestUndoExactSteps::reopen()
+{
+    WindowInput::closeAndOpen(*_window);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(_window->_tabs.count(), Maps.size() + 2);
+    activateWindow();
+}
+
 void TestUndoExactSteps::run(const QString& step)
 {
     const QStringList words = step.split(' ');
@@ -501,6 +562,10 @@ void TestUndoExactSteps::run(const QString& step)
         WindowInput::tileMenu(*_window, words.at(2).toInt(), "Copy Image");
         WindowInput::tileMenu(*_window, words.at(3).toInt(), "Paste Image");
         QCOMPARE(Seen::tile(tiles, words.at(3).toInt(), false, false, false, 0), copied);
+    } else if (verb == "delete" && words.at(1) == "placed") {
+        deletePlacedSprite(pointOf(words.at(4)));
+    } else if (verb == "drag") {
+        dragPlacedSprite(pointOf(words.at(4)), pointOf(words.at(6)));
     } else if (verb == "delete") {
         const SpriteBank* bank = SeenPictures::named(project()->spriteBanks(), "Hero");
         const int count = bank->spriteCount();
@@ -529,6 +594,11 @@ void TestUndoExactSteps::run(const QString& step)
         selectAndCopy(pointOf(words.at(1)), pointOf(words.at(2)));
     } else if (verb == "paste") {
         pasteAt(pointOf(words.at(2)));
+    } else if (verb == "resize") {
+        const QStringList sides = words.at(2).split('x');
+        WindowInput::resizeMap(*_window, QSize(sides.value(0).toInt(), sides.value(1).toInt()));
+    } else if (verb == "reopen") {
+        reopen();
     } else {
         QFAIL(qPrintable("no such step: " + step));
     }
@@ -548,6 +618,9 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     //   delete sprite <n>              the sprite dock's context menu
     //   paint <tile> at <x,y>          the tile picked, then painted on the map
     //   place sprite <n> at <x,y>      with the Place Sprite tool
+    //   delete placed sprite at <x,y>  the Delete key over it, with that tool
+    //   drag placed sprite from <x,y> to <x,y>
+    //                                  with that tool
     //   draw on tile <n>               the tile shown in the tile editor, then
     //                                  a stroke drawn on it
     //   drop tile <n> on <x,y>         from the picker onto Row's first frame
@@ -555,6 +628,9 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     //   copy <x,y> <x,y>               cells selected on the map, Ctrl+C
     //   paste at <x,y>                 Ctrl+V, then a click on the map; notes
     //                                  what the map must show as "pasted"
+    //   resize to <w>x<h>              the map's Resize Map dialog, anchored
+    //                                  at the centre
+    //   reopen                         File > Close, then File > Open
     //   undo, redo                     Edit > Undo or Redo for the tab in
     //                                  front; "in tile editor" added: with the
     //                                  tile editor focused
@@ -673,6 +749,27 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
                          "in Bare", "undo",                    "in Hero", "undo",
                          "note back", "in Bare",               "redo",    "undo",
                          "expect back" };
+    // A placed sprite that an undo could not put back, its sprite gone, is
+    // put back by a later undo once the sprite is back.
+    QTest::newRow("placed sprite deleted, then its sprite, both undone after a pair")
+        << QStringList { "Level", "Hero sprites" }
+        << QStringList { "note start", "in Level", "delete placed sprite at 36,8", "in Hero", "delete sprite 3",
+                         "in Level",   "undo",     "redo",                         "in Hero", "undo",
+                         "in Level",   "undo",     "expect start" };
+    // Two sprites placed alike are two, and both come back with their sprite.
+    QTest::newRow("two placed sprites alike, Delete Sprite undone")
+        << QStringList { "Bare", "Hero sprites" }
+        << QStringList { "in Bare", "place sprite 2 at 40,16", "place sprite 2 at 64,16",
+                         "drag placed sprite from 64,16 to 40,16", "note start", "in Hero", "delete sprite 2",
+                         "undo", "expect start" };
+    // Undone in the order they were made, the placed sprites come back in
+    // their first order, also when one came back through another tab while
+    // the other's undo put it back behind nothing.
+    QTest::newRow("placed sprites come back in their order after pairs")
+        << QStringList { "Level" }
+        << QStringList { "note start", "in Level", "delete placed sprite at 36,8", "in Hero", "delete sprite 1",
+                         "undo",       "redo",     "in Level",                     "undo",    "redo",
+                         "in Hero",    "undo",     "in Level",                     "undo",    "expect start" };
     QTest::newRow("tile drawing redone and undone after its Delete Tile was undone")
         << QStringList { "Tiles", "Level" }
         << QStringList { "draw on tile 5", "in Other", "delete tile 5", "undo in tile editor", "in Other",
@@ -687,6 +784,42 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     QTest::newRow("cells copied, a tile moved, then pasted")
         << QStringList { "Level2" } << QStringList { "in Level",  "copy 0,1 3,1", "move tile 3 8",
                                                      "in Level2", "paste at 5,3", "expect pasted" };
+    QTest::newRow("cells copied, the project opened again, then pasted")
+        << QStringList { "Level2" }
+        << QStringList { "in Level", "copy 0,1 3,1", "reopen", "in Level2", "paste at 5,3", "expect pasted" };
+
+    // Cells a resize cut or moved come back as they were after a Delete
+    // Tile undone with another tab in front. Level's bottom row shows tile
+    // 10 at 3,5; growing by two each way moves every cell by one.
+    QTest::newRow("row cut by a resize comes back after a Delete Tile undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level", "note start", "resize to 10x5", "in Blocks", "delete tile 10",
+                         "in Level", "undo",       "redo",           "in Blocks", "undo",
+                         "in Level", "undo",       "expect start" };
+    QTest::newRow("row cut by a redone resize comes back after a Delete Tile undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level", "note start", "resize to 10x5", "undo",      "in Blocks",
+                         "delete tile 10", "in Level", "redo",      "in Blocks", "undo",
+                         "in Level", "undo",       "expect start" };
+    QTest::newRow("Delete Tile undone after a resize that moved the cells")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start", "in Blocks", "delete tile 10", "in Level", "resize to 12x8",
+                         "in Blocks",  "undo",      "in Level",       "undo",     "expect start" };
+    QTest::newRow("Delete Tile undone after two resizes, the second undone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start",     "in Blocks",       "delete tile 10", "in Level",
+                         "resize to 12x8", "resize to 14x10", "undo",           "in Blocks",
+                         "undo",           "in Level",        "undo",           "expect start" };
+    QTest::newRow("Delete Tile undone after a resize moved a cell a redo showed it in")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "in Level",      "note start", "paint 1 at 0,0", "undo",           "in Blocks",
+                         "delete tile 1", "in Level",   "redo",           "resize to 12x8", "in Blocks",
+                         "undo",          "in Level",   "undo",           "undo",           "expect start" };
+    QTest::newRow("Delete Tile undone after a resize undone and redone")
+        << QStringList { "Level", "Tiles" }
+        << QStringList { "note start",     "in Blocks", "delete tile 10", "in Level",
+                         "resize to 12x8", "undo",      "redo",           "in Blocks",
+                         "undo",           "in Level",  "undo",           "expect start" };
 
     // A block's frame edit redraws its placements.
     QTest::newRow("tile dropped into a block's frame")
