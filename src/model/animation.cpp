@@ -193,8 +193,9 @@ void Animation::noteGoneCells(const State& state, const State& result)
             for (qsizetype x = 0; x < row.size(); ++x) {
                 if (hadRow && x < was->cells.at(y).size() && row.at(x) == was->cells.at(y).at(x))
                     continue;
+                // A cell noted before stays noted: an undo may put the
+                // stand-in back.
                 const QPair<QUuid, quint32> place(frame.id, quint32(y) << 16 | quint32(x));
-                _goneCells.remove(place);
                 if (!given || y >= given->cells.size() || x >= given->cells.at(y).size())
                     continue;
                 const int number = given->cells.at(y).at(x).index;
@@ -210,7 +211,16 @@ void Animation::noteGoneCells(const State& state, const State& result)
     }
 }
 
-bool Animation::showReturnedCells()
+bool Animation::showsStandIn(AnimationFrame::Cell cell, const GoneCell& gone, const Numbering& live,
+                             const QHash<quint32, int>& numberOf)
+{
+    cell.index = cell.index >= 0 && cell.index < live.size() ? int(live.keys().at(cell.index)) : 0;
+    AnimationFrame::Cell shown = gone.shown;
+    shown.index = int(Numbering::latest(quint32(shown.index), numberOf));
+    return cell == shown;
+}
+
+bool Animation::showReturnedCells(const QSet<quint32>* returned)
 {
     if (_goneCells.isEmpty())
         return false;
@@ -219,29 +229,28 @@ bool Animation::showReturnedCells()
     bool changed = false;
     for (auto it = _goneCells.begin(); it != _goneCells.end();) {
         const auto number = numberOf.constFind(it->key);
-        if (number == numberOf.cend()) {
+        if (number == numberOf.cend() || (returned && !returned->contains(it->key))) {
             ++it;
             continue;
         }
         const int y = int(it.key().second >> 16);
         const int x = int(it.key().second & 0xFFFF);
+        bool given = false;
         for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
             if (!frame || frame->id() != it.key().first || y >= frame->cells().size()
                 || x >= frame->cells().at(y).size())
                 continue;
             // Still as written, the stand-in read as it is now.
-            AnimationFrame::Cell now = frame->cells().at(y).at(x);
-            now.index = now.index >= 0 && now.index < live.size() ? int(live.keys().at(now.index)) : 0;
-            AnimationFrame::Cell shown = it->shown;
-            shown.index = int(Numbering::latest(quint32(shown.index), numberOf));
-            if (now == shown) {
+            if (showsStandIn(frame->cells().at(y).at(x), it.value(), live, numberOf)) {
                 AnimationFrame::Cell back = frame->cells().at(y).at(x);
                 back.index = number.value();
                 frame->setCell(y, x, back);
-                changed = true;
+                given = changed = true;
             }
         }
-        it = _goneCells.erase(it);
+        // Given the tiles back, a cell changed since stays noted: an undo
+        // may put the stand-in back before they come back again.
+        it = given || !returned ? _goneCells.erase(it) : std::next(it);
     }
     return changed;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QUuid>
@@ -83,9 +84,10 @@ public:
     // (Numbering::succeeded) until it comes back (showReturnedCells).
     void apply(const State& state, const State& replaced);
     // Cells apply gave a gone tile or sprite, still showing the one that
-    // stood for it, show it again where it is back. Emits nothing; returns
-    // whether a cell changed.
-    bool showReturnedCells();
+    // stood for it, show it again where it is back; given the keys just
+    // brought back, only their cells, and the others stay noted. Emits
+    // nothing; returns whether a cell changed.
+    bool showReturnedCells(const QSet<quint32>* returned = nullptr);
     // Replaces the frames by copies of the source's and takes its size (not
     // its delay, name or type). Emits nothing.
     void copyFrames(const Animation* source, bool copyIds);
@@ -143,6 +145,10 @@ private:
         quint32 key = 0;
         AnimationFrame::Cell shown;
     };
+    // Whether the cell shows what the note says stood in, read through the
+    // live numbering.
+    static bool showsStandIn(AnimationFrame::Cell cell, const GoneCell& gone, const Numbering& live,
+                             const QHash<quint32, int>& numberOf);
     QHash<QPair<QUuid, quint32>, GoneCell> _goneCells;
     QList<QPointer<AnimationFrame>> _frames;
     CellKind _cellKind;

@@ -148,6 +148,17 @@ public:
     // once it comes back (showReturnedTiles); a placed sprite of a sprite
     // gone since is not put back. Emits restored when anything changed.
     void apply(const State& state, const State& replaced);
+    // A cell that shows another tile for a tile (key) gone from the set, or
+    // is owed one: the cell as written, its number read as the key of the
+    // tile that stood in.
+    struct GoneCell
+    {
+        quint32 key = 0;
+        TileMap::TileData shown;
+    };
+    // A cell of a structure step's stand-in that its undo could not give the
+    // tile back, as changed since: the tile is owed there.
+    void oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown);
     // The placed blocks and sprites as one apply found and left them. Given
     // to the next apply, the opposite command, it first takes back exactly
     // what that one changed, each item where it was taken from (the step's
@@ -166,6 +177,10 @@ public:
         // they still show that, as a block drawn again as it is now took
         // nothing there to give back.
         QHash<quint64, TileMap::TileData> unchangedUnderBlocks;
+        // Cells the apply gave an owed tile, by place: the next apply reads
+        // them as showing the stand-in it wrote, and owes the tile again
+        // where it writes over them.
+        QHash<quint64, GoneCell> paid;
         // Single placed sprites the step changes whose sprite was gone when
         // the apply ended, with their sprite's key (their number left 0): it
         // could not reach them, so it did not find them as it left them, and
@@ -265,7 +280,22 @@ private:
     // cell lay in `live`.
     void noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
                        const TileMap::Rows& state, const std::vector<quint32>& goneKeys, const QPoint& at);
-    // The notes of gone cells follow the cells they are of.
+    // The live cells, those the last apply gave an owed tile read as the
+    // stand-in it wrote, where they still show the tile; `paidAt` is where
+    // the last apply's cells lie in live.
+    TileMap::Rows asWritten(int layer, const TileMap::Rows& live, const Applied* applied,
+                            const QHash<quint32, int>& numberOf, const QPoint& paidAt) const;
+    // Where `result` leaves a cell the last apply gave an owed tile, it
+    // keeps the tile (noted again in `paid`); where it writes over it, the
+    // tile is owed again. `stateAt`: where result's first cell lay in live.
+    void keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& seen, TileMap::Rows& result,
+                  const Applied* applied, QHash<quint64, GoneCell>& paid, const QPoint& paidAt,
+                  const QPoint& stateAt);
+    // Where `result` writes the stand-in of an owed tile that is there, the
+    // cell shows the tile (noted in `paid`).
+    void payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
+                 const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid, const QPoint& stateAt);
+    // The notes of gone and owed cells follow the cells they are of.
     void moveNotedCells(const QPoint& by);
 
     QUuid _id;
@@ -277,14 +307,11 @@ private:
     QPointer<AnimatedBlocks> _animatedBlocks;
     QList<PlacedSprite> _sprites;
     // Cells that show another tile for a tile gone from the set, by layer
-    // and place: the gone tile's key, and the cell as written, its number
-    // read as the key of the tile that stood in.
-    struct GoneCell
-    {
-        quint32 key = 0;
-        TileMap::TileData shown;
-    };
+    // and place.
     QHash<quint64, GoneCell> _goneCells;
+    // Cells owed a tile, by layer and place: an apply that puts back the
+    // stand-in there gives them the tile, when it is in the set.
+    QHash<quint64, GoneCell> _owedTiles;
     // Whether a cell (its number read through live) still shows what was
     // noted of it.
     static bool showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,

@@ -109,6 +109,27 @@ QList<ShownSprite> shown(const QList<Map::PlacedSprite>& sprites, const Numberin
     return result;
 }
 
+// Whether (x, y) is a cell of rows.
+bool inside(const TileMap::Rows& rows, qsizetype x, qsizetype y)
+{
+    return y >= 0 && y < rows.size() && x >= 0 && x < rows.at(y).size();
+}
+
+// The cell a GoneCell notes, in live numbers: the stand-in (read through its
+// successors, as its tile may have gone since), or with `tile` that tile;
+// false when either is not there.
+bool liveCell(const Map::GoneCell& note, const QHash<quint32, int>& numberOf, bool tile,
+              TileMap::TileData* cell)
+{
+    const auto number
+        = numberOf.constFind(tile ? note.key : Numbering::latest(quint32(note.shown.index), numberOf));
+    if (number == numberOf.cend())
+        return false;
+    *cell = note.shown;
+    cell->index = number.value();
+    return true;
+}
+
 // The single placed sprites the step adds or removes whose sprite is gone
 // (numberNow gives no number), each noted once.
 void noteOwed(const QList<ShownSprite>& replaced, const QList<ShownSprite>& state,
@@ -237,15 +258,25 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
                 result[toY][toX] = it.value();
         }
     };
+    // Owed tiles: those given by the last apply, and those still owed.
+    const QHash<quint32, int> numberOf = _owedTiles.isEmpty() && !(applied && !applied->paid.isEmpty())
+        ? QHash<quint32, int>()
+        : live.numbers();
+    QHash<quint64, GoneCell> paid;
+    // Where the cells the last apply gave an owed tile lie now: the map's
+    // origin may have moved since.
+    const QPoint paidAt = applied && applied->seen ? foundOrigin - applied->left.origin : QPoint();
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
-        TileMap::Rows result
-            = KeyedMerge::applied(cells->tiles(), was, replacedToLive, now, stateToLive, stateAt);
+        const TileMap::Rows seen = asWritten(index, cells->tiles(), applied, numberOf, paidAt);
+        TileMap::Rows result = KeyedMerge::applied(seen, was, replacedToLive, now, stateToLive, stateAt);
+        keepPaid(index, cells->tiles(), seen, result, applied, paid, paidAt, stateAt);
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
         noteGoneCells(index, cells->tiles(), result, now, goneKeys, stateAt);
         broughtBack(index, cells->tiles(), result);
+        payOwed(index, seen, result, numberOf, paid, stateAt);
         if (result == cells->tiles())
             return;
         cells->setTiles(result);
@@ -258,20 +289,23 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         // Under a block placed then and now, the cells show its first frame,
         // whatever it was then: they go with the placement as the step left
         // them.
+        const TileMap::Rows seen = asWritten(1, _objectMap->tiles(), applied, numberOf, paidAt);
         TileMap::Rows was = KeyedMerge::renumbered(replaced.objects, replacedToLive, -1);
         for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
             if (!placement || !replaced.animations.contains(placement->state()))
                 continue;
             for (const QPointer<TileAnimation>& block : blocks.value(placement->id())) {
                 if (block)
-                    drawFirstFrame(block, placement->area().topLeft(), _objectMap->tiles(), was);
+                    drawFirstFrame(block, placement->area().topLeft(), seen, was);
             }
         }
-        TileMap::Rows result = KeyedMerge::applied(_objectMap->tiles(), was, KeyedMerge::Translation(),
-                                                   state.objects, stateToLive, stateAt);
+        TileMap::Rows result
+            = KeyedMerge::applied(seen, was, KeyedMerge::Translation(), state.objects, stateToLive, stateAt);
+        keepPaid(1, _objectMap->tiles(), seen, result, applied, paid, paidAt, stateAt);
         keepUnderBlocks(_objectMap->tiles(), result);
         noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys, stateAt);
         broughtBack(1, _objectMap->tiles(), result);
+        payOwed(1, seen, result, numberOf, paid, stateAt);
         if (result != _objectMap->tiles()) {
             _objectMap->setTiles(result);
             changed = true;
@@ -334,6 +368,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         applied->left = std::move(now);
         applied->owedSprites = std::move(owed);
         applied->seen = true;
+        applied->paid = std::move(paid);
         if (reshapes) {
             applied->found.tiles = taken[0];
             applied->found.objects = taken[1];
@@ -412,6 +447,90 @@ bool Map::showReturnedTiles()
     return changed[0] || changed[1];
 }
 
+void Map::oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown)
+{
+    // A cell a resize took away is owed nothing: the resize's undo brings
+    // it back as it took it.
+    const TileMap* cells = layer == 0 ? tileMap() : objectMap();
+    if (cells && inside(cells->tiles(), cell.x(), cell.y()))
+        _owedTiles.insert(cellPlace(layer, cell.x(), cell.y()), { key, shown });
+}
+
+TileMap::Rows Map::asWritten(int layer, const TileMap::Rows& live, const Applied* applied,
+                             const QHash<quint32, int>& numberOf, const QPoint& paidAt) const
+{
+    TileMap::Rows seen = live;
+    if (!applied)
+        return seen;
+    for (auto it = applied->paid.cbegin(); it != applied->paid.cend(); ++it) {
+        const auto [at, paidX, paidY] = cellAt(it.key());
+        const qsizetype x = paidX + paidAt.x();
+        const qsizetype y = paidY + paidAt.y();
+        TileMap::TileData given;
+        TileMap::TileData standIn;
+        if (at == layer && inside(live, x, y) && liveCell(it.value(), numberOf, true, &given)
+            && liveCell(it.value(), numberOf, false, &standIn) && live.at(y).at(x) == given)
+            seen[y][x] = standIn;
+    }
+    return seen;
+}
+
+namespace {
+
+// Whether the apply writes the cell (x, y) of `result`, which lay at `at`
+// more in what it saw: it differs from that, or the apply brings it back.
+bool writes(const TileMap::Rows& seen, const TileMap::Rows& result, qsizetype x, qsizetype y, const QPoint& at)
+{
+    return inside(result, x, y)
+        && (!inside(seen, x + at.x(), y + at.y()) || result.at(y).at(x) != seen.at(y + at.y()).at(x + at.x()));
+}
+
+} // namespace
+
+void Map::keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& seen, TileMap::Rows& result,
+                   const Applied* applied, QHash<quint64, GoneCell>& paid, const QPoint& paidAt,
+                   const QPoint& stateAt)
+{
+    if (!applied)
+        return;
+    for (auto it = applied->paid.cbegin(); it != applied->paid.cend(); ++it) {
+        const auto [at, paidX, paidY] = cellAt(it.key());
+        const qsizetype x = paidX + paidAt.x();
+        const qsizetype y = paidY + paidAt.y();
+        const qsizetype toX = x - stateAt.x();
+        const qsizetype toY = y - stateAt.y();
+        if (at != layer || !inside(seen, x, y) || seen.at(y).at(x) == live.at(y).at(x) || !inside(result, toX, toY))
+            continue;
+        const quint64 place = cellPlace(layer, toX, toY);
+        if (writes(seen, result, toX, toY, stateAt)) {
+            _owedTiles.insert(place, it.value());
+            continue;
+        }
+        result[toY][toX] = live.at(y).at(x);
+        paid.insert(place, it.value());
+    }
+}
+
+void Map::payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
+                  const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid, const QPoint& stateAt)
+{
+    for (auto it = _owedTiles.begin(); it != _owedTiles.end();) {
+        const auto [at, x, y] = cellAt(it.key());
+        TileMap::TileData standIn;
+        TileMap::TileData given;
+        if (at != layer || !writes(seen, result, x, y, stateAt) || !liveCell(it.value(), numberOf, false, &standIn)
+            || result.at(y).at(x) != standIn || !liveCell(it.value(), numberOf, true, &given)) {
+            ++it;
+            continue;
+        }
+        result[y][x] = given;
+        paid.insert(it.key(), it.value());
+        // The cell shows its own tile now, not one standing in.
+        _goneCells.remove(it.key());
+        it = _owedTiles.erase(it);
+    }
+}
+
 bool Map::showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
                        const QHash<quint32, int>& numberOf)
 {
@@ -457,16 +576,18 @@ Numbering Map::namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<cons
 
 void Map::moveNotedCells(const QPoint& by)
 {
-    if (by.isNull() || _goneCells.isEmpty())
+    if (by.isNull())
         return;
-    QHash<quint64, GoneCell> moved;
-    moved.reserve(_goneCells.size());
-    for (auto it = _goneCells.cbegin(); it != _goneCells.cend(); ++it) {
-        const auto [layer, x, y] = cellAt(it.key());
-        if (x + by.x() >= 0 && y + by.y() >= 0)
-            moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
+    for (QHash<quint64, GoneCell>* notes : { &_goneCells, &_owedTiles }) {
+        QHash<quint64, GoneCell> moved;
+        moved.reserve(notes->size());
+        for (auto it = notes->cbegin(); it != notes->cend(); ++it) {
+            const auto [layer, x, y] = cellAt(it.key());
+            if (x + by.x() >= 0 && y + by.y() >= 0)
+                moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
+        }
+        *notes = std::move(moved);
     }
-    _goneCells = std::move(moved);
 }
 
 // Where a cell of `live` shows the block's first frame drawn from topLeft,

@@ -44,17 +44,27 @@ public:
     static quint32 keyOf(const Numbering& numbering, int number);
     // Whether two pictures hold the same pixels, their colour tables aside.
     static bool samePixels(const QImage& a, const QImage& b);
+    // Where an apply took a tile or sprite out of its list: the keys that
+    // stayed right before and after it (0 for the front and the end).
+    struct Gap
+    {
+        quint32 after = 0;
+        quint32 before = 0;
+    };
+    using LeftFrom = QHash<quint32, Gap>;
     // The order of tiles or sprites (keys) a structure step's side puts back
     // over the live order: the keys `replaced` holds and `state` does not go,
     // those `state` holds and `replaced` does not come back (when
-    // canComeBack says they can) where the opposite apply took them from
-    // (cameFrom: the key they followed then, 0 for the front) or else after
-    // the key before them in `state`, and so does a key the step moved;
-    // everything else keeps its place. The keys it takes away or moves go
-    // into leftFrom with the key they followed.
+    // canComeBack says they can) into the gap the opposite apply took them
+    // from (cameFrom), or else after the key before them in `state`, and so
+    // does a key the step moved; everything else keeps its place. Within a
+    // gap that keys came into since, `state`'s order decides: the place the
+    // opposite apply could not reach then is still owed. The keys it takes
+    // away or moves go into leftFrom with their gap.
     static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
-                                       const Numbering& state, const std::function<bool(quint32)>& canComeBack,
-                                       const QHash<quint32, quint32>& cameFrom, QHash<quint32, quint32>* leftFrom);
+                                       const Numbering& state,
+                                       const std::function<bool(quint32)>& canComeBack,
+                                       const LeftFrom& cameFrom, LeftFrom* leftFrom);
 
     // Given the id of a palette, tile set, block list or sprite bank, the
     // stack for its commands, or null to drop them.
@@ -81,6 +91,9 @@ public:
         // Given back by the opposite apply; one not given back (changed
         // since) stays forced, to be given back by a later opposite apply.
         bool given = false;
+        // Kept from an earlier apply that forced it, not found by the last:
+        // that one left the cell as it found it, so nothing is owed there.
+        bool carried = false;
     };
 
     // One side of a tile set structure edit (Insert, Delete or Copy Tile),
@@ -113,8 +126,8 @@ public:
             // The tiles this side's apply took out, as they were then.
             QHash<quint32, TileRecord> removed;
             QList<ForcedCell> forced;
-            // The tiles it took out or moved, with the tile they followed.
-            QHash<quint32, quint32> leftFrom;
+            // The tiles it took out or moved, with the gap they left.
+            LeftFrom leftFrom;
             // The tiles whose content it found already as it leaves it: the
             // opposite apply leaves them as they are, as an undo right after
             // a redo takes back only what the redo changed.
@@ -124,6 +137,9 @@ public:
         Numbering order;
         // This side's content of the tiles whose content the edit changed.
         QHash<quint32, TileRecord> contents;
+        // The cells the edit gave another tile, on the side it left: only
+        // these are owed their tile when an undo cannot give it back.
+        QList<ForcedCell> madeForced;
         std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
@@ -148,7 +164,7 @@ public:
             QHash<quint32, QImage> removed;
             QList<ForcedCell> forced;
             QList<Dropped> dropped;
-            QHash<quint32, quint32> leftFrom;
+            LeftFrom leftFrom;
             QSet<quint32> foundAsLeft;
         };
 
@@ -242,6 +258,8 @@ private:
     // (first), and records them so in `forced`.
     static QList<ForcedCell> forcedAsBefore(QList<ForcedCell>& forced, const QList<ForcedCell>& previous,
                                             quint32 first, const QSet<quint32>& present);
+    // The cells of `cells` at the places of `places`.
+    static QList<ForcedCell> forcedAt(const QList<ForcedCell>& cells, const QList<ForcedCell>& places);
     // The cells an apply forces: those it found, and those of its last apply
     // that were never given back, unless found again.
     static QList<ForcedCell> stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous);
@@ -251,6 +269,8 @@ private:
     // nothing back there.
     void giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
                   const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
+    void oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
+                  const TileSet* tileSet) const;
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

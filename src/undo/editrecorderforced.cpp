@@ -240,10 +240,35 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
     }
 }
 
+namespace {
+
+// Notes each key of `live` that goes with the gap it leaves: the keys kept
+// right before and after it.
+void noteGaps(const QList<quint32>& live, const std::function<bool(quint32)>& goes,
+              EditRecorder::LeftFrom* leftFrom)
+{
+    QList<quint32> going;
+    quint32 after = 0;
+    for (const quint32 key : live) {
+        if (goes(key)) {
+            going.append(key);
+            continue;
+        }
+        for (const quint32 gone : std::as_const(going))
+            leftFrom->insert(gone, { after, key });
+        going.clear();
+        after = key;
+    }
+    for (const quint32 gone : std::as_const(going))
+        leftFrom->insert(gone, { after, 0 });
+}
+
+} // namespace
 
 QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numbering& replaced,
-                                          const Numbering& state, const std::function<bool(quint32)>& canComeBack,
-                                          const QHash<quint32, quint32>& cameFrom, QHash<quint32, quint32>* leftFrom)
+                                          const Numbering& state,
+                                          const std::function<bool(quint32)>& canComeBack,
+                                          const LeftFrom& cameFrom, LeftFrom* leftFrom)
 {
     const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
     const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
@@ -261,16 +286,14 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
             if (!canComeBack(key))
                 return false;
             const auto from = cameFrom.constFind(key);
-            if (from != cameFrom.cend() && from.value() != behind)
+            if (from != cameFrom.cend() && from->after != behind)
                 return false;
         }
         return true;
     };
     if (live == replaced.keys() && untouched()) {
-        for (int at = 0; at < live.size(); ++at) {
-            if (!stateKeys.contains(live.at(at)))
-                leftFrom->insert(live.at(at), at == 0 ? 0 : live.at(at - 1));
-        }
+        noteGaps(
+            live, [&](quint32 key) { return !stateKeys.contains(key); }, leftFrom);
         return state.keys();
     }
 
@@ -297,17 +320,32 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
         moved = commonWas.at(first) == common.at(last) ? commonWas.at(first) : common.at(first);
     }
 
-    // The keys that go, and the moved one, are noted with the key they
-    // followed, so that the opposite apply puts them back exactly there.
+    // The keys that go, and the moved one, are noted with their gap, so that
+    // the opposite apply puts them back exactly there.
+    const auto goes = [&](quint32 key) {
+        return (replacedKeys.contains(key) && !stateKeys.contains(key)) || key == moved;
+    };
+    noteGaps(live, goes, leftFrom);
     QList<quint32> kept;
     kept.reserve(live.size());
     for (const quint32 key : live) {
-        if ((replacedKeys.contains(key) && !stateKeys.contains(key)) || key == moved) {
-            leftFrom->insert(key, kept.isEmpty() ? 0 : kept.last());
-            continue;
-        }
-        kept.append(key);
+        if (!goes(key))
+            kept.append(key);
     }
+    const QHash<quint32, int> keptAt = Numbering(kept).numbers();
+    const QHash<quint32, int> stateAt = state.numbers();
+    // Where a key comes back into its gap: after the keys that came into the
+    // gap since and precede it in `state`; 0 for the front.
+    const auto inGap = [&](quint32 key, const Gap& gap) {
+        int at = gap.after == 0 ? -1 : keptAt.value(gap.after);
+        const int end = gap.before == 0 ? int(kept.size()) : keptAt.value(gap.before, -1);
+        if (end <= at)
+            return gap.after;
+        const int own = stateAt.value(key);
+        while (at + 1 < end && stateAt.value(kept.at(at + 1), own) < own)
+            ++at;
+        return at < 0 ? 0 : kept.at(at);
+    };
     // Keys that come (back) go where the opposite apply took them from, or
     // right after the key before them in `state` that is there; 0 stands for
     // the front.
@@ -319,8 +357,8 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
             || (!replacedKeys.contains(key) && !present.contains(key) && canComeBack(key));
         if (comes) {
             const auto from = cameFrom.constFind(key);
-            const bool there = from != cameFrom.cend() && (from.value() == 0 || placed.contains(from.value()));
-            following[there ? from.value() : behind].append(key);
+            const bool there = from != cameFrom.cend() && (from->after == 0 || keptAt.contains(from->after));
+            following[there ? inGap(key, from.value()) : behind].append(key);
             placed.insert(key);
         }
         if (placed.contains(key))
@@ -367,14 +405,29 @@ QList<ForcedCell> EditRecorder::forcedAsBefore(QList<ForcedCell>& forced, const 
     return again;
 }
 
+QList<ForcedCell> EditRecorder::forcedAt(const QList<ForcedCell>& cells, const QList<ForcedCell>& places)
+{
+    QSet<Place> at;
+    for (const ForcedCell& cell : places)
+        at.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    QList<ForcedCell> found;
+    for (const ForcedCell& cell : cells) {
+        if (at.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+            found.append(cell);
+    }
+    return found;
+}
+
 QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous)
 {
     QSet<Place> places;
     for (const ForcedCell& cell : found)
         places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
     for (const ForcedCell& cell : previous) {
-        if (!cell.given && !places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
-            found.append(cell);
+        if (cell.given || places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+            continue;
+        found.append(cell);
+        found.last().carried = true;
     }
     return found;
 }

@@ -125,6 +125,7 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
             for (const AnimationFrame::State& frame : it->frames)
                 forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
         }
+        after.madeForced = after.applied->forced;
     }
 
     auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](
@@ -300,9 +301,9 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
-    const QList<quint32> keys = orderApplied(live.keys(), replaced.order, edit.order,
-                                             [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
-                                             &applied.leftFrom);
+    const QList<quint32> keys = orderApplied(
+        live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
+        took.leftFrom, &applied.leftFrom);
     QHash<quint32, int> newNumber;
     newNumber.reserve(keys.size());
     for (int number = 0; number < keys.size(); ++number)
@@ -400,6 +401,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.forced = stillForced(std::move(forced), pending);
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
+    oweTiles(took.forced, replaced.madeForced, tileSet);
     // Cells other steps put back as a tile that had gone show it again.
     bool blocksReturned = false;
     if (keys.size() > live.size() - int(applied.removed.size())) {
@@ -407,8 +409,13 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
             if (map && map->tileSet() == tileSet && map->showReturnedTiles())
                 changedMaps.insert(map.data());
         }
+        QSet<quint32> returned;
+        for (const quint32 key : keys) {
+            if (!liveTiles.contains(key))
+                returned.insert(key);
+        }
         forEachBlock(tileSet, [&](TileAnimation* block) {
-            if (block->showReturnedCells()) {
+            if (block->showReturnedCells(&returned)) {
                 blocksReturned = true;
                 emit block->contentChanged();
             }
@@ -429,6 +436,20 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     }
     for (Map* map : std::as_const(changedMaps))
         emit map->restored();
+}
+
+// A map cell changed since the step gave it another tile when made is owed
+// its tile: it shows it once an apply puts back what the step left there.
+void EditRecorder::oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
+                            const TileSet* tileSet) const
+{
+    for (const ForcedCell& cell : forcedAt(cells, madeForced)) {
+        const QPointer<Map> map = cell.given || cell.carried || !cell.frame.isNull() || !_project
+            ? nullptr
+            : _project->map(cell.owner);
+        if (map && map->tileSet() == tileSet)
+            map->oweTile(cell.layer, QPoint(cell.x, cell.y) + map->origin(), quint32(cell.was.index), cell.now);
+    }
 }
 
 void EditRecorder::forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit)

@@ -1645,6 +1645,9 @@ struct Step
     // showed, and the size it left each map.
     QHash<Place, QString> takenAway;
     QHash<QUuid, QString> sizeLeft;
+    // The map cells its last undo or redo gave the tile owed there (what it
+    // shows, and the stand-in the step put back).
+    QHash<Place, QPair<QString, QString>> paid;
 };
 
 class Run
@@ -2364,6 +2367,12 @@ private:
         // Its own places: those still as the step left them get what it found;
         // those changed since are left alone. An order changed since is
         // merged with what the step did to it, however the merge puts it.
+        QHash<Place, QPair<QString, QString>> paid;
+        for (auto it = step.paid.cbegin(); it != step.paid.cend(); ++it) {
+            if (firstChanged && !firstChanged->contains(it.key())
+                && placeValue(before, it.key(), _nameOf) == resolved(it->first, before))
+                paid.insert(it.key(), it.value());
+        }
         for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
             const Place& place = it.key();
             if (firstChanged && !firstChanged->contains(place))
@@ -2374,6 +2383,9 @@ private:
                 left = resolved(left, before);
                 wanted = resolved(wanted, _now);
             }
+            // What the step itself puts back, a pair aside: the stand-in of
+            // a tile owed there gives way to the tile.
+            QString stepWanted = wanted;
             // The second of a pair takes back what the first changed: a cell
             // a resize took away comes back as it was, not as the step found
             // it when it was made.
@@ -2384,10 +2396,29 @@ private:
             // tile gone then shows that tile once it is back.
             const auto taken = step.takenAway.constFind(place);
             if (taken != step.takenAway.cend()
-                && placeValue(before, Place(MapSize, place.document), _nameOf) == step.sizeLeft.value(place.document))
+                && placeValue(before, Place(MapSize, place.document), _nameOf)
+                    == step.sizeLeft.value(place.document)) {
                 wanted = resolved(*taken, _now);
-            const QString was = placeValue(before, place, _nameOf);
+                stepWanted = wanted;
+            }
             const QString is = placeValue(_now, place, _nameOf);
+            // A cell the last undo or redo gave its owed tile, still showing
+            // it, reads as the stand-in it put back.
+            const auto paidThere = step.paid.constFind(place);
+            const bool showsPaid = paidThere != step.paid.cend()
+                && placeValue(before, place, _nameOf) == resolved(paidThere->first, before);
+            const QString was
+                = showsPaid ? resolved(paidThere->second, before) : placeValue(before, place, _nameOf);
+            if (showsPaid && !wanted.isEmpty() && (was != left || resolved(wanted, _now) == was)) {
+                if (is != placeValue(before, place, _nameOf) && !showsPlacedFrame(place, is))
+                    return fail(QStringLiteral("exact"),
+                                QStringLiteral("%1 changed %2 from the tile owed there to %3")
+                                    .arg(what, describe(place), shown(is)));
+                paid.insert(place, paidThere.value());
+                continue;
+            }
+            if (showsPaid)
+                _owed.insert(place, paidThere.value());
             // The last undo or redo of the step found the place already as it
             // leaves it, and nothing changed it since: this one takes nothing
             // back there either, as an Undo+Redo pair must not.
@@ -2433,6 +2464,16 @@ private:
             const bool order = place.kind == TileOrder || place.kind == SpriteOrder;
             if (was == left && order && _ordersMerged)
                 continue;
+            // A cell a structure step's undo or redo could not give its tile
+            // back is owed it: it shows the tile once a step puts back the
+            // stand-in there.
+            const auto owed = place.kind == MapCell ? _owed.constFind(place) : _owed.cend();
+            if (was == left && owed != _owed.cend() && stepWanted != was
+                && stepWanted == resolved(owed->second, _now) && !namesGone(owed->first, _now)) {
+                wanted = owed->first;
+                paid.insert(place, owed.value());
+                _owed.erase(owed);
+            }
             if (was == left) {
                 if (is != wanted && !showsPlacedFrame(place, is))
                     return fail(QStringLiteral("exact"),
@@ -2443,6 +2484,12 @@ private:
             _conflicted = true;
             if (place.kind == TileOrder || place.kind == SpriteOrder)
                 _ordersMerged = true;
+            // What the step puts back and leaves, as it recorded them.
+            const QPair<QString, QString> owedHere
+                = undo ? it.value() : qMakePair(it.value().second, it.value().first);
+            if (place.kind == MapCell && !was.isEmpty() && namesKeyOf(owedHere.first, step)
+                && !step.leftAsFound.contains(place))
+                _owed.insert(place, owedHere);
             if (is == was || place.kind == TileOrder || place.kind == SpriteOrder)
                 continue;
             Change change { place, was, is, {}, {} };
@@ -2463,6 +2510,7 @@ private:
                                 .arg(what, describe(place), shown(was), shown(is), shown(left)));
         }
         Step& stored = _steps[command];
+        stored.paid = paid;
         stored.leftAsFound.clear();
         stored.takenAway.clear();
         stored.sizeLeft.clear();
@@ -2597,6 +2645,8 @@ private:
     View _now;
     // Keys gone from their set, and the key their places were given then.
     QHash<quint32, quint32> _successors;
+    // Map cells owed a tile, with the stand-in that gives way to it.
+    QHash<Place, QPair<QString, QString>> _owed;
     // While a tile set step is undone or redone: the first tile of the order
     // it puts back.
     quint32 _givenFirst = 0;

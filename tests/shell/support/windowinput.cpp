@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -243,6 +244,22 @@ void placeSprite(MainWindow& window, const QString& bank, int sprite, const QPoi
     QCOMPARE(view->_map->sprites().size(), placed + 1);
     QCOMPARE(stack->count(), steps + 1);
     leaveViews(window);
+}
+
+std::unique_ptr<MainWindow> openedCopy(const QString& fixture, const QString& path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(fixture, path))
+        return nullptr;
+    auto window = std::make_unique<MainWindow>();
+    window->resize(1400, 1000);
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    window->_projects._askSaveChanges = [](const QString&) {
+        return ProjectController::Discard;
+    };
+    emit window->_menuBar.fileMenu().openProject(path);
+    return window->_projects.project() ? std::move(window) : nullptr;
 }
 
 void resizeMap(MainWindow& window, const QSize& size)

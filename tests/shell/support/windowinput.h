@@ -74,6 +74,11 @@ void paintCell(MainWindow& window, int tile, const QPoint& cell);
 // Place Sprite tool, its corner at a map pixel; one step on the map's stack.
 void placeSprite(MainWindow& window, const QString& bank, int sprite, const QPoint& pixel);
 
+// A copy of the project file `fixture` made at `path`, opened with File >
+// Open in a new main window of the size the window tests use, shown, that
+// discards changes when asked; null when it could not be opened.
+std::unique_ptr<MainWindow> openedCopy(const QString& fixture, const QString& path);
+
 // The Resize Map dialog of the map in front, opened as the view's own
 // Resize (no button of its palette offers it), the size set and accepted
 // with the anchor it opens with (the centre).
