@@ -9,6 +9,7 @@
 
 #include "model/project.h"
 #include "model/spriteanim.h"
+#include "undo/appliedchange.h"
 #include "undo/snapshotcommand.h"
 
 namespace {
@@ -150,9 +151,10 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
     applied.dropped.clear();
-    const QList<quint32> keys = orderApplied(liveKeys, replaced.order, edit.order,
-                                             [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
-                                             &applied.leftFrom);
+    const QList<quint32> keys = orderApplied(
+        liveKeys, replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
+        took.leftFrom, &applied.leftFrom, AppliedChange::takesBackLast() ? &took.orderFound : nullptr);
+    applied.orderFound = liveKeys;
     const QSet<quint32> staying(keys.cbegin(), keys.cend());
     std::vector<bool> gone(size_t(live.size()), false);
     bool anyGone = false;
