@@ -177,6 +177,9 @@ public:
 
         Numbering order;
         QHash<quint32, QImage> contents;
+        // The placed sprites the edit dropped, where they were when it was
+        // made, on the side it left.
+        QList<Dropped> madeDropped;
         std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
@@ -217,6 +220,10 @@ private:
     // Renumbers the placed single sprites of the bank (read through the
     // numbering before the renumbering), drops those whose sprite is gone
     // into `dropped` and puts back those of `putBack` whose sprite is there.
+    // The placed sprites an apply puts back: those the opposite apply
+    // dropped, each where the edit dropped it when made, unless this apply
+    // takes that one back as the second of a pair.
+    static QList<SpriteBankEdit::Dropped> toPutBack(const SpriteBankEdit& replaced);
     void placeSprites(const SpriteBank* bank, const std::vector<int>& renumbering, const std::vector<bool>& gone,
                       const Numbering& numbering, const QList<SpriteBankEdit::Dropped>& putBack,
                       QList<SpriteBankEdit::Dropped>* dropped);
