@@ -315,7 +315,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     State foundLists = listsState();
     foundLists.origin = foundOrigin;
     const QList<AnimationProperties::State>& placements = foundLists.animations;
-    const bool takeBack = applied && applied->seen;
+    const bool takeBack = applied && applied->seen && applied->pair;
     const QList<AnimationProperties::State> placed = takeBack
         ? KeyedMerge::list(
             KeyedMerge::list(placements, applied->left.animations, applied->found.animations, PlacementHash()),

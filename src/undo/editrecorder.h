@@ -53,7 +53,10 @@ public:
     };
     using LeftFrom = QHash<quint32, Gap>;
     // The order of tiles or sprites (keys) a structure step's side puts back
-    // over the live order: the keys `replaced` holds and `state` does not go,
+    // over the live order: `takenBack` when given (the order the opposite
+    // apply found, put back by the second apply of a pair); `state`'s
+    // exactly when the live order is `replaced`'s; otherwise the keys
+    // `replaced` holds and `state` does not go,
     // those `state` holds and `replaced` does not come back (when
     // canComeBack says they can) into the gap the opposite apply took them
     // from (cameFrom), or else after the key before them in `state`, and so
@@ -64,7 +67,8 @@ public:
     static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
                                        const Numbering& state,
                                        const std::function<bool(quint32)>& canComeBack,
-                                       const LeftFrom& cameFrom, LeftFrom* leftFrom);
+                                       const LeftFrom& cameFrom, LeftFrom* leftFrom,
+                                       const QList<quint32>* takenBack = nullptr);
 
     // Given the id of a palette, tile set, block list or sprite bank, the
     // stack for its commands, or null to drop them.
@@ -126,8 +130,10 @@ public:
             // The tiles this side's apply took out, as they were then.
             QHash<quint32, TileRecord> removed;
             QList<ForcedCell> forced;
-            // The tiles it took out or moved, with the gap they left.
+            // The tiles it took out or moved, with the gap they left, and the
+            // order it found.
             LeftFrom leftFrom;
+            QList<quint32> orderFound;
             // The tiles whose content it found already as it leaves it: the
             // opposite apply leaves them as they are, as an undo right after
             // a redo takes back only what the redo changed.
@@ -165,11 +171,15 @@ public:
             QList<ForcedCell> forced;
             QList<Dropped> dropped;
             LeftFrom leftFrom;
+            QList<quint32> orderFound;
             QSet<quint32> foundAsLeft;
         };
 
         Numbering order;
         QHash<quint32, QImage> contents;
+        // The placed sprites the edit dropped, where they were when it was
+        // made, on the side it left.
+        QList<Dropped> madeDropped;
         std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
@@ -210,6 +220,10 @@ private:
     // Renumbers the placed single sprites of the bank (read through the
     // numbering before the renumbering), drops those whose sprite is gone
     // into `dropped` and puts back those of `putBack` whose sprite is there.
+    // The placed sprites an apply puts back: those the opposite apply
+    // dropped, each where the edit dropped it when made, unless this apply
+    // takes that one back as the second of a pair.
+    static QList<SpriteBankEdit::Dropped> toPutBack(const SpriteBankEdit& replaced);
     void placeSprites(const SpriteBank* bank, const std::vector<int>& renumbering, const std::vector<bool>& gone,
                       const Numbering& numbering, const QList<SpriteBankEdit::Dropped>& putBack,
                       QList<SpriteBankEdit::Dropped>* dropped);

@@ -268,33 +268,24 @@ void noteGaps(const QList<quint32>& live, const std::function<bool(quint32)>& go
 QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numbering& replaced,
                                           const Numbering& state,
                                           const std::function<bool(quint32)>& canComeBack,
-                                          const LeftFrom& cameFrom, LeftFrom* leftFrom)
+                                          const LeftFrom& cameFrom, LeftFrom* leftFrom,
+                                          const QList<quint32>* takenBack)
 {
     const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
     const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
     const QSet<quint32> present(live.cbegin(), live.cend());
-    // Untouched since the other side, the order is this side's exactly. An
-    // order that only looks so, a key that comes back having been moved
-    // before the other side took it, goes the long way.
-    const auto untouched = [&] {
-        quint32 behind = 0;
-        for (const quint32 key : state.keys()) {
-            if (present.contains(key)) {
-                behind = key;
-                continue;
-            }
-            if (!canComeBack(key))
-                return false;
-            const auto from = cameFrom.constFind(key);
-            if (from != cameFrom.cend() && from->after != behind)
-                return false;
+    // The second of a pair puts back the order the first found; an order as
+    // the other side left it becomes this side's exactly.
+    if (takenBack || live == replaced.keys()) {
+        QList<quint32> exact;
+        for (const quint32 key : takenBack ? *takenBack : state.keys()) {
+            if (present.contains(key) || canComeBack(key))
+                exact.append(key);
         }
-        return true;
-    };
-    if (live == replaced.keys() && untouched()) {
+        const QSet<quint32> staying(exact.cbegin(), exact.cend());
         noteGaps(
-            live, [&](quint32 key) { return !stateKeys.contains(key); }, leftFrom);
-        return state.keys();
+            live, [&](quint32 key) { return !staying.contains(key); }, leftFrom);
+        return exact;
     }
 
     // A key the step moved: the one whose place among the keys both sides

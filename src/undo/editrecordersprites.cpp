@@ -9,6 +9,7 @@
 
 #include "model/project.h"
 #include "model/spriteanim.h"
+#include "undo/appliedchange.h"
 #include "undo/snapshotcommand.h"
 
 namespace {
@@ -110,6 +111,7 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
                     { it.key(), place, sprite, before.order.keys().at(sprite.sprite) });
             }
         }
+        after.madeDropped = after.applied->dropped;
     }
 
     auto apply = [recorder = QPointer<EditRecorder>(this), bank = QPointer<SpriteBank>(bank)](
@@ -150,9 +152,10 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
     applied.dropped.clear();
-    const QList<quint32> keys = orderApplied(liveKeys, replaced.order, edit.order,
-                                             [&took](quint32 key) { return took.removed.contains(key); }, took.leftFrom,
-                                             &applied.leftFrom);
+    const QList<quint32> keys = orderApplied(
+        liveKeys, replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
+        took.leftFrom, &applied.leftFrom, AppliedChange::takesBackLast() ? &took.orderFound : nullptr);
+    applied.orderFound = liveKeys;
     const QSet<quint32> staying(keys.cbegin(), keys.cend());
     std::vector<bool> gone(size_t(live.size()), false);
     bool anyGone = false;
@@ -210,9 +213,9 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
                 emit animation->contentChanged();
         }
         bank->restoreSprites(sheet, keys);
-        placeSprites(bank, renumbering, gone, live, took.dropped, &applied.dropped);
+        placeSprites(bank, renumbering, gone, live, toPutBack(replaced), &applied.dropped);
     } else {
-        placeSprites(bank, {}, gone, live, took.dropped, &applied.dropped);
+        placeSprites(bank, {}, gone, live, toPutBack(replaced), &applied.dropped);
     }
     const quint32 first = keys.isEmpty() ? 0 : keys.first();
     for (ForcedCell& cell : forced)
@@ -231,6 +234,32 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
         if (animation && animation->showReturnedCells())
             emit animation->contentChanged();
     }
+}
+
+// The opposite apply of a pair dropped them from the lists as they are now;
+// any later apply finds the lists as the edit left them once the steps made
+// since are undone, where the edit's own places are the right ones.
+QList<EditRecorder::SpriteBankEdit::Dropped> EditRecorder::toPutBack(const SpriteBankEdit& replaced)
+{
+    QList<SpriteBankEdit::Dropped> back = replaced.applied->dropped;
+    if (AppliedChange::takesBackLast() || replaced.madeDropped.isEmpty())
+        return back;
+    QList<bool> used(replaced.madeDropped.size(), false);
+    for (SpriteBankEdit::Dropped& sprite : back) {
+        for (qsizetype i = 0; i < replaced.madeDropped.size(); ++i) {
+            const SpriteBankEdit::Dropped& made = replaced.madeDropped.at(i);
+            Map::PlacedSprite alike = made.sprite;
+            alike.sprite = sprite.sprite.sprite;
+            if (used.at(i) || made.map != sprite.map || made.key != sprite.key || alike != sprite.sprite)
+                continue;
+            used[i] = true;
+            sprite.place = made.place;
+            break;
+        }
+    }
+    // Put back in the order of their places, each before the ones after it.
+    std::stable_sort(back.begin(), back.end(), [](const auto& a, const auto& b) { return a.place < b.place; });
+    return back;
 }
 
 // Each map's placed sprites change once: renumbered, those of a gone sprite

@@ -15,6 +15,7 @@
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tileset.h"
+#include "undo/appliedchange.h"
 #include "undo/snapshotcommand.h"
 #include "undo/tilemovecommand.h"
 
@@ -194,23 +195,26 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
         const int at = place - 1 < to ? place - 1 : place;
         return tiles.at(at)->key();
     };
-    // Each apply notes where it took the tile from, so that the opposite
-    // apply puts it back exactly there: the step's one function keeps it.
+    // The tile goes back behind the tile it followed on that side; in an
+    // Undo+Redo pair, back to where the apply before took it from, however
+    // that one had to merge with changes made since.
     auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key,
-                  follows = std::array<quint32, 2> { before(from), before(to) }, to](int, int place) mutable {
+                  follows = std::array<quint32, 2> { before(from), before(to) }, to,
+                  tookFrom = -1](int, int place) mutable {
         if (!recorder || !tileSet)
             return;
         const int now = tileSet->numberOf(key);
         if (now < 0)
             return;
-        const int side = place == to ? 1 : 0;
-        const quint32 follow = follows[size_t(side)];
-        follows[size_t(1 - side)] = now == 0 ? 0 : tileSet->tile(now - 1)->key();
+        const quint32 follow = follows[place == to ? 1 : 0];
         int at = follow == 0 ? 0 : tileSet->numberOf(follow);
-        if (at < 0)
+        if (AppliedChange::takesBackLast() && tookFrom >= 0)
+            at = std::min(tookFrom, tileSet->tileCount() - 1);
+        else if (at < 0)
             at = std::clamp(place, 0, tileSet->tileCount() - 1);
         else if (follow != 0)
             at = at > now ? at : at + 1;
+        tookFrom = now;
         recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, tileSet);
     };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
@@ -301,9 +305,11 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
+    const bool pair = AppliedChange::takesBackLast();
     const QList<quint32> keys = orderApplied(
         live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
-        took.leftFrom, &applied.leftFrom);
+        took.leftFrom, &applied.leftFrom, pair ? &took.orderFound : nullptr);
+    applied.orderFound = live.keys();
     QHash<quint32, int> newNumber;
     newNumber.reserve(keys.size());
     for (int number = 0; number < keys.size(); ++number)

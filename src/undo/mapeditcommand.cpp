@@ -15,6 +15,7 @@ MapEditCommand::~MapEditCommand() = default;
 void MapEditCommand::undo()
 {
     _applied.undo([this] {
+        _lists.pair = AppliedChange::takesBackLast();
         if (_map)
             _map->apply(_before, _after, &_lists);
     });
@@ -23,6 +24,7 @@ void MapEditCommand::undo()
 void MapEditCommand::redo()
 {
     _applied.redo([this] {
+        _lists.pair = AppliedChange::takesBackLast();
         if (_map)
             _map->apply(_after, _before, &_lists);
     });

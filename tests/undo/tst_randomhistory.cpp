@@ -1659,7 +1659,7 @@ public:
         , _ops(ops)
         , _generate(generate)
         , _random(seed ^ 0xA5A5A5A5DEADBEEFull)
-        , _inOrder(generate && seed % 4 == 0)
+        , _inOrder(seed % 4 == 0)
     {
         _nameOf = [this](const QUuid& id) {
             return _f.nameOf(id);
@@ -1694,16 +1694,21 @@ public:
                 }
             } else {
                 op = _ops[i];
+                // A shortened history stays in order too.
+                if (_inOrder && (op.kind == OpKind::Undo || op.kind == OpKind::Redo)) {
+                    op.document = op.kind == OpKind::Undo ? newestDone() : nextRedo();
+                    if (op.document < 0)
+                        continue;
+                }
             }
             if (!make(op))
                 return recordOp(op), false;
-            if (_generate) {
+            if (_generate)
                 choosePairs(_random, _f, op);
-                if (_inOrder) {
-                    op.pairUndo = op.pairUndo >= 0 ? newestDone() : -1;
-                    op.pairRedo = op.pairRedo >= 0 ? nextRedo() : -1;
-                }
-            }
+            // In order, an Undo+Redo pair may take any stack; a Redo+Undo
+            // pair only the step a redo takes next.
+            if (_inOrder && op.pairRedo >= 0)
+                op.pairRedo = nextRedo();
             recordOp(op);
             if (!pairs(op))
                 return false;
@@ -2599,7 +2604,7 @@ private:
         // With a place changed since a step when the step was undone or
         // redone (left alone, as it must be), the history is no longer one
         // sequence: the first pictures then need not come back.
-        if (!conflictedBefore && !undoConflicted) {
+        if (_inOrder || (!conflictedBefore && !undoConflicted)) {
             const QStringList differences = pictureDifferences(_first, _now, _nameOf);
             if (!differences.isEmpty())
                 return fail(QStringLiteral("first"),
@@ -2613,7 +2618,7 @@ private:
             if (!apply(entry.second, false, QStringLiteral("final ")))
                 return false;
         }
-        if (!undoConflicted) {
+        if (_inOrder || !undoConflicted) {
             const QStringList differences = pictureDifferences(last, _now, _nameOf);
             if (!differences.isEmpty())
                 return fail(QStringLiteral("last"),
@@ -2635,8 +2640,8 @@ private:
     bool _generate;
     Random _random;
     // Every fourth seed keeps one history in order: undo and redo as a
-    // single stack would, so that nothing a step left is changed before its
-    // undo, and the first and last pictures must come back.
+    // single stack would, with Undo+Redo pairs on any stack between; then
+    // the first and last pictures must come back, whatever the pairs met.
     bool _inOrder;
     QList<const QUndoCommand*> _undoneSinceEdit;
     std::function<QString(const QUuid&)> _nameOf;
