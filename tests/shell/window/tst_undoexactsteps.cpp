@@ -791,49 +791,27 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     // copy shows the stand-in until the delete is undone, then tile 4 again,
     // whenever the paste was undone or redone; no cell where the copy goes
     // shows tile 4 at the start.
+    const QStringList pastedWhileDeleted { "in Level",      "note start",   "copy 0,1 3,1", "in Other",
+                                           "delete tile 4", "note deleted", "in Level",     "paste at 5,3" };
     QTest::newRow("cells pasted while their tile was deleted, the delete undone")
         << QStringList { "Level", "Tiles" }
-        << QStringList { "in Level",
-                         "note start",
-                         "copy 0,1 3,1",
-                         "in Other",
-                         "delete tile 4",
-                         "note deleted",
-                         "in Level",
-                         "paste at 5,3",
-                         "in Other",
-                         "undo",
-                         "expect pasted with deleted to start",
-                         "in Level",
-                         "undo",
-                         "expect start",
-                         "redo",
-                         "expect pasted with deleted to start" };
+        << pastedWhileDeleted
+            + QStringList { "in Other",     "undo", "expect pasted with deleted to start", "in Level", "undo",
+                            "expect start", "redo", "expect pasted with deleted to start" };
     QTest::newRow("cells pasted while their tile was deleted, redone after the delete was undone")
         << QStringList { "Level", "Tiles" }
-        << QStringList { "in Level", "note start",    "copy 0,1 3,1",
-                         "in Other", "delete tile 4", "note deleted",
-                         "in Level", "paste at 5,3",  "undo",
-                         "in Other", "undo",          "expect start",
-                         "in Level", "redo",          "expect pasted with deleted to start" };
+        << pastedWhileDeleted + QStringList { "undo",
+                                              "in Other",
+                                              "undo",
+                                              "expect start",
+                                              "in Level",
+                                              "redo",
+                                              "expect pasted with deleted to start" };
     QTest::newRow("cells pasted while their tile was deleted, undone and redone before the delete was undone")
         << QStringList { "Level", "Tiles" }
-        << QStringList { "in Level",
-                         "note start",
-                         "copy 0,1 3,1",
-                         "in Other",
-                         "delete tile 4",
-                         "note deleted",
-                         "in Level",
-                         "paste at 5,3",
-                         "undo",
-                         "redo",
-                         "in Other",
-                         "undo",
-                         "expect pasted with deleted to start",
-                         "in Level",
-                         "undo",
-                         "expect start" };
+        << pastedWhileDeleted
+            + QStringList { "undo",     "redo", "in Other",    "undo", "expect pasted with deleted to start",
+                            "in Level", "undo", "expect start" };
 
     // Cells a resize cut or moved come back as they were after a Delete
     // Tile undone with another tab in front. Level's bottom row shows tile
