@@ -315,7 +315,11 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     State foundLists = listsState();
     foundLists.origin = foundOrigin;
     const QList<AnimationProperties::State>& placements = foundLists.animations;
-    const bool takeBack = applied && applied->seen && applied->pair;
+    // The last apply's changes are taken back first as the second of a pair,
+    // or where a list no longer is as the step left it; one that is gets
+    // the step's own list exactly, however an earlier pair merged it.
+    const bool seen = applied && applied->seen;
+    const bool takeBack = seen && (applied->pair || placements != replaced.animations);
     const QList<AnimationProperties::State> placed = takeBack
         ? KeyedMerge::list(
             KeyedMerge::list(placements, applied->left.animations, applied->found.animations, PlacementHash()),
@@ -348,9 +352,10 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     QList<QPair<PlacedSprite, quint32>> owed;
     SpriteMerge takenBack;
     takenBack.order = &state;
-    const SpriteMerge own { takeBack ? &applied->left : nullptr, takeBack ? &_sprites : nullptr, applied, nullptr,
-                            &owed };
-    QList<PlacedSprite> sprites = takeBack
+    const bool takeSpritesBack = seen && (applied->pair || _sprites != placedAsSeen(replaced));
+    const SpriteMerge own { takeSpritesBack ? &applied->left : nullptr, takeSpritesBack ? &_sprites : nullptr,
+                            applied, nullptr, &owed };
+    QList<PlacedSprite> sprites = takeSpritesBack
         ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left, takenBack), state, replaced, own)
         : appliedSprites(_sprites, state, replaced, own);
     if (sprites != _sprites) {
