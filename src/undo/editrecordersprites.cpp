@@ -135,6 +135,9 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     SpriteBankEdit::Applied& applied = *edit.applied;
     SpriteBankEdit::Applied& took = *replaced.applied;
     applied.foundAsLeft.clear();
+    // What the opposite apply found as it leaves it, and the order it found,
+    // count only for the second apply of a pair.
+    const bool pair = AppliedChange::takesBackLast();
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
         const auto number = liveNumber.constFind(it.key());
@@ -143,7 +146,8 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
         const QImage pixels = spriteRows(bank->sheet(), number.value());
         if (samePixels(pixels, it.value()))
             applied.foundAsLeft.insert(it.key());
-        if (was == replaced.contents.cend() || took.foundAsLeft.contains(it.key()) || !samePixels(pixels, was.value()))
+        if (was == replaced.contents.cend() || (pair && took.foundAsLeft.contains(it.key()))
+            || !samePixels(pixels, was.value()))
             continue;
         bank->setImage(number.value(), it.value());
     }
@@ -154,7 +158,7 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     applied.dropped.clear();
     const QList<quint32> keys = orderApplied(
         liveKeys, replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
-        took.leftFrom, &applied.leftFrom, AppliedChange::takesBackLast() ? &took.orderFound : nullptr);
+        took.leftFrom, &applied.leftFrom, pair ? &took.orderFound : nullptr);
     applied.orderFound = liveKeys;
     const QSet<quint32> staying(keys.cbegin(), keys.cend());
     std::vector<bool> gone(size_t(live.size()), false);

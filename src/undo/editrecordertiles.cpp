@@ -285,6 +285,9 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     TileSetEdit::Applied& applied = *edit.applied;
     TileSetEdit::Applied& took = *replaced.applied;
     applied.foundAsLeft.clear();
+    // What the opposite apply found as it leaves it, and the order it found,
+    // count only for the second apply of a pair.
+    const bool pair = AppliedChange::takesBackLast();
     bool contentChanged = false;
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
@@ -294,7 +297,8 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         const TileSetEdit::TileRecord content = recordOf(tile, {});
         if (sameContent(content, it.value()))
             applied.foundAsLeft.insert(it.key());
-        if (was == replaced.contents.cend() || took.foundAsLeft.contains(it.key()) || !sameContent(content, was.value()))
+        if (was == replaced.contents.cend() || (pair && took.foundAsLeft.contains(it.key()))
+            || !sameContent(content, was.value()))
             continue;
         writeRecord(tile, it.value(), tileSet->palette());
         contentChanged = true;
@@ -305,7 +309,6 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
-    const bool pair = AppliedChange::takesBackLast();
     const QList<quint32> keys = orderApplied(
         live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
         took.leftFrom, &applied.leftFrom, pair ? &took.orderFound : nullptr);
