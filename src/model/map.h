@@ -170,13 +170,6 @@ public:
     struct Applied
     {
         bool seen = false;
-        // Set by the caller: the apply about to run takes back this one with
-        // nothing applied or pushed between, as the second of an Undo+Redo
-        // pair. Then, or where a list is no longer as the step left it, the
-        // next apply takes back this one's changes first; a list as the step
-        // left it gets the step's own, so that a pair's merge never carries
-        // over.
-        bool pair = false;
         State found; // the lists, sprite numberings and, after a resize, cells
         State left;
         // Object cells under a block the apply placed or took away that it

@@ -56,7 +56,7 @@ PixelEditCommand::Over PixelEditCommand::overShown(const QImage& shown, const QI
 void PixelEditCommand::apply(const QImage& image, const QImage& replaced)
 {
     if (_apply)
-        _foundAsLeft = _apply(image, _foundAsLeft && AppliedChange::takesBackLast() ? QImage() : replaced);
+        _foundAsLeft = _apply(image, _foundAsLeft ? QImage() : replaced);
 }
 
 PixelEditCommand::ApplyOver PixelEditCommand::onTile(const QPointer<TileSet>& tileSet, quint32 key, Writer write)

@@ -71,9 +71,9 @@ private:
     ApplyOver _apply;
     QVariant _key;
     Kind _kind;
-    // The last undo or redo found the image already as it left it: the
-    // opposite apply right after it takes nothing back, as it changed
-    // nothing (a place changed since is left alone anyway).
+    // The last undo or redo found the image already as it left it: the next
+    // one takes nothing back, as it changed nothing (a place changed since
+    // is left alone anyway).
     bool _foundAsLeft = false;
     AppliedChange _applied;
 };

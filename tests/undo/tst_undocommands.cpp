@@ -7,7 +7,6 @@
 #include "model/project.h"
 #include "model/tile.h"
 #include "support/undotestsupport.h"
-#include "undo/appliedchange.h"
 #include "undo/editrecorder.h"
 #include "undo/mapeditcommand.h"
 #include "undo/palettecolourcommand.h"
@@ -102,8 +101,6 @@ private slots:
     void mapCommandOfDeletedMap();
     void scrollSeriesKeepsFirstBeforeAndLastAfter();
     void directMergeRefusals();
-    void pairIsTheOppositeApplyWithNothingBetween_data();
-    void pairIsTheOppositeApplyWithNothingBetween();
 };
 
 void TestUndoCommands::mergeRules_data()
@@ -481,46 +478,6 @@ void TestUndoCommands::directMergeRefusals()
                                                QString(QStringLiteral("{k}")), -1);
     QVERIFY(keyed.mergeWith(&sameText));
     QCOMPARE(keyed.after().delay, 2);
-}
-
-void TestUndoCommands::pairIsTheOppositeApplyWithNothingBetween_data()
-{
-    // Lines: "push", "undo" or "redo", then the stack (a or b); the applies'
-    // answers in order.
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QList<bool>>("pairs");
-    QTest::newRow("undo right after the push") << QStringList { "push a", "undo a" } << QList<bool> { false };
-    QTest::newRow("undo then redo, then undo")
-        << QStringList { "push a", "undo a", "redo a", "undo a" } << QList<bool> { false, true, true };
-    QTest::newRow("another stack's undo between")
-        << QStringList { "push a", "push b", "undo a", "undo b", "redo a" } << QList<bool> { false, false, false };
-    QTest::newRow("a push between")
-        << QStringList { "push a", "undo a", "push b", "redo a" } << QList<bool> { false, false };
-    QTest::newRow("the pair of the other stack's step")
-        << QStringList { "push a", "push b", "undo a", "undo b", "redo b", "redo a" }
-        << QList<bool> { false, false, true, false };
-}
-
-void TestUndoCommands::pairIsTheOppositeApplyWithNothingBetween()
-{
-    QFETCH(QStringList, lines);
-    QFETCH(QList<bool>, pairs);
-    QUndoStack a;
-    QUndoStack b;
-    QList<bool> seen;
-    for (const QString& line : lines) {
-        QUndoStack& stack = line.endsWith('a') ? a : b;
-        if (line.startsWith("push")) {
-            stack.push(new SnapshotCommand<int>(
-                QStringLiteral("Step"), 0, 1, [&seen](const int&) { seen << AppliedChange::takesBackLast(); },
-                MergeId::NoMerge, {}, -1));
-        } else if (line.startsWith("undo")) {
-            stack.undo();
-        } else {
-            stack.redo();
-        }
-    }
-    QCOMPARE(seen, pairs);
 }
 
 QTEST_GUILESS_MAIN(TestUndoCommands)
