@@ -315,12 +315,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     State foundLists = listsState();
     foundLists.origin = foundOrigin;
     const QList<AnimationProperties::State>& placements = foundLists.animations;
-    // The last apply's changes are taken back first, unless a list is as the
-    // step left it and no longer as that apply left it: it then gets the
-    // step's own list exactly, however an apply in between merged it.
-    const bool seen = applied && applied->seen;
-    const bool takeBack
-        = seen && (placements == applied->left.animations || placements != replaced.animations);
+    const bool takeBack = applied && applied->seen;
     const QList<AnimationProperties::State> placed = takeBack
         ? KeyedMerge::list(
             KeyedMerge::list(placements, applied->left.animations, applied->found.animations, PlacementHash()),
@@ -353,12 +348,9 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     QList<QPair<PlacedSprite, quint32>> owed;
     SpriteMerge takenBack;
     takenBack.order = &state;
-    const QList<PlacedSprite> asStepLeft = seen ? placedAsSeen(replaced) : QList<PlacedSprite>();
-    const bool takeSpritesBack
-        = seen && (_sprites == placedAsSeen(applied->left) || _sprites != asStepLeft);
-    const SpriteMerge own { takeSpritesBack ? &applied->left : nullptr, takeSpritesBack ? &_sprites : nullptr,
-                            applied, nullptr, &owed };
-    QList<PlacedSprite> sprites = takeSpritesBack
+    const SpriteMerge own { takeBack ? &applied->left : nullptr, takeBack ? &_sprites : nullptr, applied, nullptr,
+                            &owed };
+    QList<PlacedSprite> sprites = takeBack
         ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left, takenBack), state, replaced, own)
         : appliedSprites(_sprites, state, replaced, own);
     if (sprites != _sprites) {
