@@ -182,12 +182,6 @@ public:
     struct Applied
     {
         bool seen = false;
-        // Set by the caller: the apply about to run takes back this one with
-        // nothing applied or pushed between, as the second of an Undo+Redo
-        // pair. Only then are the lists taken back as this one left them;
-        // a later apply works from the step's own lists, so that a pair's
-        // merge never carries over.
-        bool pair = false;
         State found; // the lists, sprite numberings and, after a resize, cells
         State left;
         // Object cells under a block the apply placed or took away that it

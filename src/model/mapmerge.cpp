@@ -413,7 +413,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     State foundLists = listsState();
     foundLists.origin = foundOrigin;
     const QList<AnimationProperties::State>& placements = foundLists.animations;
-    const bool takeBack = applied && applied->seen && applied->pair;
+    const bool takeBack = applied && applied->seen;
     const QList<AnimationProperties::State> placed = takeBack
         ? KeyedMerge::list(
             KeyedMerge::list(placements, applied->left.animations, applied->found.animations, PlacementHash()),

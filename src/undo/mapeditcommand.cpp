@@ -19,7 +19,6 @@ MapEditCommand::~MapEditCommand() = default;
 void MapEditCommand::undo()
 {
     _applied.undo([this] {
-        _lists.pair = AppliedChange::takesBackLast();
         if (_map)
             _map->apply(_before, _after, &_lists);
     });
@@ -28,7 +27,6 @@ void MapEditCommand::undo()
 void MapEditCommand::redo()
 {
     _applied.redo([this] {
-        _lists.pair = AppliedChange::takesBackLast();
         if (_map)
             _map->apply(_after, _before, &_lists);
     });
