@@ -6,7 +6,11 @@ MapEditCommand::MapEditCommand(const QString& text, Map* map, const Map::State& 
     , _map(map)
     , _before(before)
     , _after(after)
-{ }
+{
+    // Found once here: every undo and redo then reads only the rows the
+    // edit changed.
+    _lists.rows = Map::stepRows(before, after);
+}
 
 MapEditCommand::~MapEditCommand() = default;
 
