@@ -112,8 +112,9 @@ void Animation::restore(const State& state)
 Animation::State Animation::applied(const State& state, const State& replaced) const
 {
     const Numbering live = cellNumbering();
-    const KeyedMerge::Translation replacedToLive(replaced.numbering.translationTo(live, KeyedMerge::NoMatch));
-    const KeyedMerge::Translation stateToLive(state.numbering.translationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation replacedToLive(
+        replaced.numbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation stateToLive(state.numbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
     const auto byId = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
         return std::find_if(frames.cbegin(), frames.cend(),
                             [&id](const AnimationFrame::State& frame) { return frame.id == id; });

@@ -4,7 +4,9 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,18 +28,33 @@ public:
     public:
         Translation() = default;
         explicit Translation(std::vector<int> to)
-            : _to(std::move(to))
+            : Translation(to.empty() ? nullptr : std::make_shared<const std::vector<int>>(std::move(to)))
         { }
+        // One translation shared by many merges (Numbering::sharedTranslationTo).
+        explicit Translation(std::shared_ptr<const std::vector<int>> to)
+            : _held(to && !to->empty() ? std::move(to) : nullptr)
+            , _to(_held ? _held->data() : nullptr)
+            , _size(_held ? _held->size() : 0)
+        { }
+        // Copied, never moved: a moved-from one would keep the numbers it no
+        // longer holds.
+        Translation(const Translation&) = default;
+        Translation& operator=(const Translation&) = default;
 
-        bool isIdentity() const { return _to.empty(); }
-        bool operator==(const Translation& other) const { return _to == other._to; }
+        bool isIdentity() const { return _size == 0; }
+        bool operator==(const Translation& other) const
+        {
+            return _held == other._held || (_size == other._size && std::equal(_to, _to + _size, other._to));
+        }
         int operator()(int number) const
         {
-            return number >= 0 && size_t(number) < _to.size() ? _to[size_t(number)] : number;
+            return number >= 0 && size_t(number) < _size ? _to[number] : number;
         }
 
     private:
-        std::vector<int> _to;
+        std::shared_ptr<const std::vector<int>> _held;
+        const int* _to = nullptr;
+        size_t _size = 0;
     };
 
     // What a number of `replaced` becomes when its tile or sprite is gone
@@ -80,9 +97,60 @@ public:
                 result.append(live.at(y));
                 continue;
             }
-            result.append(row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive));
+            result.append(
+                row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive, sameNumbers));
         }
         return result;
+    }
+
+    // Whether the grids are of one shape (sameShape), and then in `rows`
+    // the rows that do not share their data, increasing: the only ones
+    // `applied` may change where both sides read their numbers alike. Their
+    // cells are compared only when applied (applyRows).
+    template<typename Cell>
+    static bool differingRows(const Grid<Cell>& a, const Grid<Cell>& b, std::vector<qsizetype>& rows)
+    {
+        rows.clear();
+        if (a.size() != b.size())
+            return false;
+        const QList<Cell>* first = a.constData();
+        const QList<Cell>* second = b.constData();
+        for (qsizetype y = 0; y < a.size(); ++y) {
+            if (first[y].size() != second[y].size()) {
+                rows.clear();
+                return false;
+            }
+            if (first[y].constData() != second[y].constData())
+                rows.push_back(y);
+        }
+        return true;
+    }
+
+    // `applied` in place for grids of one shape whose sides read their
+    // numbers alike (equal translations), given the rows of `replaced` and
+    // `state` that do not share their data (differingRows): no other row
+    // changes, nor one they hold alike. Only the rows that change are
+    // written; returns whether any did.
+    template<typename Cell>
+    static bool applyRows(Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
+                          const Grid<Cell>& state, const Translation& stateToLive,
+                          const std::vector<qsizetype>& rows)
+    {
+        bool changed = false;
+        for (const qsizetype y : rows) {
+            if (y >= live.size())
+                break;
+            if (replaced.at(y) == state.at(y))
+                continue;
+            const QList<Cell>& was = std::as_const(live).at(y);
+            QList<Cell> now = row(was, replaced.at(y), replacedToLive, state.at(y), stateToLive, true);
+            // row gives back the live row itself where it changes nothing.
+            if (now.constData() == was.constData())
+                continue;
+            live[y] = std::move(now);
+            changed = true;
+        }
+        return changed;
     }
 
     // The cells with every number translated, a gone one (NoMatch) taking
@@ -137,6 +205,10 @@ public:
                             const QList<Item>* found = nullptr, const QList<Item>* owed = nullptr,
                             const QList<Item>* order = nullptr)
     {
+        // What comes out is of the live list's values and those the step
+        // puts back.
+        if (live.isEmpty() && state.isEmpty())
+            return {};
         using Counts = std::unordered_map<Item, int, Hash>;
         // Above 0: the step removed that many going to state; below 0: added.
         // A value whose count changed since is left as it is.
@@ -247,6 +319,13 @@ private:
         return nullptr;
     }
 
+    // Equal bytes, equal cells: a quick answer for the cells a copy made,
+    // the others compared field by field.
+    template<typename Cell> static bool sameBytes(const Cell& a, const Cell& b)
+    {
+        return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(Cell)) == 0;
+    }
+
     template<typename Cell> static auto shown(const Cell& cell, int) -> decltype(bool(cell.visible))
     {
         return cell.visible;
@@ -314,8 +393,9 @@ private:
     }
 
     template<typename Cell>
-    static QList<Cell> row(const QList<Cell>& live, const QList<Cell>& replaced, const Translation& replacedToLive,
-                           const QList<Cell>& state, const Translation& stateToLive)
+    static QList<Cell> row(const QList<Cell>& live, const QList<Cell>& replaced,
+                           const Translation& replacedToLive, const QList<Cell>& state,
+                           const Translation& stateToLive, bool sameNumbers)
     {
         // The common case: nothing renumbered since, and the row as the step
         // left it or untouched by the step.
@@ -325,32 +405,47 @@ private:
         if (plain && replaced == state)
             return live;
         const qsizetype width = std::min(live.size(), replaced.size());
-        QList<Cell> result;
-        bool changed = false;
-        for (qsizetype x = 0; x < width; ++x) {
-            Cell was = replaced.at(x);
-            was.index = replacedToLive(was.index);
-            if (!alike(was, live.at(x)))
-                continue;
-            Cell cell = state.at(x);
+        const Cell* was = replaced.constData();
+        const Cell* now = state.constData();
+        const Cell* in = live.constData();
+        // Whether the cell at x takes what the step puts back, and that.
+        const auto put = [&](qsizetype x, Cell& cell) {
+            if (sameNumbers && shown(was[x], 0) && (sameBytes(now[x], was[x]) || now[x] == was[x]))
+                return false; // read alike, shown alike only where the same: stays
+            cell = was[x];
+            cell.index = replacedToLive(cell.index);
+            if (!alike(cell, in[x]))
+                return false;
+            cell = now[x];
             cell.index = stateToLive(cell.index);
             if (cell.index == NoMatch) {
                 // A hidden cell names no tile it needs.
                 if (shown(cell, 0))
-                    continue;
-                cell.index = live.at(x).index;
+                    return false;
+                cell.index = in[x].index;
             }
-            if (cell == live.at(x))
-                continue;
-            if (!changed) {
-                result = live;
-                changed = true;
-            }
-            result[x] = cell;
-        }
-        if (!changed)
+            return cell != in[x];
+        };
+        Cell cell;
+        qsizetype x = 0;
+        while (x < width && !put(x, cell))
+            ++x;
+        if (x == width)
             return live;
-        if (result == state)
+        // A copy of the live row, made in one go.
+        QList<Cell> result(live.size());
+        Cell* out = result.data();
+        std::copy(in, in + live.size(), out);
+        out[x] = cell;
+        for (++x; x < width; ++x) {
+            if (put(x, cell))
+                out[x] = cell;
+        }
+        if ((result.size() == state.size()
+             && std::memcmp(static_cast<const void*>(result.constData()), static_cast<const void*>(now),
+                            size_t(state.size()) * sizeof(Cell))
+                 == 0)
+            || result == state)
             return state;
         return result;
     }

@@ -171,6 +171,18 @@ public:
     // A cell of a structure step's stand-in that its undo could not give the
     // tile back, as changed since: the tile is owed there.
     void oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown);
+    // Where a step's two states differ: in shape, or else in which rows of
+    // each layer (increasing). Found once for the pair, kept with the layers
+    // it was found between to know them again, and given to every apply of
+    // the step, which then reads no other row of theirs.
+    struct StepRows
+    {
+        bool found = false;
+        bool reshapes = false;
+        std::vector<qsizetype> differ[2];
+        TileMap::Rows between[2][2]; // by side, then layer
+    };
+    static StepRows stepRows(const State& a, const State& b);
     // The placed blocks and sprites as one apply found and left them. Given
     // to the next apply, the opposite command, it first takes back exactly
     // what that one changed, each item where it was taken from (the step's
@@ -182,12 +194,6 @@ public:
     struct Applied
     {
         bool seen = false;
-        // Set by the caller: the apply about to run takes back this one with
-        // nothing applied or pushed between, as the second of an Undo+Redo
-        // pair. Only then are the lists taken back as this one left them;
-        // a later apply works from the step's own lists, so that a pair's
-        // merge never carries over.
-        bool pair = false;
         State found; // the lists, sprite numberings and, after a resize, cells
         State left;
         // Object cells under a block the apply placed or took away that it
@@ -204,6 +210,9 @@ public:
         // could not reach them, so it did not find them as it left them, and
         // the next apply puts them back once their sprite is back.
         QList<QPair<PlacedSprite, quint32>> owedSprites;
+        // Where the step's states differ, found by its first apply unless
+        // given when the step is made.
+        StepRows rows;
     };
     void apply(const State& state, const State& replaced, Applied* applied);
     // Cells apply gave a gone tile, still showing the tile that stood for
@@ -253,6 +262,13 @@ private:
     // The sprite bank of the project the map belongs to, or null.
     const SpriteBank* spriteBank(const QUuid& id) const;
     QList<PlacedSprite> placedAsSeen(const State& state) const;
+    // Whether the apply of a step has nothing but its cells to merge: no
+    // block, sprite, owed, paid or gone cell anywhere, in the map, the step
+    // or the last apply.
+    bool onlyCells(const State& state, const State& replaced, const Applied* applied) const;
+    // Where the states differ: `kept` when it was found between them, else
+    // found and kept there.
+    static const StepRows& rowsBetween(const State& state, const State& replaced, StepRows& kept);
     State listsState() const;
     // What one merge of placed sprites reads besides the step's lists, and
     // what it owes.

@@ -146,7 +146,34 @@ void noteOwed(const QList<ShownSprite>& replaced, const QList<ShownSprite>& stat
     }
 }
 
+// Puts back the rows of a layer the step changed that still show what it
+// left (KeyedMerge::applyRows) and announces them; whether any changed.
+bool putBackRows(TileMap* cells, const TileMap::Rows& replaced, const KeyedMerge::Translation& replacedToLive,
+                 const TileMap::Rows& state, const KeyedMerge::Translation& stateToLive,
+                 const std::vector<qsizetype>& rows)
+{
+    if (!cells || !cells->editCells([&](TileMap::Rows& cellRows) {
+            return KeyedMerge::applyRows(cellRows, replaced, replacedToLive, state, stateToLive, rows);
+        }))
+        return false;
+    emit cells->tilesChanged();
+    return true;
+}
+
 } // namespace
+
+bool Map::onlyCells(const State& state, const State& replaced, const Applied* applied) const
+{
+    const auto noLists = [](const State& lists) {
+        return lists.animations.isEmpty() && lists.sprites.isEmpty();
+    };
+    return _animatedBlocks->animations().isEmpty() && _sprites.isEmpty() && _goneCells.isEmpty()
+        && _owedTiles.isEmpty() && noLists(state) && noLists(replaced)
+        && (!applied
+            || (noLists(applied->found) && noLists(applied->left) && applied->found.tiles.isEmpty()
+                && applied->paid.isEmpty() && applied->unchangedUnderBlocks.isEmpty()
+                && applied->owedSprites.isEmpty()));
+}
 
 void Map::apply(const State& state, const State& replaced)
 {
@@ -156,7 +183,7 @@ void Map::apply(const State& state, const State& replaced)
 Map::State Map::listsState() const
 {
     State lists;
-    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
+    for (const QPointer<AnimationProperties>& placement : std::as_const(_animatedBlocks->animations())) {
         if (placement)
             lists.animations.append(placement->state());
     }
@@ -171,17 +198,72 @@ Map::State Map::listsState() const
     return lists;
 }
 
+Map::StepRows Map::stepRows(const State& a, const State& b)
+{
+    StepRows rows;
+    rows.found = true;
+    rows.reshapes = !KeyedMerge::differingRows(a.tiles, b.tiles, rows.differ[0])
+        || !KeyedMerge::differingRows(a.objects, b.objects, rows.differ[1]);
+    rows.between[0][0] = a.tiles;
+    rows.between[0][1] = a.objects;
+    rows.between[1][0] = b.tiles;
+    rows.between[1][1] = b.objects;
+    return rows;
+}
+
+const Map::StepRows& Map::rowsBetween(const State& state, const State& replaced, StepRows& kept)
+{
+    const auto same = [](const TileMap::Rows& a, const TileMap::Rows& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    const auto between = [&](const State& first, const State& second) {
+        return same(kept.between[0][0], first.tiles) && same(kept.between[0][1], first.objects)
+            && same(kept.between[1][0], second.tiles) && same(kept.between[1][1], second.objects);
+    };
+    if (!kept.found || !(between(state, replaced) || between(replaced, state)))
+        kept = stepRows(state, replaced);
+    return kept;
+}
+
 void Map::apply(const State& state, const State& replaced, Applied* applied)
 {
     emit aboutToApply();
     applyPendingSwaps();
     const Numbering live = _tileSet ? _tileSet->numbering() : Numbering();
-    const KeyedMerge::Translation replacedToLive(replaced.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
-    const KeyedMerge::Translation stateToLive(state.tileNumbering.translationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation replacedToLive(
+        replaced.tileNumbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation stateToLive(
+        state.tileNumbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
     // The keys of the tiles gone since that a stand-in shows, by number of
     // the state.
     const std::vector<quint32> goneKeys = state.tileNumbering.standInsIn(live);
     const std::vector<quint32> replacedGone = replaced.tileNumbering.standInsIn(live);
+    StepRows ownRows;
+    const StepRows& stepDiffers = rowsBetween(state, replaced, applied ? applied->rows : ownRows);
+    // The common step, cells and nothing else to merge: only the rows it
+    // changed are read, and the apply is noted as the whole merge below
+    // would note it.
+    if (!stepDiffers.reshapes && replacedToLive == stateToLive && goneKeys.empty() && replacedGone.empty()
+        && onlyCells(state, replaced, applied)) {
+        bool changed = putBackRows(_tileMap, replaced.tiles, replacedToLive, state.tiles, stateToLive,
+                                   stepDiffers.differ[0]);
+        changed = putBackRows(_objectMap, replaced.objects, replacedToLive, state.objects, stateToLive,
+                              stepDiffers.differ[1])
+            || changed;
+        if (applied) {
+            State lists;
+            lists.origin = _origin;
+            applied->found = lists;
+            applied->left = std::move(lists);
+            applied->unchangedUnderBlocks.clear();
+            applied->owedSprites.clear();
+            applied->paid.clear();
+            applied->seen = true;
+        }
+        if (changed)
+            emit restored();
+        return;
+    }
     const auto* project = qobject_cast<const Project*>(parent());
     const BlocksById blocks = project && !_animatedBlocks->animations().isEmpty()
         ? blocksById(project->blockLists().values())
@@ -190,10 +272,15 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     // A resize keeps the cells it found and left for the opposite apply: the
     // cells it took away come back as they were then, however the step
     // found them when it was made.
-    const bool reshapes = !KeyedMerge::sameShape(state.tiles, replaced.tiles)
-        || !KeyedMerge::sameShape(state.objects, replaced.objects);
-    const TileMap::Rows foundTiles = _tileMap ? _tileMap->tiles() : TileMap::Rows();
-    const TileMap::Rows foundObjects = _objectMap ? _objectMap->tiles() : TileMap::Rows();
+    const bool reshapes = stepDiffers.reshapes;
+    // The layers as found, where a resize or a block placed or taken away
+    // needs them: held otherwise, they would only make the layers copy
+    // their lists to be written.
+    const bool mayPlace = !_animatedBlocks->animations().isEmpty() || !state.animations.isEmpty()
+        || (applied && !applied->found.animations.isEmpty());
+    const TileMap::Rows foundTiles = _tileMap && reshapes ? _tileMap->tiles() : TileMap::Rows();
+    const TileMap::Rows foundObjects
+        = _objectMap && (reshapes || mayPlace) ? _objectMap->tiles() : TileMap::Rows();
     // The cells as the opposite apply brings back those it takes away: one
     // showing what the step holds there, a tile gone since read as the one
     // that stands in for it, as that tile, to show it once it is back.
@@ -211,7 +298,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     moveNotedCells(-stateAt);
     const bool bringBack = applied && applied->seen && !applied->found.tiles.isEmpty();
     const KeyedMerge::Translation takenToLive(
-        bringBack ? applied->found.tileNumbering.translationTo(live, KeyedMerge::NoMatch) : std::vector<int>());
+        bringBack ? applied->found.tileNumbering.sharedTranslationTo(live, KeyedMerge::NoMatch) : nullptr);
     const auto broughtBack = [&](int index, const TileMap::Rows& now, TileMap::Rows& result) {
         if (!bringBack)
             return;
@@ -267,9 +354,20 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     // Where the cells the last apply gave an owed tile lie now: the map's
     // origin may have moved since.
     const QPoint paidAt = applied && applied->seen ? foundOrigin - applied->left.origin : QPoint();
+    // Nothing to put back but the rows the step changed, read alike on both
+    // sides: no cell is owed, paid, gone or brought back.
+    const bool rowsOnly = !reshapes && replacedToLive == stateToLive && goneKeys.empty()
+        && _goneCells.isEmpty() && _owedTiles.isEmpty() && !bringBack
+        && !(applied && !applied->paid.isEmpty());
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
+        if (rowsOnly
+            && (index == 0 || !applied || !applied->seen || applied->unchangedUnderBlocks.isEmpty())) {
+            changed = putBackRows(cells, was, replacedToLive, now, stateToLive, stepDiffers.differ[index])
+                || changed;
+            return;
+        }
         const TileMap::Rows seen = asWritten(index, cells->tiles(), applied, numberOf, paidAt);
         TileMap::Rows result = KeyedMerge::applied(seen, was, replacedToLive, now, stateToLive, stateAt);
         keepPaid(index, cells->tiles(), seen, result, applied, paid, paidAt, stateAt);
@@ -317,7 +415,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     State foundLists = listsState();
     foundLists.origin = foundOrigin;
     const QList<AnimationProperties::State>& placements = foundLists.animations;
-    const bool takeBack = applied && applied->seen && applied->pair;
+    const bool takeBack = applied && applied->seen;
     const QList<AnimationProperties::State> placed = takeBack
         ? KeyedMerge::list(
             KeyedMerge::list(placements, applied->left.animations, applied->found.animations, PlacementHash()),
@@ -334,7 +432,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     }
     // Every placed block shows its first frame as it is now, as it will once
     // the project is opened again: its frames may have changed since.
-    if (changed && _objectMap && project) {
+    if (changed && _objectMap && project && !_animatedBlocks->animations().isEmpty()) {
         const BlocksById now = blocks.isEmpty() ? blocksById(project->blockLists().values()) : blocks;
         for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
             for (const QPointer<TileAnimation>& block : now.value(placement ? placement->id() : QUuid())) {
@@ -588,6 +686,8 @@ void Map::keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& se
 void Map::payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
                   const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid, const QPoint& stateAt)
 {
+    if (_owedTiles.isEmpty())
+        return;
     for (auto it = _owedTiles.begin(); it != _owedTiles.end();) {
         const auto [at, x, y] = cellAt(it.key());
         TileMap::TileData standIn;
@@ -621,7 +721,7 @@ Numbering Map::namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<cons
     const std::vector<quint32> gone = heldNumbering.standInsIn(live);
     if (gone.empty())
         return live;
-    const KeyedMerge::Translation heldToLive(heldNumbering.translationTo(live, KeyedMerge::NoMatch));
+    const KeyedMerge::Translation heldToLive(heldNumbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
     QList<quint32> keys = live.keys();
     QHash<quint32, int> numberOf;
     for (int layer = 0; layer < 2; ++layer) {
@@ -694,6 +794,10 @@ void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, cons
 QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
                                              const State& replaced, const SpriteMerge& merge) const
 {
+    // What comes out is of the live sprites and those the step puts back;
+    // only the step's own sprites can be owed.
+    if (sprites.isEmpty() && state.sprites.isEmpty() && replaced.sprites.isEmpty())
+        return {};
     // Only banks the recorded lists were read through are read by key live;
     // the live numbering of each is taken once.
     QHash<QUuid, Numbering> live;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
     // agree or either is empty: nothing needs renumbering then.
     static constexpr int Gone = -1;
     std::vector<int> translationTo(const Numbering& now, int gone = Gone, bool followSuccessors = true) const;
+    // The same, shared: the steps recorded at one moment share one numbering
+    // and are often put back one after another, each asking for the same
+    // translation, which is then made once. Null when empty.
+    using SharedTranslation = std::shared_ptr<const std::vector<int>>;
+    SharedTranslation sharedTranslationTo(const Numbering& now, int gone = Gone,
+                                          bool followSuccessors = true) const;
 
     // By number of this numbering, the key of each tile or sprite gone from
     // `now` whose places show a successor there; 0 for the others. Empty

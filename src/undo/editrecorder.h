@@ -54,8 +54,8 @@ public:
     using LeftFrom = QHash<quint32, Gap>;
     // The order of tiles or sprites (keys) a structure step's side puts back
     // over the live order: `takenBack` when given (the order the opposite
-    // apply found, put back by the second apply of a pair); `state`'s
-    // exactly when the live order is `replaced`'s; otherwise the keys
+    // apply found, put back while the order is as that apply left it);
+    // `state`'s exactly when the live order is `replaced`'s; otherwise the keys
     // `replaced` holds and `state` does not go,
     // those `state` holds and `replaced` does not come back (when
     // canComeBack says they can) into the gap the opposite apply took them
@@ -131,9 +131,10 @@ public:
             QHash<quint32, TileRecord> removed;
             QList<ForcedCell> forced;
             // The tiles it took out or moved, with the gap they left, and the
-            // order it found.
+            // orders it found and left.
             LeftFrom leftFrom;
             QList<quint32> orderFound;
+            QList<quint32> orderLeft;
             // The tiles whose content it found already as it leaves it: the
             // opposite apply leaves them as they are, as an undo right after
             // a redo takes back only what the redo changed.
@@ -172,7 +173,10 @@ public:
             QList<Dropped> dropped;
             LeftFrom leftFrom;
             QList<quint32> orderFound;
+            QList<quint32> orderLeft;
             QSet<quint32> foundAsLeft;
+            // Each map's placed sprites as it left them.
+            QHash<QUuid, QList<Map::PlacedSprite>> spritesLeft;
         };
 
         Numbering order;
@@ -221,9 +225,9 @@ private:
     // numbering before the renumbering), drops those whose sprite is gone
     // into `dropped` and puts back those of `putBack` whose sprite is there.
     // The placed sprites an apply puts back: those the opposite apply
-    // dropped, each where the edit dropped it when made, unless this apply
-    // takes that one back as the second of a pair.
-    static QList<SpriteBankEdit::Dropped> toPutBack(const SpriteBankEdit& replaced);
+    // dropped, each where it dropped it while the map's placed sprites are
+    // as it left them, else where the edit dropped it when made.
+    QList<SpriteBankEdit::Dropped> toPutBack(const SpriteBankEdit& replaced) const;
     void placeSprites(const SpriteBank* bank, const std::vector<int>& renumbering, const std::vector<bool>& gone,
                       const Numbering& numbering, const QList<SpriteBankEdit::Dropped>& putBack,
                       QList<SpriteBankEdit::Dropped>* dropped);

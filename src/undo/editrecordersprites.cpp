@@ -154,8 +154,9 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     applied.dropped.clear();
     const QList<quint32> keys = orderApplied(
         liveKeys, replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
-        took.leftFrom, &applied.leftFrom, AppliedChange::takesBackLast() ? &took.orderFound : nullptr);
+        took.leftFrom, &applied.leftFrom, liveKeys == took.orderLeft ? &took.orderFound : nullptr);
     applied.orderFound = liveKeys;
+    applied.orderLeft = keys;
     const QSet<quint32> staying(keys.cbegin(), keys.cend());
     std::vector<bool> gone(size_t(live.size()), false);
     bool anyGone = false;
@@ -217,6 +218,11 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     } else {
         placeSprites(bank, {}, gone, live, toPutBack(replaced), &applied.dropped);
     }
+    applied.spritesLeft.clear();
+    for (const QPointer<Map>& map : _project ? _project->maps() : Project::Maps()) {
+        if (map && !map->sprites().isEmpty())
+            applied.spritesLeft.insert(map->id(), map->sprites());
+    }
     const quint32 first = keys.isEmpty() ? 0 : keys.first();
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(first);
@@ -236,16 +242,20 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     }
 }
 
-// The opposite apply of a pair dropped them from the lists as they are now;
-// any later apply finds the lists as the edit left them once the steps made
-// since are undone, where the edit's own places are the right ones.
-QList<EditRecorder::SpriteBankEdit::Dropped> EditRecorder::toPutBack(const SpriteBankEdit& replaced)
+// Over the lists the opposite apply left, its places are right; over others,
+// the edit's own: the lists are as the edit left them again once the steps
+// made since are undone, whatever an apply in between merged.
+QList<EditRecorder::SpriteBankEdit::Dropped> EditRecorder::toPutBack(const SpriteBankEdit& replaced) const
 {
     QList<SpriteBankEdit::Dropped> back = replaced.applied->dropped;
-    if (AppliedChange::takesBackLast() || replaced.madeDropped.isEmpty())
+    if (replaced.madeDropped.isEmpty() || !_project)
         return back;
     QList<bool> used(replaced.madeDropped.size(), false);
     for (SpriteBankEdit::Dropped& sprite : back) {
+        const Map* map = _project->maps().value(sprite.map);
+        const auto left = replaced.applied->spritesLeft.constFind(sprite.map);
+        if (map && left != replaced.applied->spritesLeft.cend() && map->sprites() == left.value())
+            continue;
         for (qsizetype i = 0; i < replaced.madeDropped.size(); ++i) {
             const SpriteBankEdit::Dropped& made = replaced.madeDropped.at(i);
             Map::PlacedSprite alike = made.sprite;

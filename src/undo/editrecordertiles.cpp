@@ -195,12 +195,12 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
         const int at = place - 1 < to ? place - 1 : place;
         return tiles.at(at)->key();
     };
-    // The tile goes back behind the tile it followed on that side; in an
-    // Undo+Redo pair, back to where the apply before took it from, however
-    // that one had to merge with changes made since.
+    // The tile goes back behind the tile it followed on that side; over the
+    // order the apply before left, back to where that one took it from,
+    // however it had to merge with changes made since.
     auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key,
-                  follows = std::array<quint32, 2> { before(from), before(to) }, to,
-                  tookFrom = -1](int, int place) mutable {
+                  follows = std::array<quint32, 2> { before(from), before(to) }, to, tookFrom = -1,
+                  left = QList<quint32>()](int, int place) mutable {
         if (!recorder || !tileSet)
             return;
         const int now = tileSet->numberOf(key);
@@ -208,7 +208,7 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
             return;
         const quint32 follow = follows[place == to ? 1 : 0];
         int at = follow == 0 ? 0 : tileSet->numberOf(follow);
-        if (AppliedChange::takesBackLast() && tookFrom >= 0)
+        if (tookFrom >= 0 && tileSet->numbering().keys() == left)
             at = std::min(tookFrom, tileSet->tileCount() - 1);
         else if (at < 0)
             at = std::clamp(place, 0, tileSet->tileCount() - 1);
@@ -216,6 +216,7 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
             at = at > now ? at : at + 1;
         tookFrom = now;
         recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, tileSet);
+        left = tileSet->numbering().keys();
     };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
 }
@@ -305,11 +306,11 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
-    const bool pair = AppliedChange::takesBackLast();
     const QList<quint32> keys = orderApplied(
         live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
-        took.leftFrom, &applied.leftFrom, pair ? &took.orderFound : nullptr);
+        took.leftFrom, &applied.leftFrom, live.keys() == took.orderLeft ? &took.orderFound : nullptr);
     applied.orderFound = live.keys();
+    applied.orderLeft = keys;
     QHash<quint32, int> newNumber;
     newNumber.reserve(keys.size());
     for (int number = 0; number < keys.size(); ++number)

@@ -6,7 +6,11 @@ MapEditCommand::MapEditCommand(const QString& text, Map* map, const Map::State& 
     , _map(map)
     , _before(before)
     , _after(after)
-{ }
+{
+    // Found once here: every undo and redo then reads only the rows the
+    // edit changed.
+    _lists.rows = Map::stepRows(before, after);
+}
 
 MapEditCommand::~MapEditCommand() = default;
 
@@ -15,7 +19,6 @@ MapEditCommand::~MapEditCommand() = default;
 void MapEditCommand::undo()
 {
     _applied.undo([this] {
-        _lists.pair = AppliedChange::takesBackLast();
         if (_map)
             _map->apply(_before, _after, &_lists);
     });
@@ -24,7 +27,6 @@ void MapEditCommand::undo()
 void MapEditCommand::redo()
 {
     _applied.redo([this] {
-        _lists.pair = AppliedChange::takesBackLast();
         if (_map)
             _map->apply(_after, _before, &_lists);
     });

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "model/spritebank.h"
+#include "model/tile.h"
+#include "model/tileset.h"
 #include "undo/editrecorder.h"
 
 PixelEditCommand::PixelEditCommand(const QString& text, const QImage& before, const QImage& after,
@@ -54,6 +57,36 @@ void PixelEditCommand::apply(const QImage& image, const QImage& replaced)
 {
     if (_apply)
         _foundAsLeft = _apply(image, _foundAsLeft ? QImage() : replaced);
+}
+
+PixelEditCommand::ApplyOver PixelEditCommand::onTile(const QPointer<TileSet>& tileSet, quint32 key, Writer write)
+{
+    return [tileSet, key, write = std::move(write)](const QImage& image, const QImage& replaced) {
+        const int index = tileSet ? tileSet->numberOf(key) : -1;
+        if (index < 0)
+            return false;
+        const Over over = overShown(*tileSet->tile(index)->image(), image, replaced);
+        if (over != Over::Write)
+            return over == Over::Showing;
+        if (!write || !write(index, image))
+            tileSet->writeTileImage(index, image);
+        return false;
+    };
+}
+
+PixelEditCommand::ApplyOver PixelEditCommand::onSprite(const QPointer<SpriteBank>& bank, quint32 key, Writer write)
+{
+    return [bank, key, write = std::move(write)](const QImage& image, const QImage& replaced) {
+        const int index = bank ? bank->numberOf(key) : -1;
+        if (index < 0)
+            return false;
+        const Over over = overShown(bank->sprite(index), image, replaced);
+        if (over != Over::Write)
+            return over == Over::Showing;
+        if (!write || !write(index, image))
+            bank->setImage(index, image);
+        return false;
+    };
 }
 
 int PixelEditCommand::id() const

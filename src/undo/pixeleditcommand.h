@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMetaType>
+#include <QPointer>
 #include <QString>
 #include <QUndoCommand>
 #include <QVariant>
@@ -10,6 +11,9 @@
 
 #include "undo/appliedchange.h"
 #include "undo/mergeid.h"
+
+class SpriteBank;
+class TileSet;
 
 // One finished pixel edit of an image, tile or sprite sheet. Pushed after the
 // edit has been made, so its first redo does nothing. Edits of one kind other
@@ -33,6 +37,15 @@ public:
     // null), else Leave, as changed since.
     enum class Over { Showing, Write, Leave };
     static Over overShown(const QImage& shown, const QImage& image, const QImage& replaced);
+
+    // The apply of a step that names its tile or sprite by key: moves,
+    // inserts and deletes made since in other documents renumber it, and one
+    // deleted since, or drawn on since by another document's step, is left
+    // alone. `write`, when given, may write the image itself (an editor
+    // showing it) and then returns true; otherwise the model is written.
+    using Writer = std::function<bool(int index, const QImage& image)>;
+    static ApplyOver onTile(const QPointer<TileSet>& tileSet, quint32 key, Writer write = {});
+    static ApplyOver onSprite(const QPointer<SpriteBank>& bank, quint32 key, Writer write = {});
 
     PixelEditCommand(const QString& text, const QImage& before, const QImage& after, Apply apply,
                      QVariant key, Kind kind);

@@ -9,6 +9,7 @@
 #include "model/tile.h"
 #include "support/undotestsupport.h"
 #include "undo/editrecorder.h"
+#include "undo/mapeditcommand.h"
 #include "undo/snapshotcommand.h"
 #include "undo/undostackprovider.h"
 
@@ -148,6 +149,7 @@ private slots:
     void placedSpritesRestored_data();
     void placedSpritesRestored();
     void copyRedoneOverItsOwnPictureUndoesNothing();
+    void placedSpriteComesBackWhereItsDeleteLeftIt();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -642,5 +644,50 @@ void TestEditRecorder::copyRedoneOverItsOwnPictureUndoesNothing()
     QCOMPARE(f.bank->sprite(2), original);
 }
 
+// A sprite's delete undone once the steps after it are undone puts its
+// placed sprite back where the delete took it from, though an Undo+Redo pair
+// of the delete in between, over a map emptied since, put it elsewhere; a
+// pair puts it back where its redo took it from.
+void TestEditRecorder::placedSpriteComesBackWhereItsDeleteLeftIt()
+{
+    Fixture f;
+    for (int sprite = 0; sprite < 3; ++sprite) {
+        Map::PlacedSprite placed;
+        placed.bank = f.bank->id();
+        placed.sprite = sprite;
+        placed.x = 16 * sprite;
+        f.map->sprites().append(placed);
+    }
+    const QList<Map::PlacedSprite> first = f.map->sprites();
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    QCOMPARE(f.map->sprites().size(), 2);
+
+    // The map's placed sprites all removed, as one step of the map's own.
+    const Map::State kept = f.map->state();
+    f.map->restoreSprites({});
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Delete"), f.map, kept, f.map->state()));
+
+    QUndoStack* bankStack = f.stack(BankOwner);
+    bankStack->undo();
+    QCOMPARE(f.map->sprites().size(), 1);
+    bankStack->redo();
+    QVERIFY(f.map->sprites().isEmpty());
+
+    mapStack->undo();
+    bankStack->undo();
+    QCOMPARE(f.map->sprites(), first);
+
+    // With the first placed sprite removed since, a Redo+Undo pair of the
+    // delete puts the sprite back where the redo took it from.
+    const Map::State all = f.map->state();
+    f.map->restoreSprites(first.mid(1));
+    mapStack->push(new MapEditCommand(QStringLiteral("Delete"), f.map, all, f.map->state()));
+    bankStack->redo();
+    bankStack->undo();
+    QCOMPARE(f.map->sprites(), first.mid(1));
+}
+
 QTEST_GUILESS_MAIN(TestEditRecorder)
+
 #include "tst_editrecorder.moc"

@@ -245,48 +245,29 @@ void writeFrameCell(Fixture& f, const QUuid& front, Animation* owner, int frame,
         target->writeCell(row, column, cell);
 }
 
-// TileWindow::pushEdit/makeApply, with the tile named by its key: its apply
-// finds the tile wherever it is now and does nothing once it is gone or drawn
-// on since.
+// TileWindow::pushEdit, through the editors' own apply of a step naming its
+// tile by key.
 void tilePixels(Fixture& f, int index, const QImage& after)
 {
     TileSet* tileSet = f.tiles;
     const QImage before = tileSet->tile(index)->image()->copy();
     tileSet->writeTileImage(index, after);
     const quint32 key = tileSet->tile(index)->key();
-    const QPointer<TileSet> guarded = tileSet;
-    auto apply = [guarded, key](const QImage& image, const QImage& replaced) {
-        const int now = guarded ? guarded->numberOf(key) : -1;
-        if (now < 0)
-            return false;
-        const auto over = PixelEditCommand::overShown(*guarded->tile(now)->image(), image, replaced);
-        if (over == PixelEditCommand::Over::Write)
-            guarded->writeTileImage(now, image);
-        return over == PixelEditCommand::Over::Showing;
-    };
+    const auto apply = PixelEditCommand::onTile(tileSet, key);
     const QVariant commandKey(QStringLiteral("%1:%2").arg(tileSet->id().toString()).arg(key));
     f.provider.undoStackFor(tileSet->id())
         ->push(PixelEditCommand::over(QStringLiteral("Pencil"), before, *tileSet->tile(index)->image(), apply,
                                       commandKey, PixelEditCommand::NoMerge));
 }
 
-// SpriteWindow::pushEdit, with the sprite named by its key.
+// SpriteWindow::pushEdit, the same for a sprite.
 void spritePixels(Fixture& f, int index, const QImage& after)
 {
     SpriteBank* bank = f.bank;
     const QImage before = bank->sprite(index);
     bank->setImage(index, after);
     const quint32 key = bank->numbering().keys().at(index);
-    const QPointer<SpriteBank> guarded = bank;
-    auto apply = [guarded, key](const QImage& image, const QImage& replaced) {
-        const int now = guarded ? guarded->numberOf(key) : -1;
-        if (now < 0)
-            return false;
-        const auto over = PixelEditCommand::overShown(guarded->sprite(now), image, replaced);
-        if (over == PixelEditCommand::Over::Write)
-            guarded->setImage(now, image);
-        return over == PixelEditCommand::Over::Showing;
-    };
+    const auto apply = PixelEditCommand::onSprite(bank, key);
     const QVariant commandKey(QStringLiteral("%1:%2").arg(bank->id().toString()).arg(key));
     f.provider.undoStackFor(bank->id())
         ->push(PixelEditCommand::over(QStringLiteral("Pencil"), before, bank->sprite(index), apply, commandKey,

@@ -238,19 +238,12 @@ void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QIm
     const QString key = QStringLiteral("%1:%2").arg(_sprites->id().toString()).arg(spriteKey);
     QPointer<SpriteBank> bank = _sprites;
     QPointer<SpriteWindow> window = this;
-    auto apply = [bank, spriteKey, window](const QImage& image, const QImage& replaced) {
-        const int index = bank ? bank->numberOf(spriteKey) : -1;
-        if (index < 0)
-            return false;
-        const auto over = PixelEditCommand::overShown(bank->sprite(index), image, replaced);
-        if (over != PixelEditCommand::Over::Write)
-            return over == PixelEditCommand::Over::Showing;
+    auto apply = PixelEditCommand::onSprite(bank, spriteKey, [bank, window](int index, const QImage& image) {
         if (!window || window->_sprites != bank || window->currentIndex() != index)
-            bank->setImage(index, image);
-        else
-            window->canvas()->setImage(image);
-        return false;
-    };
+            return false;
+        window->canvas()->setImage(image);
+        return true;
+    });
     stack->push(PixelEditCommand::over(text, before, after, apply, QVariant(key), kind));
 }
 

@@ -185,24 +185,16 @@ void TileWindow::pushEdit(const QString& text, const QImage& before, const QImag
     stack->push(PixelEditCommand::over(text, before, after, makeApply(tileKey), key, kind));
 }
 
-// The step names its tile by key: moves, inserts and deletes made since in
-// other documents renumber it, and a tile deleted since, or drawn on since by
-// another document's step, is left alone.
+// The step names its tile by key (PixelEditCommand::onTile); the tile in the
+// editor is written through its canvas.
 PixelEditCommand::ApplyOver TileWindow::makeApply(quint32 tileKey)
 {
     QPointer<TileSet> tileSet = _tileSet;
     QPointer<TileWindow> window = this;
-    return [tileSet, tileKey, window](const QImage& image, const QImage& replaced) {
-        const int index = tileSet ? tileSet->numberOf(tileKey) : -1;
-        if (index < 0)
+    return PixelEditCommand::onTile(tileSet, tileKey, [tileSet, window](int index, const QImage& image) {
+        if (!window || window->_tileSet != tileSet || window->currentIndex() != index)
             return false;
-        const auto over = PixelEditCommand::overShown(*tileSet->tile(index)->image(), image, replaced);
-        if (over != PixelEditCommand::Over::Write)
-            return over == PixelEditCommand::Over::Showing;
-        if (window && window->_tileSet == tileSet && window->currentIndex() == index)
-            window->_canvas->setImage(image);
-        else
-            tileSet->writeTileImage(index, image);
-        return false;
-    };
+        window->_canvas->setImage(image);
+        return true;
+    });
 }
