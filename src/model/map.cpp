@@ -393,6 +393,13 @@ Map::State Map::state() const
     return state;
 }
 
+Map::State Map::stepState() const
+{
+    State step = state();
+    nameNotedGoneTiles(step);
+    return step;
+}
+
 const SpriteBank* Map::spriteBank(const QUuid& id) const
 {
     const auto* project = qobject_cast<const Project*>(parent());

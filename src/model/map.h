@@ -17,10 +17,12 @@
 #include "model/animatedblocks.h"
 #include "model/animationframe.h"
 #include "model/animationproperties.h"
+#include "model/keyedmerge.h"
 #include "model/numbering.h"
 #include "model/tilemap.h"
 #include "model/tileswapbatch.h"
 
+class QMimeData;
 class MapObjects;
 class SpriteBank;
 class TileAnimation;
@@ -94,6 +96,11 @@ public:
 
     TileMap* tileMap() const;
     TileMap* objectMap() const;
+    // Pastes copied cells into the tile layer (TileMap::paste). A cell given
+    // the stand-in of a copied tile gone since is noted as a cell of that
+    // tile, so that it shows the tile once the tile is back
+    // (showReturnedTiles), as the cells a delete forced do.
+    void pasteCells(const QPoint& position, const QMimeData* data);
     // The creator (project or project reader) hands over both layers before
     // setTileSet; the map does not own them.
     void setTileMap(TileMap* tileMap);
@@ -134,6 +141,11 @@ public:
     void resize(const QSize& size, const Qt::Alignment& alignment);
 
     State state() const;
+    // The state a map step records: a cell noted as showing another tile
+    // for a tile gone from the set holds that tile, numbered past the set's
+    // tiles, so that the step's undo or redo reads it as that tile and puts
+    // it back once it returns.
+    State stepState() const;
     // Puts the state back as it was seen: cells and single placed sprites
     // take the numbers their tiles and sprites have now. Cells of a tile
     // deleted since show tile 0, and placed sprites of a sprite deleted since
@@ -317,6 +329,21 @@ private:
     // cell shows the tile (noted in `paid`).
     void payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
                  const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid, const QPoint& stateAt);
+    // Where the step holds a gone tile on one side only and the tile that
+    // stands in for it on the other, the cell shows the stand-in either way,
+    // so the merge leaves it; untouched since, it is noted as the gone
+    // tile's cell, or no longer, as the side put back says. `gone`: the
+    // gone tiles of replaced, then of state, by their numbers.
+    void noteSwappedStandIns(int layer, const TileMap::Rows& result, const TileMap::Rows& replaced,
+                             const TileMap::Rows& state,
+                             const std::array<const std::vector<quint32>*, 2>& gone,
+                             const KeyedMerge::Translation& replacedToLive);
+    // Notes the cell at `place`, showing `cell` (numbered as `live`), as one
+    // that shows another tile for the gone tile `key`.
+    void noteGone(quint64 place, quint32 key, const TileMap::TileData& cell, const Numbering& live);
+    // Gives the cells of `state` noted as standing in for a gone tile that
+    // tile, appended to its numbering.
+    void nameNotedGoneTiles(State& state) const;
     // The notes of gone and owed cells follow the cells they are of.
     void moveNotedCells(const QPoint& by);
 

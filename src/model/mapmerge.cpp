@@ -237,12 +237,13 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     // The keys of the tiles gone since that a stand-in shows, by number of
     // the state.
     const std::vector<quint32> goneKeys = state.tileNumbering.standInsIn(live);
+    const std::vector<quint32> replacedGone = replaced.tileNumbering.standInsIn(live);
     StepRows ownRows;
     const StepRows& stepDiffers = rowsBetween(state, replaced, applied ? applied->rows : ownRows);
     // The common step, cells and nothing else to merge: only the rows it
     // changed are read, and the apply is noted as the whole merge below
     // would note it.
-    if (!stepDiffers.reshapes && replacedToLive == stateToLive && goneKeys.empty()
+    if (!stepDiffers.reshapes && replacedToLive == stateToLive && goneKeys.empty() && replacedGone.empty()
         && onlyCells(state, replaced, applied)) {
         bool changed = putBackRows(_tileMap, replaced.tiles, replacedToLive, state.tiles, stateToLive,
                                    stepDiffers.differ[0]);
@@ -373,6 +374,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
         noteGoneCells(index, cells->tiles(), result, now, goneKeys, stateAt);
+        noteSwappedStandIns(index, result, was, now, { &replacedGone, &goneKeys }, replacedToLive);
         broughtBack(index, cells->tiles(), result);
         payOwed(index, seen, result, numberOf, paid, stateAt);
         if (result == cells->tiles())
@@ -501,15 +503,87 @@ void Map::noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Row
             if (y >= state.size() || x >= state.at(y).size())
                 continue;
             const int number = state.at(y).at(x).index;
-            const TileMap::TileData& cell = row.at(x);
-            if (number < 0 || size_t(number) >= goneKeys.size() || goneKeys[size_t(number)] == 0 || cell.index < 0
-                || cell.index >= numbering.size())
-                continue;
-            GoneCell gone { goneKeys[size_t(number)], cell };
-            gone.shown.index = qint32(numbering.keys().at(cell.index));
-            _goneCells.insert(place, gone);
+            if (number >= 0 && size_t(number) < goneKeys.size() && goneKeys[size_t(number)] != 0)
+                noteGone(place, goneKeys[size_t(number)], row.at(x), numbering);
         }
     }
+}
+
+void Map::noteSwappedStandIns(int layer, const TileMap::Rows& result, const TileMap::Rows& replaced,
+                              const TileMap::Rows& state,
+                              const std::array<const std::vector<quint32>*, 2>& gone,
+                              const KeyedMerge::Translation& replacedToLive)
+{
+    if ((gone[0]->empty() && gone[1]->empty()) || !_tileSet || !KeyedMerge::sameShape(result, replaced)
+        || !KeyedMerge::sameShape(result, state))
+        return;
+    const auto goneAt = [](const std::vector<quint32>& keys, int number) {
+        return number >= 0 && size_t(number) < keys.size() ? keys[size_t(number)] : 0;
+    };
+    const Numbering live = _tileSet->numbering();
+    for (qsizetype y = 0; y < result.size(); ++y) {
+        for (qsizetype x = 0; x < result.at(y).size(); ++x) {
+            const quint32 took = goneAt(*gone[0], replaced.at(y).at(x).index);
+            const quint32 gives = goneAt(*gone[1], state.at(y).at(x).index);
+            TileMap::TileData was = replaced.at(y).at(x);
+            was.index = replacedToLive(was.index);
+            if (took == gives || result.at(y).at(x) != was)
+                continue;
+            const quint64 place = cellPlace(layer, x, y);
+            _goneCells.remove(place);
+            if (gives != 0)
+                noteGone(place, gives, was, live);
+        }
+    }
+}
+
+void Map::nameNotedGoneTiles(State& state) const
+{
+    if (_goneCells.isEmpty())
+        return;
+    const QHash<quint32, int> numberOf = state.tileNumbering.numbers();
+    QList<quint32> keys = state.tileNumbering.keys();
+    QHash<quint32, int> named;
+    for (auto it = _goneCells.cbegin(); it != _goneCells.cend(); ++it) {
+        const auto [layer, x, y] = cellAt(it.key());
+        TileMap::Rows& rows = layer == 0 ? state.tiles : state.objects;
+        if (numberOf.contains(it->key) || !inside(rows, x, y)
+            || !showsAsNoted(it.value(), rows.at(y).at(x), state.tileNumbering, numberOf))
+            continue;
+        auto number = named.constFind(it->key);
+        if (number == named.cend()) {
+            number = named.insert(it->key, int(keys.size()));
+            keys.append(it->key);
+        }
+        rows[y][x].index = number.value();
+    }
+    if (!named.isEmpty())
+        state.tileNumbering = Numbering(std::move(keys));
+}
+
+void Map::pasteCells(const QPoint& position, const QMimeData* data)
+{
+    TileMap* cells = tileMap();
+    if (!cells)
+        return;
+    QList<TileMap::StandIn> standIns;
+    cells->paste(position, data, &standIns);
+    if (standIns.isEmpty() || !_tileSet)
+        return;
+    const Numbering live = _tileSet->numbering();
+    for (const TileMap::StandIn& standIn : standIns) {
+        noteGone(cellPlace(0, standIn.cell.x(), standIn.cell.y()), standIn.key,
+                 cells->tiles().at(standIn.cell.y()).at(standIn.cell.x()), live);
+    }
+}
+
+void Map::noteGone(quint64 place, quint32 key, const TileMap::TileData& cell, const Numbering& live)
+{
+    if (cell.index < 0 || cell.index >= live.size())
+        return;
+    GoneCell gone { key, cell };
+    gone.shown.index = qint32(live.keys().at(cell.index));
+    _goneCells.insert(place, gone);
 }
 
 bool Map::showReturnedTiles()

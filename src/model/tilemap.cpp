@@ -728,7 +728,7 @@ QByteArray TileMap::tileKeyData() const
     return bytes;
 }
 
-void TileMap::paste(const QPoint& position, const QMimeData* data)
+void TileMap::paste(const QPoint& position, const QMimeData* data, QList<StandIn>* standIns)
 {
     if (!data)
         return;
@@ -736,6 +736,7 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
     if (bytes.isEmpty())
         return;
     std::vector<int> translation;
+    std::vector<quint32> gone;
     const QByteArray keyBytes = data->data(QString::fromLatin1(KeysMimeType));
     if (const TileSet* tiles = tileSet(); tiles && keyBytes.size() >= KeysHeaderBytes
         && keyBytes.size() % 4 == 0 && QUuid::fromRfc4122(keyBytes.first(16)) == runId()
@@ -744,7 +745,10 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
         keys.reserve((keyBytes.size() - KeysHeaderBytes) / 4);
         for (qsizetype at = KeysHeaderBytes; at < keyBytes.size(); at += 4)
             keys.append(qFromLittleEndian<quint32>(keyBytes.constData() + at));
-        translation = Numbering(std::move(keys)).translationTo(tiles->numbering(), 0);
+        const Numbering copied(std::move(keys));
+        translation = copied.translationTo(tiles->numbering(), 0);
+        if (standIns)
+            gone = copied.standInsIn(tiles->numbering());
     }
     const int limit = int(translation.size());
     const qint64 rows = recordInt32(bytes, 0);
@@ -773,6 +777,8 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
             if (x >= row.size())
                 break;
             TileData cell = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
+            if (cell.index >= 0 && size_t(cell.index) < gone.size() && gone[size_t(cell.index)] != 0)
+                standIns->append({ QPoint(int(x), int(position.y() + r)), gone[size_t(cell.index)] });
             if (cell.index >= 0 && cell.index < limit)
                 cell.index = translation[size_t(cell.index)];
             row[qsizetype(x)] = cell;

@@ -200,10 +200,18 @@ public:
     // The keys of the tile set's tiles in their order now, marked with this
     // run of the program and the tile set, for KeysMimeType.
     QByteArray tileKeyData() const;
+    // A pasted cell given the tile that stands in for its copied tile, gone
+    // since, with the gone tile's key.
+    struct StandIn
+    {
+        QPoint cell;
+        quint32 key = 0;
+    };
     // Writes the cells of a cell stream from the MIME data from position on;
     // with keys of this run and tile set beside it, each cell takes the number
-    // its copied tile has now (tile 0 for a tile deleted since).
-    void paste(const QPoint& position, const QMimeData* data);
+    // its copied tile has now (tile 0 for a tile deleted since), and those
+    // given a stand-in are listed in `standIns`.
+    void paste(const QPoint& position, const QMimeData* data, QList<StandIn>* standIns = nullptr);
 
     // Whether the layer is shown.
     bool visible = true;

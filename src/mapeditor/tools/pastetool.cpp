@@ -80,7 +80,7 @@ bool PasteTool::mousePress(QMouseEvent* event)
         area = areaAt(event->position().toPoint(), size);
     {
         const ScopedMapEdit pasting = edit("Paste");
-        map->tileMap()->paste(area.topLeft(), QGuiApplication::clipboard()->mimeData());
+        map->pasteCells(area.topLeft(), QGuiApplication::clipboard()->mimeData());
     }
     g->update();
     return true;

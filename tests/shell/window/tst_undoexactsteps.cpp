@@ -787,6 +787,31 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
     QTest::newRow("cells copied, the project opened again, then pasted")
         << QStringList { "Level2" }
         << QStringList { "in Level", "copy 0,1 3,1", "reopen", "in Level2", "paste at 5,3", "expect pasted" };
+    // Level's cell 1,1 shows tile 4. Pasted while tile 4 is deleted, its
+    // copy shows the stand-in until the delete is undone, then tile 4 again,
+    // whenever the paste was undone or redone; no cell where the copy goes
+    // shows tile 4 at the start.
+    const QStringList pastedWhileDeleted { "in Level",      "note start",   "copy 0,1 3,1", "in Other",
+                                           "delete tile 4", "note deleted", "in Level",     "paste at 5,3" };
+    QTest::newRow("cells pasted while their tile was deleted, the delete undone")
+        << QStringList { "Level", "Tiles" }
+        << pastedWhileDeleted
+            + QStringList { "in Other",     "undo", "expect pasted with deleted to start", "in Level", "undo",
+                            "expect start", "redo", "expect pasted with deleted to start" };
+    QTest::newRow("cells pasted while their tile was deleted, redone after the delete was undone")
+        << QStringList { "Level", "Tiles" }
+        << pastedWhileDeleted + QStringList { "undo",
+                                              "in Other",
+                                              "undo",
+                                              "expect start",
+                                              "in Level",
+                                              "redo",
+                                              "expect pasted with deleted to start" };
+    QTest::newRow("cells pasted while their tile was deleted, undone and redone before the delete was undone")
+        << QStringList { "Level", "Tiles" }
+        << pastedWhileDeleted
+            + QStringList { "undo",     "redo", "in Other",    "undo", "expect pasted with deleted to start",
+                            "in Level", "undo", "expect start" };
 
     // Cells a resize cut or moved come back as they were after a Delete
     // Tile undone with another tab in front. Level's bottom row shows tile

@@ -81,6 +81,9 @@ private:
     // One line of a script: "<tab>: delete tile <n>", "<tab>: paint tile <n>
     // at <x> <y>", "<tab>: undo" or "<tab>: redo".
     void perform(const QString& line);
+    void performAll(const QStringList& lines);
+    // Every document shows what `expected` holds; `when` names the moment.
+    void expectSeen(const QList<SeenPictures>& now, const QList<SeenPictures>& expected, const QString& when);
 
     QTemporaryDir _folder;
     QString _fixture;
@@ -141,59 +144,84 @@ void TestUndoTilesAcrossDocuments::perform(const QString& line)
     WindowInput::leaveViews(*_window);
 }
 
+void TestUndoTilesAcrossDocuments::performAll(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        if (QTest::currentTestFailed())
+            return;
+        perform(line);
+    }
+}
+
+void TestUndoTilesAcrossDocuments::expectSeen(const QList<SeenPictures>& now,
+                                              const QList<SeenPictures>& expected, const QString& when)
+{
+    for (int d = 0; d < Documents.size(); ++d) {
+        QVERIFY2(now.at(d) == expected.at(d),
+                 qPrintable(QStringLiteral("%1%2 shows another picture at %3")
+                                .arg(when, Documents.at(d), now.at(d).firstDifference(expected.at(d)))));
+    }
+}
+
 void TestUndoTilesAcrossDocuments::stepsInAnyOrder_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("steps");
-    // `steps` must leave every document as it was after `before`.
+    QTest::addColumn<QStringList>("rest");
+    // `steps` must leave every document as it was after `before`; `rest`,
+    // when given, undoes every step left, newest first, after which every
+    // document shows its first pictures.
     QTest::newRow("a delete undone after its pair, once the neighbour is back")
         << QStringList() << QStringList { "Level: delete tile 4", "Other: delete tile 3", "Level: undo",
-                                          "Level: redo",          "Other: undo",          "Level: undo" };
+                                          "Level: redo",          "Other: undo",          "Level: undo" }
+        << QStringList();
     // Cell (1,0) shows tile 2; deleted, tile 0 stands in for it.
     QTest::newRow("a cell painted over a stand-in, both steps undone")
         << QStringList()
-        << QStringList { "Other: delete tile 2", "Level: paint tile 4 at 1 0", "Other: undo", "Level: undo" };
+        << QStringList { "Other: delete tile 2", "Level: paint tile 4 at 1 0", "Other: undo", "Level: undo" }
+        << QStringList();
     QTest::newRow("a cell painted over a stand-in, with an Undo+Redo pair before the last undo")
         << QStringList() << QStringList { "Other: delete tile 2", "Level: paint tile 4 at 1 0",
                                           "Other: undo",          "Level: undo",
-                                          "Level: redo",          "Level: undo" };
+                                          "Level: redo",          "Level: undo" }
+        << QStringList();
+    // Tile 4 deleted in both tabs: Level's redo finds it gone already, and
+    // Other's undo brings it back. Level's Undo+Redo pair leaves it in the
+    // set, where the tile picker shows it.
+    QTest::newRow("a delete redone over the same delete, an Undo+Redo pair once the tile is back")
+        << QStringList { "Level: delete tile 4", "Level: undo", "Other: delete tile 4", "Level: redo",
+                         "Other: undo" }
+        << QStringList { "Level: undo", "Level: redo" } << QStringList { "Level: undo" };
 }
 
 void TestUndoTilesAcrossDocuments::stepsInAnyOrder()
 {
     QFETCH(QStringList, before);
     QFETCH(QStringList, steps);
+    QFETCH(QStringList, rest);
     openWindow();
-    for (const QString& line : before) {
+    const QList<SeenPictures> first = everySeen(project());
+    performAll(before);
+    QList<SeenPictures> expected = everySeen(project());
+    performAll(steps);
+    if (QTest::currentTestFailed())
+        return;
+    expectSeen(everySeen(project()), expected, QString());
+    if (!rest.isEmpty()) {
+        performAll(rest);
         if (QTest::currentTestFailed())
             return;
-        perform(line);
-    }
-    const QList<SeenPictures> expected = everySeen(project());
-    for (const QString& line : steps) {
-        if (QTest::currentTestFailed())
-            return;
-        perform(line);
+        expectSeen(everySeen(project()), first, "every step undone: ");
+        expected = first;
     }
     if (QTest::currentTestFailed())
         return;
-    const QList<SeenPictures> now = everySeen(project());
-    for (int d = 0; d < Documents.size(); ++d) {
-        QVERIFY2(now.at(d) == expected.at(d),
-                 qPrintable(QStringLiteral("%1 shows another picture at %2")
-                                .arg(Documents.at(d), now.at(d).firstDifference(expected.at(d)))));
-    }
 
     // Saved and opened again, the tiles keep their order and the maps their
     // pictures.
     const std::unique_ptr<ProjectStore> reopened = WindowInput::savedAndReopened(*_window);
     QVERIFY(reopened);
-    const QList<SeenPictures> saved = everySeen(reopened->project());
-    for (int d = 0; d < Documents.size(); ++d) {
-        QVERIFY2(saved.at(d) == expected.at(d),
-                 qPrintable(QStringLiteral("reopened: %1 shows another picture at %2")
-                                .arg(Documents.at(d), saved.at(d).firstDifference(expected.at(d)))));
-    }
+    expectSeen(everySeen(reopened->project()), expected, "reopened: ");
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestUndoTilesAcrossDocuments)
