@@ -1,17 +1,22 @@
 // Random histories of edits, undo and redo over one project, made the way the
 // editors make them and checked after every step against what a user sees.
 //
-// Runs: the seeds of kSeeds, 100 operations each. More or other runs:
-//   undo_tst_randomhistory -seeds 2000       seeds 1..2000
-//   undo_tst_randomhistory -seed 17          seed 17 alone
+// Two functions: histories, where undo and redo keep one order over all
+// stacks, and looseHistories, where they take any stack in any order.
+// Runs: kDefaultSeeds and kDefaultLooseSeeds seeds, kDefaultOperations
+// operations each. More or other runs:
+//   undo_tst_randomhistory -seeds 2000       seeds 1..2000 (histories)
+//   undo_tst_randomhistory -looseseeds 500   seeds 1..500 (looseHistories)
+//   undo_tst_randomhistory -seed 17          seed 17 alone (both)
 //   undo_tst_randomhistory -first 501 -seeds 500   seeds 501..1000
+//   undo_tst_randomhistory histories -seeds 9      one function (QTest)
 //   undo_tst_randomhistory -ops 300          operations a seed
 //   undo_tst_randomhistory -shrink 5         failing seeds cut down to a
 //                                            short failing sequence (default 2)
 //   undo_tst_randomhistory -kinds paint,undo only these operations (the names
 //                                            in kWeights)
-// or the same through QUORVANE_SEEDS, QUORVANE_SEED, QUORVANE_OPS and
-// QUORVANE_SHRINK. A failing seed prints its operations, and the shortest
+// or the same through QUORVANE_SEEDS, QUORVANE_LOOSE_SEEDS, QUORVANE_SEED,
+// QUORVANE_OPS and QUORVANE_SHRINK. A failing seed prints its operations, and the shortest
 // sequence found that still fails the same way.
 #include <QElapsedTimer>
 #include <QUndoStack>
@@ -44,6 +49,7 @@ namespace {
 
 // The seeds every run checks; kept small enough for the suite.
 constexpr int kDefaultSeeds = 40;
+constexpr int kDefaultLooseSeeds = 20;
 constexpr int kDefaultOperations = 100;
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
@@ -53,6 +59,7 @@ struct RunSettings
 {
     int firstSeed = 1;
     int seeds = kDefaultSeeds;
+    int looseSeeds = kDefaultLooseSeeds;
     int operations = kDefaultOperations;
     int shrink = 2;
     // The operations made, by the names of kWeights; all when empty.
@@ -1653,13 +1660,13 @@ struct Step
 class Run
 {
 public:
-    Run(quint64 seed, const QList<Op>& ops, bool generate)
+    Run(quint64 seed, const QList<Op>& ops, bool generate, bool inOrder)
         : _seed(seed)
         , _f(seed)
         , _ops(ops)
         , _generate(generate)
         , _random(seed ^ 0xA5A5A5A5DEADBEEFull)
-        , _inOrder(seed % 4 == 0)
+        , _inOrder(inOrder)
     {
         _nameOf = [this](const QUuid& id) {
             return _f.nameOf(id);
@@ -2464,11 +2471,6 @@ private:
                 _conflicted = true;
                 continue;
             }
-            // Once an order was merged with changes made since, where later
-            // steps put their tiles or sprites depends on that merge.
-            const bool order = place.kind == TileOrder || place.kind == SpriteOrder;
-            if (was == left && order && _ordersMerged)
-                continue;
             // A cell a structure step's undo or redo could not give its tile
             // back is owed it: it shows the tile once a step puts back the
             // stand-in there.
@@ -2487,8 +2489,6 @@ private:
                 continue;
             }
             _conflicted = true;
-            if (place.kind == TileOrder || place.kind == SpriteOrder)
-                _ordersMerged = true;
             // What the step puts back and leaves, as it recorded them.
             const QPair<QString, QString> owedHere
                 = undo ? it.value() : qMakePair(it.value().second, it.value().first);
@@ -2601,9 +2601,10 @@ private:
                 return false;
         }
         const bool undoConflicted = _conflicted;
-        // With a place changed since a step when the step was undone or
-        // redone (left alone, as it must be), the history is no longer one
-        // sequence: the first pictures then need not come back.
+        // In order, the history is one sequence: the first pictures come
+        // back. A loose undo leaves places changed since its step as they
+        // are, by design; once one did, the history is no longer one
+        // sequence and the first pictures need not come back.
         if (_inOrder || (!conflictedBefore && !undoConflicted)) {
             const QStringList differences = pictureDifferences(_first, _now, _nameOf);
             if (!differences.isEmpty())
@@ -2639,9 +2640,9 @@ private:
     QList<Op> _ops;
     bool _generate;
     Random _random;
-    // Every fourth seed keeps one history in order: undo and redo as a
-    // single stack would, with Undo+Redo pairs on any stack between; then
-    // the first and last pictures must come back, whatever the pairs met.
+    // In order: undo and redo as a single stack would, with Undo+Redo pairs
+    // on any stack between; then the first and last pictures must come back,
+    // whatever the pairs met. Loose: undo and redo on any stack in any order.
     bool _inOrder;
     QList<const QUndoCommand*> _undoneSinceEdit;
     std::function<QString(const QUuid&)> _nameOf;
@@ -2661,7 +2662,6 @@ private:
     int _opIndex = 0;
     int _failedAt = -1;
     bool _conflicted = false;
-    bool _ordersMerged = false;
     int _checkedFirst = 0;
     int _checkedLast = 0;
     QList<Op> _made;
@@ -2672,11 +2672,11 @@ private:
 
 // A shorter sequence that fails the same way, by dropping runs of
 // operations while the failure stays (within a budget of replays).
-QList<Op> shrink(quint64 seed, QList<Op> ops, const QString& category, int* replays)
+QList<Op> shrink(quint64 seed, bool inOrder, QList<Op> ops, const QString& category, int* replays)
 {
     const auto fails = [&](const QList<Op>& candidate) {
         ++*replays;
-        Run run(seed, candidate, false);
+        Run run(seed, candidate, false, inOrder);
         run.run(0);
         return run.category() == category;
     };
@@ -2711,48 +2711,63 @@ class TestRandomHistory : public QObject
     Q_OBJECT
 
 private slots:
-    void histories_data();
-    void histories();
+    void histories_data() { seedRows(settings.seeds); }
+    // Undo takes back the newest step of all, redo the step undone last,
+    // with Undo+Redo pairs on any stack between: undoing every step gives the
+    // first pictures and orders back, redoing them the last.
+    void histories() { runSeed(true, _inOrder); }
+    void looseHistories_data() { seedRows(settings.looseSeeds); }
+    // Undo and redo on any stack in any order.
+    void looseHistories() { runSeed(false, _loose); }
     void cleanupTestCase();
 
 private:
-    int _passed = 0;
-    int _failed = 0;
-    int _shrunk = 0;
-    int _checkedFirst = 0;
-    int _checkedLast = 0;
+    struct Counts
+    {
+        int passed = 0;
+        int failed = 0;
+        int shrunk = 0;
+        int checkedFirst = 0;
+        int checkedLast = 0;
+    };
+    static void seedRows(int seeds);
+    static void runSeed(bool inOrder, Counts& counts);
+    static void summary(const char* name, const Counts& counts);
+
+    Counts _inOrder;
+    Counts _loose;
 };
 
-void TestRandomHistory::histories_data()
+void TestRandomHistory::seedRows(int seeds)
 {
     QTest::addColumn<quint64>("seed");
-    for (int s = 0; s < settings.seeds; ++s) {
+    for (int s = 0; s < seeds; ++s) {
         const quint64 seed = quint64(settings.firstSeed + s);
         QTest::addRow("seed %llu", static_cast<unsigned long long>(seed)) << seed;
     }
 }
 
-void TestRandomHistory::histories()
+void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
 {
     QFETCH(quint64, seed);
-    Run run(seed, {}, true);
+    Run run(seed, {}, true, inOrder);
     if (run.run(settings.operations)) {
-        ++_passed;
-        _checkedFirst += run.checkedFirst();
-        _checkedLast += run.checkedLast();
+        ++counts.passed;
+        counts.checkedFirst += run.checkedFirst();
+        counts.checkedLast += run.checkedLast();
         return;
     }
-    ++_failed;
+    ++counts.failed;
     QString report = QStringLiteral("seed %1 failed (rerun alone with -seed %1):\n  %2\n  operations:\n")
                          .arg(seed)
                          .arg(run.failure());
     for (int i = 0; i < run.log().size(); ++i)
         report += QStringLiteral("    %1\n").arg(run.log()[i]);
-    if (_shrunk < settings.shrink) {
-        ++_shrunk;
+    if (counts.shrunk < settings.shrink) {
+        ++counts.shrunk;
         int replays = 0;
-        const QList<Op> shortest = shrink(seed, run.ops(), run.category(), &replays);
-        Run again(seed, shortest, false);
+        const QList<Op> shortest = shrink(seed, inOrder, run.ops(), run.category(), &replays);
+        Run again(seed, shortest, false, inOrder);
         again.run(0);
         report += QStringLiteral("  shortest failing sequence found (%1 of %2 operations, %3 replays):\n  %4\n")
                       .arg(shortest.size())
@@ -2765,11 +2780,20 @@ void TestRandomHistory::histories()
     QFAIL(qPrintable(report));
 }
 
+void TestRandomHistory::summary(const char* name, const Counts& counts)
+{
+    if (counts.passed + counts.failed == 0)
+        return;
+    qInfo("%s: %d of %d seeds of %d operations passed, %d failed; the first pictures came back in %d of the "
+          "passed seeds, the last in %d",
+          name, counts.passed, counts.passed + counts.failed, settings.operations, counts.failed,
+          counts.checkedFirst, counts.checkedLast);
+}
+
 void TestRandomHistory::cleanupTestCase()
 {
-    qInfo("%d of %d seeds of %d operations passed, %d failed; the first pictures came back in %d of the passed "
-          "seeds, the last in %d (the others had a place changed since a step they undid)",
-          _passed, _passed + _failed, settings.operations, _failed, _checkedFirst, _checkedLast);
+    summary("histories", _inOrder);
+    summary("looseHistories", _loose);
 }
 
 // QTest refuses options it does not know: ours are taken out first.
@@ -2783,6 +2807,7 @@ int main(int argc, char** argv)
             *target = value;
     };
     fromEnvironment("QUORVANE_SEEDS", &settings.seeds);
+    fromEnvironment("QUORVANE_LOOSE_SEEDS", &settings.looseSeeds);
     fromEnvironment("QUORVANE_OPS", &settings.operations);
     fromEnvironment("QUORVANE_SHRINK", &settings.shrink);
     bool single = false;
@@ -2799,10 +2824,12 @@ int main(int argc, char** argv)
             settings.kinds = QString::fromLatin1(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
             continue;
         }
-        if (i + 1 < argc && (arg == "-seeds" || arg == "-seed" || arg == "-first" || arg == "-ops" || arg == "-shrink")) {
+        if (i + 1 < argc && (arg == "-seeds" || arg == "-looseseeds" || arg == "-seed" || arg == "-first" || arg == "-ops" || arg == "-shrink")) {
             const int value = QByteArray(argv[i + 1]).toInt();
             if (arg == "-seeds")
                 settings.seeds = value;
+            else if (arg == "-looseseeds")
+                settings.looseSeeds = value;
             else if (arg == "-ops")
                 settings.operations = value;
             else if (arg == "-shrink")
@@ -2821,6 +2848,7 @@ int main(int argc, char** argv)
     if (single) {
         settings.firstSeed = singleSeed;
         settings.seeds = 1;
+        settings.looseSeeds = 1;
     }
     TestRandomHistory test;
     return QTest::qExec(&test, int(rest.size()), rest.data());
