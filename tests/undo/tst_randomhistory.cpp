@@ -19,6 +19,7 @@
 // QUORVANE_OPS and QUORVANE_SHRINK. A failing seed prints its operations, and the shortest
 // sequence found that still fails the same way.
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QUndoStack>
 #include <QRegularExpression>
 #include <QtTest>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "model/animatedblocks.h"
@@ -39,6 +41,7 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/projectfile.h"
+#include "storage/tilekeys.h"
 #include "support/undotestsupport.h"
 #include "undo/editrecorder.h"
 #include "undo/mapeditcommand.h"
@@ -117,6 +120,16 @@ struct Fixture
     std::unique_ptr<EditRecorder> recorder;
 
     explicit Fixture(quint64 seed);
+    // File > Close and Open of the project saved just before: a new project
+    // with empty stacks; false with the message in error when the save or
+    // the load refuses.
+    bool reopen(QString* error);
+    void makeRecorder()
+    {
+        recorder = std::make_unique<EditRecorder>(project.get(), [this](const QUuid&) {
+            return provider.undoStackFor(front);
+        });
+    }
     ~Fixture()
     {
         // As the shell does: the recorder first, then the stacks, then the
@@ -485,9 +498,66 @@ Fixture::Fixture(quint64 seed)
     }
 
     front = tiles->id();
-    recorder = std::make_unique<EditRecorder>(project.get(), [this](const QUuid&) {
-        return provider.undoStackFor(front);
-    });
+    makeRecorder();
+}
+
+bool Fixture::reopen(QString* error)
+{
+    bool ok = false;
+    QString failed;
+    const ProjectFile::Entries entries = ProjectFile::pack(project.get(), true, &ok, &failed);
+    if (!ok) {
+        *error = QStringLiteral("saving failed at %1").arg(failed);
+        return false;
+    }
+    // As ProjectStore::save, then close: the recorder, the stacks, the project.
+    TileKeys::keep(project.get());
+    const QUuid paletteId = palette->id();
+    const QUuid tilesId = tiles->id();
+    const QUuid blocksId = blocks->id();
+    const QUuid bankId = bank->id();
+    const QUuid animationId = animation->id();
+    QList<QUuid> blockIds;
+    for (const QPointer<TileAnimation>& block : blockList)
+        blockIds.append(block->id());
+    QList<QUuid> mapIds;
+    for (const QPointer<Map>& map : maps)
+        mapIds.append(map->id());
+    recorder.reset();
+    provider.clear();
+    project.reset();
+    project = std::make_unique<Project>();
+    if (!ProjectFile::unpack(project.get(), [&entries](const QString& name) { return entries.value(name); },
+                             error))
+        return false;
+    TileKeys::keep(project.get());
+    palette = project->palette(paletteId);
+    tiles = project->tileSet(tilesId);
+    blocks = project->blocks(blocksId);
+    bank = project->spriteBank(bankId);
+    blockList.clear();
+    maps.clear();
+    if (!palette || !tiles || !blocks || !bank || !bank->animations().value(animationId)) {
+        *error = QStringLiteral("a document did not come back");
+        return false;
+    }
+    animation = bank->animations().value(animationId);
+    for (const QUuid& id : blockIds) {
+        blockList.append(blocks->animation(id));
+        if (!blockList.last()) {
+            *error = QStringLiteral("block %1 did not come back").arg(id.toString());
+            return false;
+        }
+    }
+    for (const QUuid& id : mapIds) {
+        maps.append(project->map(id));
+        if (!maps.last()) {
+            *error = QStringLiteral("map %1 did not come back").arg(id.toString());
+            return false;
+        }
+    }
+    makeRecorder();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -567,6 +637,9 @@ struct PlacedView
 
 struct MapView
 {
+    // Where the map's first cells lie now (Map::origin): a place on the map
+    // is counted from there, so that it stays put as a resize moves the cells.
+    QPoint origin;
     QSize layerSize[2];
     QList<CellView> layers[2]; // row by row
     QList<PlacementView> placements;
@@ -579,6 +652,10 @@ struct MapView
             return nullptr;
         return &layers[layer].at(y * size.width() + x);
     }
+    // The cell at a place counted from the origin.
+    const CellView* placeCell(int layer, int x, int y) const { return cell(layer, x + origin.x(), y + origin.y()); }
+    // The cells of a layer, counted from the origin.
+    QRect placeRect(int layer) const { return QRect(-origin, layerSize[layer]); }
 };
 
 struct AnimationView
@@ -701,6 +778,7 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
         if (!map)
             continue;
         MapView mapView;
+        mapView.origin = map->origin();
         const TileMap* layers[2] = { map->tileMap(), map->objectMap() };
         for (int l = 0; l < 2; ++l) {
             if (!layers[l])
@@ -1101,12 +1179,14 @@ QString cellValue(const CellView& cell, bool mapCell)
     return QStringLiteral("%1 offset %2%3").arg(what).arg(cell.offset).arg(turnsText(cell.turns));
 }
 
-QString placementItem(const PlacementView& p, const std::function<QString(const QUuid&)>& nameOf)
+// Placed blocks and sprites lie where they are counted from the map's origin.
+QString placementItem(const PlacementView& p, const QPoint& origin,
+                      const std::function<QString(const QUuid&)>& nameOf)
 {
     return QStringLiteral("%1 at (%2,%3) %4x%5 delays %6/%7 start %8")
         .arg(nameOf(p.block))
-        .arg(p.area.x())
-        .arg(p.area.y())
+        .arg(p.area.x() - origin.x())
+        .arg(p.area.y() - origin.y())
         .arg(p.area.width())
         .arg(p.area.height())
         .arg(p.initialDelay)
@@ -1114,15 +1194,15 @@ QString placementItem(const PlacementView& p, const std::function<QString(const 
         .arg(p.startFrame);
 }
 
-QString placedItem(const PlacedView& placed)
+QString placedItem(const PlacedView& placed, const QPoint& origin)
 {
     const Map::PlacedSprite& s = placed.sprite;
     const QString what = s.animation.isNull() ? QStringLiteral("sprite %1").arg(cellValue(placed.shown, false))
                                               : QStringLiteral("animation");
     return QStringLiteral("%1 at (%2,%3)%4 offset %5 delays %6/%7 start %8 '%9'")
         .arg(what)
-        .arg(s.x)
-        .arg(s.y)
+        .arg(s.x - origin.x() * TileMap::CellPixels)
+        .arg(s.y - origin.y() * TileMap::CellPixels)
         .arg(turnsText(turnsOf(s.rotate, s.flip, s.mirror)))
         .arg(s.paletteOffset)
         .arg(s.initialDelay)
@@ -1258,7 +1338,7 @@ private:
                 {}, {});
         }
         for (int l = 0; l < 2; ++l) {
-            if (a.layerSize[l] == b.layerSize[l]) {
+            if (a.layerSize[l] == b.layerSize[l] && a.origin == b.origin) {
                 const CellView* p = a.layers[l].constData();
                 const CellView* q = b.layers[l].constData();
                 const qsizetype count = a.layers[l].size();
@@ -1268,12 +1348,11 @@ private:
                 if (i == count)
                     continue;
             }
-            const int width = std::max(a.layerSize[l].width(), b.layerSize[l].width());
-            const int height = std::max(a.layerSize[l].height(), b.layerSize[l].height());
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
-                    const CellView* p = a.cell(l, x, y);
-                    const CellView* q = b.cell(l, x, y);
+            const QRect places = a.placeRect(l).united(b.placeRect(l));
+            for (int y = places.top(); y <= places.bottom(); ++y) {
+                for (int x = places.left(); x <= places.right(); ++x) {
+                    const CellView* p = a.placeCell(l, x, y);
+                    const CellView* q = b.placeCell(l, x, y);
                     if (sameIdentity(p, q, true))
                         continue;
                     const QString before = p ? cellValue(*p, true) : QString();
@@ -1291,19 +1370,19 @@ private:
             return;
         QHash<QString, int> counts[2];
         for (const PlacementView& p : a.placements)
-            ++counts[0][placementItem(p, _nameOf)];
+            ++counts[0][placementItem(p, a.origin, _nameOf)];
         for (const PlacementView& p : b.placements)
-            ++counts[1][placementItem(p, _nameOf)];
+            ++counts[1][placementItem(p, b.origin, _nameOf)];
         multiset(id, Placement, counts, {});
         QHash<QString, int> sprites[2];
         QHash<QString, quint32> shown;
         for (const PlacedView& p : a.sprites) {
-            ++sprites[0][placedItem(p)];
-            shown.insert(placedItem(p), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
+            ++sprites[0][placedItem(p, a.origin)];
+            shown.insert(placedItem(p, a.origin), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
         }
         for (const PlacedView& p : b.sprites) {
-            ++sprites[1][placedItem(p)];
-            shown.insert(placedItem(p), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
+            ++sprites[1][placedItem(p, b.origin)];
+            shown.insert(placedItem(p, b.origin), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
         }
         multiset(id, PlacedSprite, sprites, shown);
     }
@@ -1434,7 +1513,7 @@ QString placeValue(const View& view, const Place& place, const std::function<QSt
     }
     case MapCell: {
         const auto found = view.maps.constFind(place.document);
-        const CellView* cell = found == view.maps.cend() ? nullptr : found->cell(place.layer, place.x, place.y);
+        const CellView* cell = found == view.maps.cend() ? nullptr : found->placeCell(place.layer, place.x, place.y);
         return cell ? cellValue(*cell, true) : QString();
     }
     case Placement:
@@ -1445,10 +1524,10 @@ QString placeValue(const View& view, const Place& place, const std::function<QSt
         int count = 0;
         if (place.kind == Placement) {
             for (const PlacementView& p : found->placements)
-                count += placementItem(p, nameOf) == place.item;
+                count += placementItem(p, found->origin, nameOf) == place.item;
         } else {
             for (const PlacedView& p : found->sprites)
-                count += placedItem(p) == place.item;
+                count += placedItem(p, found->origin) == place.item;
         }
         return count ? QStringLiteral("%1 placed").arg(count) : QString();
     }
@@ -1501,6 +1580,10 @@ enum class OpKind {
     MoveSprite,
     DeleteSprite,
     AddSprite,
+    PlaceEqualSprite,
+    CopyCells,
+    PasteCells,
+    Reopen,
     Undo,
     Redo
 };
@@ -1550,6 +1633,10 @@ const QList<Weighted> kWeights {
     { OpKind::MoveSprite, 3, "movesprite" },
     { OpKind::DeleteSprite, 2, "deletesprite" },
     { OpKind::AddSprite, 1, "addsprite" },
+    { OpKind::PlaceEqualSprite, 2, "placeequal" },
+    { OpKind::CopyCells, 2, "copy" },
+    { OpKind::PasteCells, 3, "paste" },
+    { OpKind::Reopen, 1, "reopen" },
     { OpKind::Undo, 14, "undo" },
     { OpKind::Redo, 8, "redo" },
 };
@@ -1574,8 +1661,12 @@ Op generate(Random& random, const Fixture& f)
         return settings.kinds.isEmpty() || settings.kinds.contains(QString::fromLatin1(w.name)) ? w.weight : 0;
     };
     int total = 0;
-    for (const Weighted& w : kWeights)
+    int undoRedo = 0;
+    for (const Weighted& w : kWeights) {
         total += weightOf(w);
+        if (w.kind == OpKind::Undo || w.kind == OpKind::Redo)
+            undoRedo += weightOf(w);
+    }
     Op op;
     for (int attempt = 0;; ++attempt) {
         if (attempt > 1000) {
@@ -1603,7 +1694,7 @@ Op generate(Random& random, const Fixture& f)
             continue;
         if (op.kind == OpKind::Undo || op.kind == OpKind::Redo) {
             const QList<int> can = stacksThatCan(f, op.kind == OpKind::Undo);
-            if (can.isEmpty() && total > weightOf(kWeights[18]) + weightOf(kWeights[19]))
+            if (can.isEmpty() && total > undoRedo)
                 continue;
             if (can.isEmpty())
                 break;
@@ -1915,12 +2006,22 @@ private:
                 .arg(placed.y);
         }
         case OpKind::ResizeMap: {
-            // Anchored top left, as a cell keeps its place.
+            // Anchored at any of the nine places of the resize dialog.
+            static const Qt::Alignment across[3] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight };
+            static const Qt::Alignment down[3] = { Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom };
+            static const char* const anchors[9] = { "top left",    "top",    "top right",
+                                                    "left",        "centre", "right",
+                                                    "bottom left", "bottom", "bottom right" };
+            const int anchor = op.bits % 9;
             const QSize to(3 + op.a % 7, 3 + op.b % 5);
             if (!Editors::mapEdit(f, map, QStringLiteral("Resize Map"),
-                                  [&] { map->resize(to, Qt::AlignTop | Qt::AlignLeft); }))
+                                  [&] { map->resize(to, across[anchor % 3] | down[anchor / 3]); }))
                 return {};
-            return QStringLiteral("%1: resize to %2x%3").arg(map->name()).arg(to.width()).arg(to.height());
+            return QStringLiteral("%1: resize to %2x%3 anchored %4")
+                .arg(map->name())
+                .arg(to.width())
+                .arg(to.height())
+                .arg(QLatin1String(anchors[anchor]));
         }
         case OpKind::MakeMap: {
             if (f.maps.size() >= kMaxMaps)
@@ -2034,11 +2135,144 @@ private:
         case OpKind::AddSprite:
             Editors::addSprite(f);
             return QStringLiteral("Hero: add sprite");
+        case OpKind::PlaceEqualSprite: {
+            // The same sprite again at the same pixel with the same flips.
+            if (map->sprites().isEmpty())
+                return {};
+            const int index = wrap(op.a, int(map->sprites().size()));
+            const Map::PlacedSprite placed = map->sprites().at(index);
+            if (!Editors::mapEdit(f, map, QStringLiteral("Place Sprite"), [&] { map->sprites().append(placed); }))
+                return {};
+            return QStringLiteral("%1: place placed sprite %2 again (%3 at (%4,%5))")
+                .arg(map->name())
+                .arg(index)
+                .arg(placed.animation.isNull() ? QStringLiteral("sprite %1").arg(placed.sprite)
+                                               : QStringLiteral("animation"))
+                .arg(placed.x)
+                .arg(placed.y);
+        }
+        case OpKind::PasteCells: {
+            // PasteTool: the block's top left cell anywhere it still
+            // touches the map.
+            if (!_copied.data)
+                return {};
+            const QSize block = _copied.size;
+            const QPoint at(wrap(op.b, size.width() + block.width() - 1) - block.width() + 1,
+                            wrap(op.c, size.height() + block.height() - 1) - block.height() + 1);
+            _pasted = { map->id(), at };
+            if (!Editors::mapEdit(f, map, QStringLiteral("Paste"),
+                                  [&] { map->tileMap()->paste(at, _copied.data.get()); }))
+                return {};
+            return QStringLiteral("%1: paste at (%2,%3)").arg(map->name()).arg(at.x()).arg(at.y());
+        }
+        case OpKind::CopyCells:
+        case OpKind::Reopen:
         case OpKind::Undo:
         case OpKind::Redo:
             break;
         }
         return {};
+    }
+
+    // MapGrid::copySelection: the cells of a selection, with the tile keys
+    // that let a paste find their tiles however they were renumbered since.
+    bool copyCells(const Op& op)
+    {
+        Map* map = _f.maps[wrap(op.document - 3, int(_f.maps.size()))];
+        const TileMap* layer = map->tileMap();
+        const QRect area
+            = QRect(wrap(op.b, layer->width()), wrap(op.c, layer->height()), 1 + op.d % 4, 1 + op.e % 3)
+                  .intersected(QRect(QPoint(0, 0), layer->size()));
+        _copied.data = std::make_unique<QMimeData>();
+        _copied.data->setData(QString::fromLatin1(TileMap::MimeType), layer->cellData(area));
+        _copied.data->setData(QString::fromLatin1(TileMap::KeysMimeType), layer->tileKeyData());
+        _copied.size = area.size();
+        _copied.cells.clear();
+        const MapView& view = _now.maps[map->id()];
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                _copied.cells.append(*view.cell(0, x, y));
+        }
+        _copied.tilePictures = _now.tilePictures;
+        _log << QStringLiteral("%1: copy (%2,%3) %4x%5")
+                    .arg(map->name())
+                    .arg(area.x())
+                    .arg(area.y())
+                    .arg(area.width())
+                    .arg(area.height());
+        return true;
+    }
+
+    // The cells a paste wrote show the copied tiles, with the copied
+    // offsets, flips and visibility; a tile gone from the set since the
+    // copy cannot be shown.
+    bool checkPasted()
+    {
+        if (!_pasted)
+            return true;
+        const auto [id, at] = *_pasted;
+        _pasted.reset();
+        const MapView& map = _now.maps[id];
+        for (int i = 0; i < _copied.cells.size(); ++i) {
+            const QPoint cell = at + QPoint(i % _copied.size.width(), i / _copied.size.width());
+            const CellView* is = map.cell(0, cell.x(), cell.y());
+            const CellView& was = _copied.cells[i];
+            if (!is || (was.visible && !_now.tileKeys.contains(was.key)))
+                continue;
+            const bool alike = was.visible
+                ? is->visible && is->key == was.key && is->offset == was.offset && is->turns == was.turns
+                : !is->visible;
+            if (!alike)
+                return fail(QStringLiteral("paste"),
+                            QStringLiteral("%1 tile layer cell (%2,%3) shows %4 instead of the copied %5")
+                                .arg(_f.nameOf(id))
+                                .arg(cell.x())
+                                .arg(cell.y())
+                                .arg(mapCellPicture(_now, is), copiedText(was)));
+        }
+        return true;
+    }
+
+    QString copiedText(const CellView& cell) const
+    {
+        if (!cell.visible)
+            return QStringLiteral("hidden cell");
+        const int number = int(_now.tileKeys.indexOf(cell.key));
+        const bool drawnSince = _copied.tilePictures.value(cell.key) != _now.tilePictures.value(cell.key);
+        return QStringLiteral("tile key %1 (now tile %2%3) offset %4%5")
+            .arg(cell.key)
+            .arg(number)
+            .arg(drawnSince ? QStringLiteral(", drawn on since") : QString())
+            .arg(cell.offset)
+            .arg(turnsText(cell.turns));
+    }
+
+    // File > Close and Open: the history starts again from the project as
+    // it was saved, which shows what it showed, its tiles under the same
+    // keys (cells copied before paste the same tiles after).
+    bool reopen()
+    {
+        const View before = _now;
+        _log << QStringLiteral("-- save, close and open the project again");
+        QString error;
+        if (!_f.reopen(&error))
+            return fail(QStringLiteral("reopen"), error);
+        _steps.clear();
+        _undoneSinceEdit.clear();
+        _owed.clear();
+        _now = captureNow();
+        _successors.clear();
+        if (!checkRange(_now, QStringLiteral("the project opened again")))
+            return false;
+        const QStringList differences = pictureDifferences(before, _now, _nameOf, true);
+        if (!differences.isEmpty())
+            return fail(QStringLiteral("reopen"),
+                        QStringLiteral("the project opened again shows %1")
+                            .arg(differences.mid(0, 4).join(QStringLiteral("; "))));
+        if (before.tileKeys != _now.tileKeys)
+            return fail(QStringLiteral("reopen"), QStringLiteral("the tiles came back under other keys"));
+        _first = _now;
+        return true;
     }
 
     bool make(const Op& op)
@@ -2063,6 +2297,10 @@ private:
             return true;
         }
 
+        if (op.kind == OpKind::CopyCells)
+            return copyCells(op);
+        if (op.kind == OpKind::Reopen)
+            return reopen();
         const auto stacksBefore = stackContents();
         const View before = _now;
         const QString text = edit(op);
@@ -2071,11 +2309,11 @@ private:
         if (text.isEmpty()) {
             _log << QStringLiteral("(an edit that changed nothing)");
             _now = captureNow();
-            return checkRange(_now, QStringLiteral("after nothing"));
+            return checkRange(_now, QStringLiteral("after nothing")) && checkPasted();
         }
         _log << text;
         _now = captureNow();
-        if (!checkRange(_now, text))
+        if (!checkRange(_now, text) || !checkPasted())
             return false;
 
         // The commands the edit pushed; each step's places are what the edit
@@ -2174,11 +2412,19 @@ private:
         switch (place.kind) {
         case MapSize:
             return QStringLiteral("the size of %1").arg(_f.nameOf(place.document));
-        case MapCell:
-            return QStringLiteral("%1 %2 layer cell (%3,%4)")
+        case MapCell: {
+            // Counted from the map's origin; where it lies now, when that
+            // differs.
+            const QPoint at = QPoint(place.x, place.y) + _now.maps.value(place.document).origin;
+            const QString now = at == QPoint(place.x, place.y)
+                ? QString()
+                : QStringLiteral(" (now at (%1,%2))").arg(at.x()).arg(at.y());
+            return QStringLiteral("%1 %2 layer cell (%3,%4)%5")
                 .arg(_f.nameOf(place.document), place.layer == 0 ? "tile" : "object")
                 .arg(place.x)
-                .arg(place.y);
+                .arg(place.y)
+                .arg(now);
+        }
         case Placement:
             return QStringLiteral("%1 placed block [%2]").arg(_f.nameOf(place.document), place.item);
         case PlacedSprite:
@@ -2233,10 +2479,10 @@ private:
                 if (map == view->maps.cend())
                     continue;
                 for (const PlacementView& placement : map->placements) {
-                    if (!placement.area.contains(change.place.x, change.place.y))
+                    if (!placement.area.contains(QPoint(change.place.x, change.place.y) + map->origin))
                         continue;
                     Place own { Placement, change.place.document };
-                    own.item = placementItem(placement, _nameOf);
+                    own.item = placementItem(placement, map->origin, _nameOf);
                     if (step.places.contains(own))
                         return true;
                 }
@@ -2249,7 +2495,7 @@ private:
                     continue;
                 for (const PlacementView& placement : map->placements) {
                     if (step.blocks.contains(placement.block)
-                        && placement.area.contains(change.place.x, change.place.y))
+                        && placement.area.contains(QPoint(change.place.x, change.place.y) + map->origin))
                         return true;
                 }
             }
@@ -2272,14 +2518,15 @@ private:
         if (map == view.maps.cend())
             return false;
         for (const PlacementView& placement : map->placements) {
-            if (!placement.area.contains(place.x, place.y))
+            const QPoint at = QPoint(place.x, place.y) + map->origin;
+            if (!placement.area.contains(at))
                 continue;
             const auto block = view.blocks.constFind(placement.block);
             if (block == view.blocks.cend() || block->frames.isEmpty() || block->frameSizes.isEmpty())
                 continue;
             const QSize size = block->frameSizes.first();
-            const int column = place.x - placement.area.x();
-            const int row = place.y - placement.area.y();
+            const int column = at.x() - placement.area.x();
+            const int row = at.y() - placement.area.y();
             if (column >= size.width() || row >= size.height())
                 continue;
             CellView cell = block->frames.first().at(row * size.width() + column);
@@ -2312,7 +2559,7 @@ private:
         if (map == view.maps.cend())
             return false;
         for (const PlacementView& placement : map->placements) {
-            if (blocks.contains(placement.block) && placement.area.contains(place.x, place.y))
+            if (blocks.contains(placement.block) && placement.area.contains(QPoint(place.x, place.y) + map->origin))
                 return true;
         }
         return false;
@@ -2657,6 +2904,16 @@ private:
     // it puts back.
     quint32 _givenFirst = 0;
     View _first;
+    // The cells copied last (the clipboard), as they were then.
+    struct Copied
+    {
+        std::unique_ptr<QMimeData> data;
+        QSize size;
+        QList<CellView> cells; // row by row
+        QHash<quint32, QPair<int, int>> tilePictures;
+    } _copied;
+    // The map and cell a paste just wrote the copied block to.
+    std::optional<std::pair<QUuid, QPoint>> _pasted;
     QHash<const QUndoCommand*, Step> _steps;
     int _serial = 0;
     int _opIndex = 0;
