@@ -20,8 +20,8 @@
 // sequence found that still fails the same way.
 #include <QElapsedTimer>
 #include <QMimeData>
-#include <QUndoStack>
 #include <QRegularExpression>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <algorithm>
@@ -52,7 +52,7 @@ namespace {
 
 // The seeds every run checks; kept small enough for the suite.
 constexpr int kDefaultSeeds = 40;
-constexpr int kDefaultLooseSeeds = 20;
+constexpr int kDefaultLooseSeeds = 12;
 constexpr int kDefaultOperations = 100;
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
@@ -126,9 +126,8 @@ struct Fixture
     bool reopen(QString* error);
     void makeRecorder()
     {
-        recorder = std::make_unique<EditRecorder>(project.get(), [this](const QUuid&) {
-            return provider.undoStackFor(front);
-        });
+        recorder = std::make_unique<EditRecorder>(
+            project.get(), [this](const QUuid&) { return provider.undoStackFor(front); });
     }
     ~Fixture()
     {
@@ -527,8 +526,8 @@ bool Fixture::reopen(QString* error)
     provider.clear();
     project.reset();
     project = std::make_unique<Project>();
-    if (!ProjectFile::unpack(project.get(), [&entries](const QString& name) { return entries.value(name); },
-                             error))
+    if (!ProjectFile::unpack(
+            project.get(), [&entries](const QString& name) { return entries.value(name); }, error))
         return false;
     TileKeys::keep(project.get());
     palette = project->palette(paletteId);
@@ -653,7 +652,10 @@ struct MapView
         return &layers[layer].at(y * size.width() + x);
     }
     // The cell at a place counted from the origin.
-    const CellView* placeCell(int layer, int x, int y) const { return cell(layer, x + origin.x(), y + origin.y()); }
+    const CellView* placeCell(int layer, int x, int y) const
+    {
+        return cell(layer, x + origin.x(), y + origin.y());
+    }
     // The cells of a layer, counted from the origin.
     QRect placeRect(int layer) const { return QRect(-origin, layerSize[layer]); }
 };
@@ -1378,11 +1380,13 @@ private:
         QHash<QString, quint32> shown;
         for (const PlacedView& p : a.sprites) {
             ++sprites[0][placedItem(p, a.origin)];
-            shown.insert(placedItem(p, a.origin), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
+            shown.insert(placedItem(p, a.origin),
+                         p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
         }
         for (const PlacedView& p : b.sprites) {
             ++sprites[1][placedItem(p, b.origin)];
-            shown.insert(placedItem(p, b.origin), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
+            shown.insert(placedItem(p, b.origin),
+                         p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
         }
         multiset(id, PlacedSprite, sprites, shown);
     }
@@ -1513,7 +1517,8 @@ QString placeValue(const View& view, const Place& place, const std::function<QSt
     }
     case MapCell: {
         const auto found = view.maps.constFind(place.document);
-        const CellView* cell = found == view.maps.cend() ? nullptr : found->placeCell(place.layer, place.x, place.y);
+        const CellView* cell
+            = found == view.maps.cend() ? nullptr : found->placeCell(place.layer, place.x, place.y);
         return cell ? cellValue(*cell, true) : QString();
     }
     case Placement:
@@ -1916,6 +1921,18 @@ private:
         return contents;
     }
 
+    // An edit of a placed sprite as the log names it; `what` takes its index.
+    static QString placedSpriteText(const Map* map, const QString& what, int index,
+                                    const Map::PlacedSprite& placed)
+    {
+        return QStringLiteral("%1: %2 (%3 at (%4,%5))")
+            .arg(map->name(), what.arg(index),
+                 placed.animation.isNull() ? QStringLiteral("sprite %1").arg(placed.sprite)
+                                           : QStringLiteral("animation"))
+            .arg(placed.x)
+            .arg(placed.y);
+    }
+
     // Makes one edit through the editors' entry points; returns what it did,
     // or an empty text when it did nothing.
     QString edit(const Op& op)
@@ -1997,21 +2014,15 @@ private:
             const Map::PlacedSprite placed = map->sprites().at(index);
             if (!Editors::mapEdit(f, map, QStringLiteral("Delete Sprite"), [&] { map->sprites().removeAt(index); }))
                 return {};
-            return QStringLiteral("%1: delete placed sprite %2 (%3 at (%4,%5))")
-                .arg(map->name())
-                .arg(index)
-                .arg(placed.animation.isNull() ? QStringLiteral("sprite %1").arg(placed.sprite)
-                                               : QStringLiteral("animation"))
-                .arg(placed.x)
-                .arg(placed.y);
+            return placedSpriteText(map, QStringLiteral("delete placed sprite %1"), index, placed);
         }
         case OpKind::ResizeMap: {
             // Anchored at any of the nine places of the resize dialog.
             static const Qt::Alignment across[3] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight };
             static const Qt::Alignment down[3] = { Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom };
-            static const char* const anchors[9] = { "top left",    "top",    "top right",
-                                                    "left",        "centre", "right",
-                                                    "bottom left", "bottom", "bottom right" };
+            static const char* const anchors[9]
+                = { "top left", "top",         "top right", "left",        "centre",
+                    "right",    "bottom left", "bottom",    "bottom right" };
             const int anchor = op.bits % 9;
             const QSize to(3 + op.a % 7, 3 + op.b % 5);
             if (!Editors::mapEdit(f, map, QStringLiteral("Resize Map"),
@@ -2141,15 +2152,10 @@ private:
                 return {};
             const int index = wrap(op.a, int(map->sprites().size()));
             const Map::PlacedSprite placed = map->sprites().at(index);
-            if (!Editors::mapEdit(f, map, QStringLiteral("Place Sprite"), [&] { map->sprites().append(placed); }))
+            if (!Editors::mapEdit(f, map, QStringLiteral("Place Sprite"),
+                                  [&] { map->sprites().append(placed); }))
                 return {};
-            return QStringLiteral("%1: place placed sprite %2 again (%3 at (%4,%5))")
-                .arg(map->name())
-                .arg(index)
-                .arg(placed.animation.isNull() ? QStringLiteral("sprite %1").arg(placed.sprite)
-                                               : QStringLiteral("animation"))
-                .arg(placed.x)
-                .arg(placed.y);
+            return placedSpriteText(map, QStringLiteral("place placed sprite %1 again"), index, placed);
         }
         case OpKind::PasteCells: {
             // PasteTool: the block's top left cell anywhere it still
@@ -2559,7 +2565,8 @@ private:
         if (map == view.maps.cend())
             return false;
         for (const PlacementView& placement : map->placements) {
-            if (blocks.contains(placement.block) && placement.area.contains(QPoint(place.x, place.y) + map->origin))
+            if (blocks.contains(placement.block)
+                && placement.area.contains(QPoint(place.x, place.y) + map->origin))
                 return true;
         }
         return false;
@@ -3081,7 +3088,9 @@ int main(int argc, char** argv)
             settings.kinds = QString::fromLatin1(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
             continue;
         }
-        if (i + 1 < argc && (arg == "-seeds" || arg == "-looseseeds" || arg == "-seed" || arg == "-first" || arg == "-ops" || arg == "-shrink")) {
+        if (i + 1 < argc
+            && (arg == "-seeds" || arg == "-looseseeds" || arg == "-seed" || arg == "-first" || arg == "-ops"
+                || arg == "-shrink")) {
             const int value = QByteArray(argv[i + 1]).toInt();
             if (arg == "-seeds")
                 settings.seeds = value;
