@@ -209,6 +209,10 @@ public:
         // puts back.
         if (live.isEmpty() && state.isEmpty())
             return {};
+        // Still as the step left it: the step's own list, equal values in
+        // their own places.
+        if (live == replaced)
+            return state;
         using Counts = std::unordered_map<Item, int, Hash>;
         // Above 0: the step removed that many going to state; below 0: added.
         // A value whose count changed since is left as it is.
@@ -242,17 +246,32 @@ public:
             }
         }
 
+        // Of equal values, the last ones go and come: a value placed again
+        // is placed after the one it equals.
+        std::vector<bool> goes(size_t(live.size()), false);
+        for (qsizetype i = live.size() - 1; i >= 0; --i) {
+            const auto found = surplus.find(live.at(i));
+            if (found != surplus.end() && found->second > 0) {
+                --found->second;
+                goes[size_t(i)] = true;
+            }
+        }
         QList<Item> kept;
         kept.reserve(live.size());
         Counts left(size_t(live.size()), hash);
-        for (const Item& item : live) {
-            const auto found = surplus.find(item);
-            if (found != surplus.end() && found->second > 0) {
-                --found->second;
+        for (qsizetype i = 0; i < live.size(); ++i) {
+            if (goes[size_t(i)])
                 continue;
+            kept.append(live.at(i));
+            ++left[live.at(i)];
+        }
+        std::vector<bool> comes(size_t(state.size()), false);
+        for (qsizetype i = state.size() - 1; i >= 0; --i) {
+            auto found = surplus.find(state.at(i));
+            if (found != surplus.end() && found->second < 0) {
+                ++found->second;
+                comes[size_t(i)] = true;
             }
-            kept.append(item);
-            ++left[item];
         }
 
         QList<Item> result;
@@ -274,10 +293,9 @@ public:
             for (const Item& item : state)
                 ++inState[item];
         }
-        for (const Item& item : state) {
-            auto& count = surplus[item];
-            if (count < 0) {
-                ++count;
+        for (qsizetype i = 0; i < state.size(); ++i) {
+            const Item& item = state.at(i);
+            if (comes[size_t(i)]) {
                 if (order) {
                     const Item* before = earlierStillToCome(*order, item, added[item]++, left, inState);
                     if (before)

@@ -1,26 +1,33 @@
 // Random histories of edits, undo and redo over one project, made the way the
 // editors make them and checked after every step against what a user sees.
 //
-// Runs: the seeds of kSeeds, 100 operations each. More or other runs:
-//   undo_tst_randomhistory -seeds 2000       seeds 1..2000
-//   undo_tst_randomhistory -seed 17          seed 17 alone
+// Two functions: histories, where undo and redo keep one order over all
+// stacks, and looseHistories, where they take any stack in any order.
+// Runs: kDefaultSeeds and kDefaultLooseSeeds seeds, kDefaultOperations
+// operations each. More or other runs:
+//   undo_tst_randomhistory -seeds 2000       seeds 1..2000 (histories)
+//   undo_tst_randomhistory -looseseeds 500   seeds 1..500 (looseHistories)
+//   undo_tst_randomhistory -seed 17          seed 17 alone (both)
 //   undo_tst_randomhistory -first 501 -seeds 500   seeds 501..1000
+//   undo_tst_randomhistory histories -seeds 9      one function (QTest)
 //   undo_tst_randomhistory -ops 300          operations a seed
 //   undo_tst_randomhistory -shrink 5         failing seeds cut down to a
 //                                            short failing sequence (default 2)
 //   undo_tst_randomhistory -kinds paint,undo only these operations (the names
 //                                            in kWeights)
-// or the same through QUORVANE_SEEDS, QUORVANE_SEED, QUORVANE_OPS and
-// QUORVANE_SHRINK. A failing seed prints its operations, and the shortest
+// or the same through QUORVANE_SEEDS, QUORVANE_LOOSE_SEEDS, QUORVANE_SEED,
+// QUORVANE_OPS and QUORVANE_SHRINK. A failing seed prints its operations, and the shortest
 // sequence found that still fails the same way.
 #include <QElapsedTimer>
-#include <QUndoStack>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "model/animatedblocks.h"
@@ -34,6 +41,7 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/projectfile.h"
+#include "storage/tilekeys.h"
 #include "support/undotestsupport.h"
 #include "undo/editrecorder.h"
 #include "undo/mapeditcommand.h"
@@ -44,6 +52,7 @@ namespace {
 
 // The seeds every run checks; kept small enough for the suite.
 constexpr int kDefaultSeeds = 40;
+constexpr int kDefaultLooseSeeds = 12;
 constexpr int kDefaultOperations = 100;
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
@@ -53,6 +62,7 @@ struct RunSettings
 {
     int firstSeed = 1;
     int seeds = kDefaultSeeds;
+    int looseSeeds = kDefaultLooseSeeds;
     int operations = kDefaultOperations;
     int shrink = 2;
     // The operations made, by the names of kWeights; all when empty.
@@ -110,6 +120,15 @@ struct Fixture
     std::unique_ptr<EditRecorder> recorder;
 
     explicit Fixture(quint64 seed);
+    // File > Close and Open of the project saved just before: a new project
+    // with empty stacks; false with the message in error when the save or
+    // the load refuses.
+    bool reopen(QString* error);
+    void makeRecorder()
+    {
+        recorder = std::make_unique<EditRecorder>(
+            project.get(), [this](const QUuid&) { return provider.undoStackFor(front); });
+    }
     ~Fixture()
     {
         // As the shell does: the recorder first, then the stacks, then the
@@ -459,9 +478,66 @@ Fixture::Fixture(quint64 seed)
     }
 
     front = tiles->id();
-    recorder = std::make_unique<EditRecorder>(project.get(), [this](const QUuid&) {
-        return provider.undoStackFor(front);
-    });
+    makeRecorder();
+}
+
+bool Fixture::reopen(QString* error)
+{
+    bool ok = false;
+    QString failed;
+    const ProjectFile::Entries entries = ProjectFile::pack(project.get(), true, &ok, &failed);
+    if (!ok) {
+        *error = QStringLiteral("saving failed at %1").arg(failed);
+        return false;
+    }
+    // As ProjectStore::save, then close: the recorder, the stacks, the project.
+    TileKeys::keep(project.get());
+    const QUuid paletteId = palette->id();
+    const QUuid tilesId = tiles->id();
+    const QUuid blocksId = blocks->id();
+    const QUuid bankId = bank->id();
+    const QUuid animationId = animation->id();
+    QList<QUuid> blockIds;
+    for (const QPointer<TileAnimation>& block : blockList)
+        blockIds.append(block->id());
+    QList<QUuid> mapIds;
+    for (const QPointer<Map>& map : maps)
+        mapIds.append(map->id());
+    recorder.reset();
+    provider.clear();
+    project.reset();
+    project = std::make_unique<Project>();
+    if (!ProjectFile::unpack(
+            project.get(), [&entries](const QString& name) { return entries.value(name); }, error))
+        return false;
+    TileKeys::keep(project.get());
+    palette = project->palette(paletteId);
+    tiles = project->tileSet(tilesId);
+    blocks = project->blocks(blocksId);
+    bank = project->spriteBank(bankId);
+    blockList.clear();
+    maps.clear();
+    if (!palette || !tiles || !blocks || !bank || !bank->animations().value(animationId)) {
+        *error = QStringLiteral("a document did not come back");
+        return false;
+    }
+    animation = bank->animations().value(animationId);
+    for (const QUuid& id : blockIds) {
+        blockList.append(blocks->animation(id));
+        if (!blockList.last()) {
+            *error = QStringLiteral("block %1 did not come back").arg(id.toString());
+            return false;
+        }
+    }
+    for (const QUuid& id : mapIds) {
+        maps.append(project->map(id));
+        if (!maps.last()) {
+            *error = QStringLiteral("map %1 did not come back").arg(id.toString());
+            return false;
+        }
+    }
+    makeRecorder();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -541,6 +617,9 @@ struct PlacedView
 
 struct MapView
 {
+    // Where the map's first cells lie now (Map::origin): a place on the map
+    // is counted from there, so that it stays put as a resize moves the cells.
+    QPoint origin;
     QSize layerSize[2];
     QList<CellView> layers[2]; // row by row
     QList<PlacementView> placements;
@@ -553,6 +632,13 @@ struct MapView
             return nullptr;
         return &layers[layer].at(y * size.width() + x);
     }
+    // The cell at a place counted from the origin.
+    const CellView* placeCell(int layer, int x, int y) const
+    {
+        return cell(layer, x + origin.x(), y + origin.y());
+    }
+    // The cells of a layer, counted from the origin.
+    QRect placeRect(int layer) const { return QRect(-origin, layerSize[layer]); }
 };
 
 struct AnimationView
@@ -675,6 +761,7 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
         if (!map)
             continue;
         MapView mapView;
+        mapView.origin = map->origin();
         const TileMap* layers[2] = { map->tileMap(), map->objectMap() };
         for (int l = 0; l < 2; ++l) {
             if (!layers[l])
@@ -1075,12 +1162,14 @@ QString cellValue(const CellView& cell, bool mapCell)
     return QStringLiteral("%1 offset %2%3").arg(what).arg(cell.offset).arg(turnsText(cell.turns));
 }
 
-QString placementItem(const PlacementView& p, const std::function<QString(const QUuid&)>& nameOf)
+// Placed blocks and sprites lie where they are counted from the map's origin.
+QString placementItem(const PlacementView& p, const QPoint& origin,
+                      const std::function<QString(const QUuid&)>& nameOf)
 {
     return QStringLiteral("%1 at (%2,%3) %4x%5 delays %6/%7 start %8")
         .arg(nameOf(p.block))
-        .arg(p.area.x())
-        .arg(p.area.y())
+        .arg(p.area.x() - origin.x())
+        .arg(p.area.y() - origin.y())
         .arg(p.area.width())
         .arg(p.area.height())
         .arg(p.initialDelay)
@@ -1088,15 +1177,15 @@ QString placementItem(const PlacementView& p, const std::function<QString(const 
         .arg(p.startFrame);
 }
 
-QString placedItem(const PlacedView& placed)
+QString placedItem(const PlacedView& placed, const QPoint& origin)
 {
     const Map::PlacedSprite& s = placed.sprite;
     const QString what = s.animation.isNull() ? QStringLiteral("sprite %1").arg(cellValue(placed.shown, false))
                                               : QStringLiteral("animation");
     return QStringLiteral("%1 at (%2,%3)%4 offset %5 delays %6/%7 start %8 '%9'")
         .arg(what)
-        .arg(s.x)
-        .arg(s.y)
+        .arg(s.x - origin.x() * TileMap::CellPixels)
+        .arg(s.y - origin.y() * TileMap::CellPixels)
         .arg(turnsText(turnsOf(s.rotate, s.flip, s.mirror)))
         .arg(s.paletteOffset)
         .arg(s.initialDelay)
@@ -1232,7 +1321,7 @@ private:
                 {}, {});
         }
         for (int l = 0; l < 2; ++l) {
-            if (a.layerSize[l] == b.layerSize[l]) {
+            if (a.layerSize[l] == b.layerSize[l] && a.origin == b.origin) {
                 const CellView* p = a.layers[l].constData();
                 const CellView* q = b.layers[l].constData();
                 const qsizetype count = a.layers[l].size();
@@ -1242,12 +1331,11 @@ private:
                 if (i == count)
                     continue;
             }
-            const int width = std::max(a.layerSize[l].width(), b.layerSize[l].width());
-            const int height = std::max(a.layerSize[l].height(), b.layerSize[l].height());
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
-                    const CellView* p = a.cell(l, x, y);
-                    const CellView* q = b.cell(l, x, y);
+            const QRect places = a.placeRect(l).united(b.placeRect(l));
+            for (int y = places.top(); y <= places.bottom(); ++y) {
+                for (int x = places.left(); x <= places.right(); ++x) {
+                    const CellView* p = a.placeCell(l, x, y);
+                    const CellView* q = b.placeCell(l, x, y);
                     if (sameIdentity(p, q, true))
                         continue;
                     const QString before = p ? cellValue(*p, true) : QString();
@@ -1265,19 +1353,21 @@ private:
             return;
         QHash<QString, int> counts[2];
         for (const PlacementView& p : a.placements)
-            ++counts[0][placementItem(p, _nameOf)];
+            ++counts[0][placementItem(p, a.origin, _nameOf)];
         for (const PlacementView& p : b.placements)
-            ++counts[1][placementItem(p, _nameOf)];
+            ++counts[1][placementItem(p, b.origin, _nameOf)];
         multiset(id, Placement, counts, {});
         QHash<QString, int> sprites[2];
         QHash<QString, quint32> shown;
         for (const PlacedView& p : a.sprites) {
-            ++sprites[0][placedItem(p)];
-            shown.insert(placedItem(p), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
+            ++sprites[0][placedItem(p, a.origin)];
+            shown.insert(placedItem(p, a.origin),
+                         p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
         }
         for (const PlacedView& p : b.sprites) {
-            ++sprites[1][placedItem(p)];
-            shown.insert(placedItem(p), p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
+            ++sprites[1][placedItem(p, b.origin)];
+            shown.insert(placedItem(p, b.origin),
+                         p.shown.inRange && p.sprite.animation.isNull() ? p.shown.key : 0);
         }
         multiset(id, PlacedSprite, sprites, shown);
     }
@@ -1408,7 +1498,8 @@ QString placeValue(const View& view, const Place& place, const std::function<QSt
     }
     case MapCell: {
         const auto found = view.maps.constFind(place.document);
-        const CellView* cell = found == view.maps.cend() ? nullptr : found->cell(place.layer, place.x, place.y);
+        const CellView* cell
+            = found == view.maps.cend() ? nullptr : found->placeCell(place.layer, place.x, place.y);
         return cell ? cellValue(*cell, true) : QString();
     }
     case Placement:
@@ -1419,10 +1510,10 @@ QString placeValue(const View& view, const Place& place, const std::function<QSt
         int count = 0;
         if (place.kind == Placement) {
             for (const PlacementView& p : found->placements)
-                count += placementItem(p, nameOf) == place.item;
+                count += placementItem(p, found->origin, nameOf) == place.item;
         } else {
             for (const PlacedView& p : found->sprites)
-                count += placedItem(p) == place.item;
+                count += placedItem(p, found->origin) == place.item;
         }
         return count ? QStringLiteral("%1 placed").arg(count) : QString();
     }
@@ -1475,6 +1566,10 @@ enum class OpKind {
     MoveSprite,
     DeleteSprite,
     AddSprite,
+    PlaceEqualSprite,
+    CopyCells,
+    PasteCells,
+    Reopen,
     Undo,
     Redo
 };
@@ -1524,6 +1619,10 @@ const QList<Weighted> kWeights {
     { OpKind::MoveSprite, 3, "movesprite" },
     { OpKind::DeleteSprite, 2, "deletesprite" },
     { OpKind::AddSprite, 1, "addsprite" },
+    { OpKind::PlaceEqualSprite, 2, "placeequal" },
+    { OpKind::CopyCells, 2, "copy" },
+    { OpKind::PasteCells, 3, "paste" },
+    { OpKind::Reopen, 1, "reopen" },
     { OpKind::Undo, 14, "undo" },
     { OpKind::Redo, 8, "redo" },
 };
@@ -1548,8 +1647,12 @@ Op generate(Random& random, const Fixture& f)
         return settings.kinds.isEmpty() || settings.kinds.contains(QString::fromLatin1(w.name)) ? w.weight : 0;
     };
     int total = 0;
-    for (const Weighted& w : kWeights)
+    int undoRedo = 0;
+    for (const Weighted& w : kWeights) {
         total += weightOf(w);
+        if (w.kind == OpKind::Undo || w.kind == OpKind::Redo)
+            undoRedo += weightOf(w);
+    }
     Op op;
     for (int attempt = 0;; ++attempt) {
         if (attempt > 1000) {
@@ -1577,7 +1680,7 @@ Op generate(Random& random, const Fixture& f)
             continue;
         if (op.kind == OpKind::Undo || op.kind == OpKind::Redo) {
             const QList<int> can = stacksThatCan(f, op.kind == OpKind::Undo);
-            if (can.isEmpty() && total > weightOf(kWeights[18]) + weightOf(kWeights[19]))
+            if (can.isEmpty() && total > undoRedo)
                 continue;
             if (can.isEmpty())
                 break;
@@ -1634,13 +1737,13 @@ struct Step
 class Run
 {
 public:
-    Run(quint64 seed, const QList<Op>& ops, bool generate)
+    Run(quint64 seed, const QList<Op>& ops, bool generate, bool inOrder)
         : _seed(seed)
         , _f(seed)
         , _ops(ops)
         , _generate(generate)
         , _random(seed ^ 0xA5A5A5A5DEADBEEFull)
-        , _inOrder(seed % 4 == 0)
+        , _inOrder(inOrder)
     {
         _nameOf = [this](const QUuid& id) {
             return _f.nameOf(id);
@@ -1799,6 +1902,18 @@ private:
         return contents;
     }
 
+    // An edit of a placed sprite as the log names it; `what` takes its index.
+    static QString placedSpriteText(const Map* map, const QString& what, int index,
+                                    const Map::PlacedSprite& placed)
+    {
+        return QStringLiteral("%1: %2 (%3 at (%4,%5))")
+            .arg(map->name(), what.arg(index),
+                 placed.animation.isNull() ? QStringLiteral("sprite %1").arg(placed.sprite)
+                                           : QStringLiteral("animation"))
+            .arg(placed.x)
+            .arg(placed.y);
+    }
+
     // Makes one edit through the editors' entry points; returns what it did,
     // or an empty text when it did nothing.
     QString edit(const Op& op)
@@ -1880,21 +1995,25 @@ private:
             const Map::PlacedSprite placed = map->sprites().at(index);
             if (!Editors::mapEdit(f, map, QStringLiteral("Delete Sprite"), [&] { map->sprites().removeAt(index); }))
                 return {};
-            return QStringLiteral("%1: delete placed sprite %2 (%3 at (%4,%5))")
-                .arg(map->name())
-                .arg(index)
-                .arg(placed.animation.isNull() ? QStringLiteral("sprite %1").arg(placed.sprite)
-                                               : QStringLiteral("animation"))
-                .arg(placed.x)
-                .arg(placed.y);
+            return placedSpriteText(map, QStringLiteral("delete placed sprite %1"), index, placed);
         }
         case OpKind::ResizeMap: {
-            // Anchored top left, as a cell keeps its place.
+            // Anchored at any of the nine places of the resize dialog.
+            static const Qt::Alignment across[3] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight };
+            static const Qt::Alignment down[3] = { Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom };
+            static const char* const anchors[9]
+                = { "top left", "top",         "top right", "left",        "centre",
+                    "right",    "bottom left", "bottom",    "bottom right" };
+            const int anchor = op.bits % 9;
             const QSize to(3 + op.a % 7, 3 + op.b % 5);
             if (!Editors::mapEdit(f, map, QStringLiteral("Resize Map"),
-                                  [&] { map->resize(to, Qt::AlignTop | Qt::AlignLeft); }))
+                                  [&] { map->resize(to, across[anchor % 3] | down[anchor / 3]); }))
                 return {};
-            return QStringLiteral("%1: resize to %2x%3").arg(map->name()).arg(to.width()).arg(to.height());
+            return QStringLiteral("%1: resize to %2x%3 anchored %4")
+                .arg(map->name())
+                .arg(to.width())
+                .arg(to.height())
+                .arg(QLatin1String(anchors[anchor]));
         }
         case OpKind::MakeMap: {
             if (f.maps.size() >= kMaxMaps)
@@ -2008,11 +2127,139 @@ private:
         case OpKind::AddSprite:
             Editors::addSprite(f);
             return QStringLiteral("Hero: add sprite");
+        case OpKind::PlaceEqualSprite: {
+            // The same sprite again at the same pixel with the same flips.
+            if (map->sprites().isEmpty())
+                return {};
+            const int index = wrap(op.a, int(map->sprites().size()));
+            const Map::PlacedSprite placed = map->sprites().at(index);
+            if (!Editors::mapEdit(f, map, QStringLiteral("Place Sprite"),
+                                  [&] { map->sprites().append(placed); }))
+                return {};
+            return placedSpriteText(map, QStringLiteral("place placed sprite %1 again"), index, placed);
+        }
+        case OpKind::PasteCells: {
+            // PasteTool: the block's top left cell anywhere it still
+            // touches the map.
+            if (!_copied.data)
+                return {};
+            const QSize block = _copied.size;
+            const QPoint at(wrap(op.b, size.width() + block.width() - 1) - block.width() + 1,
+                            wrap(op.c, size.height() + block.height() - 1) - block.height() + 1);
+            _pasted = { map->id(), at };
+            if (!Editors::mapEdit(f, map, QStringLiteral("Paste"),
+                                  [&] { map->tileMap()->paste(at, _copied.data.get()); }))
+                return {};
+            return QStringLiteral("%1: paste at (%2,%3)").arg(map->name()).arg(at.x()).arg(at.y());
+        }
+        case OpKind::CopyCells:
+        case OpKind::Reopen:
         case OpKind::Undo:
         case OpKind::Redo:
             break;
         }
         return {};
+    }
+
+    // MapGrid::copySelection: the cells of a selection, with the tile keys
+    // that let a paste find their tiles however they were renumbered since.
+    bool copyCells(const Op& op)
+    {
+        Map* map = _f.maps[wrap(op.document - 3, int(_f.maps.size()))];
+        const TileMap* layer = map->tileMap();
+        const QRect area
+            = QRect(wrap(op.b, layer->width()), wrap(op.c, layer->height()), 1 + op.d % 4, 1 + op.e % 3)
+                  .intersected(QRect(QPoint(0, 0), layer->size()));
+        _copied.data = std::make_unique<QMimeData>();
+        _copied.data->setData(QString::fromLatin1(TileMap::MimeType), layer->cellData(area));
+        _copied.data->setData(QString::fromLatin1(TileMap::KeysMimeType), layer->tileKeyData());
+        _copied.size = area.size();
+        _copied.cells.clear();
+        const MapView& view = _now.maps[map->id()];
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                _copied.cells.append(*view.cell(0, x, y));
+        }
+        _copied.tilePictures = _now.tilePictures;
+        _log << QStringLiteral("%1: copy (%2,%3) %4x%5")
+                    .arg(map->name())
+                    .arg(area.x())
+                    .arg(area.y())
+                    .arg(area.width())
+                    .arg(area.height());
+        return true;
+    }
+
+    // The cells a paste wrote show the copied tiles, with the copied
+    // offsets, flips and visibility; a tile gone from the set since the
+    // copy cannot be shown.
+    bool checkPasted()
+    {
+        if (!_pasted)
+            return true;
+        const auto [id, at] = *_pasted;
+        _pasted.reset();
+        const MapView& map = _now.maps[id];
+        for (int i = 0; i < _copied.cells.size(); ++i) {
+            const QPoint cell = at + QPoint(i % _copied.size.width(), i / _copied.size.width());
+            const CellView* is = map.cell(0, cell.x(), cell.y());
+            const CellView& was = _copied.cells[i];
+            if (!is || (was.visible && !_now.tileKeys.contains(was.key)))
+                continue;
+            const bool alike = was.visible
+                ? is->visible && is->key == was.key && is->offset == was.offset && is->turns == was.turns
+                : !is->visible;
+            if (!alike)
+                return fail(QStringLiteral("paste"),
+                            QStringLiteral("%1 tile layer cell (%2,%3) shows %4 instead of the copied %5")
+                                .arg(_f.nameOf(id))
+                                .arg(cell.x())
+                                .arg(cell.y())
+                                .arg(mapCellPicture(_now, is), copiedText(was)));
+        }
+        return true;
+    }
+
+    QString copiedText(const CellView& cell) const
+    {
+        if (!cell.visible)
+            return QStringLiteral("hidden cell");
+        const int number = int(_now.tileKeys.indexOf(cell.key));
+        const bool drawnSince = _copied.tilePictures.value(cell.key) != _now.tilePictures.value(cell.key);
+        return QStringLiteral("tile key %1 (now tile %2%3) offset %4%5")
+            .arg(cell.key)
+            .arg(number)
+            .arg(drawnSince ? QStringLiteral(", drawn on since") : QString())
+            .arg(cell.offset)
+            .arg(turnsText(cell.turns));
+    }
+
+    // File > Close and Open: the history starts again from the project as
+    // it was saved, which shows what it showed, its tiles under the same
+    // keys (cells copied before paste the same tiles after).
+    bool reopen()
+    {
+        const View before = _now;
+        _log << QStringLiteral("-- save, close and open the project again");
+        QString error;
+        if (!_f.reopen(&error))
+            return fail(QStringLiteral("reopen"), error);
+        _steps.clear();
+        _undoneSinceEdit.clear();
+        _owed.clear();
+        _now = captureNow();
+        _successors.clear();
+        if (!checkRange(_now, QStringLiteral("the project opened again")))
+            return false;
+        const QStringList differences = pictureDifferences(before, _now, _nameOf, true);
+        if (!differences.isEmpty())
+            return fail(QStringLiteral("reopen"),
+                        QStringLiteral("the project opened again shows %1")
+                            .arg(differences.mid(0, 4).join(QStringLiteral("; "))));
+        if (before.tileKeys != _now.tileKeys)
+            return fail(QStringLiteral("reopen"), QStringLiteral("the tiles came back under other keys"));
+        _first = _now;
+        return true;
     }
 
     bool make(const Op& op)
@@ -2037,6 +2284,10 @@ private:
             return true;
         }
 
+        if (op.kind == OpKind::CopyCells)
+            return copyCells(op);
+        if (op.kind == OpKind::Reopen)
+            return reopen();
         const auto stacksBefore = stackContents();
         const View before = _now;
         const QString text = edit(op);
@@ -2045,11 +2296,11 @@ private:
         if (text.isEmpty()) {
             _log << QStringLiteral("(an edit that changed nothing)");
             _now = captureNow();
-            return checkRange(_now, QStringLiteral("after nothing"));
+            return checkRange(_now, QStringLiteral("after nothing")) && checkPasted();
         }
         _log << text;
         _now = captureNow();
-        if (!checkRange(_now, text))
+        if (!checkRange(_now, text) || !checkPasted())
             return false;
 
         // The commands the edit pushed; each step's places are what the edit
@@ -2148,11 +2399,19 @@ private:
         switch (place.kind) {
         case MapSize:
             return QStringLiteral("the size of %1").arg(_f.nameOf(place.document));
-        case MapCell:
-            return QStringLiteral("%1 %2 layer cell (%3,%4)")
+        case MapCell: {
+            // Counted from the map's origin; where it lies now, when that
+            // differs.
+            const QPoint at = QPoint(place.x, place.y) + _now.maps.value(place.document).origin;
+            const QString now = at == QPoint(place.x, place.y)
+                ? QString()
+                : QStringLiteral(" (now at (%1,%2))").arg(at.x()).arg(at.y());
+            return QStringLiteral("%1 %2 layer cell (%3,%4)%5")
                 .arg(_f.nameOf(place.document), place.layer == 0 ? "tile" : "object")
                 .arg(place.x)
-                .arg(place.y);
+                .arg(place.y)
+                .arg(now);
+        }
         case Placement:
             return QStringLiteral("%1 placed block [%2]").arg(_f.nameOf(place.document), place.item);
         case PlacedSprite:
@@ -2207,10 +2466,10 @@ private:
                 if (map == view->maps.cend())
                     continue;
                 for (const PlacementView& placement : map->placements) {
-                    if (!placement.area.contains(change.place.x, change.place.y))
+                    if (!placement.area.contains(QPoint(change.place.x, change.place.y) + map->origin))
                         continue;
                     Place own { Placement, change.place.document };
-                    own.item = placementItem(placement, _nameOf);
+                    own.item = placementItem(placement, map->origin, _nameOf);
                     if (step.places.contains(own))
                         return true;
                 }
@@ -2223,7 +2482,7 @@ private:
                     continue;
                 for (const PlacementView& placement : map->placements) {
                     if (step.blocks.contains(placement.block)
-                        && placement.area.contains(change.place.x, change.place.y))
+                        && placement.area.contains(QPoint(change.place.x, change.place.y) + map->origin))
                         return true;
                 }
             }
@@ -2246,14 +2505,15 @@ private:
         if (map == view.maps.cend())
             return false;
         for (const PlacementView& placement : map->placements) {
-            if (!placement.area.contains(place.x, place.y))
+            const QPoint at = QPoint(place.x, place.y) + map->origin;
+            if (!placement.area.contains(at))
                 continue;
             const auto block = view.blocks.constFind(placement.block);
             if (block == view.blocks.cend() || block->frames.isEmpty() || block->frameSizes.isEmpty())
                 continue;
             const QSize size = block->frameSizes.first();
-            const int column = place.x - placement.area.x();
-            const int row = place.y - placement.area.y();
+            const int column = at.x() - placement.area.x();
+            const int row = at.y() - placement.area.y();
             if (column >= size.width() || row >= size.height())
                 continue;
             CellView cell = block->frames.first().at(row * size.width() + column);
@@ -2286,7 +2546,8 @@ private:
         if (map == view.maps.cend())
             return false;
         for (const PlacementView& placement : map->placements) {
-            if (blocks.contains(placement.block) && placement.area.contains(place.x, place.y))
+            if (blocks.contains(placement.block)
+                && placement.area.contains(QPoint(place.x, place.y) + map->origin))
                 return true;
         }
         return false;
@@ -2445,11 +2706,6 @@ private:
                 _conflicted = true;
                 continue;
             }
-            // Once an order was merged with changes made since, where later
-            // steps put their tiles or sprites depends on that merge.
-            const bool order = place.kind == TileOrder || place.kind == SpriteOrder;
-            if (was == left && order && _ordersMerged)
-                continue;
             // A cell a structure step's undo or redo could not give its tile
             // back is owed it: it shows the tile once a step puts back the
             // stand-in there.
@@ -2468,8 +2724,6 @@ private:
                 continue;
             }
             _conflicted = true;
-            if (place.kind == TileOrder || place.kind == SpriteOrder)
-                _ordersMerged = true;
             // What the step puts back and leaves, as it recorded them.
             const QPair<QString, QString> owedHere
                 = undo ? it.value() : qMakePair(it.value().second, it.value().first);
@@ -2582,9 +2836,10 @@ private:
                 return false;
         }
         const bool undoConflicted = _conflicted;
-        // With a place changed since a step when the step was undone or
-        // redone (left alone, as it must be), the history is no longer one
-        // sequence: the first pictures then need not come back.
+        // In order, the history is one sequence: the first pictures come
+        // back. A loose undo leaves places changed since its step as they
+        // are, by design; once one did, the history is no longer one
+        // sequence and the first pictures need not come back.
         if (_inOrder || (!conflictedBefore && !undoConflicted)) {
             const QStringList differences = pictureDifferences(_first, _now, _nameOf);
             if (!differences.isEmpty())
@@ -2620,9 +2875,9 @@ private:
     QList<Op> _ops;
     bool _generate;
     Random _random;
-    // Every fourth seed keeps one history in order: undo and redo as a
-    // single stack would, with Undo+Redo pairs on any stack between; then
-    // the first and last pictures must come back, whatever the pairs met.
+    // In order: undo and redo as a single stack would, with Undo+Redo pairs
+    // on any stack between; then the first and last pictures must come back,
+    // whatever the pairs met. Loose: undo and redo on any stack in any order.
     bool _inOrder;
     QList<const QUndoCommand*> _undoneSinceEdit;
     std::function<QString(const QUuid&)> _nameOf;
@@ -2637,12 +2892,21 @@ private:
     // it puts back.
     quint32 _givenFirst = 0;
     View _first;
+    // The cells copied last (the clipboard), as they were then.
+    struct Copied
+    {
+        std::unique_ptr<QMimeData> data;
+        QSize size;
+        QList<CellView> cells; // row by row
+        QHash<quint32, QPair<int, int>> tilePictures;
+    } _copied;
+    // The map and cell a paste just wrote the copied block to.
+    std::optional<std::pair<QUuid, QPoint>> _pasted;
     QHash<const QUndoCommand*, Step> _steps;
     int _serial = 0;
     int _opIndex = 0;
     int _failedAt = -1;
     bool _conflicted = false;
-    bool _ordersMerged = false;
     int _checkedFirst = 0;
     int _checkedLast = 0;
     QList<Op> _made;
@@ -2653,11 +2917,11 @@ private:
 
 // A shorter sequence that fails the same way, by dropping runs of
 // operations while the failure stays (within a budget of replays).
-QList<Op> shrink(quint64 seed, QList<Op> ops, const QString& category, int* replays)
+QList<Op> shrink(quint64 seed, bool inOrder, QList<Op> ops, const QString& category, int* replays)
 {
     const auto fails = [&](const QList<Op>& candidate) {
         ++*replays;
-        Run run(seed, candidate, false);
+        Run run(seed, candidate, false, inOrder);
         run.run(0);
         return run.category() == category;
     };
@@ -2692,48 +2956,63 @@ class TestRandomHistory : public QObject
     Q_OBJECT
 
 private slots:
-    void histories_data();
-    void histories();
+    void histories_data() { seedRows(settings.seeds); }
+    // Undo takes back the newest step of all, redo the step undone last,
+    // with Undo+Redo pairs on any stack between: undoing every step gives the
+    // first pictures and orders back, redoing them the last.
+    void histories() { runSeed(true, _inOrder); }
+    void looseHistories_data() { seedRows(settings.looseSeeds); }
+    // Undo and redo on any stack in any order.
+    void looseHistories() { runSeed(false, _loose); }
     void cleanupTestCase();
 
 private:
-    int _passed = 0;
-    int _failed = 0;
-    int _shrunk = 0;
-    int _checkedFirst = 0;
-    int _checkedLast = 0;
+    struct Counts
+    {
+        int passed = 0;
+        int failed = 0;
+        int shrunk = 0;
+        int checkedFirst = 0;
+        int checkedLast = 0;
+    };
+    static void seedRows(int seeds);
+    static void runSeed(bool inOrder, Counts& counts);
+    static void summary(const char* name, const Counts& counts);
+
+    Counts _inOrder;
+    Counts _loose;
 };
 
-void TestRandomHistory::histories_data()
+void TestRandomHistory::seedRows(int seeds)
 {
     QTest::addColumn<quint64>("seed");
-    for (int s = 0; s < settings.seeds; ++s) {
+    for (int s = 0; s < seeds; ++s) {
         const quint64 seed = quint64(settings.firstSeed + s);
         QTest::addRow("seed %llu", static_cast<unsigned long long>(seed)) << seed;
     }
 }
 
-void TestRandomHistory::histories()
+void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
 {
     QFETCH(quint64, seed);
-    Run run(seed, {}, true);
+    Run run(seed, {}, true, inOrder);
     if (run.run(settings.operations)) {
-        ++_passed;
-        _checkedFirst += run.checkedFirst();
-        _checkedLast += run.checkedLast();
+        ++counts.passed;
+        counts.checkedFirst += run.checkedFirst();
+        counts.checkedLast += run.checkedLast();
         return;
     }
-    ++_failed;
+    ++counts.failed;
     QString report = QStringLiteral("seed %1 failed (rerun alone with -seed %1):\n  %2\n  operations:\n")
                          .arg(seed)
                          .arg(run.failure());
     for (int i = 0; i < run.log().size(); ++i)
         report += QStringLiteral("    %1\n").arg(run.log()[i]);
-    if (_shrunk < settings.shrink) {
-        ++_shrunk;
+    if (counts.shrunk < settings.shrink) {
+        ++counts.shrunk;
         int replays = 0;
-        const QList<Op> shortest = shrink(seed, run.ops(), run.category(), &replays);
-        Run again(seed, shortest, false);
+        const QList<Op> shortest = shrink(seed, inOrder, run.ops(), run.category(), &replays);
+        Run again(seed, shortest, false, inOrder);
         again.run(0);
         report += QStringLiteral("  shortest failing sequence found (%1 of %2 operations, %3 replays):\n  %4\n")
                       .arg(shortest.size())
@@ -2746,11 +3025,20 @@ void TestRandomHistory::histories()
     QFAIL(qPrintable(report));
 }
 
+void TestRandomHistory::summary(const char* name, const Counts& counts)
+{
+    if (counts.passed + counts.failed == 0)
+        return;
+    qInfo("%s: %d of %d seeds of %d operations passed, %d failed; the first pictures came back in %d of the "
+          "passed seeds, the last in %d",
+          name, counts.passed, counts.passed + counts.failed, settings.operations, counts.failed,
+          counts.checkedFirst, counts.checkedLast);
+}
+
 void TestRandomHistory::cleanupTestCase()
 {
-    qInfo("%d of %d seeds of %d operations passed, %d failed; the first pictures came back in %d of the passed "
-          "seeds, the last in %d (the others had a place changed since a step they undid)",
-          _passed, _passed + _failed, settings.operations, _failed, _checkedFirst, _checkedLast);
+    summary("histories", _inOrder);
+    summary("looseHistories", _loose);
 }
 
 // QTest refuses options it does not know: ours are taken out first.
@@ -2764,6 +3052,7 @@ int main(int argc, char** argv)
             *target = value;
     };
     fromEnvironment("QUORVANE_SEEDS", &settings.seeds);
+    fromEnvironment("QUORVANE_LOOSE_SEEDS", &settings.looseSeeds);
     fromEnvironment("QUORVANE_OPS", &settings.operations);
     fromEnvironment("QUORVANE_SHRINK", &settings.shrink);
     bool single = false;
@@ -2780,10 +3069,14 @@ int main(int argc, char** argv)
             settings.kinds = QString::fromLatin1(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
             continue;
         }
-        if (i + 1 < argc && (arg == "-seeds" || arg == "-seed" || arg == "-first" || arg == "-ops" || arg == "-shrink")) {
+        if (i + 1 < argc
+            && (arg == "-seeds" || arg == "-looseseeds" || arg == "-seed" || arg == "-first" || arg == "-ops"
+                || arg == "-shrink")) {
             const int value = QByteArray(argv[i + 1]).toInt();
             if (arg == "-seeds")
                 settings.seeds = value;
+            else if (arg == "-looseseeds")
+                settings.looseSeeds = value;
             else if (arg == "-ops")
                 settings.operations = value;
             else if (arg == "-shrink")
@@ -2802,6 +3095,7 @@ int main(int argc, char** argv)
     if (single) {
         settings.firstSeed = singleSeed;
         settings.seeds = 1;
+        settings.looseSeeds = 1;
     }
     TestRandomHistory test;
     return QTest::qExec(&test, int(rest.size()), rest.data());
