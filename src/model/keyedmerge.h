@@ -209,9 +209,9 @@ public:
         // puts back.
         if (live.isEmpty() && state.isEmpty())
             return {};
-        // Still as the step left it: the step's own list, equal values in
-        // their own places.
-        if (live == replaced)
+        // Still as the step left it, with no earlier merge to follow: the
+        // step's own list, equal values in their own places.
+        if (live == replaced && !(since && found))
             return state;
         using Counts = std::unordered_map<Item, int, Hash>;
         // Above 0: the step removed that many going to state; below 0: added.
