@@ -53,6 +53,10 @@ namespace {
 // The seeds every run checks; kept small enough for the suite.
 constexpr int kDefaultSeeds = 40;
 constexpr int kDefaultLooseSeeds = 12;
+// Seeds past the default range that the default run also makes: each is the
+// first that catches a fault the range misses (a tile order an Undo+Redo
+// pair merged carried over to a later undo).
+const QList<quint64> kKeptSeeds { 73 };
 constexpr int kDefaultOperations = 100;
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
@@ -2956,7 +2960,11 @@ class TestRandomHistory : public QObject
     Q_OBJECT
 
 private slots:
-    void histories_data() { seedRows(settings.seeds); }
+    void histories_data()
+    {
+        const bool defaults = settings.firstSeed == 1 && settings.seeds == kDefaultSeeds;
+        seedRows(settings.seeds, defaults ? kKeptSeeds : QList<quint64>());
+    }
     // Undo takes back the newest step of all, redo the step undone last,
     // with Undo+Redo pairs on any stack between: undoing every step gives the
     // first pictures and orders back, redoing them the last.
@@ -2975,7 +2983,7 @@ private:
         int checkedFirst = 0;
         int checkedLast = 0;
     };
-    static void seedRows(int seeds);
+    static void seedRows(int seeds, const QList<quint64>& kept = {});
     static void runSeed(bool inOrder, Counts& counts);
     static void summary(const char* name, const Counts& counts);
 
@@ -2983,13 +2991,15 @@ private:
     Counts _loose;
 };
 
-void TestRandomHistory::seedRows(int seeds)
+void TestRandomHistory::seedRows(int seeds, const QList<quint64>& kept)
 {
     QTest::addColumn<quint64>("seed");
-    for (int s = 0; s < seeds; ++s) {
-        const quint64 seed = quint64(settings.firstSeed + s);
+    QList<quint64> all;
+    for (int s = 0; s < seeds; ++s)
+        all << quint64(settings.firstSeed + s);
+    all << kept;
+    for (const quint64 seed : std::as_const(all))
         QTest::addRow("seed %llu", static_cast<unsigned long long>(seed)) << seed;
-    }
 }
 
 void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
