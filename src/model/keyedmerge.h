@@ -246,14 +246,39 @@ public:
             }
         }
 
-        // Of equal values, the last ones go and come: a value placed again
-        // is placed after the one it equals.
+        // Of equal values, those the step itself took out or put in go and
+        // come: the two sides walked in step tell which occurrence they were.
+        const std::vector<bool> takenOut = unshared(state, replaced, hash);
+        const std::vector<bool> putIn = unshared(replaced, state, hash);
+        Counts seen(size_t(replaced.size()), hash);
+        std::unordered_map<Item, std::vector<int>, Hash> outOccurrences(size_t(replaced.size()), hash);
+        for (qsizetype i = 0; i < replaced.size(); ++i) {
+            const int occurrence = seen[replaced.at(i)]++;
+            if (takenOut[size_t(i)])
+                outOccurrences[replaced.at(i)].push_back(occurrence);
+        }
         std::vector<bool> goes(size_t(live.size()), false);
-        for (qsizetype i = live.size() - 1; i >= 0; --i) {
-            const auto found = surplus.find(live.at(i));
-            if (found != surplus.end() && found->second > 0) {
-                --found->second;
-                goes[size_t(i)] = true;
+        {
+            Counts at(size_t(live.size()), hash);
+            for (qsizetype i = 0; i < live.size(); ++i) {
+                const Item& item = live.at(i);
+                const int occurrence = at[item]++;
+                const auto found = surplus.find(item);
+                const auto out = outOccurrences.find(item);
+                if (found == surplus.end() || found->second <= 0 || out == outOccurrences.end())
+                    continue;
+                if (std::find(out->second.cbegin(), out->second.cend(), occurrence) != out->second.cend()) {
+                    --found->second;
+                    goes[size_t(i)] = true;
+                }
+            }
+            // Any still to go: the last ones.
+            for (qsizetype i = live.size() - 1; i >= 0; --i) {
+                const auto found = surplus.find(live.at(i));
+                if (!goes[size_t(i)] && found != surplus.end() && found->second > 0) {
+                    --found->second;
+                    goes[size_t(i)] = true;
+                }
             }
         }
         QList<Item> kept;
@@ -266,9 +291,16 @@ public:
             ++left[live.at(i)];
         }
         std::vector<bool> comes(size_t(state.size()), false);
+        for (qsizetype i = 0; i < state.size(); ++i) {
+            auto found = surplus.find(state.at(i));
+            if (putIn[size_t(i)] && found != surplus.end() && found->second < 0) {
+                ++found->second;
+                comes[size_t(i)] = true;
+            }
+        }
         for (qsizetype i = state.size() - 1; i >= 0; --i) {
             auto found = surplus.find(state.at(i));
-            if (found != surplus.end() && found->second < 0) {
+            if (!comes[size_t(i)] && found != surplus.end() && found->second < 0) {
                 ++found->second;
                 comes[size_t(i)] = true;
             }
@@ -315,6 +347,38 @@ public:
     }
 
 private:
+    // The places of `to` that `from` does not share, walking both in step:
+    // a value `to` holds more often than `from` is taken where the two part.
+    template<typename Item, typename Hash>
+    static std::vector<bool> unshared(const QList<Item>& from, const QList<Item>& to, const Hash& hash)
+    {
+        std::unordered_map<Item, int, Hash> extra(size_t(to.size()), hash);
+        for (const Item& item : to)
+            ++extra[item];
+        for (const Item& item : from)
+            --extra[item];
+        std::vector<bool> marks(size_t(to.size()), false);
+        qsizetype j = 0;
+        for (qsizetype i = 0; i < to.size(); ++i) {
+            while (true) {
+                if (j < from.size() && to.at(i) == from.at(j)) {
+                    ++j;
+                    break;
+                }
+                auto found = extra.find(to.at(i));
+                if (found->second > 0) {
+                    --found->second;
+                    marks[size_t(i)] = true;
+                    break;
+                }
+                if (j >= from.size())
+                    break;
+                ++j;
+            }
+        }
+        return marks;
+    }
+
     // The nearest value before the `occurrence`th `item` of `order` that
     // `pending` still counts, up to the nearest one `known` holds; null when
     // there is none.

@@ -54,9 +54,10 @@ namespace {
 constexpr int kDefaultSeeds = 40;
 constexpr int kDefaultLooseSeeds = 12;
 // Seeds past the default range that the default run also makes: each is the
-// first that catches a fault the range misses (a tile order an Undo+Redo
-// pair merged carried over to a later undo).
-const QList<quint64> kKeptSeeds { 73 };
+// first found to catch a fault the range misses (73: a tile order an
+// Undo+Redo pair merged, carried over to a later undo; 502: of equal placed
+// sprites, the one a step removed put back in another's place).
+const QList<quint64> kKeptSeeds { 73, 502 };
 constexpr int kDefaultOperations = 100;
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
