@@ -9,7 +9,6 @@
 
 #include "model/project.h"
 #include "model/spriteanim.h"
-#include "undo/appliedchange.h"
 #include "undo/snapshotcommand.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tileset.h"
-#include "undo/appliedchange.h"
 #include "undo/snapshotcommand.h"
 #include "undo/tilemovecommand.h"
 
