@@ -529,3 +529,26 @@ bool Map::exportData(const QString& fileName) const
 
     return DataFile::write(fileName, bytes);
 }
+
+// Where a cell of `live` shows the block's first frame drawn from topLeft,
+// `rows` takes the live cell.
+void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
+                         TileMap::Rows& rows)
+{
+    const AnimationFrame* frame = block->frame(0);
+    if (!frame)
+        return;
+    const AnimationFrame::Cells& cells = frame->cells();
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+        const qsizetype y = topLeft.y() + r;
+        if (y < 0 || y >= live.size() || y >= rows.size())
+            continue;
+        for (qsizetype c = 0; c < cells.at(r).size(); ++c) {
+            const qsizetype x = topLeft.x() + c;
+            if (x < 0 || x >= live.at(y).size() || x >= rows.at(y).size())
+                continue;
+            if (live.at(y).at(x) == blockCell(cells.at(r).at(c)) && rows.at(y).at(x) != live.at(y).at(x))
+                rows[y][x] = live.at(y).at(x);
+        }
+    }
+}

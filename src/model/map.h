@@ -266,6 +266,11 @@ private:
     // block, sprite, owed, paid or gone cell anywhere, in the map, the step
     // or the last apply.
     bool onlyCells(const State& state, const State& replaced, const Applied* applied) const;
+    // Puts back the rows of a layer the step changed that still show what it
+    // left (KeyedMerge::applyRows) and announces them; whether any changed.
+    static bool putBackRows(TileMap* cells, const TileMap::Rows& replaced,
+                            const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
+                            const KeyedMerge::Translation& stateToLive, const std::vector<qsizetype>& rows);
     // Where the states differ: `kept` when it was found between them, else
     // found and kept there.
     static const StepRows& rowsBetween(const State& state, const State& replaced, StepRows& kept);

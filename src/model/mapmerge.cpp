@@ -146,34 +146,7 @@ void noteOwed(const QList<ShownSprite>& replaced, const QList<ShownSprite>& stat
     }
 }
 
-// Puts back the rows of a layer the step changed that still show what it
-// left (KeyedMerge::applyRows) and announces them; whether any changed.
-bool putBackRows(TileMap* cells, const TileMap::Rows& replaced, const KeyedMerge::Translation& replacedToLive,
-                 const TileMap::Rows& state, const KeyedMerge::Translation& stateToLive,
-                 const std::vector<qsizetype>& rows)
-{
-    if (!cells || !cells->editCells([&](TileMap::Rows& cellRows) {
-            return KeyedMerge::applyRows(cellRows, replaced, replacedToLive, state, stateToLive, rows);
-        }))
-        return false;
-    emit cells->tilesChanged();
-    return true;
-}
-
 } // namespace
-
-bool Map::onlyCells(const State& state, const State& replaced, const Applied* applied) const
-{
-    const auto noLists = [](const State& lists) {
-        return lists.animations.isEmpty() && lists.sprites.isEmpty();
-    };
-    return _animatedBlocks->animations().isEmpty() && _sprites.isEmpty() && _goneCells.isEmpty()
-        && _owedTiles.isEmpty() && noLists(state) && noLists(replaced)
-        && (!applied
-            || (noLists(applied->found) && noLists(applied->left) && applied->found.tiles.isEmpty()
-                && applied->paid.isEmpty() && applied->unchangedUnderBlocks.isEmpty()
-                && applied->owedSprites.isEmpty()));
-}
 
 void Map::apply(const State& state, const State& replaced)
 {
@@ -196,33 +169,6 @@ Map::State Map::listsState() const
             lists.spriteNumberings.insert(sprite.bank, bank->numbering());
     }
     return lists;
-}
-
-Map::StepRows Map::stepRows(const State& a, const State& b)
-{
-    StepRows rows;
-    rows.found = true;
-    rows.reshapes = !KeyedMerge::differingRows(a.tiles, b.tiles, rows.differ[0])
-        || !KeyedMerge::differingRows(a.objects, b.objects, rows.differ[1]);
-    rows.between[0][0] = a.tiles;
-    rows.between[0][1] = a.objects;
-    rows.between[1][0] = b.tiles;
-    rows.between[1][1] = b.objects;
-    return rows;
-}
-
-const Map::StepRows& Map::rowsBetween(const State& state, const State& replaced, StepRows& kept)
-{
-    const auto same = [](const TileMap::Rows& a, const TileMap::Rows& b) {
-        return a.constData() == b.constData() && a.size() == b.size();
-    };
-    const auto between = [&](const State& first, const State& second) {
-        return same(kept.between[0][0], first.tiles) && same(kept.between[0][1], first.objects)
-            && same(kept.between[1][0], second.tiles) && same(kept.between[1][1], second.objects);
-    };
-    if (!kept.found || !(between(state, replaced) || between(replaced, state)))
-        kept = stepRows(state, replaced);
-    return kept;
 }
 
 void Map::apply(const State& state, const State& replaced, Applied* applied)
@@ -761,29 +707,6 @@ void Map::moveNotedCells(const QPoint& by)
                 moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
         }
         *notes = std::move(moved);
-    }
-}
-
-// Where a cell of `live` shows the block's first frame drawn from topLeft,
-// `rows` takes the live cell.
-void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
-                         TileMap::Rows& rows)
-{
-    const AnimationFrame* frame = block->frame(0);
-    if (!frame)
-        return;
-    const AnimationFrame::Cells& cells = frame->cells();
-    for (qsizetype r = 0; r < cells.size(); ++r) {
-        const qsizetype y = topLeft.y() + r;
-        if (y < 0 || y >= live.size() || y >= rows.size())
-            continue;
-        for (qsizetype c = 0; c < cells.at(r).size(); ++c) {
-            const qsizetype x = topLeft.x() + c;
-            if (x < 0 || x >= live.at(y).size() || x >= rows.at(y).size())
-                continue;
-            if (live.at(y).at(x) == blockCell(cells.at(r).at(c)) && rows.at(y).at(x) != live.at(y).at(x))
-                rows[y][x] = live.at(y).at(x);
-        }
     }
 }
 

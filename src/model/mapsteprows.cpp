@@ -1,0 +1,57 @@
+// Map: the rows a step changed, and its apply when nothing but those cells
+// needs merging.
+#include "model/keyedmerge.h"
+#include "model/map.h"
+#include "model/tilemap.h"
+
+bool Map::onlyCells(const State& state, const State& replaced, const Applied* applied) const
+{
+    const auto noLists = [](const State& lists) {
+        return lists.animations.isEmpty() && lists.sprites.isEmpty();
+    };
+    return _animatedBlocks->animations().isEmpty() && _sprites.isEmpty() && _goneCells.isEmpty()
+        && _owedTiles.isEmpty() && noLists(state) && noLists(replaced)
+        && (!applied
+            || (noLists(applied->found) && noLists(applied->left) && applied->found.tiles.isEmpty()
+                && applied->paid.isEmpty() && applied->unchangedUnderBlocks.isEmpty()
+                && applied->owedSprites.isEmpty()));
+}
+
+Map::StepRows Map::stepRows(const State& a, const State& b)
+{
+    StepRows rows;
+    rows.found = true;
+    rows.reshapes = !KeyedMerge::differingRows(a.tiles, b.tiles, rows.differ[0])
+        || !KeyedMerge::differingRows(a.objects, b.objects, rows.differ[1]);
+    rows.between[0][0] = a.tiles;
+    rows.between[0][1] = a.objects;
+    rows.between[1][0] = b.tiles;
+    rows.between[1][1] = b.objects;
+    return rows;
+}
+
+const Map::StepRows& Map::rowsBetween(const State& state, const State& replaced, StepRows& kept)
+{
+    const auto same = [](const TileMap::Rows& a, const TileMap::Rows& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    const auto between = [&](const State& first, const State& second) {
+        return same(kept.between[0][0], first.tiles) && same(kept.between[0][1], first.objects)
+            && same(kept.between[1][0], second.tiles) && same(kept.between[1][1], second.objects);
+    };
+    if (!kept.found || !(between(state, replaced) || between(replaced, state)))
+        kept = stepRows(state, replaced);
+    return kept;
+}
+
+bool Map::putBackRows(TileMap* cells, const TileMap::Rows& replaced, const KeyedMerge::Translation& replacedToLive,
+                      const TileMap::Rows& state, const KeyedMerge::Translation& stateToLive,
+                      const std::vector<qsizetype>& rows)
+{
+    if (!cells || !cells->editCells([&](TileMap::Rows& cellRows) {
+            return KeyedMerge::applyRows(cellRows, replaced, replacedToLive, state, stateToLive, rows);
+        }))
+        return false;
+    emit cells->tilesChanged();
+    return true;
+}
