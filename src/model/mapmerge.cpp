@@ -62,20 +62,31 @@ CellAt cellAt(quint64 place)
 }
 
 // The object cells under the placements one list holds and the other does
-// not that `left` shows as `found` did, by place: cells an apply placing or
-// taking away those blocks found as it left them.
-QHash<quint64, TileMap::TileData> unchangedUnder(const QList<AnimationProperties::State>& had,
+// not that `left` shows as `found` did, by place in `left`: cells an apply
+// placing or taking away those blocks found as it left them. A cell of
+// `left` lay at `at` further on in `found` (a resize moved it), and so did
+// the placements of `had`.
+QHash<quint64, TileMap::TileData> unchangedUnder(QList<AnimationProperties::State> had,
                                                  const QList<AnimationProperties::State>& has,
-                                                 const TileMap::Rows& found, const TileMap::Rows& left)
+                                                 const TileMap::Rows& found, const TileMap::Rows& left,
+                                                 const QPoint& at)
 {
     QHash<quint64, TileMap::TileData> cells;
+    if (!at.isNull()) {
+        for (AnimationProperties::State& placement : had)
+            placement.area.translate(-at);
+    }
     if (had == has)
         return cells;
     const auto note = [&](const QRect& area) {
-        for (qsizetype y = std::max(0, area.top()); y <= area.bottom() && y < left.size() && y < found.size(); ++y) {
-            for (qsizetype x = std::max(0, area.left());
-                 x <= area.right() && x < left.at(y).size() && x < found.at(y).size(); ++x) {
-                if (left.at(y).at(x) == found.at(y).at(x))
+        for (qsizetype y = std::max(0, area.top()); y <= area.bottom() && y < left.size(); ++y) {
+            const qsizetype foundY = y + at.y();
+            if (foundY < 0 || foundY >= found.size())
+                continue;
+            for (qsizetype x = std::max(0, area.left()); x <= area.right() && x < left.at(y).size(); ++x) {
+                const qsizetype foundX = x + at.x();
+                if (foundX >= 0 && foundX < found.at(foundY).size()
+                    && left.at(y).at(x) == found.at(foundY).at(foundX))
                     cells.insert(cellPlace(1, x, y), left.at(y).at(x));
             }
         }
@@ -408,7 +419,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         // A block drawn as it is now, under the placements this apply took
         // away or put back, may show what the step recorded otherwise.
         applied->unchangedUnderBlocks = _objectMap
-            ? unchangedUnder(foundLists.animations, now.animations, foundObjects, _objectMap->tiles())
+            ? unchangedUnder(foundLists.animations, now.animations, foundObjects, _objectMap->tiles(), stateAt)
             : QHash<quint64, TileMap::TileData>();
         applied->found = std::move(foundLists);
         applied->left = std::move(now);
@@ -721,11 +732,12 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
     // only the step's own sprites can be owed.
     if (sprites.isEmpty() && state.sprites.isEmpty() && replaced.sprites.isEmpty())
         return {};
-    // Only banks the recorded lists were read through are read by key live;
-    // the live numbering of each is taken once.
+    // Only banks the recorded lists (`order` too) were read through are read
+    // by key live; the live numbering of each is taken once.
     QHash<QUuid, Numbering> live;
     const auto liveNumbering = [&](const QUuid& bank) -> const Numbering* {
-        if (!replaced.spriteNumberings.contains(bank) && !state.spriteNumberings.contains(bank))
+        if (!replaced.spriteNumberings.contains(bank) && !state.spriteNumberings.contains(bank)
+            && !(merge.order && merge.order->spriteNumberings.contains(bank)))
             return nullptr;
         auto found = live.find(bank);
         if (found == live.end()) {
