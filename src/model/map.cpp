@@ -10,9 +10,11 @@
 #include "model/tileset.h"
 #include "model/tileswapbatch.h"
 
+#include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -477,6 +479,40 @@ void Map::restore(const State& state)
 
     _sprites = placedAsSeen(state);
     emit restored();
+}
+
+void Map::keySprites() const
+{
+    // Most calls find every key given and single: the list is only written
+    // (and so copied, when a recorded state shares it) when one is not.
+    QSet<quint64> seen;
+    qsizetype first = 0;
+    for (; first < _sprites.size(); ++first) {
+        const quint64 key = _sprites.at(first).key;
+        if (key == 0 || seen.contains(key))
+            break;
+        seen.insert(key);
+    }
+    if (first == _sprites.size())
+        return;
+    static std::atomic<quint64> lastKey { 0 };
+    for (qsizetype i = first; i < _sprites.size(); ++i) {
+        PlacedSprite& sprite = _sprites[i];
+        if (sprite.key == 0 || seen.contains(sprite.key))
+            sprite.key = ++lastKey;
+        seen.insert(sprite.key);
+    }
+}
+
+bool Map::sameSprites(const QList<PlacedSprite>& a, const QList<PlacedSprite>& b)
+{
+    if (a != b)
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).key != b.at(i).key)
+            return false;
+    }
+    return true;
 }
 
 void Map::restoreSprites(const QList<PlacedSprite>& sprites)

@@ -53,6 +53,10 @@ public:
         int repeatDelay = 0;
         int paletteOffset = 0;
         QString name;
+        // Which placed sprite this is, within this run: every one of a map
+        // has its own (keySprites), so that two equal ones stay two items
+        // through every undo and redo. Not saved, and not compared by ==.
+        quint64 key = 0;
     };
 
     // Value snapshot of the editable content: both layers' cells, the
@@ -111,6 +115,13 @@ public:
     // change this list in place.
     QList<PlacedSprite>& sprites() { return _sprites; }
     const QList<PlacedSprite>& sprites() const { return _sprites; }
+    // Gives a key of its own to every placed sprite without one, or whose
+    // key an earlier one of the list holds (one placed again as a copy).
+    // Every state recorded calls it, so the live list and its steps agree;
+    // an editor that adds or copies a sprite needs not.
+    void keySprites() const;
+    // The same sprites, keys and all.
+    static bool sameSprites(const QList<PlacedSprite>& a, const QList<PlacedSprite>& b);
 
     // A block cell as the object layer shows it: visible, with the cell's
     // tile, bank and transforms.
@@ -171,6 +182,9 @@ public:
     // A cell of a structure step's stand-in that its undo could not give the
     // tile back, as changed since: the tile is owed there.
     void oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown);
+    // A structure step gave the cell its tile back: that tile is owed there
+    // no more, and a later apply writing what stood in for it writes that.
+    void tileGivenBack(int layer, const QPoint& cell, quint32 key);
     // Where a step's two states differ: in shape, or else in which rows of
     // each layer (increasing). Found once for the pair, kept with the layers
     // it was found between to know them again, and given to every apply of
@@ -359,7 +373,9 @@ private:
     QPointer<TileMap> _tileMap;
     QPointer<TileMap> _objectMap;
     QPointer<AnimatedBlocks> _animatedBlocks;
-    QList<PlacedSprite> _sprites;
+    // Mutable for keySprites alone: a key given to a sprite changes nothing
+    // it shows or saves.
+    mutable QList<PlacedSprite> _sprites;
     // Cells that show another tile for a tile gone from the set, by layer
     // and place.
     QHash<quint64, GoneCell> _goneCells;

@@ -21,7 +21,10 @@ struct ShownSprite
     Map::PlacedSprite sprite; // number 0 when keyed
     qint64 key = -1;
 
-    bool operator==(const ShownSprite& other) const { return key == other.key && sprite == other.sprite; }
+    bool operator==(const ShownSprite& other) const
+    {
+        return key == other.key && sprite.key == other.sprite.key && sprite == other.sprite;
+    }
 };
 
 struct ShownSpriteHash
@@ -29,7 +32,7 @@ struct ShownSpriteHash
     size_t operator()(const ShownSprite& shown) const
     {
         const Map::PlacedSprite& s = shown.sprite;
-        return qHashMulti(0, s.bank, s.animation, s.sprite, s.x, s.y, shown.key);
+        return qHashMulti(0, s.bank, s.animation, s.sprite, s.x, s.y, shown.key, s.key);
     }
 };
 
@@ -150,8 +153,11 @@ void noteOwed(const QList<ShownSprite>& replaced, const QList<ShownSprite>& stat
     for (const QList<ShownSprite>* side : { &replaced, &state }) {
         for (const ShownSprite& item : *side) {
             const QPair<Map::PlacedSprite, quint32> sprite { item.sprite, quint32(item.key) };
+            const auto same = [&](const QPair<Map::PlacedSprite, quint32>& other) {
+                return other == sprite && other.first.key == sprite.first.key;
+            };
             if (item.key >= 0 && numberNow(item) < 0 && replaced.count(item) != state.count(item)
-                && !owed.contains(sprite))
+                && std::none_of(owed.cbegin(), owed.cend(), same))
                 owed.append(sprite);
         }
     }
@@ -166,6 +172,7 @@ void Map::apply(const State& state, const State& replaced)
 
 Map::State Map::listsState() const
 {
+    keySprites();
     State lists;
     for (const QPointer<AnimationProperties>& placement : std::as_const(_animatedBlocks->animations())) {
         if (placement)
@@ -186,6 +193,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
 {
     emit aboutToApply();
     applyPendingSwaps();
+    keySprites();
     const Numbering live = _tileSet ? _tileSet->numbering() : Numbering();
     const KeyedMerge::Translation replacedToLive(
         replaced.tileNumbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
@@ -410,7 +418,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     QList<PlacedSprite> sprites = takeBack
         ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left, takenBack), state, replaced, own)
         : appliedSprites(_sprites, state, replaced, own);
-    if (sprites != _sprites) {
+    if (!sameSprites(sprites, _sprites)) {
         _sprites = std::move(sprites);
         changed = true;
     }
@@ -583,6 +591,13 @@ void Map::oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::Til
     const TileMap* cells = layer == 0 ? tileMap() : objectMap();
     if (cells && inside(cells->tiles(), cell.x(), cell.y()))
         _owedTiles.insert(cellPlace(layer, cell.x(), cell.y()), { key, shown });
+}
+
+void Map::tileGivenBack(int layer, const QPoint& cell, quint32 key)
+{
+    const auto owed = _owedTiles.constFind(cellPlace(layer, cell.x(), cell.y()));
+    if (owed != _owedTiles.cend() && owed->key == key)
+        _owedTiles.erase(owed);
 }
 
 TileMap::Rows Map::asWritten(int layer, const TileMap::Rows& live, const Applied* applied,

@@ -198,8 +198,10 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
                         continue;
                     TileMap::TileData given;
                     if (givenBack(*cell, rows.at(y).at(x), &given)) {
-                        if (write)
+                        if (write) {
                             rows[y][x] = given;
+                            map->tileGivenBack(layer, QPoint(x, y), quint32(cell->was.index));
+                        }
                         layerChanged = cell->given = true;
                     }
                 }

@@ -50,8 +50,10 @@ EditRecorder::SpriteBankCapture EditRecorder::captureSpriteBank(SpriteBank* bank
     }
     if (_project) {
         for (const QPointer<Map>& map : std::as_const(_project->maps())) {
-            if (map && !map->sprites().isEmpty())
-                capture.sprites.insert(map->id(), map->sprites());
+            if (!map || map->sprites().isEmpty())
+                continue;
+            map->keySprites();
+            capture.sprites.insert(map->id(), map->sprites());
         }
     }
     return capture;
@@ -289,6 +291,7 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
     for (const QPointer<Map>& map : maps) {
         if (!map)
             continue;
+        map->keySprites();
         QList<Map::PlacedSprite> sprites;
         sprites.reserve(map->sprites().size());
         bool changed = false;

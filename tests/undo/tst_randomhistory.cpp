@@ -2726,6 +2726,12 @@ private:
                     return fail(QStringLiteral("exact"),
                                 QStringLiteral("%1 left %2 showing %3 instead of %4")
                                     .arg(what, describe(place), shown(is), shown(wanted)));
+                // A structure step that gives the cell the owed tile itself
+                // settles what was owed there.
+                const auto settled = place.kind == MapCell && !step.tileKeys.isEmpty() ? _owed.constFind(place)
+                                                                                        : _owed.cend();
+                if (settled != _owed.cend() && is == resolved(settled->first, _now))
+                    _owed.erase(settled);
                 continue;
             }
             _conflicted = true;
