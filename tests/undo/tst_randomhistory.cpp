@@ -53,12 +53,25 @@ namespace {
 // The seeds every run checks; kept small enough for the suite.
 constexpr int kDefaultSeeds = 40;
 constexpr int kDefaultLooseSeeds = 12;
-// Seeds past the default range that the default run also makes: each is the
-// first found to catch a fault the range misses (73: a tile order an
-// Undo+Redo pair merged, carried over to a later undo; 502: of equal placed
-// sprites, the one a step removed put back in another's place).
-const QList<quint64> kKeptSeeds { 73, 502 };
 constexpr int kDefaultOperations = 100;
+// Seeds past the default range that the default run also makes, each with
+// its number of operations: each is the first found to catch a fault the
+// range misses (73: a tile order an Undo+Redo pair merged, carried over to a
+// later undo; 502: of equal placed sprites, the one a step removed put back
+// in another's place; 5291: equal placed sprites told apart by value alone;
+// 5941: a placed sprite coming back read by number, not by key, where only
+// the step's order names its bank; 6110: a tile a delete's undo gave back
+// still owed, and written again over what a later undo puts back; 37 of 300
+// operations: the cells under blocks a resize took away compared where they
+// lay before it).
+struct KeptSeed
+{
+    quint64 seed;
+    int operations;
+};
+const QList<KeptSeed> kKeptSeeds { { 73, kDefaultOperations },   { 502, kDefaultOperations },
+                                   { 5291, kDefaultOperations }, { 5941, kDefaultOperations },
+                                   { 6110, kDefaultOperations }, { 37, 300 } };
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
 constexpr int kMaxMaps = 4;
@@ -2970,7 +2983,7 @@ private slots:
     void histories_data()
     {
         const bool defaults = settings.firstSeed == 1 && settings.seeds == kDefaultSeeds;
-        seedRows(settings.seeds, defaults ? kKeptSeeds : QList<quint64>());
+        seedRows(settings.seeds, defaults ? kKeptSeeds : QList<KeptSeed>());
     }
     // Undo takes back the newest step of all, redo the step undone last,
     // with Undo+Redo pairs on any stack between: undoing every step gives the
@@ -2990,7 +3003,7 @@ private:
         int checkedFirst = 0;
         int checkedLast = 0;
     };
-    static void seedRows(int seeds, const QList<quint64>& kept = {});
+    static void seedRows(int seeds, const QList<KeptSeed>& kept = {});
     static void runSeed(bool inOrder, Counts& counts);
     static void summary(const char* name, const Counts& counts);
 
@@ -2998,30 +3011,38 @@ private:
     Counts _loose;
 };
 
-void TestRandomHistory::seedRows(int seeds, const QList<quint64>& kept)
+void TestRandomHistory::seedRows(int seeds, const QList<KeptSeed>& kept)
 {
     QTest::addColumn<quint64>("seed");
-    QList<quint64> all;
+    QTest::addColumn<int>("operations");
+    QList<KeptSeed> all;
     for (int s = 0; s < seeds; ++s)
-        all << quint64(settings.firstSeed + s);
+        all.append({ quint64(settings.firstSeed + s), settings.operations });
     all << kept;
-    for (const quint64 seed : std::as_const(all))
-        QTest::addRow("seed %llu", static_cast<unsigned long long>(seed)) << seed;
+    for (const KeptSeed& row : std::as_const(all)) {
+        if (row.operations == kDefaultOperations)
+            QTest::addRow("seed %llu", static_cast<unsigned long long>(row.seed)) << row.seed << row.operations;
+        else
+            QTest::addRow("seed %llu, %d operations", static_cast<unsigned long long>(row.seed), row.operations)
+                << row.seed << row.operations;
+    }
 }
 
 void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
 {
     QFETCH(quint64, seed);
+    QFETCH(int, operations);
     Run run(seed, {}, true, inOrder);
-    if (run.run(settings.operations)) {
+    if (run.run(operations)) {
         ++counts.passed;
         counts.checkedFirst += run.checkedFirst();
         counts.checkedLast += run.checkedLast();
         return;
     }
     ++counts.failed;
-    QString report = QStringLiteral("seed %1 failed (rerun alone with -seed %1):\n  %2\n  operations:\n")
+    QString report = QStringLiteral("seed %1 failed (rerun alone with -seed %1 -ops %2):\n  %3\n  operations:\n")
                          .arg(seed)
+                         .arg(operations)
                          .arg(run.failure());
     for (int i = 0; i < run.log().size(); ++i)
         report += QStringLiteral("    %1\n").arg(run.log()[i]);
