@@ -165,6 +165,8 @@ public:
             int place = 0;
             Map::PlacedSprite sprite;
             quint32 key = 0;
+            // The map's origin then: a resize since moves where it goes back.
+            QPoint origin;
         };
         struct Applied
         {

@@ -103,13 +103,15 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
                 forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
         }
         for (auto it = captured.sprites.cbegin(); it != captured.sprites.cend(); ++it) {
+            const Map* map = _project ? _project->map(it.key()).data() : nullptr;
+            const QPoint origin = map ? map->origin() : QPoint();
             for (int place = 0; place < it->size(); ++place) {
                 const Map::PlacedSprite& sprite = it->at(place);
                 if (sprite.bank != bank->id() || !sprite.animation.isNull() || sprite.sprite < 0
                     || sprite.sprite >= before.order.size() || !gone[size_t(sprite.sprite)])
                     continue;
                 after.applied->dropped.append(
-                    { it.key(), place, sprite, before.order.keys().at(sprite.sprite) });
+                    { it.key(), place, sprite, before.order.keys().at(sprite.sprite), origin });
             }
         }
         after.madeDropped = after.applied->dropped;
@@ -258,10 +260,11 @@ QList<EditRecorder::SpriteBankEdit::Dropped> EditRecorder::toPutBack(const Sprit
         if (map && left != replaced.applied->spritesLeft.cend() && map->sprites() == left.value())
             continue;
         for (qsizetype i = 0; i < replaced.madeDropped.size(); ++i) {
+            // The same placed sprite, by its key: a resize since may have
+            // moved it.
             const SpriteBankEdit::Dropped& made = replaced.madeDropped.at(i);
-            Map::PlacedSprite alike = made.sprite;
-            alike.sprite = sprite.sprite.sprite;
-            if (used.at(i) || made.map != sprite.map || made.key != sprite.key || alike != sprite.sprite)
+            if (used.at(i) || made.map != sprite.map || made.key != sprite.key
+                || made.sprite.key != sprite.sprite.key)
                 continue;
             used[i] = true;
             sprite.place = made.place;
@@ -300,7 +303,7 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
             if (sprite.bank == bank->id() && sprite.animation.isNull() && sprite.sprite >= 0
                 && sprite.sprite < limit) {
                 if (gone[size_t(sprite.sprite)]) {
-                    dropped->append({ map->id(), place, sprite, keyOf(numbering, sprite.sprite) });
+                    dropped->append({ map->id(), place, sprite, keyOf(numbering, sprite.sprite), map->origin() });
                     changed = true;
                     continue;
                 }
@@ -310,14 +313,23 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
             }
             sprites.append(sprite);
         }
+        const QRect onMap(QPoint(), map->tileMap() ? map->tileMap()->size() * TileMap::CellPixels : QSize());
         for (const SpriteBankEdit::Dropped* sprite : back.value(map->id())) {
-            const int number = bank->numberOf(sprite->key);
-            if (number < 0)
-                continue;
             // Each comes back, also when an equal one stands there: two
-            // placed alike are two placed sprites.
+            // placed alike are two placed sprites. It goes where the cells
+            // it stood on lie now. One that cannot come back, its sprite
+            // gone or its cells cut away by a resize, stays owed: this
+            // apply keeps it as dropped, for the next one to put back.
+            const int number = bank->numberOf(sprite->key);
             Map::PlacedSprite placed = sprite->sprite;
             placed.sprite = number;
+            const QPoint moved = (map->origin() - sprite->origin) * TileMap::CellPixels;
+            placed.x += moved.x();
+            placed.y += moved.y();
+            if (number < 0 || !onMap.contains(placed.x, placed.y)) {
+                dropped->append(*sprite);
+                continue;
+            }
             sprites.insert(std::clamp<qsizetype>(sprite->place, 0, sprites.size()), placed);
             changed = true;
         }

@@ -150,6 +150,8 @@ private slots:
     void placedSpritesRestored();
     void copyRedoneOverItsOwnPictureUndoesNothing();
     void placedSpriteComesBackWhereItsDeleteLeftIt();
+    void placedSpriteComesBackWhereItsCellsLieNow_data();
+    void placedSpriteComesBackWhereItsCellsLieNow();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -686,6 +688,48 @@ void TestEditRecorder::placedSpriteComesBackWhereItsDeleteLeftIt()
     bankStack->redo();
     bankStack->undo();
     QCOMPARE(f.map->sprites(), first.mid(1));
+}
+
+void TestEditRecorder::placedSpriteComesBackWhereItsCellsLieNow_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QList<QPoint>>("back");
+
+    QTest::newRow("two columns added on the left")
+        << QPoint(16, 8) << QSize(6, 4) << int(Qt::AlignRight) << QList<QPoint> { QPoint(32, 8) };
+    QTest::newRow("a row added on top, centred")
+        << QPoint(16, 8) << QSize(4, 6) << int(Qt::AlignCenter) << QList<QPoint> { QPoint(16, 16) };
+    // Its cells are gone: it cannot come back on the map.
+    QTest::newRow("its column cut away") << QPoint(0, 8) << QSize(2, 4) << int(Qt::AlignRight) << QList<QPoint>();
+}
+
+// A resize made while its sprite was deleted moves the cells a placed sprite
+// stood on: the delete's undo puts it back on them, not on the old pixels.
+void TestEditRecorder::placedSpriteComesBackWhereItsCellsLieNow()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QSize, size);
+    QFETCH(int, alignment);
+    QFETCH(QList<QPoint>, back);
+
+    Fixture f;
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 1;
+    placed.x = at.x();
+    placed.y = at.y();
+    f.map->sprites().append(placed);
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    QVERIFY(f.map->sprites().isEmpty());
+
+    f.map->resize(size, Qt::Alignment(alignment));
+    f.stack(BankOwner)->undo();
+    QList<QPoint> places;
+    for (const Map::PlacedSprite& sprite : f.map->sprites())
+        places.append(QPoint(sprite.x, sprite.y));
+    QCOMPARE(places, back);
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)

@@ -2476,6 +2476,11 @@ private:
             return true;
         if (change.place.kind == TileOrder || change.place.kind == SpriteOrder)
             return false;
+        // A step that resizes the map drops the placed sprites that no
+        // longer lie on it, whenever they were placed.
+        if (change.place.kind == PlacedSprite && step.places.contains(Place(MapSize, change.place.document))
+            && offMap(change.place.item, after.maps.value(change.place.document)))
+            return true;
         // A placement the step adds or removes draws its block's first frame
         // as it is now, or takes its cells with it.
         if (change.place.kind == MapCell && change.place.layer == 1) {
@@ -2506,6 +2511,18 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether a placed sprite (placedItem) lies off the map.
+    static bool offMap(const QString& item, const MapView& map)
+    {
+        static const QRegularExpression at(QStringLiteral(" at \\((-?\\d+),(-?\\d+)\\)"));
+        const QRegularExpressionMatch found = at.match(item);
+        if (!found.hasMatch())
+            return false;
+        const QPoint pixel = QPoint(found.captured(1).toInt(), found.captured(2).toInt())
+            + map.origin * TileMap::CellPixels;
+        return !QRect(QPoint(), map.layerSize[0] * TileMap::CellPixels).contains(pixel);
     }
 
     // Whether an object layer cell shows, under a placement, its block's first
