@@ -61,9 +61,11 @@ constexpr int kDefaultOperations = 100;
 // in another's place; 5291: equal placed sprites told apart by value alone;
 // 5941: a placed sprite coming back read by number, not by key, where only
 // the step's order names its bank; 6110: a tile a delete's undo gave back
-// still owed, and written again over what a later undo puts back; 37 of 300
-// operations: the cells under blocks a resize took away compared where they
-// lay before it).
+// still owed, and written again over what a later undo puts back; 258: a
+// placed sprite a sprite delete's undo could not put back, lost instead of
+// owed to the next apply; 2825: that sprite found again by value, not by its
+// key, after a resize moved it; 37 of 300 operations: the cells under blocks
+// a resize took away compared where they lay before it).
 struct KeptSeed
 {
     quint64 seed;
@@ -71,7 +73,8 @@ struct KeptSeed
 };
 const QList<KeptSeed> kKeptSeeds { { 73, kDefaultOperations },   { 502, kDefaultOperations },
                                    { 5291, kDefaultOperations }, { 5941, kDefaultOperations },
-                                   { 6110, kDefaultOperations }, { 37, 300 } };
+                                   { 6110, kDefaultOperations }, { 258, kDefaultOperations },
+                                   { 2825, kDefaultOperations }, { 37, 300 } };
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
 constexpr int kMaxMaps = 4;
