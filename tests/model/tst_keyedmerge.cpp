@@ -124,7 +124,8 @@ void TestKeyedMerge::applyRowsAsTheWholeMerge()
         const Grid expected = KeyedMerge::applied(c.live, c.replaced, c.toLive, c.state, c.toLive);
         KeyedMerge::Differences differ;
         QVERIFY(KeyedMerge::differingRows(c.replaced, c.state, differ));
-        // Rows held by the map alone are written where they lie.
+        // Every other seed the map holds its rows alone, and the rows that
+        // change are written where they lie.
         Grid result = seed % 2 == 0 ? c.live : ownRows(c.live);
         std::vector<const Cell*> found;
         for (const QList<Cell>& row : std::as_const(result))
