@@ -13,6 +13,11 @@
 // ones it puts back, written from plain copies of the recorded cells into
 // plain arrays of the map's size through the move's permutation. Goals: each
 // within 3x its floor. The same without a move since is printed beside.
+// Both sides of an undo or redo run on data they have just gone through: the
+// floor's plain copies are made right before it runs, so ours first makes
+// the same apply and its opposite, untimed. The first apply of each map, on
+// what the round of the maps before left in the caches, is printed beside,
+// against the same floor, with no goal.
 // Memory: the move adds to what the steps hold less than one map's cells
 // (renumbering every step's rows at the move would copy them); the least a
 // renumbering of the steps can keep is nothing, so the goal is that bound.
@@ -198,6 +203,9 @@ struct Applied
 {
     double best = 1e300;
     double total = 0;
+    // The first apply of each map.
+    double firstBest = 1e300;
+    double firstTotal = 0;
     double floor = 1e300;
     double floorTotal = 0;
     int count = 0;
@@ -289,17 +297,22 @@ int runCase(const Case& c, int side, int mapCount)
                 const Map::State& state = undo ? top->before() : top->after();
                 PlainMap floorMap(*maps.at(m));
                 const StepRows floorStep(top->before(), top->after(), state);
-                const double ms = BenchTimer::onceMs([&] {
-                    if (undo)
+                const auto apply = [&](bool back) {
+                    if (back)
                         stack->undo();
                     else
                         stack->redo();
-                });
+                };
+                const double first = BenchTimer::onceMs([&] { apply(undo); });
+                apply(!undo);
+                const double ms = BenchTimer::onceMs([&] { apply(undo); });
                 const double floorMs = BenchTimer::onceMs(
                     [&] { floorStep.writeBack(floorMap, renumber ? &permutation : nullptr); });
                 Applied& side = result[undo ? 0 : 1];
                 side.best = std::min(side.best, ms);
                 side.total += ms;
+                side.firstBest = std::min(side.firstBest, first);
+                side.firstTotal += first;
                 side.floor = std::min(side.floor, floorMs);
                 side.floorTotal += floorMs;
                 ++side.count;
@@ -316,6 +329,9 @@ int runCase(const Case& c, int side, int mapCount)
     applyTop(plain, false);
     const Applied& undone = after[0];
     const Applied& redone = after[1];
+    const auto mean = [](const Applied(&sides)[2], double Applied::*total) {
+        return (sides[0].*total + sides[1].*total) / (sides[0].count + sides[1].count);
+    };
 
     std::printf("%s, %d maps of %dx%d on one tile set, %d steps on %d stacks: moveTile(%d, %d) and back, "
                 "%d moves\n",
@@ -323,13 +339,12 @@ int runCase(const Case& c, int side, int mapCount)
     BenchTimer::reportGoal("  a move, with the steps (best)", moveMs, moveFloorMs, TimeGoal);
     BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, undone.floor, TimeGoal);
     BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, redone.floor, TimeGoal);
+    BenchTimer::report("  the same undo, the first of its map (best)", undone.firstBest, undone.floor);
     std::printf(
-        "  undo and redo of a step (mean) %.4f ms, floor %.4f ms; with nothing renumbered since %.4f ms, "
-        "floor %.4f ms\n",
-        (undone.total + redone.total) / (undone.count + redone.count),
-        (undone.floorTotal + redone.floorTotal) / (undone.count + redone.count),
-        (plain[0].total + plain[1].total) / (plain[0].count + plain[1].count),
-        (plain[0].floorTotal + plain[1].floorTotal) / (plain[0].count + plain[1].count));
+        "  undo and redo of a step (mean) %.4f ms, floor %.4f ms; the first of each map %.4f ms; with "
+        "nothing renumbered since %.4f ms, floor %.4f ms\n",
+        mean(after, &Applied::total), mean(after, &Applied::floorTotal), mean(after, &Applied::firstTotal),
+        mean(plain, &Applied::total), mean(plain, &Applied::floorTotal));
     const qint64 mapBytes = qint64(side) * side * 2 * qint64(sizeof(TileMap::TileData));
     std::printf(
         "  goal: the move adds less than one map's cells to what is held (%.3f MiB; one map %.2f MiB; "

@@ -103,52 +103,64 @@ public:
         return result;
     }
 
-    // Whether the grids are of one shape (sameShape), and then in `rows`
-    // the rows that do not share their data, increasing: the only ones
-    // `applied` may change where both sides read their numbers alike. Their
-    // cells are compared only when applied (applyRows).
-    template<typename Cell>
-    static bool differingRows(const Grid<Cell>& a, const Grid<Cell>& b, std::vector<qsizetype>& rows)
+    // Where two grids of one shape differ (differingRows).
+    struct Differences
     {
-        rows.clear();
+        // The rows that do not share their data, increasing.
+        std::vector<qsizetype> rows;
+        // Of each, increasing, the columns where an apply between the two
+        // grids may write (the cells that differ, and the hidden ones, which
+        // show alike whatever they name), row after row: those of rows[i]
+        // end at ends[i]. None for a row of equal cells: no apply changes it.
+        std::vector<qint32> columns;
+        std::vector<size_t> ends;
+    };
+
+    // Whether the grids are of one shape (sameShape), and then in `differ`
+    // where they differ: the only rows and columns `applied` may change
+    // where both sides read their numbers alike (applyRows).
+    template<typename Cell>
+    static bool differingRows(const Grid<Cell>& a, const Grid<Cell>& b, Differences& differ)
+    {
+        differ = Differences();
         if (a.size() != b.size())
             return false;
         const QList<Cell>* first = a.constData();
         const QList<Cell>* second = b.constData();
         for (qsizetype y = 0; y < a.size(); ++y) {
             if (first[y].size() != second[y].size()) {
-                rows.clear();
+                differ = Differences();
                 return false;
             }
             if (first[y].constData() != second[y].constData())
-                rows.push_back(y);
+                differ.rows.push_back(y);
+        }
+        for (const qsizetype y : differ.rows) {
+            noteColumns(first[y], second[y], differ.columns);
+            differ.ends.push_back(differ.columns.size());
         }
         return true;
     }
 
     // `applied` in place for grids of one shape whose sides read their
-    // numbers alike (equal translations), given the rows of `replaced` and
-    // `state` that do not share their data (differingRows): no other row
-    // changes, nor one they hold alike. Only the rows that change are
-    // written; returns whether any did.
+    // numbers alike (equal translations), given where `replaced` and `state`
+    // differ (differingRows): no other cell changes. Only the rows that
+    // change are written, each taking the row of `state` where it comes out
+    // equal to it; returns whether any did.
     template<typename Cell>
     static bool applyRows(Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
-                          const Grid<Cell>& state, const Translation& stateToLive,
-                          const std::vector<qsizetype>& rows)
+                          const Grid<Cell>& state, const Translation& stateToLive, const Differences& differ)
     {
         bool changed = false;
-        for (const qsizetype y : rows) {
+        const qint32* columns = differ.columns.data();
+        size_t begin = 0;
+        for (size_t i = 0; i < differ.rows.size(); begin = differ.ends[i++]) {
+            const qsizetype y = differ.rows[i];
             if (y >= live.size())
                 break;
-            if (replaced.at(y) == state.at(y))
-                continue;
-            const QList<Cell>& was = std::as_const(live).at(y);
-            QList<Cell> now = row(was, replaced.at(y), replacedToLive, state.at(y), stateToLive, true);
-            // row gives back the live row itself where it changes nothing.
-            if (now.constData() == was.constData())
-                continue;
-            live[y] = std::move(now);
-            changed = true;
+            changed = applyColumns(live, y, replaced.at(y), replacedToLive, state.at(y), stateToLive,
+                                   columns + begin, columns + differ.ends[i])
+                || changed;
         }
         return changed;
     }
@@ -407,6 +419,101 @@ private:
     {
         return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(Cell)) == 0;
     }
+    template<typename Cell> static bool sameCells(const Cell* a, const Cell* b, qsizetype count)
+    {
+        return std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b),
+                           size_t(count) * sizeof(Cell))
+            == 0
+            || std::equal(a, a + count, b);
+    }
+
+    // Whether the live cell `in` takes what the step puts back there (`now`,
+    // having left `was`), and that in `cell`.
+    template<typename Cell>
+    static bool takes(const Cell& in, const Cell& was, const Translation& replacedToLive, const Cell& now,
+                      const Translation& stateToLive, bool sameNumbers, Cell& cell)
+    {
+        if (sameNumbers && shown(was, 0) && (sameBytes(now, was) || now == was))
+            return false; // read alike, shown alike only where the same: stays
+        cell = was;
+        cell.index = replacedToLive(cell.index);
+        if (!alike(cell, in))
+            return false;
+        cell = now;
+        cell.index = stateToLive(cell.index);
+        if (cell.index == NoMatch) {
+            // A hidden cell names no tile it needs.
+            if (shown(cell, 0))
+                return false;
+            cell.index = in.index;
+        }
+        return cell != in;
+    }
+
+    // The columns of two rows of one size where an apply may write
+    // (Differences), added to `columns`; none when the rows are equal.
+    template<typename Cell>
+    static void noteColumns(const QList<Cell>& a, const QList<Cell>& b, std::vector<qint32>& columns)
+    {
+        const size_t begin = columns.size();
+        bool differs = false;
+        for (qsizetype x = 0; x < a.size(); ++x) {
+            const bool same = sameBytes(a.at(x), b.at(x)) || a.at(x) == b.at(x);
+            if (same && shown(a.at(x), 0))
+                continue;
+            differs = differs || !same;
+            columns.push_back(qint32(x));
+        }
+        if (!differs)
+            columns.resize(begin);
+    }
+
+    // One row of applyRows: the live row at `y` takes what the step puts
+    // back at the columns from `first` to `last`, the only ones where it
+    // may. A row that comes out as the step's own takes that one; any other
+    // is written where it lies, copied first only when it is shared.
+    template<typename Cell>
+    static bool applyColumns(Grid<Cell>& live, qsizetype y, const QList<Cell>& replaced,
+                             const Translation& replacedToLive, const QList<Cell>& state,
+                             const Translation& stateToLive, const qint32* first, const qint32* last)
+    {
+        const QList<Cell>& row = std::as_const(live).at(y);
+        const qsizetype width = std::min(row.size(), replaced.size());
+        while (last != first && last[-1] >= width)
+            --last;
+        const Cell* was = replaced.constData();
+        const Cell* now = state.constData();
+        const Cell* in = row.constData();
+        Cell cell;
+        const auto put = [&](qint32 x) {
+            return takes(in[x], was[x], replacedToLive, now[x], stateToLive, true, cell);
+        };
+        const qint32* x = first;
+        while (x != last && !put(*x))
+            ++x;
+        if (x == last)
+            return false;
+        // Elsewhere the step's sides hold equal cells: the row comes out as
+        // the step's own where it holds those and the columns come out so.
+        bool asState = row.size() == state.size();
+        qsizetype from = 0;
+        for (const qint32* at = first; asState && at != last; from = *at++ + 1) {
+            const Cell comes = put(*at) ? cell : in[*at];
+            asState = sameCells(in + from, now + from, *at - from)
+                && (sameBytes(comes, now[*at]) || comes == now[*at]);
+        }
+        if (asState && sameCells(in + from, now + from, row.size() - from)) {
+            live[y] = state;
+            return true;
+        }
+        Cell* out = live[y].data();
+        in = out;
+        for (; x != last; ++x) {
+            if (put(*x))
+                out[*x] = cell;
+        }
+        return true;
+    }
 
     template<typename Cell> static auto shown(const Cell& cell, int) -> decltype(bool(cell.visible))
     {
@@ -492,21 +599,7 @@ private:
         const Cell* in = live.constData();
         // Whether the cell at x takes what the step puts back, and that.
         const auto put = [&](qsizetype x, Cell& cell) {
-            if (sameNumbers && shown(was[x], 0) && (sameBytes(now[x], was[x]) || now[x] == was[x]))
-                return false; // read alike, shown alike only where the same: stays
-            cell = was[x];
-            cell.index = replacedToLive(cell.index);
-            if (!alike(cell, in[x]))
-                return false;
-            cell = now[x];
-            cell.index = stateToLive(cell.index);
-            if (cell.index == NoMatch) {
-                // A hidden cell names no tile it needs.
-                if (shown(cell, 0))
-                    return false;
-                cell.index = in[x].index;
-            }
-            return cell != in[x];
+            return takes(in[x], was[x], replacedToLive, now[x], stateToLive, sameNumbers, cell);
         };
         Cell cell;
         qsizetype x = 0;
@@ -523,11 +616,7 @@ private:
             if (put(x, cell))
                 out[x] = cell;
         }
-        if ((result.size() == state.size()
-             && std::memcmp(static_cast<const void*>(result.constData()), static_cast<const void*>(now),
-                            size_t(state.size()) * sizeof(Cell))
-                 == 0)
-            || result == state)
+        if (result.size() == state.size() && sameCells(result.constData(), now, state.size()))
             return state;
         return result;
     }

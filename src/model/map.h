@@ -185,15 +185,16 @@ public:
     // A structure step gave the cell its tile back: that tile is owed there
     // no more, and a later apply writing what stood in for it writes that.
     void tileGivenBack(int layer, const QPoint& cell, quint32 key);
-    // Where a step's two states differ: in shape, or else in which rows of
-    // each layer (increasing). Found once for the pair, kept with the layers
-    // it was found between to know them again, and given to every apply of
-    // the step, which then reads no other row of theirs.
+    // Where a step's two states differ: in shape, or else in which rows and
+    // columns of each layer (KeyedMerge::Differences). Found once for the
+    // pair, kept with the layers it was found between to know them again,
+    // and given to every apply of the step, which then reads no other cell
+    // of theirs.
     struct StepRows
     {
         bool found = false;
         bool reshapes = false;
-        std::vector<qsizetype> differ[2];
+        KeyedMerge::Differences differ[2];
         TileMap::Rows between[2][2]; // by side, then layer
     };
     static StepRows stepRows(const State& a, const State& b);
@@ -284,7 +285,13 @@ private:
     // left (KeyedMerge::applyRows) and announces them; whether any changed.
     static bool putBackRows(TileMap* cells, const TileMap::Rows& replaced,
                             const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
-                            const KeyedMerge::Translation& stateToLive, const std::vector<qsizetype>& rows);
+                            const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& rows);
+    // The apply of a step with nothing but its cells to merge (onlyCells),
+    // read alike on both sides: the rows it changed put back, and the apply
+    // noted as the whole merge would note it.
+    void putBackCells(const State& state, const State& replaced,
+                      const KeyedMerge::Translation& replacedToLive,
+                      const KeyedMerge::Translation& stateToLive, const StepRows& rows, Applied* applied);
     // Where the states differ: `kept` when it was found between them, else
     // found and kept there.
     static const StepRows& rowsBetween(const State& state, const State& replaced, StepRows& kept);

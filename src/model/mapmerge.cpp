@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 
 #include "model/keyedmerge.h"
@@ -203,30 +204,13 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     // the state.
     const std::vector<quint32> goneKeys = state.tileNumbering.standInsIn(live);
     const std::vector<quint32> replacedGone = replaced.tileNumbering.standInsIn(live);
-    StepRows ownRows;
-    const StepRows& stepDiffers = rowsBetween(state, replaced, applied ? applied->rows : ownRows);
+    std::optional<StepRows> ownRows;
+    const StepRows& stepDiffers = rowsBetween(state, replaced, applied ? applied->rows : ownRows.emplace());
     // The common step, cells and nothing else to merge: only the rows it
-    // changed are read, and the apply is noted as the whole merge below
-    // would note it.
+    // changed are read.
     if (!stepDiffers.reshapes && replacedToLive == stateToLive && goneKeys.empty() && replacedGone.empty()
         && onlyCells(state, replaced, applied)) {
-        bool changed = putBackRows(_tileMap, replaced.tiles, replacedToLive, state.tiles, stateToLive,
-                                   stepDiffers.differ[0]);
-        changed = putBackRows(_objectMap, replaced.objects, replacedToLive, state.objects, stateToLive,
-                              stepDiffers.differ[1])
-            || changed;
-        if (applied) {
-            State lists;
-            lists.origin = _origin;
-            applied->found = lists;
-            applied->left = std::move(lists);
-            applied->unchangedUnderBlocks.clear();
-            applied->owedSprites.clear();
-            applied->paid.clear();
-            applied->seen = true;
-        }
-        if (changed)
-            emit restored();
+        putBackCells(state, replaced, replacedToLive, stateToLive, stepDiffers, applied);
         return;
     }
     const auto* project = qobject_cast<const Project*>(parent());

@@ -44,14 +44,47 @@ const Map::StepRows& Map::rowsBetween(const State& state, const State& replaced,
     return kept;
 }
 
-bool Map::putBackRows(TileMap* cells, const TileMap::Rows& replaced, const KeyedMerge::Translation& replacedToLive,
-                      const TileMap::Rows& state, const KeyedMerge::Translation& stateToLive,
-                      const std::vector<qsizetype>& rows)
+bool Map::putBackRows(TileMap* cells, const TileMap::Rows& replaced,
+                      const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
+                      const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& rows)
 {
-    if (!cells || !cells->editCells([&](TileMap::Rows& cellRows) {
+    if (rows.rows.empty() || !cells || !cells->editCells([&](TileMap::Rows& cellRows) {
             return KeyedMerge::applyRows(cellRows, replaced, replacedToLive, state, stateToLive, rows);
         }))
         return false;
     emit cells->tilesChanged();
     return true;
+}
+
+void Map::putBackCells(const State& state, const State& replaced,
+                       const KeyedMerge::Translation& replacedToLive,
+                       const KeyedMerge::Translation& stateToLive, const StepRows& rows, Applied* applied)
+{
+    bool changed
+        = putBackRows(_tileMap, replaced.tiles, replacedToLive, state.tiles, stateToLive, rows.differ[0]);
+    changed = putBackRows(_objectMap, replaced.objects, replacedToLive, state.objects, stateToLive,
+                          rows.differ[1])
+        || changed;
+    // Found and left: no list, only the origin. Most often an apply before
+    // left it so already, and nothing is written.
+    const auto onlyOrigin = [this](const State& lists) {
+        return lists.tiles.isEmpty() && lists.objects.isEmpty() && lists.animations.isEmpty()
+            && lists.sprites.isEmpty() && lists.tileNumbering.isEmpty() && lists.spriteNumberings.isEmpty()
+            && lists.origin == _origin;
+    };
+    if (applied
+        && !(applied->seen && onlyOrigin(applied->found) && onlyOrigin(applied->left)
+             && applied->unchangedUnderBlocks.isEmpty() && applied->owedSprites.isEmpty()
+             && applied->paid.isEmpty())) {
+        State lists;
+        lists.origin = _origin;
+        applied->found = lists;
+        applied->left = std::move(lists);
+        applied->unchangedUnderBlocks.clear();
+        applied->owedSprites.clear();
+        applied->paid.clear();
+        applied->seen = true;
+    }
+    if (changed)
+        emit restored();
 }

@@ -118,7 +118,11 @@ public:
     // The cached render (null while it is not built) and its release, which
     // makes the next renderArea render every cell again.
     const QImage& image() const { return _image; }
-    void dropImage() { _image = QImage(); }
+    void dropImage()
+    {
+        if (!_image.isNull())
+            _image = QImage();
+    }
 
     // Replaces every cell; the height is the number of rows, the width the
     // size of the first row. Emits tilesChanged().

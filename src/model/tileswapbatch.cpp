@@ -56,7 +56,10 @@ std::vector<int> TileSwapBatch::take()
     return to;
 }
 
-bool TileSwapBatch::renumber(TileMap::Rows& rows, const std::vector<int>& to)
+// Aligned to a cache line: the scan of every cell is a tight loop whose
+// speed depends on where it falls among the instruction fetch blocks, which
+// would otherwise move with whatever code is linked before it.
+__attribute__((aligned(64))) bool TileSwapBatch::renumber(TileMap::Rows& rows, const std::vector<int>& to)
 {
     const int limit = int(to.size());
     const int* table = to.data();
