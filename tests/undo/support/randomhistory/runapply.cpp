@@ -1,9 +1,10 @@
 // An undo or redo of one step: what it may change, and what it must put back.
 
+#include "undo/support/randomhistory/run.h"
+
 #include <QRegularExpression>
 #include <QUndoStack>
 
-#include "undo/support/randomhistory/run.h"
 
 namespace History {
 

@@ -1,6 +1,8 @@
 // The edits a run makes through the editors' entry points, and the copy and
 // paste of map cells.
 
+#include "undo/support/randomhistory/run.h"
+
 #include <algorithm>
 
 #include "model/animatedblocks.h"
@@ -8,7 +10,6 @@
 #include "model/tilemap.h"
 #include "undo/support/randomhistory/editors.h"
 #include "undo/support/randomhistory/pictures.h"
-#include "undo/support/randomhistory/run.h"
 #include "undo/support/randomhistory/runsettings.h"
 
 namespace History {
