@@ -60,8 +60,10 @@ endfunction()
 # linked to its subsystem's library, the libraries listed in
 # QUORVANE_TEST_LINKS_<name> and that subsystem's tests/<subsystem>/support
 # files, which are compiled once into a small library of their own rather
-# than once per test. tests/layering checks the include layering of src/ and
-# belongs to no library.
+# than once per test. A test's own support files, those of tst_<name>.cpp
+# alone, lie in tests/<subsystem>/support/<name>/ and are compiled into that
+# test only. tests/layering checks the include layering of src/ and belongs
+# to no library.
 function(quorvane_tests)
     quorvane_test_common()
     foreach(name ${QUORVANE_SUBSYSTEMS})
@@ -79,7 +81,10 @@ function(quorvane_tests)
         endif()
         foreach(test ${tests})
             get_filename_component(base ${test} NAME_WE)
-            quorvane_test(${name}_${base} ${test})
+            string(REGEX REPLACE "^tst_" "" own ${base})
+            file(GLOB own CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/support/${own}/*.cpp
+                ${CMAKE_SOURCE_DIR}/tests/${name}/support/${own}/*.h)
+            quorvane_test(${name}_${base} ${test} ${own})
             target_link_libraries(${name}_${base} PRIVATE ${links})
         endforeach()
     endforeach()

@@ -1,0 +1,95 @@
+// The project
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUndoStack>
+#include <QUuid>
+
+#include <memory>
+
+#include "model/map.h"
+#include "model/mapobjects.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/spriteanim.h"
+#include "model/spritebank.h"
+#include "model/tile.h"
+#include "model/tileanimation.h"
+#include "model/tileset.h"
+#include "undo/editrecorder.h"
+#include "undo/support/undotestsupport.h"
+#include "undo/undostackprovider.h"
+
+namespace History {
+
+struct Fixture
+{
+    UndoTest::FakeClock clock;
+    UndoStackProvider provider;
+    std::unique_ptr<Project> project = std::make_unique<Project>();
+    QPointer<Palette> palette;
+    QPointer<TileSet> tiles;
+    QPointer<MapObjects> blocks;
+    QList<QPointer<TileAnimation>> blockList;
+    QPointer<SpriteBank> bank;
+    QPointer<SpriteAnim> animation;
+    QList<QPointer<Map>> maps;
+    // The document in front: the recorder's commands go on its stack, as on
+    // the undo group's active stack.
+    QUuid front;
+    std::unique_ptr<EditRecorder> recorder;
+
+    explicit Fixture(quint64 seed);
+    // File > Close and Open of the project saved just before: a new project
+    // with empty stacks; false with the message in error when the save or
+    // the load refuses.
+    bool reopen(QString* error);
+    void makeRecorder()
+    {
+        recorder = std::make_unique<EditRecorder>(
+            project.get(), [this](const QUuid&) { return provider.undoStackFor(front); });
+    }
+    ~Fixture()
+    {
+        // As the shell does: the recorder first, then the stacks, then the
+        // project.
+        recorder.reset();
+        provider.clear();
+        project.reset();
+    }
+
+    // The documents in a fixed order: tile set, block list, sprite bank,
+    // then the maps as they were made.
+    QList<QUuid> documents() const
+    {
+        QList<QUuid> ids { tiles->id(), blocks->id(), bank->id() };
+        for (const QPointer<Map>& map : maps)
+            ids.append(map->id());
+        return ids;
+    }
+    QString nameOf(const QUuid& id) const
+    {
+        if (id == tiles->id())
+            return QStringLiteral("Tiles");
+        if (id == blocks->id())
+            return QStringLiteral("Blocks");
+        if (id == bank->id())
+            return QStringLiteral("Hero");
+        for (const QPointer<Map>& map : maps) {
+            if (map->id() == id)
+                return map->name();
+        }
+        for (const QPointer<TileAnimation>& block : blockList) {
+            if (block->id() == id)
+                return block->name();
+        }
+        if (animation->id() == id)
+            return animation->name();
+        return id.toString();
+    }
+    QUndoStack* stackOf(const QUuid& id) const { return provider.stacks().value(id); }
+};
+
+} // namespace History

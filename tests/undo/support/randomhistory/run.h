@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMimeData>
+#include <QPair>
+#include <QPoint>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "undo/support/randomhistory/fixture.h"
+#include "undo/support/randomhistory/op.h"
+#include "undo/support/randomhistory/pictureids.h"
+#include "undo/support/randomhistory/place.h"
+#include "undo/support/randomhistory/placediff.h"
+#include "undo/support/randomhistory/random.h"
+#include "undo/support/randomhistory/step.h"
+#include "undo/support/randomhistory/view.h"
+
+class QUndoCommand;
+class QUndoStack;
+
+namespace History {
+
+// A run: operations made one by one, each followed by its checks.
+//
+// Told in three files: run.cpp (the run, its steps and final checks),
+// runedit.cpp (the edits and the copy and paste of cells) and runapply.cpp
+// (an undo or redo of one step and what it may change).
+class Run
+{
+public:
+    Run(quint64 seed, const QList<Op>& ops, bool generate, bool inOrder);
+
+    // Makes the operations (or generates `count` of them) and the final
+    // checks; false with failure() set on the first failed check.
+    bool run(int count);
+
+    const QString& failure() const { return _failure; }
+    const QString& category() const { return _category; }
+    const QList<Op>& ops() const { return _made; }
+    const QStringList& log() const { return _log; }
+    int failedAt() const { return _failedAt; }
+    bool conflicted() const { return _conflicted; }
+    int checkedFirst() const { return _checkedFirst; }
+    int checkedLast() const { return _checkedLast; }
+
+private:
+    View captureNow();
+    // The places of a tile or sprite that leaves its set show the first one
+    // left: a step that finds or puts back the one gone finds or puts back
+    // that one.
+    void noteSuccessors(const QList<quint32>& was, const QList<quint32>& now);
+    // A cell value as it reads in the view: a key gone from it as the key
+    // that succeeded it, where one is still there.
+    QString resolved(const QString& value, const View& view) const;
+    bool fail(const QString& category, const QString& message);
+    void recordOp(const Op& op) { _made.append(op); }
+    bool checkRange(const View& view, const QString& when);
+    // The commands on every stack, to see which an edit pushed.
+    QHash<QUuid, QPair<int, QList<const QUndoCommand*>>> stackContents() const;
+
+    // Makes one edit through the editors' entry points; returns what it did,
+    // or an empty text when it did nothing.
+    QString edit(const Op& op);
+    // MapGrid::copySelection: the cells of a selection, with the tile keys
+    // that let a paste find their tiles however they were renumbered since.
+    bool copyCells(const Op& op);
+    // The cells a paste wrote show the copied tiles, with the copied
+    // offsets, flips and visibility; a tile gone from the set since the
+    // copy cannot be shown.
+    bool checkPasted();
+    QString copiedText(const CellView& cell) const;
+
+    // File > Close and Open: the history starts again from the project as
+    // it was saved, which shows what it showed, its tiles under the same
+    // keys (cells copied before paste the same tiles after).
+    bool reopen();
+    bool make(const Op& op);
+    // The document whose stack holds the newest step done, or -1.
+    int newestDone() const;
+    // The document whose stack redoes the step undone last since the last
+    // edit, or -1.
+    int nextRedo() const;
+    QString labelOf(QUndoStack* stack, bool undo) const;
+    QString describe(const Place& place) const;
+
+    // Whether a place changed by an undo or redo of the step may change
+    // although the step's making did not change it: it shows a tile or
+    // sprite the step adds or removes (the cells of a deleted tile, a
+    // sprite placed with an inserted one since), or it is an object layer
+    // cell under a placement of a block whose frames the step changes (every
+    // placement of a block redraws, also one placed since).
+    bool excused(const Step& step, const Change& change, const View& before, const View& after) const;
+    // Whether an object layer cell shows, under a placement, its block's first
+    // frame as it is now: a block placed again by an undo or redo is drawn
+    // from its frames, as it is when the project is opened again.
+    bool showsPlacedFrame(const Place& place, const QString& value) const;
+    static bool showsPlacedFrame(const View& view, const Place& place, const QString& value);
+    // Undoes or redoes the step on top of the stack and checks that it
+    // changes only its own places, and puts back exactly those still as it
+    // left them. `pair` names the pair check it belongs to, if any.
+    // In a pair, `changed` takes the places the first changed, and the second
+    // is given them as `firstChanged`: a place the first left alone is the
+    // pair check's, whatever the step once left there; `pairStart` is what
+    // the places showed before the first.
+    bool apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* changed = nullptr,
+               const QSet<Place>* firstChanged = nullptr, const View* pairStart = nullptr);
+    bool pairs(const Op& op);
+    bool saveAndLoad();
+    // Every step done, undone newest first, then redone oldest first.
+    bool finish();
+
+    quint64 _seed;
+    Fixture _f;
+    QList<Op> _ops;
+    bool _generate;
+    Random _random;
+    // In order: undo and redo as a single stack would, with Undo+Redo pairs
+    // on any stack between; then the first and last pictures must come back,
+    // whatever the pairs met. Loose: undo and redo on any stack in any order.
+    bool _inOrder;
+    QList<const QUndoCommand*> _undoneSinceEdit;
+    std::function<QString(const QUuid&)> _nameOf;
+    PictureIds _pictures;
+    Documents _documents;
+    View _now;
+    // Keys gone from their set, and the key their places were given then.
+    QHash<quint32, quint32> _successors;
+    // Map cells owed a tile, with the stand-in that gives way to it.
+    QHash<Place, QPair<QString, QString>> _owed;
+    // While a tile set step is undone or redone: the first tile of the order
+    // it puts back.
+    quint32 _givenFirst = 0;
+    View _first;
+    // The cells copied last (the clipboard), as they were then.
+    struct Copied
+    {
+        std::unique_ptr<QMimeData> data;
+        QSize size;
+        QList<CellView> cells; // row by row
+        QHash<quint32, QPair<int, int>> tilePictures;
+    } _copied;
+    // The map and cell a paste just wrote the copied block to.
+    std::optional<std::pair<QUuid, QPoint>> _pasted;
+    QHash<const QUndoCommand*, Step> _steps;
+    int _serial = 0;
+    int _opIndex = 0;
+    int _failedAt = -1;
+    bool _conflicted = false;
+    int _checkedFirst = 0;
+    int _checkedLast = 0;
+    QList<Op> _made;
+    QStringList _log;
+    QString _failure;
+    QString _category;
+};
+
+} // namespace History

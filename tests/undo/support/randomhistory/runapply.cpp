@@ -1,0 +1,353 @@
+// An undo or redo of one step: what it may change, and what it must put back.
+
+#include "undo/support/randomhistory/run.h"
+
+#include <QRegularExpression>
+#include <QUndoStack>
+
+
+namespace History {
+
+namespace {
+
+QString shown(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("nothing") : value;
+}
+
+// Whether a placed sprite (placedItem) lies off the map.
+bool offMap(const QString& item, const MapView& map)
+{
+    static const QRegularExpression at(QStringLiteral(" at \\((-?\\d+),(-?\\d+)\\)"));
+    const QRegularExpressionMatch found = at.match(item);
+    if (!found.hasMatch())
+        return false;
+    const QPoint pixel
+        = QPoint(found.captured(1).toInt(), found.captured(2).toInt()) + map.origin * TileMap::CellPixels;
+    return !QRect(QPoint(), map.layerSize[0] * TileMap::CellPixels).contains(pixel);
+}
+
+// Whether a place value names a tile or sprite key the view no longer has.
+// Keys the step itself adds or removes (when given) do not count.
+bool namesGone(const QString& value, const View& view, const Step* step = nullptr)
+{
+    static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
+    for (auto match = keyed.globalMatch(value); match.hasNext();) {
+        const quint32 key = match.next().captured(1).toUInt();
+        if (step && (step->tileKeys.contains(key) || step->spriteKeys.contains(key)))
+            continue;
+        if (!view.tileKeys.contains(key) && !view.spriteKeys.contains(key))
+            return true;
+    }
+    return false;
+}
+
+// Whether a placement of one of the blocks covers the object layer cell.
+bool placedBy(const View& view, const Place& place, const QSet<QUuid>& blocks)
+{
+    const auto map = view.maps.constFind(place.document);
+    if (map == view.maps.cend())
+        return false;
+    for (const PlacementView& placement : map->placements) {
+        if (blocks.contains(placement.block)
+            && placement.area.contains(QPoint(place.x, place.y) + map->origin))
+            return true;
+    }
+    return false;
+}
+
+// Whether a place value names a sprite or tile the step adds or removes.
+bool namesKeyOf(const QString& value, const Step& step)
+{
+    static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
+    for (auto match = keyed.globalMatch(value); match.hasNext();) {
+        const quint32 key = match.next().captured(1).toUInt();
+        if (step.tileKeys.contains(key) || step.spriteKeys.contains(key))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Run::excused(const Step& step, const Change& change, const View& before, const View& after) const
+{
+    if (change.tileKeys.intersects(step.tileKeys) || change.spriteKeys.intersects(step.spriteKeys))
+        return true;
+    if (change.place.kind == TileOrder || change.place.kind == SpriteOrder)
+        return false;
+    // A step that resizes the map drops the placed sprites that no
+    // longer lie on it, whenever they were placed.
+    if (change.place.kind == PlacedSprite && step.places.contains(Place(MapSize, change.place.document))
+        && offMap(change.place.item, after.maps.value(change.place.document)))
+        return true;
+    // A placement the step adds or removes draws its block's first frame
+    // as it is now, or takes its cells with it.
+    if (change.place.kind == MapCell && change.place.layer == 1) {
+        for (const View* view : { &before, &after }) {
+            const auto map = view->maps.constFind(change.place.document);
+            if (map == view->maps.cend())
+                continue;
+            for (const PlacementView& placement : map->placements) {
+                if (!placement.area.contains(QPoint(change.place.x, change.place.y) + map->origin))
+                    continue;
+                Place own { Placement, change.place.document };
+                own.item = placementItem(placement, map->origin, _nameOf);
+                if (step.places.contains(own))
+                    return true;
+            }
+        }
+    }
+    if (change.place.kind == MapCell && change.place.layer == 1 && !step.blocks.isEmpty()) {
+        for (const View* view : { &before, &after }) {
+            const auto map = view->maps.constFind(change.place.document);
+            if (map == view->maps.cend())
+                continue;
+            for (const PlacementView& placement : map->placements) {
+                if (step.blocks.contains(placement.block)
+                    && placement.area.contains(QPoint(change.place.x, change.place.y) + map->origin))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Run::showsPlacedFrame(const Place& place, const QString& value) const
+{
+    return showsPlacedFrame(_now, place, value);
+}
+
+bool Run::showsPlacedFrame(const View& view, const Place& place, const QString& value)
+{
+    if (place.kind != MapCell || place.layer != 1)
+        return false;
+    const auto map = view.maps.constFind(place.document);
+    if (map == view.maps.cend())
+        return false;
+    for (const PlacementView& placement : map->placements) {
+        const QPoint at = QPoint(place.x, place.y) + map->origin;
+        if (!placement.area.contains(at))
+            continue;
+        const auto block = view.blocks.constFind(placement.block);
+        if (block == view.blocks.cend() || block->frames.isEmpty() || block->frameSizes.isEmpty())
+            continue;
+        const QSize size = block->frameSizes.first();
+        const int column = at.x() - placement.area.x();
+        const int row = at.y() - placement.area.y();
+        if (column >= size.width() || row >= size.height())
+            continue;
+        CellView cell = block->frames.first().at(row * size.width() + column);
+        cell.visible = true;
+        if (cellValue(cell, true) == value)
+            return true;
+    }
+    return false;
+}
+
+bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* changed,
+                const QSet<Place>* firstChanged, const View* pairStart)
+{
+    const QUndoCommand* command = stack->command(undo ? stack->index() - 1 : stack->index());
+    const auto found = _steps.constFind(command);
+    if (found == _steps.cend())
+        return fail(
+            QStringLiteral("unknown step"),
+            QStringLiteral("the stack holds a step no edit of the test made: '%1'").arg(command->text()));
+    const Step step = found.value();
+    const QString what = QStringLiteral("%1%2 of %3").arg(pair, undo ? "Undo" : "Redo", step.label);
+
+    const View before = _now;
+    _givenFirst = 0;
+    for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
+        if (it.key().kind == TileOrder)
+            _givenFirst = (undo ? it.value().first : it.value().second).section(' ', 0, 0).toUInt();
+    }
+    if (undo)
+        stack->undo();
+    else
+        stack->redo();
+    _now = captureNow();
+    _givenFirst = 0;
+    if (!checkRange(_now, what))
+        return false;
+
+    const QList<Change> changes = PlaceDiff(before, _now, _nameOf).run();
+    if (changed) {
+        for (const Change& change : changes)
+            changed->insert(change.place);
+    }
+    for (const Change& change : changes) {
+        if (step.places.contains(change.place) || excused(step, change, before, _now))
+            continue;
+        return fail(QStringLiteral("locality"),
+                    QStringLiteral("%1 changed %2 from %3 to %4, which the step did not change")
+                        .arg(what, describe(change.place), shown(change.before), shown(change.after)));
+    }
+
+    // Its own places: those still as the step left them get what it found;
+    // those changed since are left alone. An order changed since is
+    // merged with what the step did to it, however the merge puts it.
+    QHash<Place, QPair<QString, QString>> paid;
+    for (auto it = step.paid.cbegin(); it != step.paid.cend(); ++it) {
+        if (firstChanged && !firstChanged->contains(it.key())
+            && placeValue(before, it.key(), _nameOf) == resolved(it->first, before))
+            paid.insert(it.key(), it.value());
+    }
+    for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
+        const Place& place = it.key();
+        if (firstChanged && !firstChanged->contains(place))
+            continue;
+        QString left = undo ? it.value().second : it.value().first;
+        QString wanted = undo ? it.value().first : it.value().second;
+        if (place.kind == MapCell || place.kind == FrameCell) {
+            left = resolved(left, before);
+            wanted = resolved(wanted, _now);
+        }
+        // What the step itself puts back, a pair aside: the stand-in of
+        // a tile owed there gives way to the tile.
+        QString stepWanted = wanted;
+        // The second of a pair takes back what the first changed: a cell
+        // a resize took away comes back as it was, not as the step found
+        // it when it was made.
+        if (firstChanged && pairStart)
+            wanted = placeValue(*pairStart, place, _nameOf);
+        // So does a cell the last undo or redo took away, while the map
+        // keeps the size it left; one that showed another tile for a
+        // tile gone then shows that tile once it is back.
+        const auto taken = step.takenAway.constFind(place);
+        if (taken != step.takenAway.cend()
+            && placeValue(before, Place(MapSize, place.document), _nameOf)
+                == step.sizeLeft.value(place.document)) {
+            wanted = resolved(*taken, _now);
+            stepWanted = wanted;
+        }
+        const QString is = placeValue(_now, place, _nameOf);
+        // A cell the last undo or redo gave its owed tile, still showing
+        // it, reads as the stand-in it put back.
+        const auto paidThere = step.paid.constFind(place);
+        const bool showsPaid = paidThere != step.paid.cend()
+            && placeValue(before, place, _nameOf) == resolved(paidThere->first, before);
+        const QString was
+            = showsPaid ? resolved(paidThere->second, before) : placeValue(before, place, _nameOf);
+        if (showsPaid && !wanted.isEmpty() && (was != left || resolved(wanted, _now) == was)) {
+            if (is != placeValue(before, place, _nameOf) && !showsPlacedFrame(place, is))
+                return fail(QStringLiteral("exact"),
+                            QStringLiteral("%1 changed %2 from the tile owed there to %3")
+                                .arg(what, describe(place), shown(is)));
+            paid.insert(place, paidThere.value());
+            continue;
+        }
+        if (showsPaid)
+            _owed.insert(place, paidThere.value());
+        // The last undo or redo of the step found the place already as it
+        // leaves it, and nothing changed it since: this one takes nothing
+        // back there either, as an Undo+Redo pair must not.
+        const auto kept = step.leftAsFound.constFind(place);
+        if (kept != step.leftAsFound.cend() && *kept == was && is == was) {
+            _conflicted = true;
+            continue;
+        }
+        // A tile or sprite the step adds or removes comes back with the
+        // pictures it had when taken away: drawings made since stay.
+        if ((place.kind == TileImage && step.tileKeys.contains(place.key))
+            || (place.kind == SpriteImage && step.spriteKeys.contains(place.key)))
+            continue;
+        // What names a tile or sprite deleted since cannot come back: the
+        // place is left alone, as one changed since; a cell a resize
+        // brings back shows what it can.
+        if (was == left && (namesGone(wanted, _now) || namesGone(place.item, _now, &step))) {
+            _conflicted = true;
+            if (is != was && !was.isEmpty() && !showsPlacedFrame(place, is))
+                return fail(QStringLiteral("exact"),
+                            QStringLiteral("%1 changed %2 from %3 to %4, though what it found is gone")
+                                .arg(what, describe(place), shown(was), shown(is)));
+            continue;
+        }
+        // A placed sprite of a sprite the step takes out goes with it;
+        // the step's undo brings back only those its last redo took,
+        // and one removed from the map in between is no longer there
+        // to take: that it stays away is what the pairs ask.
+        if (place.kind == PlacedSprite && was == left && is == was && namesKeyOf(place.item, step)) {
+            _conflicted = true;
+            continue;
+        }
+        // A block edit's map cells are its placements drawn again: where
+        // no placement of its blocks covers the cell now, the cell is
+        // the map's, whatever it shows.
+        if (place.kind == MapCell && place.layer == 1 && !step.blocks.isEmpty()
+            && !placedBy(_now, place, step.blocks)) {
+            _conflicted = true;
+            continue;
+        }
+        // A cell a structure step's undo or redo could not give its tile
+        // back is owed it: it shows the tile once a step puts back the
+        // stand-in there.
+        const auto owed = place.kind == MapCell ? _owed.constFind(place) : _owed.cend();
+        if (was == left && owed != _owed.cend() && stepWanted != was
+            && stepWanted == resolved(owed->second, _now) && !namesGone(owed->first, _now)) {
+            wanted = owed->first;
+            paid.insert(place, owed.value());
+            _owed.erase(owed);
+        }
+        if (was == left) {
+            if (is != wanted && !showsPlacedFrame(place, is))
+                return fail(QStringLiteral("exact"),
+                            QStringLiteral("%1 left %2 showing %3 instead of %4")
+                                .arg(what, describe(place), shown(is), shown(wanted)));
+            // A structure step that gives the cell the owed tile itself
+            // settles what was owed there.
+            const auto settled
+                = place.kind == MapCell && !step.tileKeys.isEmpty() ? _owed.constFind(place) : _owed.cend();
+            if (settled != _owed.cend() && is == resolved(settled->first, _now))
+                _owed.erase(settled);
+            continue;
+        }
+        _conflicted = true;
+        // What the step puts back and leaves, as it recorded them.
+        const QPair<QString, QString> owedHere
+            = undo ? it.value() : qMakePair(it.value().second, it.value().first);
+        if (place.kind == MapCell && !was.isEmpty() && namesKeyOf(owedHere.first, step)
+            && !step.leftAsFound.contains(place))
+            _owed.insert(place, owedHere);
+        if (is == was || place.kind == TileOrder || place.kind == SpriteOrder)
+            continue;
+        Change change { place, was, is, {}, {} };
+        for (const Change& c : changes) {
+            if (c.place == place)
+                change = c;
+        }
+        // A cell the step's resize takes away goes however it was changed.
+        const bool resizedAway
+            = is.isEmpty() && place.kind == MapCell && step.places.contains(Place(MapSize, place.document));
+        // A placed block's cells show its first frame as it is, and go
+        // with the placement.
+        const bool placedFrame = showsPlacedFrame(place, is) || showsPlacedFrame(before, place, was);
+        if (!excused(step, change, before, _now) && !placedFrame && !resizedAway)
+            return fail(QStringLiteral("exact"),
+                        QStringLiteral("%1 changed %2 from %3 to %4, though it was changed since the step "
+                                       "(the step left %5)")
+                            .arg(what, describe(place), shown(was), shown(is), shown(left)));
+    }
+    Step& stored = _steps[command];
+    stored.paid = paid;
+    stored.leftAsFound.clear();
+    stored.takenAway.clear();
+    stored.sizeLeft.clear();
+    for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
+        const QString was = placeValue(before, it.key(), _nameOf);
+        const QString is = placeValue(_now, it.key(), _nameOf);
+        if (was == is)
+            stored.leftAsFound.insert(it.key(), was);
+        // A cell taken away still showing the step's own value for it,
+        // read through the tiles gone then, is kept as that value.
+        const QString own = undo ? it.value().second : it.value().first;
+        if (it.key().kind == MapCell && !was.isEmpty() && is.isEmpty())
+            stored.takenAway.insert(it.key(), !own.isEmpty() && resolved(own, before) == was ? own : was);
+        if (it.key().kind == MapSize)
+            stored.sizeLeft.insert(it.key().document, is);
+    }
+    return true;
+}
+
+} // namespace History

@@ -1,0 +1,27 @@
+// How many seeds and operations a run of the history test makes, set from
+// the command line and the environment.
+#pragma once
+
+#include <QStringList>
+
+namespace History {
+
+// The seeds every run checks; kept small enough for the suite.
+constexpr int kDefaultSeeds = 40;
+constexpr int kDefaultLooseSeeds = 12;
+constexpr int kDefaultOperations = 100;
+constexpr int kMaxMaps = 4;
+
+struct RunSettings
+{
+    int firstSeed = 1;
+    int seeds = kDefaultSeeds;
+    int looseSeeds = kDefaultLooseSeeds;
+    int operations = kDefaultOperations;
+    int shrink = 2;
+    // The operations made, by the names of kWeights; all when empty.
+    QStringList kinds;
+};
+extern RunSettings settings;
+
+} // namespace History

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include "undo/support/randomhistory/place.h"
+
+namespace History {
+
+// One undo step as the test saw it made.
+struct Step
+{
+    int serial = 0;
+    QString label;
+    QHash<Place, QPair<QString, QString>> places; // before, after
+    QSet<quint32> tileKeys; // added or removed
+    QSet<quint32> spriteKeys;
+    QSet<QUuid> blocks; // whose frames it changed
+    // The places its last undo or redo found already as it leaves them, with
+    // what they showed.
+    QHash<Place, QString> leftAsFound;
+    // The cells its last undo or redo took away by a resize, with what they
+    // showed, and the size it left each map.
+    QHash<Place, QString> takenAway;
+    QHash<QUuid, QString> sizeLeft;
+    // The map cells its last undo or redo gave the tile owed there (what it
+    // shows, and the stand-in the step put back).
+    QHash<Place, QPair<QString, QString>> paid;
+};
+
+} // namespace History

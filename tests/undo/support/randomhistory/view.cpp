@@ -1,0 +1,196 @@
+#include "undo/support/randomhistory/view.h"
+
+#include <QPointer>
+
+#include "model/animatedblocks.h"
+#include "model/animation.h"
+#include "model/animationframe.h"
+#include "model/animationproperties.h"
+#include "model/mapobjects.h"
+#include "model/project.h"
+#include "model/spriteanim.h"
+#include "model/spritebank.h"
+#include "model/tile.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+#include "undo/support/randomhistory/pictureids.h"
+
+namespace History {
+
+namespace {
+
+CellView shownCell(int number, const QList<quint32>& keys)
+{
+    CellView cell;
+    cell.visible = true;
+    cell.number = number;
+    cell.inRange = number >= 0 && number < keys.size();
+    cell.key = cell.inRange ? keys.at(number) : 0;
+    return cell;
+}
+
+AnimationView animationView(const Animation* animation, const QList<quint32>& keys,
+                            const QList<int>& pictures, const std::function<QString()>& name,
+                            QStringList* outOfRange)
+{
+    AnimationView view;
+    view.size = animation->size();
+    view.delay = animation->delay();
+    if (const auto* block = qobject_cast<const TileAnimation*>(animation))
+        view.type = int(block->mapObjectType());
+    for (int f = 0; f < animation->frameCount(); ++f) {
+        const AnimationFrame* frame = animation->frame(f);
+        QList<CellView> cells;
+        const AnimationFrame::Cells& rows = frame->cells();
+        const QSize size = frame->size();
+        for (int r = 0; r < size.height(); ++r) {
+            for (int c = 0; c < size.width(); ++c) {
+                const AnimationFrame::Cell& source = rows.at(r).at(c);
+                CellView cell = shownCell(source.index, keys);
+                cell.picture = cell.inRange ? pictures[source.index] : -1 - source.index;
+                cell.offset = source.offset;
+                cell.turns = turnsOf(source.rotate, source.flip, source.mirror);
+                if (!cell.inRange)
+                    *outOfRange << QStringLiteral("%1 frame %2 cell (%3,%4) names %5 of %6")
+                                       .arg(name())
+                                       .arg(f)
+                                       .arg(c)
+                                       .arg(r)
+                                       .arg(source.index)
+                                       .arg(keys.size());
+                cells.append(cell);
+            }
+        }
+        view.frameSizes.append(size);
+        view.frames.append(cells);
+    }
+    return view;
+}
+
+} // namespace
+
+int turnsOf(bool rotate, bool flip, bool mirror)
+{
+    return (rotate ? 1 : 0) | (flip ? 2 : 0) | (mirror ? 4 : 0);
+}
+
+View capture(const Project* project, const Documents& documents, PictureIds& pictures,
+             const std::function<QString(const QUuid&)>& nameOf)
+{
+    View view;
+    // The pictures by number, for the cells.
+    QList<int> tilePictures;
+    QList<int> spritePictures;
+    if (const TileSet* tileSet = project->tileSet(documents.tileSet)) {
+        view.tileKeys.reserve(tileSet->tileCount());
+        for (const Tile* tile : tileSet->tiles()) {
+            view.tileKeys.append(tile->key());
+            tilePictures.append(pictures.of(*tile->image()));
+            view.tilePictures.insert(tile->key(), { tilePictures.last(), tile->paletteOffset() });
+        }
+    }
+    const SpriteBank* bank = project->spriteBank(documents.bank);
+    if (bank) {
+        view.spriteKeys = bank->numbering().keys();
+        const QImage& sheet = bank->sheet();
+        for (int i = 0; i < view.spriteKeys.size(); ++i) {
+            spritePictures.append(pictures.of(sheet, i * SpriteBank::SpriteSize, SpriteBank::SpriteSize));
+            view.spritePictures.insert(view.spriteKeys.at(i), spritePictures.last());
+        }
+    }
+
+    for (const QUuid& id : documents.maps) {
+        const Map* map = project->map(id);
+        if (!map)
+            continue;
+        MapView mapView;
+        mapView.origin = map->origin();
+        const TileMap* layers[2] = { map->tileMap(), map->objectMap() };
+        for (int l = 0; l < 2; ++l) {
+            if (!layers[l])
+                continue;
+            const TileMap::Rows& rows = layers[l]->tiles();
+            const QSize size(layers[l]->width(), int(rows.size()));
+            mapView.layerSize[l] = size;
+            mapView.layers[l].resize(size.width() * size.height());
+            CellView* out = mapView.layers[l].data();
+            const quint32* keys = view.tileKeys.constData();
+            const int tileCount = int(view.tileKeys.size());
+            for (int y = 0; y < size.height(); ++y) {
+                const TileMap::TileData* row = rows.at(y).constData();
+                for (int x = 0; x < size.width(); ++x) {
+                    const TileMap::TileData& data = row[x];
+                    CellView& cell = *out++;
+                    cell.number = data.index;
+                    cell.inRange = data.index >= 0 && data.index < tileCount;
+                    cell.key = cell.inRange ? keys[data.index] : 0;
+                    cell.picture = cell.inRange ? tilePictures[data.index] : -1 - data.index;
+                    cell.visible = data.visible;
+                    cell.offset = data.paletteOffset;
+                    cell.turns = turnsOf(data.rotate, data.flip, data.mirror);
+                    if (!cell.inRange)
+                        view.outOfRange << QStringLiteral("%1 %2 layer cell (%3,%4) names tile %5 of %6%7")
+                                               .arg(nameOf(id), l == 0 ? "tile" : "object")
+                                               .arg(x)
+                                               .arg(y)
+                                               .arg(data.index)
+                                               .arg(view.tileKeys.size())
+                                               .arg(data.visible ? "" : " (hidden)");
+                }
+            }
+        }
+        for (const QPointer<AnimationProperties>& placement : map->animatedBlocks()->animations()) {
+            if (placement)
+                mapView.placements.append({ placement->id(), placement->area(), placement->initialDelay(),
+                                            placement->repeatDelay(), placement->startFrame() });
+        }
+        for (const Map::PlacedSprite& sprite : map->sprites()) {
+            PlacedView placed { sprite, CellView() };
+            if (sprite.animation.isNull()) {
+                placed.shown = shownCell(sprite.sprite, view.spriteKeys);
+                placed.shown.picture
+                    = placed.shown.inRange ? spritePictures[sprite.sprite] : -1 - sprite.sprite;
+                if (!placed.shown.inRange)
+                    view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) names sprite %4 of %5")
+                                           .arg(nameOf(id))
+                                           .arg(sprite.x)
+                                           .arg(sprite.y)
+                                           .arg(sprite.sprite)
+                                           .arg(view.spriteKeys.size());
+            } else if (!bank || !bank->animations().value(sprite.animation)) {
+                view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) names a missing animation")
+                                       .arg(nameOf(id))
+                                       .arg(sprite.x)
+                                       .arg(sprite.y);
+            }
+            mapView.sprites.append(placed);
+        }
+        view.mapIds.append(id);
+        view.maps.insert(id, mapView);
+    }
+
+    if (const MapObjects* list = project->blocks(documents.blocks)) {
+        for (const QUuid& id : documents.blockIds) {
+            if (const TileAnimation* block = list->animation(id)) {
+                view.blockIds.append(id);
+                view.blocks.insert(
+                    id,
+                    animationView(
+                        block, view.tileKeys, tilePictures, [&] { return nameOf(id); }, &view.outOfRange));
+            }
+        }
+    }
+    if (bank) {
+        if (const SpriteAnim* animation = bank->animations().value(documents.animation)) {
+            view.animationIds.append(documents.animation);
+            view.animations.insert(documents.animation,
+                                   animationView(
+                                       animation, view.spriteKeys, spritePictures,
+                                       [&] { return nameOf(documents.animation); }, &view.outOfRange));
+        }
+    }
+    return view;
+}
+
+} // namespace History

@@ -1,0 +1,124 @@
+// What the user sees
+//
+// A View holds every place of the project by who it shows: a cell names the
+// key of its tile (Tile::key), a placed sprite and an animation cell the key
+// of their sprite, and apart the picture of every key. Pictures are compared
+// through the keys' pictures (so two tiles drawn alike are alike, and a
+// loaded project, whose tiles have new keys, compares with the saved one);
+// places are compared by the keys (see "Places" below).
+// places are compared by the keys (see "Places" in place.h).
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+
+#include "model/map.h"
+
+class Project;
+
+namespace History {
+
+class PictureIds;
+
+struct CellView
+{
+    bool visible = false;
+    bool inRange = true;
+    quint32 key = 0; // of the tile or sprite shown, when in range
+    int number = 0;
+    int offset = 0;
+    int turns = 0;
+    int picture = -1; // of the tile or sprite shown; -1 - number past the end
+};
+
+struct PlacementView
+{
+    QUuid block;
+    QRect area;
+    int initialDelay = 0;
+    int repeatDelay = 0;
+    int startFrame = 0;
+};
+
+struct PlacedView
+{
+    Map::PlacedSprite sprite;
+    CellView shown; // for a single sprite: which sprite
+};
+
+struct MapView
+{
+    // Where the map's first cells lie now (Map::origin): a place on the map
+    // is counted from there, so that it stays put as a resize moves the cells.
+    QPoint origin;
+    QSize layerSize[2];
+    QList<CellView> layers[2]; // row by row
+    QList<PlacementView> placements;
+    QList<PlacedView> sprites;
+
+    const CellView* cell(int layer, int x, int y) const
+    {
+        const QSize& size = layerSize[layer];
+        if (x < 0 || y < 0 || x >= size.width() || y >= size.height())
+            return nullptr;
+        return &layers[layer].at(y * size.width() + x);
+    }
+    // The cell at a place counted from the origin.
+    const CellView* placeCell(int layer, int x, int y) const
+    {
+        return cell(layer, x + origin.x(), y + origin.y());
+    }
+    // The cells of a layer, counted from the origin.
+    QRect placeRect(int layer) const { return QRect(-origin, layerSize[layer]); }
+};
+
+struct AnimationView
+{
+    QSize size;
+    int delay = 0;
+    int type = 0;
+    QList<QSize> frameSizes;
+    QList<QList<CellView>> frames;
+};
+
+struct Documents
+{
+    QUuid tileSet;
+    QUuid blocks;
+    QUuid bank;
+    QList<QUuid> maps;
+    QList<QUuid> blockIds;
+    QUuid animation;
+};
+
+struct View
+{
+    QList<quint32> tileKeys;
+    QHash<quint32, QPair<int, int>> tilePictures; // picture, palette offset
+    QList<quint32> spriteKeys;
+    QHash<quint32, int> spritePictures;
+    QList<QUuid> mapIds;
+    QHash<QUuid, MapView> maps;
+    QList<QUuid> blockIds;
+    QHash<QUuid, AnimationView> blocks;
+    QList<QUuid> animationIds;
+    QHash<QUuid, AnimationView> animations;
+    QStringList outOfRange;
+
+    int tilePicture(const CellView& cell) const { return cell.picture; }
+    int spritePicture(const CellView& cell) const { return cell.picture; }
+};
+
+int turnsOf(bool rotate, bool flip, bool mirror);
+View capture(const Project* project, const Documents& documents, PictureIds& pictures,
+             const std::function<QString(const QUuid&)>& nameOf);
+
+} // namespace History
