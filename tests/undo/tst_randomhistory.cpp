@@ -49,8 +49,10 @@ namespace {
 // still owed, and written again over what a later undo puts back; 258: a
 // placed sprite a sprite delete's undo could not put back, lost instead of
 // owed to the next apply; 2825: that sprite found again by value, not by its
-// key, after a resize moved it; 37 of 300 operations: the cells under blocks
-// a resize took away compared where they lay before it).
+// key, after a resize moved it; 773: a drawing's Undo+Redo pair that
+// forgets it found the picture already as it leaves it; 37 of 300
+// operations: the cells under blocks a resize took away compared where they
+// lay before it).
 struct KeptSeed
 {
     quint64 seed;
@@ -59,7 +61,8 @@ struct KeptSeed
 const QList<KeptSeed> kKeptSeeds { { 73, kDefaultOperations },   { 502, kDefaultOperations },
                                    { 5291, kDefaultOperations }, { 5941, kDefaultOperations },
                                    { 6110, kDefaultOperations }, { 258, kDefaultOperations },
-                                   { 2825, kDefaultOperations }, { 37, 300 } };
+                                   { 2825, kDefaultOperations }, { 773, kDefaultOperations },
+                                   { 37, 300 } };
 
 // A shorter sequence that fails the same way, by dropping runs of
 // operations while the failure stays (within a budget of replays).
