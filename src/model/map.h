@@ -190,6 +190,13 @@ public:
     // pair, kept with the layers it was found between to know them again,
     // and given to every apply of the step, which then reads no other cell
     // of theirs.
+    // A cell by layer and place.
+    struct CellSpot
+    {
+        int layer = 0;
+        qsizetype x = 0;
+        qsizetype y = 0;
+    };
     struct StepRows
     {
         bool found = false;
@@ -225,6 +232,10 @@ public:
         // could not reach them, so it did not find them as it left them, and
         // the next apply puts them back once their sprite is back.
         QList<QPair<PlacedSprite, quint32>> owedSprites;
+        // Cells the step changes that the apply found already as it leaves
+        // them: it took nothing there, so the next apply, where they still
+        // show that, takes nothing back. Not kept over a resize.
+        std::vector<CellSpot> foundAsLeft;
         // Where the step's states differ, found by its first apply unless
         // given when the step is made.
         StepRows rows;
@@ -292,6 +303,19 @@ private:
     void putBackCells(const State& state, const State& replaced,
                       const KeyedMerge::Translation& replacedToLive,
                       const KeyedMerge::Translation& stateToLive, const StepRows& rows, Applied* applied);
+    // The cells of a layer the step changes (`differ`, between `replaced`
+    // and `state`) that `live` shows already as the apply leaves them, added
+    // to `found`.
+    static void noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+                                const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
+                                const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& differ,
+                                std::vector<CellSpot>& found);
+    // Of the cells the last apply found already as it left them (`found`),
+    // those that `live` still shows as it left them (as `replaced` holds)
+    // stay as they are in `result`.
+    static void keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+                                const KeyedMerge::Translation& replacedToLive, const std::vector<CellSpot>& found,
+                                TileMap::Rows& result);
     // Where the states differ: `kept` when it was found between them, else
     // found and kept there.
     static const StepRows& rowsBetween(const State& state, const State& replaced, StepRows& kept);

@@ -307,10 +307,25 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     // sides: no cell is owed, paid, gone or brought back.
     const bool rowsOnly = !reshapes && replacedToLive == stateToLive && goneKeys.empty()
         && _goneCells.isEmpty() && _owedTiles.isEmpty() && !bringBack
-        && !(applied && !applied->paid.isEmpty());
+        && !(applied && (!applied->paid.isEmpty() || !applied->foundAsLeft.empty()));
+    // Cells this apply finds already as it leaves them, and those the last
+    // one found so that still show what it left: they stay.
+    std::vector<CellSpot> foundAsLeft;
+    const auto noteFound = [&](int index, const TileMap::Rows& live, const TileMap::Rows& was,
+                               const TileMap::Rows& now) {
+        if (applied && !reshapes)
+            noteFoundAsLeft(index, live, was, replacedToLive, now, stateToLive, stepDiffers.differ[index],
+                            foundAsLeft);
+    };
+    const auto keepFound = [&](int index, const TileMap::Rows& live, const TileMap::Rows& was,
+                               TileMap::Rows& result) {
+        if (applied && applied->seen && !reshapes)
+            keepFoundAsLeft(index, live, was, replacedToLive, applied->foundAsLeft, result);
+    };
     const auto layer = [&](int index, TileMap* cells, const TileMap::Rows& was, const TileMap::Rows& now) {
         if (!cells)
             return;
+        noteFound(index, cells->tiles(), was, now);
         if (rowsOnly
             && (index == 0 || !applied || !applied->seen || applied->unchangedUnderBlocks.isEmpty())) {
             changed = putBackRows(cells, was, replacedToLive, now, stateToLive, stepDiffers.differ[index])
@@ -319,6 +334,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         }
         const TileMap::Rows seen = asWritten(index, cells->tiles(), applied, numberOf, paidAt);
         TileMap::Rows result = KeyedMerge::applied(seen, was, replacedToLive, now, stateToLive, stateAt);
+        keepFound(index, cells->tiles(), was, result);
         keepPaid(index, cells->tiles(), seen, result, applied, paid, paidAt, stateAt);
         if (index == 1)
             keepUnderBlocks(cells->tiles(), result);
@@ -348,8 +364,10 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
                     drawFirstFrame(block, placement->area().topLeft(), seen, was);
             }
         }
+        noteFound(1, _objectMap->tiles(), replaced.objects, state.objects);
         TileMap::Rows result
             = KeyedMerge::applied(seen, was, KeyedMerge::Translation(), state.objects, stateToLive, stateAt);
+        keepFound(1, _objectMap->tiles(), replaced.objects, result);
         keepPaid(1, _objectMap->tiles(), seen, result, applied, paid, paidAt, stateAt);
         keepUnderBlocks(_objectMap->tiles(), result);
         noteGoneCells(1, _objectMap->tiles(), result, state.objects, goneKeys, stateAt);
@@ -416,6 +434,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         applied->found = std::move(foundLists);
         applied->left = std::move(now);
         applied->owedSprites = std::move(owed);
+        applied->foundAsLeft = std::move(foundAsLeft);
         applied->seen = true;
         applied->paid = std::move(paid);
         if (reshapes) {

@@ -14,7 +14,7 @@ bool Map::onlyCells(const State& state, const State& replaced, const Applied* ap
         && (!applied
             || (noLists(applied->found) && noLists(applied->left) && applied->found.tiles.isEmpty()
                 && applied->paid.isEmpty() && applied->unchangedUnderBlocks.isEmpty()
-                && applied->owedSprites.isEmpty()));
+                && applied->owedSprites.isEmpty() && applied->foundAsLeft.empty()));
 }
 
 Map::StepRows Map::stepRows(const State& a, const State& b)
@@ -60,6 +60,15 @@ void Map::putBackCells(const State& state, const State& replaced,
                        const KeyedMerge::Translation& replacedToLive,
                        const KeyedMerge::Translation& stateToLive, const StepRows& rows, Applied* applied)
 {
+    std::vector<CellSpot> foundAsLeft;
+    if (applied) {
+        if (_tileMap)
+            noteFoundAsLeft(0, _tileMap->tiles(), replaced.tiles, replacedToLive, state.tiles, stateToLive,
+                            rows.differ[0], foundAsLeft);
+        if (_objectMap)
+            noteFoundAsLeft(1, _objectMap->tiles(), replaced.objects, replacedToLive, state.objects, stateToLive,
+                            rows.differ[1], foundAsLeft);
+    }
     bool changed
         = putBackRows(_tileMap, replaced.tiles, replacedToLive, state.tiles, stateToLive, rows.differ[0]);
     changed = putBackRows(_objectMap, replaced.objects, replacedToLive, state.objects, stateToLive,
@@ -72,6 +81,8 @@ void Map::putBackCells(const State& state, const State& replaced,
             && lists.sprites.isEmpty() && lists.tileNumbering.isEmpty() && lists.spriteNumberings.isEmpty()
             && lists.origin == _origin;
     };
+    if (applied)
+        applied->foundAsLeft = std::move(foundAsLeft);
     if (applied
         && !(applied->seen && onlyOrigin(applied->found) && onlyOrigin(applied->left)
              && applied->unchangedUnderBlocks.isEmpty() && applied->owedSprites.isEmpty()
@@ -87,4 +98,47 @@ void Map::putBackCells(const State& state, const State& replaced,
     }
     if (changed)
         emit restored();
+}
+
+void Map::noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+                          const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
+                          const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& differ,
+                          std::vector<CellSpot>& found)
+{
+    size_t begin = 0;
+    for (size_t i = 0; i < differ.rows.size(); begin = differ.ends[i++]) {
+        const qsizetype y = differ.rows[i];
+        if (y >= live.size() || y >= replaced.size() || y >= state.size())
+            break;
+        for (size_t c = begin; c < differ.ends[i]; ++c) {
+            const qsizetype x = differ.columns[c];
+            if (x >= live.at(y).size() || x >= replaced.at(y).size() || x >= state.at(y).size())
+                break;
+            TileMap::TileData was = replaced.at(y).at(x);
+            was.index = replacedToLive(was.index);
+            TileMap::TileData now = state.at(y).at(x);
+            now.index = stateToLive(now.index);
+            if (now.index != KeyedMerge::NoMatch && !KeyedMerge::alike(was, now)
+                && KeyedMerge::alike(live.at(y).at(x), now))
+                found.push_back({ layer, x, y });
+        }
+    }
+}
+
+void Map::keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+                          const KeyedMerge::Translation& replacedToLive, const std::vector<CellSpot>& found,
+                          TileMap::Rows& result)
+{
+    for (const CellSpot& spot : found) {
+        const qsizetype x = spot.x;
+        const qsizetype y = spot.y;
+        if (spot.layer != layer || y >= live.size() || x >= live.at(y).size() || y >= replaced.size()
+            || x >= replaced.at(y).size() || y >= result.size() || x >= result.at(y).size())
+            continue;
+        TileMap::TileData left = replaced.at(y).at(x);
+        left.index = replacedToLive(left.index);
+        if (left.index != KeyedMerge::NoMatch && KeyedMerge::alike(live.at(y).at(x), left)
+            && result.at(y).at(x) != live.at(y).at(x))
+            result[y][x] = live.at(y).at(x);
+    }
 }

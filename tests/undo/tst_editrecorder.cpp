@@ -152,6 +152,7 @@ private slots:
     void placedSpriteComesBackWhereItsDeleteLeftIt();
     void placedSpriteComesBackWhereItsCellsLieNow_data();
     void placedSpriteComesBackWhereItsCellsLieNow();
+    void mapPairKeepsACellFoundAsItLeavesIt();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -730,6 +731,44 @@ void TestEditRecorder::placedSpriteComesBackWhereItsCellsLieNow()
     for (const Map::PlacedSprite& sprite : f.map->sprites())
         places.append(QPoint(sprite.x, sprite.y));
     QCOMPARE(places, back);
+}
+
+// An undo that finds a cell already as it leaves it, given that since by
+// another document's step, takes nothing there: so its redo, the second of
+// an Undo+Redo pair, takes nothing back there either.
+void TestEditRecorder::mapPairKeepsACellFoundAsItLeavesIt()
+{
+    Fixture f;
+    const QPoint at(1, 1);
+    TileMap::TileData cell;
+    cell.index = 3;
+    cell.visible = true;
+    f.map->tileMap()->setCell(at, cell);
+    f.tiles->deleteTile(3);
+    const TileMap::TileData standIn = f.map->tileMap()->tiles().at(at.y()).at(at.x());
+    QVERIFY(standIn.index != 3);
+
+    // The cell erased, as a map step.
+    const Map::State before = f.map->stepState();
+    TileMap::TileData erased = standIn;
+    erased.visible = false;
+    f.map->tileMap()->setCell(at, erased);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Erase"), f.map, before, f.map->stepState()));
+
+    QUndoStack* tileStack = f.stack(TileSetOwner);
+    mapStack->undo();
+    tileStack->undo();
+    mapStack->redo();
+    tileStack->redo();
+    // The delete again gave the cell the stand-in, the erase's own undo value.
+    QCOMPARE(f.map->tileMap()->tiles().at(at.y()).at(at.x()), standIn);
+
+    const TileMap::Rows shown = f.map->tileMap()->tiles();
+    mapStack->undo();
+    QCOMPARE(f.map->tileMap()->tiles(), shown);
+    mapStack->redo();
+    QCOMPARE(f.map->tileMap()->tiles(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)
