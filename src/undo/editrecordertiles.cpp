@@ -207,9 +207,18 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
             return;
         const quint32 follow = follows[place == to ? 1 : 0];
         int at = follow == 0 ? 0 : tileSet->numberOf(follow);
+        // Where the step left the tile: behind the tile it followed on the
+        // other side. Moved since by another document, it stays.
+        const quint32 leftBehind = follows[place == to ? 0 : 1];
+        const int behind = leftBehind == 0 ? -1 : tileSet->numberOf(leftBehind);
+        const bool asLeft = leftBehind == 0 ? now == 0 : (behind < 0 || behind + 1 == now);
         if (tookFrom >= 0 && tileSet->numbering().keys() == left)
             at = std::min(tookFrom, tileSet->tileCount() - 1);
-        else if (at < 0)
+        else if (!asLeft) {
+            tookFrom = now;
+            left = tileSet->numbering().keys();
+            return;
+        } else if (at < 0)
             at = std::clamp(place, 0, tileSet->tileCount() - 1);
         else if (follow != 0)
             at = at > now ? at : at + 1;

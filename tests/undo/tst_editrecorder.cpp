@@ -153,6 +153,7 @@ private slots:
     void placedSpriteComesBackWhereItsCellsLieNow_data();
     void placedSpriteComesBackWhereItsCellsLieNow();
     void mapPairKeepsACellFoundAsItLeavesIt();
+    void tileMovedSinceStaysWhereItWasMoved();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -769,6 +770,35 @@ void TestEditRecorder::mapPairKeepsACellFoundAsItLeavesIt()
     QCOMPARE(f.map->tileMap()->tiles(), shown);
     mapStack->redo();
     QCOMPARE(f.map->tileMap()->tiles(), shown);
+}
+
+// A tile move's undo takes the tile back only from where the move left it:
+// moved on since by another document's step, it stays where that put it.
+void TestEditRecorder::tileMovedSinceStaysWhereItWasMoved()
+{
+    Fixture f;
+    // Each edit's step goes on the stack of the document in front, as in the
+    // shell: here the tile set's, then the map's.
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const auto keys = [&f] { return f.tiles->numbering().keys(); };
+    const quint32 moved = keys().at(5);
+
+    f.tiles->moveTile(5, 1);
+    front = f.map->id();
+    f.tiles->moveTile(1, 3);
+    const QList<quint32> left = keys();
+    QCOMPARE(left.indexOf(moved), 3);
+
+    f.provider.undoStackFor(f.tiles->id())->undo();
+    QCOMPARE(keys(), left);
+    // Nor does its redo, the second of an Undo+Redo pair, move it.
+    f.provider.undoStackFor(f.tiles->id())->redo();
+    QCOMPARE(keys(), left);
+    // The other document's undo still takes it back to where its move
+    // found it.
+    f.provider.undoStackFor(f.map->id())->undo();
+    QCOMPARE(keys().indexOf(moved), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)
