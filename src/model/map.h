@@ -308,14 +308,14 @@ private:
     // to `found`.
     static void noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
                                 const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
-                                const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& differ,
-                                std::vector<CellSpot>& found);
+                                const KeyedMerge::Translation& stateToLive,
+                                const KeyedMerge::Differences& differ, std::vector<CellSpot>& found);
     // Of the cells the last apply found already as it left them (`found`),
     // those that `live` still shows as it left them (as `replaced` holds)
     // stay as they are in `result`.
     static void keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
-                                const KeyedMerge::Translation& replacedToLive, const std::vector<CellSpot>& found,
-                                TileMap::Rows& result);
+                                const KeyedMerge::Translation& replacedToLive,
+                                const std::vector<CellSpot>& found, TileMap::Rows& result);
     // Where the states differ: `kept` when it was found between them, else
     // found and kept there.
     static const StepRows& rowsBetween(const State& state, const State& replaced, StepRows& kept);

@@ -429,7 +429,8 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         // A block drawn as it is now, under the placements this apply took
         // away or put back, may show what the step recorded otherwise.
         applied->unchangedUnderBlocks = _objectMap
-            ? unchangedUnder(foundLists.animations, now.animations, foundObjects, _objectMap->tiles(), stateAt)
+            ? unchangedUnder(foundLists.animations, now.animations, foundObjects, _objectMap->tiles(),
+                             stateAt)
             : QHash<quint64, TileMap::TileData>();
         applied->found = std::move(foundLists);
         applied->left = std::move(now);

@@ -66,8 +66,8 @@ void Map::putBackCells(const State& state, const State& replaced,
             noteFoundAsLeft(0, _tileMap->tiles(), replaced.tiles, replacedToLive, state.tiles, stateToLive,
                             rows.differ[0], foundAsLeft);
         if (_objectMap)
-            noteFoundAsLeft(1, _objectMap->tiles(), replaced.objects, replacedToLive, state.objects, stateToLive,
-                            rows.differ[1], foundAsLeft);
+            noteFoundAsLeft(1, _objectMap->tiles(), replaced.objects, replacedToLive, state.objects,
+                            stateToLive, rows.differ[1], foundAsLeft);
     }
     bool changed
         = putBackRows(_tileMap, replaced.tiles, replacedToLive, state.tiles, stateToLive, rows.differ[0]);

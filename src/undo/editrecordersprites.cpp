@@ -303,7 +303,8 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
             if (sprite.bank == bank->id() && sprite.animation.isNull() && sprite.sprite >= 0
                 && sprite.sprite < limit) {
                 if (gone[size_t(sprite.sprite)]) {
-                    dropped->append({ map->id(), place, sprite, keyOf(numbering, sprite.sprite), map->origin() });
+                    dropped->append(
+                        { map->id(), place, sprite, keyOf(numbering, sprite.sprite), map->origin() });
                     changed = true;
                     continue;
                 }

@@ -704,7 +704,8 @@ void TestEditRecorder::placedSpriteComesBackWhereItsCellsLieNow_data()
     QTest::newRow("a row added on top, centred")
         << QPoint(16, 8) << QSize(4, 6) << int(Qt::AlignCenter) << QList<QPoint> { QPoint(16, 16) };
     // Its cells are gone: it cannot come back on the map.
-    QTest::newRow("its column cut away") << QPoint(0, 8) << QSize(2, 4) << int(Qt::AlignRight) << QList<QPoint>();
+    QTest::newRow("its column cut away")
+        << QPoint(0, 8) << QSize(2, 4) << int(Qt::AlignRight) << QList<QPoint>();
 }
 
 // A resize made while its sprite was deleted moves the cells a placed sprite

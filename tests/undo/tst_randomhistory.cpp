@@ -146,9 +146,11 @@ void TestRandomHistory::seedRows(int seeds, const QList<KeptSeed>& kept)
     all << kept;
     for (const KeptSeed& row : std::as_const(all)) {
         if (row.operations == kDefaultOperations)
-            QTest::addRow("seed %llu", static_cast<unsigned long long>(row.seed)) << row.seed << row.operations;
+            QTest::addRow("seed %llu", static_cast<unsigned long long>(row.seed))
+                << row.seed << row.operations;
         else
-            QTest::addRow("seed %llu, %d operations", static_cast<unsigned long long>(row.seed), row.operations)
+            QTest::addRow("seed %llu, %d operations", static_cast<unsigned long long>(row.seed),
+                          row.operations)
                 << row.seed << row.operations;
     }
 }
@@ -165,10 +167,11 @@ void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
         return;
     }
     ++counts.failed;
-    QString report = QStringLiteral("seed %1 failed (rerun alone with -seed %1 -ops %2):\n  %3\n  operations:\n")
-                         .arg(seed)
-                         .arg(operations)
-                         .arg(run.failure());
+    QString report
+        = QStringLiteral("seed %1 failed (rerun alone with -seed %1 -ops %2):\n  %3\n  operations:\n")
+              .arg(seed)
+              .arg(operations)
+              .arg(run.failure());
     for (int i = 0; i < run.log().size(); ++i)
         report += QStringLiteral("    %1\n").arg(run.log()[i]);
     if (counts.shrunk < settings.shrink) {
