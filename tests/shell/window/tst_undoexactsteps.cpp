@@ -846,6 +846,20 @@ void TestUndoExactSteps::stepsChangeWhatTheyChanged_data()
                          "resize to 12x8", "undo",      "redo",           "in Blocks",
                          "undo",           "in Level",  "undo",           "expect start" };
 
+    // A placed sprite comes back on the cells it stood on, where a resize
+    // made while its sprite was deleted moved them.
+    QTest::newRow("placed sprite comes back on its cells after a resize")
+        << QStringList { "Level" }
+        << QStringList { "in Level", "resize to 12x8", "note resized", "undo",     "in Hero",
+                         "delete sprite 3", "in Level", "redo",       "in Hero",  "undo",
+                         "expect resized" };
+    // A tile moved on by another tab stays where that move put it, through
+    // an Undo+Redo pair of the first move.
+    QTest::newRow("tile moved on by another tab, the first move's pair")
+        << QStringList { "Tiles", "Level" }
+        << QStringList { "in Level", "move tile 5 1", "in Blocks", "move tile 1 3", "note moved",
+                         "in Level", "undo",          "expect moved", "redo",       "expect moved" };
+
     // A block's frame edit redraws its placements.
     QTest::newRow("tile dropped into a block's frame")
         << QStringList { "Blocks", "Level" } << QStringList { "in Blocks",
