@@ -212,6 +212,13 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
         // it when it was made.
         if (firstChanged && pairStart)
             wanted = placeValue(*pairStart, place, _nameOf);
+        // An order still exactly as the step's last undo or redo left it
+        // gets back the order that apply found, so that the two make a
+        // pair that changes nothing, even where the order is also as the
+        // step itself left it.
+        const auto lastOrder = step.ordersApplied.constFind(place);
+        if (lastOrder != step.ordersApplied.cend() && lastOrder->second == placeValue(before, place, _nameOf))
+            wanted = lastOrder->first;
         // So does a cell the last undo or redo took away, while the map
         // keeps the size it left; one that showed another tile for a
         // tile gone then shows that tile once it is back.
@@ -334,6 +341,7 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     stored.leftAsFound.clear();
     stored.takenAway.clear();
     stored.sizeLeft.clear();
+    stored.ordersApplied.clear();
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const QString was = placeValue(before, it.key(), _nameOf);
         const QString is = placeValue(_now, it.key(), _nameOf);
@@ -346,6 +354,8 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             stored.takenAway.insert(it.key(), !own.isEmpty() && resolved(own, before) == was ? own : was);
         if (it.key().kind == MapSize)
             stored.sizeLeft.insert(it.key().document, is);
+        if (it.key().kind == TileOrder || it.key().kind == SpriteOrder)
+            stored.ordersApplied.insert(it.key(), qMakePair(was, is));
     }
     return true;
 }

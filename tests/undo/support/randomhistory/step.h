@@ -29,6 +29,8 @@ struct Step
     // The map cells its last undo or redo gave the tile owed there (what it
     // shows, and the stand-in the step put back).
     QHash<Place, QPair<QString, QString>> paid;
+    // The tile and sprite orders its last undo or redo found and left.
+    QHash<Place, QPair<QString, QString>> ordersApplied;
 };
 
 } // namespace History
