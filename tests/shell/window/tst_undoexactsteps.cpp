@@ -26,173 +26,23 @@
 #include "editors/tile/tilepickergrid.h"
 #include "mapeditor/mapgrid.h"
 #include "mapeditor/view.h"
-#include "model/animationframe.h"
 #include "model/map.h"
-#include "model/mapobjects.h"
-#include "model/palette.h"
 #include "model/project.h"
-#include "model/spriteanim.h"
 #include "model/spritebank.h"
-#include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
-#include "shell/support/fixturepictures.h"
 #include "shell/support/maptoolkeys.h"
 #include "shell/support/quietconfig.h"
 #include "shell/support/seenpictures.h"
 #include "shell/support/shelltestsupport.h"
+#include "shell/support/undoexactsteps/exactfixture.h"
 #include "shell/support/windowinput.h"
 #include "storage/projectstore.h"
 #include "widgets/toolpalette.h"
 
-using FixturePictures::coloursFrom;
-using FixturePictures::spritePicture;
-using FixturePictures::tilePicture;
+using namespace ExactFixture;
 using Seen = SeenPictures;
-
-namespace {
-
-constexpr QSize MapSize(10, 6);
-// Every tile and sprite has a picture of its own.
-constexpr int TileCount = 16;
-constexpr int SpriteCount = 5;
-// The maps' cells show tiles 2 to 14: inserting or deleting tile 1 changes
-// none of their pictures.
-int mapTile(int x, int y)
-{
-    return 2 + (x + y) % (TileCount - 3);
-}
-// The block, placed on Level: its first tile is the last of the set, past
-// the end once any tile is deleted unless the block follows.
-const QList<int> BlockTiles { 15, 3, 4, 5 };
-const QRect BlockArea(QPoint(2, 3), QSize(4, 1));
-const QList<int> PlacedSprites { 1, 3 };
-const QList<int> AnimationSprites { 1, 2, 3 };
-// The maps, in their tabs' order; Level holds the block and the sprites,
-// the others tiles alone.
-const QStringList Maps { "Level", "Other", "Bare", "Level2" };
-// A stroke of three pixels drawn in the tile editor.
-const QList<QPoint> Stroke { { 1, 1 }, { 2, 1 }, { 3, 2 } };
-
-bool writeFixture(const QString& path)
-{
-    ProjectStore store;
-    Project* project = store.createProject("Exact");
-    if (!project)
-        return false;
-    const QPointer<Palette> tileColours = project->createPalette(CreateAction::BlankPalette, "Tile colours");
-    const QPointer<Palette> spriteColours
-        = project->createPalette(CreateAction::BlankPalette, "Sprite colours");
-    tileColours->setEntries(coloursFrom(0));
-    spriteColours->setEntries(coloursFrom(60));
-
-    const QPointer<TileSet> tiles = project->createTileSet("Tiles", tileColours->id(), TileCount);
-    for (int i = 0; i < TileCount; ++i)
-        tiles->writeTileImage(i, tilePicture(i));
-
-    const QPointer<MapObjects> blocks = project->createBlockList("Blocks", tiles->id());
-    const QPointer<TileAnimation> row = blocks->createTileAnimation("Row");
-    row->setTileSet(tiles);
-    row->setSize(BlockArea.size());
-    AnimationFrame* frame = row->addFrame();
-    for (int column = 0; column < BlockTiles.size(); ++column) {
-        AnimationFrame::Cell cell;
-        cell.index = BlockTiles.at(column);
-        if (!frame->setCell(0, column, cell))
-            return false;
-    }
-
-    const QPointer<SpriteBank> bank
-        = project->createSpriteBank(Quorvane::EightBit, "Hero", spriteColours->id());
-    while (bank->spriteCount() < SpriteCount)
-        bank->addSprite();
-    for (int i = 0; i < SpriteCount; ++i)
-        bank->setImage(i, spritePicture(i));
-    const QPointer<SpriteAnim> walk = bank->createAnimation();
-    walk->setName("Walk");
-    walk->setSize(QSize(int(AnimationSprites.size()), 1));
-    for (int column = 0; column < AnimationSprites.size(); ++column) {
-        AnimationFrame::Cell cell;
-        cell.index = AnimationSprites.at(column);
-        if (!walk->frame(0)->setCell(0, column, cell))
-            return false;
-    }
-
-    QStringList open;
-    for (const QString& name : Maps) {
-        const QPointer<Map> map = project->createMap(name, tiles->id(), MapSize);
-        for (int y = 0; y < MapSize.height(); ++y) {
-            for (int x = 0; x < MapSize.width(); ++x) {
-                TileMap::TileData cell;
-                cell.index = mapTile(x, y);
-                cell.visible = true;
-                map->tileMap()->setCell(QPoint(x, y), cell);
-            }
-        }
-        map->objectMap()->visible = true;
-        open << map->id().toString();
-        if (name != "Level")
-            continue;
-        map->addAnimation({ row->id(), BlockArea });
-        map->placeAnimation(row, BlockArea.topLeft());
-        for (int i = 0; i < PlacedSprites.size(); ++i) {
-            Map::PlacedSprite single;
-            single.bank = bank->id();
-            single.sprite = PlacedSprites.at(i);
-            single.x = 16 + 20 * i;
-            single.y = 8;
-            map->sprites().append(single);
-        }
-        Map::PlacedSprite animated;
-        animated.bank = bank->id();
-        animated.animation = walk->id();
-        animated.x = 30;
-        animated.y = 30;
-        map->sprites().append(animated);
-    }
-    open << blocks->id().toString() << bank->id().toString();
-    project->setOpenDocuments(open);
-    store.setFilePath(path);
-    return store.save(false);
-}
-
-QPoint pointOf(const QString& text)
-{
-    const QStringList xy = text.split(',');
-    return QPoint(xy.value(0).toInt(), xy.value(1).toInt());
-}
-
-bool isMap(const QString& document)
-{
-    return document != "Blocks" && document != "Hero" && document != "Tiles" && document != "Hero sprites";
-}
-
-// What a reopened map is compared by: loading clears the tile layer under a
-// placed block to tile 0 and draws the block on the object layer as its
-// frames are, so the tile layer there is left out.
-Seen comparable(const Seen& seen, const QString& document)
-{
-    return isMap(document) ? seen.without(BlockArea, "tiles") : seen;
-}
-
-// Whether the block placed on Level shows Row's first frame, as reopening
-// the project draws it; the first column that does not, otherwise -1.
-int placedBlockDiffers(const Project* project)
-{
-    const Seen level = Seen::of(project, "Level");
-    const Seen blocks = Seen::of(project, "Blocks");
-    for (int column = 0; column < BlockArea.width(); ++column) {
-        const QPoint cell = BlockArea.topLeft() + QPoint(column, 0);
-        const QImage placed = level.at(QStringLiteral("objects cell %1,%2").arg(cell.x()).arg(cell.y()));
-        const QImage framed = blocks.at(QStringLiteral("Row frame 0 cell %1,0").arg(column));
-        if (placed.isNull() || placed != framed)
-            return column;
-    }
-    return -1;
-}
-
-} // namespace
 
 class TestUndoExactSteps : public QObject
 {
