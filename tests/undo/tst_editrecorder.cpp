@@ -843,6 +843,7 @@ void TestEditRecorder::owedTileComesBackWithItsCell()
         f.map->tileMap()->setCell(at, erased);
     });
     f.stack(TileSetOwner)->undo();
+    QVERIFY(!f.map->tileMap()->tiles().at(at.y()).at(at.x()).visible);
     mapEdit(QStringLiteral("Resize"), [&] { f.map->resize(size, Qt::Alignment(alignment)); });
 
     mapStack->undo();
