@@ -22,9 +22,19 @@ struct PlacementHash
     }
 };
 
+// A place is noted also left of or above the map: a cell a resize took away
+// there keeps its notes for the resize's undo, which brings it back.
+constexpr qsizetype PlaceBias = qsizetype(1) << 30;
+
+// Whether a place lies within what cellPlace can note.
+bool notable(qsizetype x, qsizetype y)
+{
+    return x >= -PlaceBias && x < PlaceBias && y >= -PlaceBias && y < PlaceBias;
+}
+
 quint64 cellPlace(int layer, qsizetype x, qsizetype y)
 {
-    return quint64(layer) << 62 | quint64(y) << 31 | quint64(x);
+    return quint64(layer) << 62 | quint64(y + PlaceBias) << 31 | quint64(x + PlaceBias);
 }
 
 // A cellPlace unpacked.
@@ -37,7 +47,8 @@ struct CellAt
 
 CellAt cellAt(quint64 place)
 {
-    return { int(place >> 62), qsizetype(place & 0x7FFFFFFF), qsizetype((place >> 31) & 0x7FFFFFFF) };
+    return { int(place >> 62), qsizetype(place & 0x7FFFFFFF) - PlaceBias,
+             qsizetype((place >> 31) & 0x7FFFFFFF) - PlaceBias };
 }
 
 // The object cells under the placements one list holds and the other does
@@ -514,7 +525,7 @@ bool Map::showReturnedTiles()
         const auto [layer, x, y] = cellAt(it.key());
         if (cells[layer] && !changed[layer])
             rows[layer] = cells[layer]->tiles();
-        if (cells[layer] && y < rows[layer].size() && x < rows[layer].at(y).size()
+        if (cells[layer] && inside(rows[layer], x, y)
             && showsAsNoted(it.value(), rows[layer].at(y).at(x), live, numberOf)) {
             rows[layer][y][x].index = number.value();
             changed[layer] = true;
@@ -673,7 +684,7 @@ void Map::moveNotedCells(const QPoint& by)
         moved.reserve(notes->size());
         for (auto it = notes->cbegin(); it != notes->cend(); ++it) {
             const auto [layer, x, y] = cellAt(it.key());
-            if (x + by.x() >= 0 && y + by.y() >= 0)
+            if (notable(x + by.x(), y + by.y()))
                 moved.insert(cellPlace(layer, x + by.x(), y + by.y()), it.value());
         }
         *notes = std::move(moved);

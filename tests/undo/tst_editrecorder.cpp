@@ -154,6 +154,8 @@ private slots:
     void placedSpriteComesBackWhereItsCellsLieNow();
     void mapPairKeepsACellFoundAsItLeavesIt();
     void tileMovedSinceStaysWhereItWasMoved();
+    void owedTileComesBackWithItsCell_data();
+    void owedTileComesBackWithItsCell();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -800,6 +802,55 @@ void TestEditRecorder::tileMovedSinceStaysWhereItWasMoved()
     // found it.
     f.provider.undoStackFor(f.map->id())->undo();
     QCOMPARE(keys().indexOf(moved), 1);
+}
+
+void TestEditRecorder::owedTileComesBackWithItsCell_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("alignment");
+
+    QTest::newRow("its column cut away on the left") << QPoint(0, 1) << QSize(3, 4) << int(Qt::AlignRight);
+    QTest::newRow("its row cut away on top") << QPoint(2, 0) << QSize(4, 3) << int(Qt::AlignBottom);
+    QTest::newRow("its column cut away on the right") << QPoint(3, 1) << QSize(3, 4) << int(Qt::AlignLeft);
+}
+
+// A cell a delete's undo could not give its tile back, changed since, is
+// owed the tile; a resize that takes the cell away and its undo, which
+// brings it back, keep that: the undo of the change there gives the tile.
+void TestEditRecorder::owedTileComesBackWithItsCell()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QSize, size);
+    QFETCH(int, alignment);
+
+    Fixture f;
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    const auto mapEdit = [&](const QString& text, const std::function<void()>& change) {
+        const Map::State before = f.map->stepState();
+        change();
+        mapStack->push(new MapEditCommand(text, f.map, before, f.map->stepState()));
+    };
+    TileMap::TileData cell;
+    cell.index = 3;
+    cell.visible = true;
+    f.map->tileMap()->setCell(at, cell);
+    const quint32 owed = f.tiles->numbering().keys().at(3);
+    f.tiles->deleteTile(3);
+    mapEdit(QStringLiteral("Erase"), [&] {
+        TileMap::TileData erased = f.map->tileMap()->tiles().at(at.y()).at(at.x());
+        erased.visible = false;
+        f.map->tileMap()->setCell(at, erased);
+    });
+    f.stack(TileSetOwner)->undo();
+    QVERIFY(!f.map->tileMap()->tiles().at(at.y()).at(at.x()).visible);
+    mapEdit(QStringLiteral("Resize"), [&] { f.map->resize(size, Qt::Alignment(alignment)); });
+
+    mapStack->undo();
+    mapStack->undo();
+    const TileMap::TileData shown = f.map->tileMap()->tiles().at(at.y()).at(at.x());
+    QVERIFY(shown.visible);
+    QCOMPARE(f.tiles->numbering().keys().value(shown.index), owed);
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)
