@@ -32,9 +32,9 @@ void spriteStructure(Fixture& f, const QString& text, const std::function<void(S
 
 bool mapEdit(Fixture& f, Map* map, const QString& text, const std::function<void()>& change)
 {
-    const Map::State before = map->state();
+    const Map::State before = map->stepState();
     change();
-    const Map::State after = map->state();
+    const Map::State after = map->stepState();
     if (after == before)
         return false;
     f.provider.undoStackFor(map->id())->push(new MapEditCommand(text, map, before, after));
