@@ -1,6 +1,7 @@
 // Map: the placed sprites a step puts back over the map as it is now.
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <functional>
 
 #include "model/keyedmerge.h"
@@ -149,4 +150,31 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
         result.append(sprite);
     }
     return result;
+}
+
+void Map::noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const State& state,
+                       const State& replaced)
+{
+    if (owed.isEmpty() && _owedAway.isEmpty())
+        return;
+    const auto holds = [](const QList<PlacedSprite>& sprites, quint64 key) {
+        return std::any_of(sprites.cbegin(), sprites.cend(),
+                           [key](const PlacedSprite& sprite) { return sprite.key == key; });
+    };
+    // By key: a placed sprite the step moves or changes is neither taken
+    // away nor put back.
+    _owedAway.removeIf([&](const QPair<quint64, quint32>& away) {
+        return holds(state.sprites, away.first) && !holds(replaced.sprites, away.first);
+    });
+    for (const auto& [sprite, key] : owed) {
+        const QPair<quint64, quint32> away { sprite.key, key };
+        if (holds(replaced.sprites, sprite.key) && !holds(state.sprites, sprite.key)
+            && !_owedAway.contains(away))
+            _owedAway.append(away);
+    }
+}
+
+bool Map::takeOwedAway(const PlacedSprite& placed, quint32 sprite)
+{
+    return _owedAway.removeOne(qMakePair(placed.key, sprite));
 }
