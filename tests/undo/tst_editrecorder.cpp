@@ -152,6 +152,8 @@ private slots:
     void placedSpriteComesBackWhereItsDeleteLeftIt();
     void placedSpriteComesBackWhereItsCellsLieNow_data();
     void placedSpriteComesBackWhereItsCellsLieNow();
+    void placedSpriteTakenAwayWhileDroppedStaysAway_data();
+    void placedSpriteTakenAwayWhileDroppedStaysAway();
     void mapPairKeepsACellFoundAsItLeavesIt();
     void tileMovedSinceStaysWhereItWasMoved();
 };
@@ -733,6 +735,54 @@ void TestEditRecorder::placedSpriteComesBackWhereItsCellsLieNow()
     for (const Map::PlacedSprite& sprite : f.map->sprites())
         places.append(QPoint(sprite.x, sprite.y));
     QCOMPARE(places, back);
+}
+
+void TestEditRecorder::placedSpriteTakenAwayWhileDroppedStaysAway_data()
+{
+    QTest::addColumn<bool>("pairFirst");
+    QTest::newRow("its step undone") << false;
+    QTest::newRow("its step undone after an Undo+Redo pair") << true;
+}
+
+// A map step placed a second sprite equal to one placed before it; the
+// sprite's delete dropped both, and the step's undo, out of order, could not
+// take its own away then. The delete's undo leaves that one away: undoing
+// every step gives back the start, and redoing them the end.
+void TestEditRecorder::placedSpriteTakenAwayWhileDroppedStaysAway()
+{
+    QFETCH(bool, pairFirst);
+    Fixture f;
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 1;
+    placed.x = 16;
+    f.map->sprites().append(placed);
+    f.map->keySprites();
+    const QList<Map::PlacedSprite> start = f.map->sprites();
+    const Map::State before = f.map->state();
+    f.map->sprites().append(placed);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Place Again"), f.map, before, f.map->state()));
+    const QList<Map::PlacedSprite> both = f.map->sprites();
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    QVERIFY(f.map->sprites().isEmpty());
+
+    QUndoStack* bankStack = f.stack(BankOwner);
+    if (pairFirst) {
+        mapStack->undo();
+        mapStack->redo();
+    }
+    mapStack->undo();
+    QVERIFY(f.map->sprites().isEmpty());
+    bankStack->undo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), start));
+
+    mapStack->redo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), both));
+    bankStack->redo();
+    QVERIFY(f.map->sprites().isEmpty());
+    bankStack->undo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), both));
 }
 
 // An undo that finds a cell already as it leaves it, given that since by
