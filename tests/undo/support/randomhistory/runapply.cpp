@@ -69,12 +69,6 @@ bool namesKeyOf(const QString& value, const Step& step)
     return false;
 }
 
-// How many equal placed sprites a place value counts.
-int placedCount(const QString& value)
-{
-    return value.isEmpty() ? 0 : value.section(QLatin1Char(' '), 0, 0).toInt();
-}
-
 } // namespace
 
 int Run::noteOwedAway(const Step& step, const Place& place, const QPair<QString, QString>& values, bool undo,
@@ -85,8 +79,10 @@ int Run::noteOwedAway(const Step& step, const Place& place, const QPair<QString,
     const int left = placedCount(undo ? values.second : values.first);
     const int wanted = placedCount(undo ? values.first : values.second);
     const bool gone = namesGone(place.item, before);
-    const int away = left - wanted - step.owedIn.value(place);
     if (wanted < left) {
+        // Less those its last one could not put back: no delete dropped
+        // them.
+        const int away = left - wanted - step.owedIn.value(place);
         if (gone && away > 0)
             _owedAway[place] += away;
         return 0;
@@ -111,7 +107,7 @@ QString Run::placedBack(const Place& place, const QString& own, const QString* l
         count -= settled;
         settledAway[place] += settled;
     }
-    return count ? QStringLiteral("%1 placed").arg(count) : QString();
+    return placedCountText(count);
 }
 
 bool Run::excused(const Step& step, const Change& change, const View& before, const View& after) const
