@@ -341,6 +341,12 @@ private:
     // asked for, and goes once a step puts it back.
     void noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const State& state,
                       const State& replaced);
+    // The placed sprites of `sprites` that neither merge put there (from
+    // `state`, or from `taken`, what the last apply found) move by `by`
+    // cells with the cells they stand on, as a resize put back moves them,
+    // and go where those cells are cut away.
+    void moveKeptSprites(QList<PlacedSprite>& sprites, const QPoint& by, const State& state,
+                         const QList<PlacedSprite>* taken) const;
     QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
                                        const State& replaced, const SpriteMerge& merge) const;
     static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,

@@ -174,6 +174,31 @@ void Map::noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const St
     }
 }
 
+void Map::moveKeptSprites(QList<PlacedSprite>& sprites, const QPoint& by, const State& state,
+                          const QList<PlacedSprite>* taken) const
+{
+    if (by.isNull() || sprites.isEmpty())
+        return;
+    const auto placedBy = [](const QList<PlacedSprite>* list, const PlacedSprite& sprite) {
+        return list && std::any_of(list->cbegin(), list->cend(), [&](const PlacedSprite& other) {
+                   return other.key == sprite.key && other.x == sprite.x && other.y == sprite.y;
+               });
+    };
+    const QRect onMap(QPoint(), _tileMap ? _tileMap->size() * TileMap::CellPixels : QSize());
+    QList<PlacedSprite> moved;
+    moved.reserve(sprites.size());
+    for (PlacedSprite sprite : std::as_const(sprites)) {
+        if (!placedBy(&state.sprites, sprite) && !placedBy(taken, sprite)) {
+            sprite.x += by.x() * TileMap::CellPixels;
+            sprite.y += by.y() * TileMap::CellPixels;
+            if (!onMap.contains(sprite.x, sprite.y))
+                continue;
+        }
+        moved.append(sprite);
+    }
+    sprites = std::move(moved);
+}
+
 bool Map::takeOwedAway(const PlacedSprite& placed, quint32 sprite)
 {
     return _owedAway.removeOne(qMakePair(placed.key, sprite));
