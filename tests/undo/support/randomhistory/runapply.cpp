@@ -259,7 +259,8 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
         // An order still exactly as the step's last undo or redo left it
         // gets back the order that apply found, so that the two make a
         // pair that changes nothing, even where the order is also as the
-        // step itself left it.
+        // step itself left it. The placed sprites of a sprite the step adds
+        // or removes: placedBack.
         const auto last = step.lastApplied.constFind(place);
         const bool asLastLeft
             = last != step.lastApplied.cend() && last->second == placeValue(before, place, _nameOf);
