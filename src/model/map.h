@@ -253,6 +253,11 @@ public:
     // Replaces the placed sprites and emits restored, on which the views
     // redraw.
     void restoreSprites(const QList<PlacedSprite>& sprites);
+    // Whether a step's apply took away the placed sprite (by its key, of the
+    // sprite with Numbering key `sprite`) while a delete of its sprite had
+    // dropped it, so that the delete's undo leaves it away; the note goes,
+    // as the removal is settled.
+    bool takeOwedAway(const PlacedSprite& placed, quint32 sprite);
     // Gives every cell of the layers on the map's tile set the number the
     // renumbering maps its number to (numbers past its end stay), as the undo
     // or redo of a tile move (TileSet::restoreMove): cells written since keep
@@ -330,6 +335,18 @@ private:
         const State* order = nullptr; // the lists whose order what comes back follows too
         QList<QPair<PlacedSprite, quint32>>* owed = nullptr; // what this merge owes
     };
+    // Of the step's placed sprites of a gone sprite (`owed`), those the apply
+    // takes away are owed away (takeOwedAway); those it puts back are owed
+    // away no longer. One it takes away that no delete dropped is never
+    // asked for, and goes once a step puts it back.
+    void noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const State& state,
+                      const State& replaced);
+    // The placed sprites of `sprites` that neither merge put there (from
+    // `state`, or from `taken`, what the last apply found) move by `by`
+    // cells with the cells they stand on, as a resize put back moves them,
+    // and go where those cells are cut away.
+    void moveKeptSprites(QList<PlacedSprite>& sprites, const QPoint& by, const State& state,
+                         const QList<PlacedSprite>* taken) const;
     QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
                                        const State& replaced, const SpriteMerge& merge) const;
     static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
@@ -407,6 +424,8 @@ private:
     // Mutable for keySprites alone: a key given to a sprite changes nothing
     // it shows or saves.
     mutable QList<PlacedSprite> _sprites;
+    // Placed sprites owed away (takeOwedAway), with their sprite's key.
+    QList<QPair<quint64, quint32>> _owedAway;
     // Cells that show another tile for a tile gone from the set, by layer
     // and place.
     QHash<quint64, GoneCell> _goneCells;

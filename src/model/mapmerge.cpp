@@ -371,6 +371,8 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     QList<PlacedSprite> sprites = takeBack
         ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left, takenBack), state, replaced, own)
         : appliedSprites(_sprites, state, replaced, own);
+    noteOwedAway(owed, state, replaced);
+    moveKeptSprites(sprites, -stateAt, state, takeBack ? &applied->found.sprites : nullptr);
     if (!sameSprites(sprites, _sprites)) {
         _sprites = std::move(sprites);
         changed = true;

@@ -1,6 +1,7 @@
 // Map: the placed sprites a step puts back over the map as it is now.
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <functional>
 
 #include "model/keyedmerge.h"
@@ -149,4 +150,56 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
         result.append(sprite);
     }
     return result;
+}
+
+void Map::noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const State& state,
+                       const State& replaced)
+{
+    if (owed.isEmpty() && _owedAway.isEmpty())
+        return;
+    const auto holds = [](const QList<PlacedSprite>& sprites, quint64 key) {
+        return std::any_of(sprites.cbegin(), sprites.cend(),
+                           [key](const PlacedSprite& sprite) { return sprite.key == key; });
+    };
+    // By key: a placed sprite the step moves or changes is neither taken
+    // away nor put back.
+    _owedAway.removeIf([&](const QPair<quint64, quint32>& away) {
+        return holds(state.sprites, away.first) && !holds(replaced.sprites, away.first);
+    });
+    for (const auto& [sprite, key] : owed) {
+        const QPair<quint64, quint32> away { sprite.key, key };
+        if (holds(replaced.sprites, sprite.key) && !holds(state.sprites, sprite.key)
+            && !_owedAway.contains(away))
+            _owedAway.append(away);
+    }
+}
+
+void Map::moveKeptSprites(QList<PlacedSprite>& sprites, const QPoint& by, const State& state,
+                          const QList<PlacedSprite>* taken) const
+{
+    if (by.isNull() || sprites.isEmpty())
+        return;
+    const auto placedBy = [](const QList<PlacedSprite>* list, const PlacedSprite& sprite) {
+        return list && std::any_of(list->cbegin(), list->cend(), [&](const PlacedSprite& other) {
+                   return other.key == sprite.key && other.x == sprite.x && other.y == sprite.y;
+               });
+    };
+    const QRect onMap(QPoint(), _tileMap ? _tileMap->size() * TileMap::CellPixels : QSize());
+    QList<PlacedSprite> moved;
+    moved.reserve(sprites.size());
+    for (PlacedSprite sprite : std::as_const(sprites)) {
+        if (!placedBy(&state.sprites, sprite) && !placedBy(taken, sprite)) {
+            sprite.x += by.x() * TileMap::CellPixels;
+            sprite.y += by.y() * TileMap::CellPixels;
+            if (!onMap.contains(sprite.x, sprite.y))
+                continue;
+        }
+        moved.append(sprite);
+    }
+    sprites = std::move(moved);
+}
+
+bool Map::takeOwedAway(const PlacedSprite& placed, quint32 sprite)
+{
+    return _owedAway.removeOne(qMakePair(placed.key, sprite));
 }

@@ -321,6 +321,10 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
             // it stood on lie now. One that cannot come back, its sprite
             // gone or its cells cut away by a resize, stays owed: this
             // apply keeps it as dropped, for the next one to put back.
+            // Taken away since by its own step's undo or redo, which could
+            // not reach it then: it stays away.
+            if (map->takeOwedAway(sprite->sprite, sprite->key))
+                continue;
             const int number = bank->numberOf(sprite->key);
             Map::PlacedSprite placed = sprite->sprite;
             placed.sprite = number;

@@ -152,6 +152,10 @@ private slots:
     void placedSpriteComesBackWhereItsDeleteLeftIt();
     void placedSpriteComesBackWhereItsCellsLieNow_data();
     void placedSpriteComesBackWhereItsCellsLieNow();
+    void placedSpriteTakenAwayWhileDroppedStaysAway_data();
+    void placedSpriteTakenAwayWhileDroppedStaysAway();
+    void placedSpriteBackSinceMovesWithItsCells_data();
+    void placedSpriteBackSinceMovesWithItsCells();
     void mapPairKeepsACellFoundAsItLeavesIt();
     void tileMovedSinceStaysWhereItWasMoved();
     void owedTileComesBackWithItsCell_data();
@@ -735,6 +739,113 @@ void TestEditRecorder::placedSpriteComesBackWhereItsCellsLieNow()
     for (const Map::PlacedSprite& sprite : f.map->sprites())
         places.append(QPoint(sprite.x, sprite.y));
     QCOMPARE(places, back);
+}
+
+void TestEditRecorder::placedSpriteTakenAwayWhileDroppedStaysAway_data()
+{
+    QTest::addColumn<bool>("pairFirst");
+    QTest::newRow("its step undone") << false;
+    QTest::newRow("its step undone after an Undo+Redo pair") << true;
+}
+
+// A map step placed a second sprite equal to one placed before it; the
+// sprite's delete dropped both, and the step's undo, out of order, could not
+// take its own away then. The delete's undo leaves that one away: undoing
+// every step gives back the start, and redoing them the end.
+void TestEditRecorder::placedSpriteTakenAwayWhileDroppedStaysAway()
+{
+    QFETCH(bool, pairFirst);
+    Fixture f;
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 1;
+    placed.x = 16;
+    f.map->sprites().append(placed);
+    f.map->keySprites();
+    const QList<Map::PlacedSprite> start = f.map->sprites();
+    const Map::State before = f.map->state();
+    f.map->sprites().append(placed);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Place Again"), f.map, before, f.map->state()));
+    const QList<Map::PlacedSprite> both = f.map->sprites();
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    QVERIFY(f.map->sprites().isEmpty());
+
+    QUndoStack* bankStack = f.stack(BankOwner);
+    if (pairFirst) {
+        mapStack->undo();
+        mapStack->redo();
+    }
+    mapStack->undo();
+    QVERIFY(f.map->sprites().isEmpty());
+    bankStack->undo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), start));
+
+    mapStack->redo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), both));
+    bankStack->redo();
+    QVERIFY(f.map->sprites().isEmpty());
+    bankStack->undo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), both));
+}
+
+void TestEditRecorder::placedSpriteBackSinceMovesWithItsCells_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QList<QPoint>>("back");
+
+    QTest::newRow("two columns added on the left, undone")
+        << QSize(6, 4) << int(Qt::AlignRight) << QList<QPoint> { QPoint(8, 8) };
+    // Cut away, it cannot come back while the map is cut; once the resize
+    // is undone it does, and its redo cuts it away again.
+    QTest::newRow("its column cut away, undone and redone")
+        << QSize(2, 4) << int(Qt::AlignRight) << QList<QPoint>();
+}
+
+// A map resize recorded while a sprite's delete had dropped a placed sprite
+// never held it; the delete's undo puts it back on its cells, and the
+// resize's undo or redo since moves it with them, or takes it away with
+// them.
+void TestEditRecorder::placedSpriteBackSinceMovesWithItsCells()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, alignment);
+    QFETCH(QList<QPoint>, back);
+
+    Fixture f;
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 1;
+    placed.x = 8;
+    placed.y = 8;
+    f.map->sprites().append(placed);
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    const Map::State before = f.map->state();
+    f.map->resize(size, Qt::Alignment(alignment));
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Resize"), f.map, before, f.map->state()));
+    QUndoStack* bankStack = f.stack(BankOwner);
+    const auto places = [&f] {
+        QList<QPoint> result;
+        for (const Map::PlacedSprite& sprite : f.map->sprites())
+            result.append(QPoint(sprite.x, sprite.y));
+        return result;
+    };
+
+    bankStack->undo();
+    if (!back.isEmpty()) {
+        mapStack->undo();
+        QCOMPARE(places(), back);
+        return;
+    }
+    QVERIFY(f.map->sprites().isEmpty());
+    mapStack->undo();
+    bankStack->redo();
+    bankStack->undo();
+    QCOMPARE(places(), QList<QPoint> { QPoint(8, 8) });
+    mapStack->redo();
+    QCOMPARE(places(), back);
 }
 
 // An undo that finds a cell already as it leaves it, given that since by

@@ -35,6 +35,16 @@ QString placementItem(const PlacementView& p, const QPoint& origin,
         .arg(p.startFrame);
 }
 
+QString placedCountText(int count)
+{
+    return count ? QStringLiteral("%1 placed").arg(count) : QString();
+}
+
+int placedCount(const QString& value)
+{
+    return value.isEmpty() ? 0 : value.section(QLatin1Char(' '), 0, 0).toInt();
+}
+
 QString placedItem(const PlacedView& placed, const QPoint& origin)
 {
     const Map::PlacedSprite& s = placed.sprite;
@@ -100,7 +110,7 @@ QString placeValue(const View& view, const Place& place, const std::function<QSt
             for (const PlacedView& p : found->sprites)
                 count += placedItem(p, found->origin) == place.item;
         }
-        return count ? QStringLiteral("%1 placed").arg(count) : QString();
+        return placedCountText(count);
     }
     case AnimationShape:
     case FrameCell: {

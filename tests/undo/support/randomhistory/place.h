@@ -66,6 +66,10 @@ QString cellValue(const CellView& cell, bool mapCell);
 QString placementItem(const PlacementView& p, const QPoint& origin,
                       const std::function<QString(const QUuid&)>& nameOf);
 QString placedItem(const PlacedView& placed, const QPoint& origin);
+// The value of a placed block or sprite's place: how many equal ones lie
+// there, nothing for none; and that count read back.
+QString placedCountText(int count);
+int placedCount(const QString& value);
 // The value of one place in a view, as PlaceDiff gives it.
 QString placeValue(const View& view, const Place& place, const std::function<QString(const QUuid&)>& nameOf);
 

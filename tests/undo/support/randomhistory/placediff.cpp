@@ -77,11 +77,6 @@ QString sizeText(bool absent, const QSize& size)
     return absent ? QString() : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-QString countText(int count)
-{
-    return count ? QStringLiteral("%1 placed").arg(count) : QString();
-}
-
 QString shapeText(const AnimationView& a)
 {
     return QStringLiteral("%1x%2 delay %3 type %4 frames %5")
@@ -231,7 +226,8 @@ void PlaceDiff::multiset(const QUuid& id, int kind, const QHash<QString, int> co
         Place place { kind, id };
         place.item = item;
         const quint32 key = shown.value(item);
-        add(place, countText(before), countText(after), {}, key ? QSet<quint32> { key } : QSet<quint32>());
+        add(place, placedCountText(before), placedCountText(after), {},
+            key ? QSet<quint32> { key } : QSet<quint32>());
     }
 }
 

@@ -178,6 +178,7 @@ bool Run::reopen()
     _steps.clear();
     _undoneSinceEdit.clear();
     _owed.clear();
+    _owedAway.clear();
     _now = captureNow();
     _successors.clear();
     if (!checkRange(_now, QStringLiteral("the project opened again")))

@@ -137,6 +137,25 @@ private:
     QHash<quint32, quint32> _successors;
     // Map cells owed a tile, with the stand-in that gives way to it.
     QHash<Place, QPair<QString, QString>> _owed;
+    // Placed sprites, by place, that a map step's undo or redo took away
+    // while a delete of their sprite had dropped them: they stay away when
+    // the delete's undo brings the sprite back.
+    QHash<Place, int> _owedAway;
+    // A map step's undo or redo owes the removal of the placed sprites of a
+    // gone sprite it takes away, but for those its last one could not put
+    // back, and no longer owes those it puts back. Returns how many of a
+    // gone sprite it could not put back.
+    int noteOwedAway(const Step& step, const Place& place, const QPair<QString, QString>& values, bool undo,
+                     const View& before);
+    // The placed sprites of a sprite the step adds or removes that its undo
+    // or redo puts back at the place: its own (`own`), but for those it left
+    // away before as owed away; while the place is as its last undo or redo
+    // left it, at least those that one took (`lastFound`), as an undo right
+    // after a redo of the step puts back what the redo took away, also
+    // those placed since the step was made. Those owed away now it leaves
+    // away, noted in `settledAway`.
+    QString placedBack(const Place& place, const QString& own, const QString* lastFound,
+                       QHash<Place, int>& settledAway) const;
     // While a tile set step is undone or redone: the first tile of the order
     // it puts back.
     quint32 _givenFirst = 0;

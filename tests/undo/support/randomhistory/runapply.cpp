@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QUndoStack>
 
+#include <algorithm>
 
 namespace History {
 
@@ -69,6 +70,45 @@ bool namesKeyOf(const QString& value, const Step& step)
 }
 
 } // namespace
+
+int Run::noteOwedAway(const Step& step, const Place& place, const QPair<QString, QString>& values, bool undo,
+                      const View& before)
+{
+    if (place.kind != PlacedSprite || namesKeyOf(place.item, step))
+        return 0;
+    const int left = placedCount(undo ? values.second : values.first);
+    const int wanted = placedCount(undo ? values.first : values.second);
+    const bool gone = namesGone(place.item, before);
+    if (wanted < left) {
+        // Less those its last one could not put back: no delete dropped
+        // them.
+        const int away = left - wanted - step.owedIn.value(place);
+        if (gone && away > 0)
+            _owedAway[place] += away;
+        return 0;
+    }
+    // Those owed away that it puts back the delete's undo brings back.
+    const auto owed = _owedAway.find(place);
+    const int settled = owed == _owedAway.end() ? 0 : std::min(*owed, wanted - left);
+    if (owed != _owedAway.end() && (*owed -= settled) <= 0)
+        _owedAway.erase(owed);
+    return gone ? wanted - left - settled : 0;
+}
+
+QString Run::placedBack(const Place& place, const QString& own, const QString* lastFound,
+                        QHash<Place, int>& settledAway) const
+{
+    int count = std::max(0, placedCount(own) - settledAway.value(place));
+    if (lastFound)
+        count = std::max(count, placedCount(*lastFound));
+    const auto owedAway = _owedAway.constFind(place);
+    if (owedAway != _owedAway.cend() && !namesGone(place.item, _now)) {
+        const int settled = std::min(count, *owedAway);
+        count -= settled;
+        settledAway[place] += settled;
+    }
+    return placedCountText(count);
+}
 
 bool Run::excused(const Step& step, const Change& change, const View& before, const View& after) const
 {
@@ -194,8 +234,12 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             && placeValue(before, it.key(), _nameOf) == resolved(it->first, before))
             paid.insert(it.key(), it.value());
     }
+    QHash<Place, int> owedIn;
+    QHash<Place, int> settledAway = step.settledAway;
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const Place& place = it.key();
+        if (const int unreached = noteOwedAway(step, place, it.value(), undo, before))
+            owedIn.insert(place, unreached);
         if (firstChanged && !firstChanged->contains(place))
             continue;
         QString left = undo ? it.value().second : it.value().first;
@@ -215,10 +259,15 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
         // An order still exactly as the step's last undo or redo left it
         // gets back the order that apply found, so that the two make a
         // pair that changes nothing, even where the order is also as the
-        // step itself left it.
-        const auto lastOrder = step.ordersApplied.constFind(place);
-        if (lastOrder != step.ordersApplied.cend() && lastOrder->second == placeValue(before, place, _nameOf))
-            wanted = lastOrder->first;
+        // step itself left it. The placed sprites of a sprite the step adds
+        // or removes: placedBack.
+        const auto last = step.lastApplied.constFind(place);
+        const bool asLastLeft
+            = last != step.lastApplied.cend() && last->second == placeValue(before, place, _nameOf);
+        if (place.kind == PlacedSprite && namesKeyOf(place.item, step) && !(firstChanged && pairStart))
+            wanted = placedBack(place, wanted, asLastLeft ? &last->first : nullptr, settledAway);
+        else if (asLastLeft)
+            wanted = last->first;
         // So does a cell the last undo or redo took away, while the map
         // keeps the size it left; one that showed another tile for a
         // tile gone then shows that tile once it is back.
@@ -336,12 +385,16 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
                                        "(the step left %5)")
                             .arg(what, describe(place), shown(was), shown(is), shown(left)));
     }
+    // The placed sprites whose sprite is back are owed away no more.
+    _owedAway.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
     Step& stored = _steps[command];
     stored.paid = paid;
+    stored.owedIn = owedIn;
+    stored.settledAway = settledAway;
     stored.leftAsFound.clear();
     stored.takenAway.clear();
     stored.sizeLeft.clear();
-    stored.ordersApplied.clear();
+    stored.lastApplied.clear();
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const QString was = placeValue(before, it.key(), _nameOf);
         const QString is = placeValue(_now, it.key(), _nameOf);
@@ -354,8 +407,9 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             stored.takenAway.insert(it.key(), !own.isEmpty() && resolved(own, before) == was ? own : was);
         if (it.key().kind == MapSize)
             stored.sizeLeft.insert(it.key().document, is);
-        if (it.key().kind == TileOrder || it.key().kind == SpriteOrder)
-            stored.ordersApplied.insert(it.key(), qMakePair(was, is));
+        if (it.key().kind == TileOrder || it.key().kind == SpriteOrder
+            || (it.key().kind == PlacedSprite && namesKeyOf(it.key().item, step)))
+            stored.lastApplied.insert(it.key(), qMakePair(was, is));
     }
     return true;
 }

@@ -29,8 +29,16 @@ struct Step
     // The map cells its last undo or redo gave the tile owed there (what it
     // shows, and the stand-in the step put back).
     QHash<Place, QPair<QString, QString>> paid;
-    // The tile and sprite orders its last undo or redo found and left.
-    QHash<Place, QPair<QString, QString>> ordersApplied;
+    // The tile and sprite orders, and the placed sprites of a sprite it
+    // adds or removes, its last undo or redo found and left.
+    QHash<Place, QPair<QString, QString>> lastApplied;
+    // The placed sprites of a gone sprite its last undo or redo could not
+    // put back, by place: the next one that takes them away owes nothing.
+    QHash<Place, int> owedIn;
+    // How many placed sprites of a sprite it adds or removes its undo or
+    // redo left away, by place, as they were owed away: they are no longer
+    // its own to put back.
+    QHash<Place, int> settledAway;
 };
 
 } // namespace History
