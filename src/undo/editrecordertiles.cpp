@@ -416,6 +416,16 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.forced = stillForced(std::move(forced), pending);
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
+    // Cells the step forced when made that the last apply could not reach,
+    // showing again what the step left there: they get the step's own tile
+    // back, and are noted as given back among that apply's cells, so that
+    // the next apply of its side gives them what it gives those.
+    QList<ForcedCell> asMade = forcedAsMade(replaced.madeForced, took, tileSet);
+    giveBack(tileSet->numbering(), asMade, tileSet, blockOf, &changedMaps);
+    for (const ForcedCell& cell : std::as_const(asMade)) {
+        if (cell.given)
+            took.forced.append(cell);
+    }
     oweTiles(took.forced, replaced.madeForced, tileSet);
     // Cells other steps put back as a tile that had gone show it again.
     bool blocksReturned = false;
@@ -449,6 +459,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
                 changedMaps.insert(map.data());
         }
     }
+    applied.unforced = unforcedNow(edit.madeForced, applied.forced, tileSet);
     for (Map* map : std::as_const(changedMaps))
         emit map->restored();
 }

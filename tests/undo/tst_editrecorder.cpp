@@ -54,6 +54,8 @@ private slots:
     void tileMovedSinceStaysWhereItWasMoved();
     void owedTileComesBackWithItsCell_data();
     void owedTileComesBackWithItsCell();
+    void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
+    void deleteUndoGivesBackACellItsRedoCouldNotReach();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -749,6 +751,50 @@ void TestEditRecorder::owedTileComesBackWithItsCell()
     const TileMap::TileData shown = f.map->tileMap()->tiles().at(at.y()).at(at.x());
     QVERIFY(shown.visible);
     QCOMPARE(f.tiles->numbering().keys().value(shown.index), owed);
+}
+
+void TestEditRecorder::deleteUndoGivesBackACellItsRedoCouldNotReach_data()
+{
+    QTest::addColumn<int>("beforeRedo");
+    QTest::addColumn<int>("afterRedo");
+    QTest::addColumn<int>("shown");
+
+    // Tile numbers, -1 for none; the delete gives the cell tile 0.
+    QTest::newRow("showing again what the delete left") << 7 << 0 << 5;
+    QTest::newRow("still as the redo found and left it") << 0 << -1 << 0;
+    QTest::newRow("changed since the delete") << 7 << -1 << 7;
+}
+
+// A cell the delete gave another tile when made, that its redo could not
+// reach (drawn on then), is the delete's own again once it shows what the
+// delete left there: its undo gives the tile back, unless the cell is still
+// as the redo left it, where the undo has nothing to take back.
+void TestEditRecorder::deleteUndoGivesBackACellItsRedoCouldNotReach()
+{
+    QFETCH(int, beforeRedo);
+    QFETCH(int, afterRedo);
+    QFETCH(int, shown);
+
+    Fixture f;
+    const QPoint at(2, 1);
+    const QList<quint32> keys = f.tiles->numbering().keys();
+    const auto draw = [&](int tile) {
+        TileMap::TileData cell;
+        cell.index = f.tiles->numberOf(keys.at(tile));
+        cell.visible = true;
+        f.map->tileMap()->setCell(at, cell);
+    };
+    draw(5);
+    f.tiles->deleteTile(5);
+    QUndoStack* tileStack = f.stack(TileSetOwner);
+    tileStack->undo();
+    draw(beforeRedo);
+    tileStack->redo();
+    if (afterRedo >= 0)
+        draw(afterRedo);
+    tileStack->undo();
+    const int number = f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
+    QCOMPARE(f.tiles->numbering().keys().value(number), keys.at(shown));
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)
