@@ -400,8 +400,12 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(givenFirst);
     const quint32 forcedKey = keys.isEmpty() ? 0 : keys.at(forcedNumber);
-    QList<ForcedCell> again
-        = forcedAsBefore(forced, previous, forcedKey, QSet<quint32>(keys.cbegin(), keys.cend()));
+    // With the step's own first tile there, its cells show it again, also
+    // those the last force gave another tile in its place while it was gone.
+    const bool ownFirst = !edit.order.isEmpty() && newNumber.contains(edit.order.keys().first());
+    QList<ForcedCell> again = ownFirst
+        ? QList<ForcedCell>()
+        : forcedAsBefore(forced, previous, forcedKey, QSet<quint32>(keys.cbegin(), keys.cend()));
 
     const auto blockOf = [tileSet](const QUuid& id) -> Animation* {
         Animation* found = nullptr;

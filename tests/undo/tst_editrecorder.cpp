@@ -56,6 +56,7 @@ private slots:
     void owedTileComesBackWithItsCell();
     void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
     void deleteUndoGivesBackACellItsRedoCouldNotReach();
+    void deleteRedoGivesItsOwnFirstTileOnceBack();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -795,6 +796,45 @@ void TestEditRecorder::deleteUndoGivesBackACellItsRedoCouldNotReach()
     tileStack->undo();
     const int number = f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
     QCOMPARE(f.tiles->numbering().keys().value(number), keys.at(shown));
+}
+
+// A delete's redo made while the first tile of its own order was gone gives
+// the cells another; that tile back, the next redo gives them it, as the
+// delete did.
+void TestEditRecorder::deleteRedoGivesItsOwnFirstTileOnceBack()
+{
+    Fixture f;
+    // The deletes' steps go on the stacks of the documents in front, as in
+    // the shell, so that each is undone and redone on its own.
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const QPoint at(1, 2);
+    const QList<quint32> keys = f.tiles->numbering().keys();
+    const auto shown = [&] {
+        return f.tiles->numbering().keys().value(f.map->tileMap()->tiles().at(at.y()).at(at.x()).index);
+    };
+    TileMap::TileData cell;
+    cell.index = 0;
+    cell.visible = true;
+    f.map->tileMap()->setCell(at, cell);
+    f.tiles->deleteTile(0);
+    QCOMPARE(shown(), keys.at(1));
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    tileStack->undo();
+    // Another document's delete of that first tile.
+    front = f.map->id();
+    f.tiles->deleteTile(1);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    tileStack->redo();
+    QCOMPARE(shown(), keys.at(2));
+    tileStack->undo();
+    mapStack->undo();
+    QCOMPARE(shown(), keys.at(0));
+
+    tileStack->redo();
+    QCOMPARE(shown(), keys.at(1));
+    tileStack->undo();
+    QCOMPARE(shown(), keys.at(0));
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)
