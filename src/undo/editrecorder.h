@@ -139,6 +139,11 @@ public:
             // opposite apply leaves them as they are, as an undo right after
             // a redo takes back only what the redo changed.
             QSet<quint32> foundAsLeft;
+            // The map cells the step gave another tile when made that this
+            // apply did not (changed then), with what it left there (`now`,
+            // its number read as a key): the opposite apply takes nothing
+            // back where they still show that.
+            QList<ForcedCell> unforced;
         };
 
         Numbering order;
@@ -291,6 +296,17 @@ private:
                   const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
     void oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
                   const TileSet* tileSet) const;
+    // The map cells of `made` (a step's cells as it forced them when made)
+    // at places `forced` does not hold, each with the cell there now as
+    // `now`, its number read as a key; cells off their map are left out.
+    QList<ForcedCell> unforcedNow(const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
+                                  const TileSet* tileSet) const;
+    // The cells the step forced when made that the last apply (`took`) did
+    // not force and that show no longer what it left there: where they show
+    // again what the step left, they get their tile back, as the step's own
+    // cells (giveBack).
+    QList<ForcedCell> forcedAsMade(const QList<ForcedCell>& made, const TileSetEdit::Applied& took,
+                                   const TileSet* tileSet) const;
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

@@ -424,3 +424,53 @@ QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList
     }
     return found;
 }
+
+QList<ForcedCell> EditRecorder::unforcedNow(const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
+                                            const TileSet* tileSet) const
+{
+    QList<ForcedCell> cells;
+    if (made.isEmpty() || !_project || !tileSet)
+        return cells;
+    QSet<Place> places;
+    for (const ForcedCell& cell : forced)
+        places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    const Numbering live = tileSet->numbering();
+    for (const ForcedCell& cell : made) {
+        const QPointer<Map> map = cell.frame.isNull() ? _project->map(cell.owner) : QPointer<Map>();
+        if (!map || map->tileSet() != tileSet
+            || places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+            continue;
+        const TileMap* layer = cell.layer == 0 ? map->tileMap() : map->objectMap();
+        const QPoint at = QPoint(cell.x, cell.y) + map->origin();
+        if (!layer || at.y() < 0 || at.y() >= layer->tiles().size() || at.x() < 0
+            || at.x() >= layer->tiles().at(at.y()).size())
+            continue;
+        ForcedCell now = cell;
+        now.now = layer->tiles().at(at.y()).at(at.x());
+        now.now.index = qint32(keyOf(live, now.now.index));
+        now.given = now.carried = false;
+        cells.append(now);
+    }
+    return cells;
+}
+
+QList<ForcedCell> EditRecorder::forcedAsMade(const QList<ForcedCell>& made, const TileSetEdit::Applied& took,
+                                             const TileSet* tileSet) const
+{
+    QHash<Place, TileMap::TileData> left;
+    for (const ForcedCell& cell : took.unforced)
+        left.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }, cell.now);
+    QHash<Place, const ForcedCell*> own;
+    for (const ForcedCell& cell : made)
+        own.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }, &cell);
+    QList<ForcedCell> cells;
+    for (ForcedCell cell : unforcedNow(made, took.forced, tileSet)) {
+        const Place place { cell.owner, cell.frame, cell.layer, cell.x, cell.y };
+        const auto was = left.constFind(place);
+        if (was != left.cend() && was.value() == cell.now)
+            continue;
+        cell.now = own.value(place)->now;
+        cells.append(cell);
+    }
+    return cells;
+}

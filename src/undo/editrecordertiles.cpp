@@ -400,8 +400,12 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(givenFirst);
     const quint32 forcedKey = keys.isEmpty() ? 0 : keys.at(forcedNumber);
-    QList<ForcedCell> again
-        = forcedAsBefore(forced, previous, forcedKey, QSet<quint32>(keys.cbegin(), keys.cend()));
+    // With the step's own first tile there, its cells show it again, also
+    // those the last force gave another tile in its place while it was gone.
+    const bool ownFirst = !edit.order.isEmpty() && newNumber.contains(edit.order.keys().first());
+    QList<ForcedCell> again = ownFirst
+        ? QList<ForcedCell>()
+        : forcedAsBefore(forced, previous, forcedKey, QSet<quint32>(keys.cbegin(), keys.cend()));
 
     const auto blockOf = [tileSet](const QUuid& id) -> Animation* {
         Animation* found = nullptr;
@@ -416,6 +420,16 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.forced = stillForced(std::move(forced), pending);
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
+    // Cells the step forced when made that the last apply could not reach,
+    // showing again what the step left there: they get the step's own tile
+    // back, and are noted as given back among that apply's cells, so that
+    // the next apply of its side gives them what it gives those.
+    QList<ForcedCell> asMade = forcedAsMade(replaced.madeForced, took, tileSet);
+    giveBack(tileSet->numbering(), asMade, tileSet, blockOf, &changedMaps);
+    for (const ForcedCell& cell : std::as_const(asMade)) {
+        if (cell.given)
+            took.forced.append(cell);
+    }
     oweTiles(took.forced, replaced.madeForced, tileSet);
     // Cells other steps put back as a tile that had gone show it again.
     bool blocksReturned = false;
@@ -449,6 +463,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
                 changedMaps.insert(map.data());
         }
     }
+    applied.unforced = unforcedNow(edit.madeForced, applied.forced, tileSet);
     for (Map* map : std::as_const(changedMaps))
         emit map->restored();
 }

@@ -11,114 +11,12 @@
 #include "undo/editrecorder.h"
 #include "undo/mapeditcommand.h"
 #include "undo/snapshotcommand.h"
+#include "undo/support/editrecorder/fixture.h"
 #include "undo/undostackprovider.h"
 
 namespace {
 
-enum Owner { PaletteOwner, TileSetOwner, BlocksOwner, BankOwner };
-
-// A small project with one of every recorded kind, and a recorder on it.
-struct Fixture
-{
-    UndoTest::FakeClock clock;
-    UndoStackProvider provider;
-    std::unique_ptr<Project> project = std::make_unique<Project>();
-    QPointer<Palette> palette;
-    QPointer<TileSet> tiles;
-    QPointer<MapObjects> blocks;
-    QPointer<TileAnimation> block1;
-    QPointer<TileAnimation> block2;
-    QPointer<SpriteBank> bank;
-    QPointer<SpriteAnim> animation;
-    QPointer<Map> map;
-    std::unique_ptr<EditRecorder> recorder;
-
-    Fixture()
-    {
-        palette = project->createPalette(CreateAction::DefaultPalette, QStringLiteral("p"));
-        tiles = project->createTileSet(QStringLiteral("t"), palette->id(), 16);
-        for (int i = 0; i < tiles->tileCount(); ++i)
-            tiles->tile(i)->setImage(UndoTest::tileImage(i, palette->colourTable()));
-        blocks = project->createBlockList(QStringLiteral("b"), tiles->id());
-        block1 = blocks->createTileAnimation(QStringLiteral("one"));
-        block1->addFrame();
-        block1->addFrame();
-        block2 = blocks->createTileAnimation(QStringLiteral("two"));
-        block2->addFrame();
-        setCell(block1, 5);
-        setCell(block2, 2);
-        bank = project->createSpriteBank(Quorvane::EightBit, QStringLiteral("s"), palette->id());
-        for (int i = 1; i < 4; ++i)
-            bank->addSprite();
-        for (int i = 0; i < 4; ++i)
-            bank->setImage(i, UndoTest::spriteImage(10 + i));
-        animation = bank->createAnimation();
-        map = project->createMap(QStringLiteral("m"), tiles->id(), QSize(4, 4));
-        makeRecorder(provider.recorderProvider());
-    }
-
-    ~Fixture()
-    {
-        // As the shell does: the recorder first, then the stacks, then the
-        // project.
-        recorder.reset();
-        provider.clear();
-        project.reset();
-    }
-
-    void makeRecorder(EditRecorder::StackProvider stacks)
-    {
-        recorder.reset();
-        recorder = std::make_unique<EditRecorder>(project.get(), std::move(stacks));
-    }
-
-    QUuid idOf(Owner owner) const
-    {
-        switch (owner) {
-        case PaletteOwner:
-            return palette->id();
-        case TileSetOwner:
-            return tiles->id();
-        case BlocksOwner:
-            return blocks->id();
-        case BankOwner:
-            return bank->id();
-        }
-        return {};
-    }
-
-    QUndoStack* stack(Owner owner) const { return provider.stacks().value(idOf(owner)); }
-
-    int total() const
-    {
-        int count = 0;
-        for (const QUndoStack* stack : provider.stacks())
-            count += stack->count();
-        return count;
-    }
-
-    void spriteStructure(const QString& text, const std::function<void()>& change)
-    {
-        emit bank->structureAboutToChange();
-        change();
-        emit bank->structureChanged(text);
-    }
-
-    static AnimationFrame* setCell(Animation* animation, int index)
-    {
-        AnimationFrame* frame = animation->frame(0);
-        AnimationFrame::Cell cell = frame->cell(0, 0);
-        cell.index = index;
-        frame->setCell(0, 0, cell);
-        return frame;
-    }
-
-    void editCell(Animation* animation, int index)
-    {
-        AnimationFrame* frame = setCell(animation, index);
-        emit frame->frameChanged(frame->id());
-    }
-};
+using namespace EditRecorderTest;
 
 using Edit = std::function<void(Fixture&)>;
 
@@ -160,6 +58,9 @@ private slots:
     void tileMovedSinceStaysWhereItWasMoved();
     void owedTileComesBackWithItsCell_data();
     void owedTileComesBackWithItsCell();
+    void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
+    void deleteUndoGivesBackACellItsRedoCouldNotReach();
+    void deleteRedoGivesItsOwnFirstTileOnceBack();
 };
 
 void TestEditRecorder::scenarios_data()
@@ -962,6 +863,89 @@ void TestEditRecorder::owedTileComesBackWithItsCell()
     const TileMap::TileData shown = f.map->tileMap()->tiles().at(at.y()).at(at.x());
     QVERIFY(shown.visible);
     QCOMPARE(f.tiles->numbering().keys().value(shown.index), owed);
+}
+
+void TestEditRecorder::deleteUndoGivesBackACellItsRedoCouldNotReach_data()
+{
+    QTest::addColumn<int>("beforeRedo");
+    QTest::addColumn<int>("afterRedo");
+    QTest::addColumn<int>("shown");
+
+    // Tile numbers, -1 for none; the delete gives the cell tile 0.
+    QTest::newRow("showing again what the delete left") << 7 << 0 << 5;
+    QTest::newRow("still as the redo found and left it") << 0 << -1 << 0;
+    QTest::newRow("changed since the delete") << 7 << -1 << 7;
+}
+
+// A cell the delete gave another tile when made, that its redo could not
+// reach (drawn on then), is the delete's own again once it shows what the
+// delete left there: its undo gives the tile back, unless the cell is still
+// as the redo left it, where the undo has nothing to take back.
+void TestEditRecorder::deleteUndoGivesBackACellItsRedoCouldNotReach()
+{
+    QFETCH(int, beforeRedo);
+    QFETCH(int, afterRedo);
+    QFETCH(int, shown);
+
+    Fixture f;
+    const QPoint at(2, 1);
+    const QList<quint32> keys = f.tiles->numbering().keys();
+    const auto draw = [&](int tile) {
+        TileMap::TileData cell;
+        cell.index = f.tiles->numberOf(keys.at(tile));
+        cell.visible = true;
+        f.map->tileMap()->setCell(at, cell);
+    };
+    draw(5);
+    f.tiles->deleteTile(5);
+    QUndoStack* tileStack = f.stack(TileSetOwner);
+    tileStack->undo();
+    draw(beforeRedo);
+    tileStack->redo();
+    if (afterRedo >= 0)
+        draw(afterRedo);
+    tileStack->undo();
+    const int number = f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
+    QCOMPARE(f.tiles->numbering().keys().value(number), keys.at(shown));
+}
+
+// A delete's redo made while the first tile of its own order was gone gives
+// the cells another; that tile back, the next redo gives them it, as the
+// delete did.
+void TestEditRecorder::deleteRedoGivesItsOwnFirstTileOnceBack()
+{
+    Fixture f;
+    // The deletes' steps go on the stacks of the documents in front, as in
+    // the shell, so that each is undone and redone on its own.
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const QPoint at(1, 2);
+    const QList<quint32> keys = f.tiles->numbering().keys();
+    const auto shown = [&] {
+        return f.tiles->numbering().keys().value(f.map->tileMap()->tiles().at(at.y()).at(at.x()).index);
+    };
+    TileMap::TileData cell;
+    cell.index = 0;
+    cell.visible = true;
+    f.map->tileMap()->setCell(at, cell);
+    f.tiles->deleteTile(0);
+    QCOMPARE(shown(), keys.at(1));
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    tileStack->undo();
+    // Another document's delete of that first tile.
+    front = f.map->id();
+    f.tiles->deleteTile(1);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    tileStack->redo();
+    QCOMPARE(shown(), keys.at(2));
+    tileStack->undo();
+    mapStack->undo();
+    QCOMPARE(shown(), keys.at(0));
+
+    tileStack->redo();
+    QCOMPARE(shown(), keys.at(1));
+    tileStack->undo();
+    QCOMPARE(shown(), keys.at(0));
 }
 
 QTEST_GUILESS_MAIN(TestEditRecorder)

@@ -19,6 +19,25 @@ namespace {
 // A save and load is checked after every this many operations, and at the end.
 constexpr int kSaveEvery = 25;
 
+// Whether an operation is an edit of a map's cells, blocks or sprites, made
+// through Editors::mapEdit.
+bool isMapEdit(OpKind kind)
+{
+    switch (kind) {
+    case OpKind::Paint:
+    case OpKind::PlaceBlock:
+    case OpKind::RemoveBlock:
+    case OpKind::PlaceSprite:
+    case OpKind::RemovePlacedSprite:
+    case OpKind::ResizeMap:
+    case OpKind::PlaceEqualSprite:
+    case OpKind::PasteCells:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Run::Run(quint64 seed, const QList<Op>& ops, bool generate, bool inOrder)
@@ -102,6 +121,7 @@ View Run::captureNow()
     View view = capture(_f.project.get(), documents, _pictures, _nameOf);
     noteSuccessors(_now.tileKeys, view.tileKeys);
     noteSuccessors(_now.spriteKeys, view.spriteKeys);
+    forgetReturnedStandIns(view);
     return view;
 }
 
@@ -179,6 +199,7 @@ bool Run::reopen()
     _undoneSinceEdit.clear();
     _owed.clear();
     _owedAway.clear();
+    _standIns.clear();
     _now = captureNow();
     _successors.clear();
     if (!checkRange(_now, QStringLiteral("the project opened again")))
@@ -270,8 +291,10 @@ bool Run::make(const Op& op)
     Step step;
     step.serial = ++_serial;
     step.label = QStringLiteral("'%1' (operation %2)").arg(text).arg(_opIndex + 1);
+    step.onMap = isMapEdit(op.kind);
     for (const Change& change : changes) {
-        step.places.insert(change.place, { change.before, change.after });
+        const QString was = step.onMap ? asStepped(change.place, change.before, before) : change.before;
+        step.places.insert(change.place, { was, change.after });
         if ((change.place.kind == FrameCell || change.place.kind == AnimationShape)
             && _now.blocks.contains(change.place.document))
             step.blocks.insert(change.place.document);

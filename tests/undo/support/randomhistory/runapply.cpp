@@ -387,6 +387,8 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     }
     // The placed sprites whose sprite is back are owed away no more.
     _owedAway.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
+    if (step.onMap)
+        noteStandIns(step, undo, before);
     Step& stored = _steps[command];
     stored.paid = paid;
     stored.owedIn = owedIn;
@@ -412,6 +414,47 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             stored.lastApplied.insert(it.key(), qMakePair(was, is));
     }
     return true;
+}
+
+void Run::noteStandIns(const Step& step, bool undo, const View& before)
+{
+    for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
+        const Place& place = it.key();
+        if (place.kind != MapCell)
+            continue;
+        const QString was = placeValue(before, place, _nameOf);
+        const QString is = placeValue(_now, place, _nameOf);
+        // What the apply put there, as the step holds it: a cell a resize
+        // brings back as it took it holds what it showed then.
+        const QString own = step.takenAway.value(place, undo ? it.value().first : it.value().second);
+        const QString other = undo ? it.value().second : it.value().first;
+        const bool showsOwn = resolved(own, _now) == is;
+        // Left as it was where both sides show alike, one through a stand-in:
+        // the side put back says whether it stands in.
+        const bool sidesAlike = was == is && own != other && showsOwn && resolved(other, _now) == is;
+        if ((was != is || sidesAlike) && showsOwn && namesGone(own, _now))
+            _standIns.insert(place, own);
+        else if (was != is || sidesAlike)
+            _standIns.remove(place);
+    }
+}
+
+void Run::forgetReturnedStandIns(const View& view)
+{
+    for (auto it = _standIns.begin(); it != _standIns.end();) {
+        if (namesGone(*it, view))
+            ++it;
+        else
+            it = _standIns.erase(it);
+    }
+}
+
+QString Run::asStepped(const Place& place, const QString& value, const View& view) const
+{
+    const auto noted = place.kind == MapCell ? _standIns.constFind(place) : _standIns.cend();
+    if (noted == _standIns.cend() || !namesGone(*noted, view) || resolved(*noted, view) != value)
+        return value;
+    return *noted;
 }
 
 } // namespace History

@@ -19,6 +19,9 @@ struct Step
     QSet<quint32> tileKeys; // added or removed
     QSet<quint32> spriteKeys;
     QSet<QUuid> blocks; // whose frames it changed
+    // A map's own step (MapEditCommand), which names a cell showing another
+    // tile for a tile gone then by that tile.
+    bool onMap = false;
     // The places its last undo or redo found already as it leaves them, with
     // what they showed.
     QHash<Place, QString> leftAsFound;
