@@ -338,6 +338,15 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
             sprites.insert(std::clamp<qsizetype>(sprite->place, 0, sprites.size()), placed);
             changed = true;
         }
+        // Those a map step's apply could not put back while the sprite was
+        // gone come back with it, unless one put back above is the same.
+        for (const Map::OwedSprite& owed : map->takeOwedBack(*bank)) {
+            if (std::any_of(sprites.cbegin(), sprites.cend(),
+                            [&](const Map::PlacedSprite& other) { return other.key == owed.sprite.key; }))
+                continue;
+            sprites.insert(std::clamp<qsizetype>(owed.place, 0, sprites.size()), owed.sprite);
+            changed = true;
+        }
         if (changed)
             map->restoreSprites(sprites);
     }
