@@ -79,20 +79,29 @@ int Run::noteOwedAway(const Step& step, const Place& place, const QPair<QString,
     const int left = placedCount(undo ? values.second : values.first);
     const int wanted = placedCount(undo ? values.first : values.second);
     const bool gone = namesGone(place.item, before);
+    const auto settle = [&place](QHash<Place, int>& notes, int most) {
+        const auto owed = notes.find(place);
+        const int settled = owed == notes.end() ? 0 : std::min(*owed, most);
+        if (owed != notes.end() && (*owed -= settled) <= 0)
+            notes.erase(owed);
+        return settled;
+    };
     if (wanted < left) {
         // Less those its last one could not put back: no delete dropped
-        // them.
-        const int away = left - wanted - step.owedIn.value(place);
+        // them, and they are owed back no longer.
+        const int unreached = step.owedIn.value(place);
+        settle(_owedBack, std::min(unreached, left - wanted));
+        const int away = left - wanted - unreached;
         if (gone && away > 0)
             _owedAway[place] += away;
         return 0;
     }
     // Those owed away that it puts back the delete's undo brings back.
-    const auto owed = _owedAway.find(place);
-    const int settled = owed == _owedAway.end() ? 0 : std::min(*owed, wanted - left);
-    if (owed != _owedAway.end() && (*owed -= settled) <= 0)
-        _owedAway.erase(owed);
-    return gone ? wanted - left - settled : 0;
+    const int settled = settle(_owedAway, wanted - left);
+    const int unreached = gone ? wanted - left - settled : 0;
+    if (unreached > 0)
+        _owedBack[place] += unreached;
+    return unreached;
 }
 
 QString Run::placedBack(const Place& place, const QString& own, const QString* lastFound,
@@ -107,6 +116,8 @@ QString Run::placedBack(const Place& place, const QString& own, const QString* l
         count -= settled;
         settledAway[place] += settled;
     }
+    if (!namesGone(place.item, _now))
+        count += _owedBack.value(place);
     return placedCountText(count);
 }
 
@@ -120,6 +131,9 @@ bool Run::excused(const Step& step, const Change& change, const View& before, co
     // longer lie on it, whenever they were placed.
     if (change.place.kind == PlacedSprite && step.places.contains(Place(MapSize, change.place.document))
         && offMap(change.place.item, after.maps.value(change.place.document)))
+        return true;
+    const auto cut = step.cutAway.constFind(change.place);
+    if (cut != step.cutAway.cend() && change.before == cut->second && change.after == cut->first)
         return true;
     // A placement the step adds or removes draws its block's first frame
     // as it is now, or takes its cells with it.
@@ -387,6 +401,7 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     }
     // The placed sprites whose sprite is back are owed away no more.
     _owedAway.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
+    _owedBack.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
     if (step.onMap)
         noteStandIns(step, undo, before);
     Step& stored = _steps[command];
@@ -397,6 +412,14 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     stored.takenAway.clear();
     stored.sizeLeft.clear();
     stored.lastApplied.clear();
+    stored.cutAway.clear();
+    for (const Change& change : changes) {
+        const Place& place = change.place;
+        if (place.kind == PlacedSprite && !step.places.contains(place)
+            && step.places.contains(Place(MapSize, place.document))
+            && offMap(place.item, _now.maps.value(place.document)))
+            stored.cutAway.insert(place, qMakePair(change.before, change.after));
+    }
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const QString was = placeValue(before, it.key(), _nameOf);
         const QString is = placeValue(_now, it.key(), _nameOf);
