@@ -167,8 +167,12 @@ void Map::noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const St
     };
     // By key: a placed sprite the step moves or changes is neither taken
     // away nor put back.
-    const auto putBack = [&](quint64 key) { return holds(state.sprites, key) && !holds(replaced.sprites, key); };
-    const auto takenAway = [&](quint64 key) { return holds(replaced.sprites, key) && !holds(state.sprites, key); };
+    const auto putBack = [&](quint64 key) {
+        return holds(state.sprites, key) && !holds(replaced.sprites, key);
+    };
+    const auto takenAway = [&](quint64 key) {
+        return holds(replaced.sprites, key) && !holds(state.sprites, key);
+    };
     _owedAway.removeIf([&](const QPair<quint64, quint32>& away) { return putBack(away.first); });
     _owedBack.removeIf([&](const OwedSprite& back) { return takenAway(back.sprite.key); });
     for (const auto& [sprite, key] : owed) {
@@ -176,9 +180,9 @@ void Map::noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const St
         if (takenAway(sprite.key) && !_owedAway.contains(away))
             _owedAway.append(away);
         const qsizetype place = placeIn(state.sprites, sprite.key);
-        if (putBack(sprite.key) && std::none_of(_owedBack.cbegin(), _owedBack.cend(), [&](const OwedSprite& back) {
-                return back.sprite.key == sprite.key;
-            }))
+        if (putBack(sprite.key)
+            && std::none_of(_owedBack.cbegin(), _owedBack.cend(),
+                            [&](const OwedSprite& back) { return back.sprite.key == sprite.key; }))
             _owedBack.append({ state.sprites.at(place), key, int(place), _origin });
     }
 }
@@ -223,7 +227,8 @@ QList<Map::OwedSprite> Map::takeOwedBack(const SpriteBank& bank)
         const QPoint moved = (_origin - owed.origin) * TileMap::CellPixels;
         now.sprite.x += moved.x();
         now.sprite.y += moved.y();
-        if (owed.sprite.bank != bank.id() || now.sprite.sprite < 0 || !onMap.contains(now.sprite.x, now.sprite.y))
+        if (owed.sprite.bank != bank.id() || now.sprite.sprite < 0
+            || !onMap.contains(now.sprite.x, now.sprite.y))
             return false;
         back.append(now);
         return true;

@@ -107,17 +107,22 @@ int Run::noteOwedAway(const Step& step, const Place& place, const QPair<QString,
 QString Run::placedBack(const Place& place, const QString& own, const QString* lastFound,
                         QHash<Place, int>& settledAway) const
 {
-    int count = std::max(0, placedCount(own) - settledAway.value(place));
-    if (lastFound)
-        count = std::max(count, placedCount(*lastFound));
+    const int ownCount = std::max(0, placedCount(own) - settledAway.value(place));
+    // What its last undo or redo took, or its own when it was never applied.
+    const int took = lastFound ? placedCount(*lastFound) : ownCount;
+    int count = std::max(ownCount, took);
+    const bool back = !namesGone(place.item, _now);
     const auto owedAway = _owedAway.constFind(place);
-    if (owedAway != _owedAway.cend() && !namesGone(place.item, _now)) {
-        const int settled = std::min(count, *owedAway);
+    int settled = 0;
+    if (owedAway != _owedAway.cend() && back) {
+        settled = std::min(count, *owedAway);
         count -= settled;
         settledAway[place] += settled;
     }
-    if (!namesGone(place.item, _now))
-        count += _owedBack.value(place);
+    // Besides what it took, those owed back come back with the sprite: no
+    // delete took them. Its own already count those there when it was made.
+    if (back)
+        count = std::max(count, took - settled + _owedBack.value(place));
     return placedCountText(count);
 }
 
@@ -401,7 +406,15 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     }
     // The placed sprites whose sprite is back are owed away no more.
     _owedAway.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
-    _owedBack.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
+    // Those owed back come back with their sprite: the steps that could not
+    // put them back owe them no longer, and a delete may drop them again.
+    _owedBack.removeIf([&](const auto& owed) {
+        if (namesGone(owed.key().item, _now))
+            return false;
+        for (Step& other : _steps)
+            other.owedIn.remove(owed.key());
+        return true;
+    });
     if (step.onMap)
         noteStandIns(step, undo, before);
     Step& stored = _steps[command];
