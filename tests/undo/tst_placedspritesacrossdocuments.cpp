@@ -16,6 +16,7 @@ private slots:
     void placedSpriteOwedBackComesWithItsSprite_data();
     void placedSpriteOwedBackComesWithItsSprite();
     void placedSpriteDroppedAndOwedBackComesOnce();
+    void placedSpriteOwedBackComesWhereItsCellsLieNow();
 };
 
 namespace {
@@ -103,6 +104,32 @@ void TestPlacedSpritesAcrossDocuments::placedSpriteDroppedAndOwedBackComesOnce()
     QVERIFY(Map::sameSprites(f.map->sprites(), placed));
     mapStack->undo();
     QVERIFY(f.map->sprites().isEmpty());
+}
+
+// A resize moved a placed sprite with its cells, then a map step took it
+// away; the step's undo owes it back while its sprite is gone, and the
+// resize's undo moves the cells back. The sprite's return puts it back on
+// its cells where they lie now.
+void TestPlacedSpritesAcrossDocuments::placedSpriteOwedBackComesWhereItsCellsLieNow()
+{
+    Fixture f;
+    const QList<Map::PlacedSprite> start = placeOne(f);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    Map::State before = f.map->state();
+    // Two columns added on the left.
+    f.map->resize(QSize(6, 4), Qt::AlignRight);
+    mapStack->push(new MapEditCommand(QStringLiteral("Resize"), f.map, before, f.map->state()));
+    QCOMPARE(f.map->sprites().value(0).x, start.first().x + 2 * TileMap::CellPixels);
+    before = f.map->state();
+    f.map->sprites().clear();
+    mapStack->push(new MapEditCommand(QStringLiteral("Delete Placed Sprite"), f.map, before, f.map->state()));
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+
+    mapStack->undo();
+    mapStack->undo();
+    QVERIFY(f.map->sprites().isEmpty());
+    f.stack(BankOwner)->undo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), start));
 }
 
 QTEST_MAIN(TestPlacedSpritesAcrossDocuments)
