@@ -258,6 +258,21 @@ public:
     // dropped it, so that the delete's undo leaves it away; the note goes,
     // as the removal is settled.
     bool takeOwedAway(const PlacedSprite& placed, quint32 sprite);
+    // A placed sprite a step's apply could not put back, its sprite gone
+    // then: its sprite's Numbering key, where it goes in the list, and the
+    // map's origin then, as a resize since moves where it goes.
+    struct OwedSprite
+    {
+        PlacedSprite sprite;
+        quint32 key = 0;
+        int place = 0;
+        QPoint origin;
+    };
+    // The placed sprites of the bank owed back whose sprite is there again,
+    // numbered and moved as they go now, for the bank's apply that brought
+    // the sprite back to put back; their notes go. One whose cells a resize
+    // cut away stays owed.
+    QList<OwedSprite> takeOwedBack(const SpriteBank& bank);
     // Gives every cell of the layers on the map's tile set the number the
     // renumbering maps its number to (numbers past its end stay), as the undo
     // or redo of a tile move (TileSet::restoreMove): cells written since keep
@@ -336,9 +351,11 @@ private:
         QList<QPair<PlacedSprite, quint32>>* owed = nullptr; // what this merge owes
     };
     // Of the step's placed sprites of a gone sprite (`owed`), those the apply
-    // takes away are owed away (takeOwedAway); those it puts back are owed
-    // away no longer. One it takes away that no delete dropped is never
-    // asked for, and goes once a step puts it back.
+    // takes away are owed away (takeOwedAway), those it puts back owed back
+    // (takeOwedBack): no delete dropped them, so only these notes bring them
+    // back with their sprite. One put back is owed away no longer, one taken
+    // away owed back no longer. One it takes away that no delete dropped is
+    // never asked for, and goes once a step puts it back.
     void noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const State& state,
                       const State& replaced);
     // The placed sprites of `sprites` that neither merge put there (from
@@ -426,6 +443,8 @@ private:
     mutable QList<PlacedSprite> _sprites;
     // Placed sprites owed away (takeOwedAway), with their sprite's key.
     QList<QPair<quint64, quint32>> _owedAway;
+    // Placed sprites owed back (takeOwedBack).
+    QList<OwedSprite> _owedBack;
     // Cells that show another tile for a tile gone from the set, by layer
     // and place.
     QHash<quint64, GoneCell> _goneCells;

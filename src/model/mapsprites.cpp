@@ -155,22 +155,35 @@ QList<Map::PlacedSprite> Map::appliedSprites(const QList<PlacedSprite>& sprites,
 void Map::noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const State& state,
                        const State& replaced)
 {
-    if (owed.isEmpty() && _owedAway.isEmpty())
+    if (owed.isEmpty() && _owedAway.isEmpty() && _owedBack.isEmpty())
         return;
-    const auto holds = [](const QList<PlacedSprite>& sprites, quint64 key) {
-        return std::any_of(sprites.cbegin(), sprites.cend(),
-                           [key](const PlacedSprite& sprite) { return sprite.key == key; });
+    const auto placeIn = [](const QList<PlacedSprite>& sprites, quint64 key) {
+        return std::find_if(sprites.cbegin(), sprites.cend(),
+                            [key](const PlacedSprite& sprite) { return sprite.key == key; })
+            - sprites.cbegin();
+    };
+    const auto holds = [&](const QList<PlacedSprite>& sprites, quint64 key) {
+        return placeIn(sprites, key) < sprites.size();
     };
     // By key: a placed sprite the step moves or changes is neither taken
     // away nor put back.
-    _owedAway.removeIf([&](const QPair<quint64, quint32>& away) {
-        return holds(state.sprites, away.first) && !holds(replaced.sprites, away.first);
-    });
+    const auto putBack = [&](quint64 key) {
+        return holds(state.sprites, key) && !holds(replaced.sprites, key);
+    };
+    const auto takenAway = [&](quint64 key) {
+        return holds(replaced.sprites, key) && !holds(state.sprites, key);
+    };
+    _owedAway.removeIf([&](const QPair<quint64, quint32>& away) { return putBack(away.first); });
+    _owedBack.removeIf([&](const OwedSprite& back) { return takenAway(back.sprite.key); });
     for (const auto& [sprite, key] : owed) {
         const QPair<quint64, quint32> away { sprite.key, key };
-        if (holds(replaced.sprites, sprite.key) && !holds(state.sprites, sprite.key)
-            && !_owedAway.contains(away))
+        if (takenAway(sprite.key) && !_owedAway.contains(away))
             _owedAway.append(away);
+        const qsizetype place = placeIn(state.sprites, sprite.key);
+        if (putBack(sprite.key)
+            && std::none_of(_owedBack.cbegin(), _owedBack.cend(),
+                            [&](const OwedSprite& back) { return back.sprite.key == sprite.key; }))
+            _owedBack.append({ state.sprites.at(place), key, int(place), _origin });
     }
 }
 
@@ -202,4 +215,23 @@ void Map::moveKeptSprites(QList<PlacedSprite>& sprites, const QPoint& by, const 
 bool Map::takeOwedAway(const PlacedSprite& placed, quint32 sprite)
 {
     return _owedAway.removeOne(qMakePair(placed.key, sprite));
+}
+
+QList<Map::OwedSprite> Map::takeOwedBack(const SpriteBank& bank)
+{
+    QList<OwedSprite> back;
+    const QRect onMap(QPoint(), _tileMap ? _tileMap->size() * TileMap::CellPixels : QSize());
+    _owedBack.removeIf([&](const OwedSprite& owed) {
+        OwedSprite now = owed;
+        now.sprite.sprite = bank.numberOf(owed.key);
+        const QPoint moved = (_origin - owed.origin) * TileMap::CellPixels;
+        now.sprite.x += moved.x();
+        now.sprite.y += moved.y();
+        if (owed.sprite.bank != bank.id() || now.sprite.sprite < 0
+            || !onMap.contains(now.sprite.x, now.sprite.y))
+            return false;
+        back.append(now);
+        return true;
+    });
+    return back;
 }

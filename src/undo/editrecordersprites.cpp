@@ -21,6 +21,22 @@ QImage spriteRows(const QImage& sheet, int number)
     return sheet.copy(0, number * S, S, S);
 }
 
+// The placed sprites a map step's apply could not put back while their
+// sprite was gone come back with it, but for one put back already; returns
+// whether any came.
+bool putOwedBack(Map* map, const SpriteBank& bank, QList<Map::PlacedSprite>& sprites)
+{
+    bool changed = false;
+    for (const Map::OwedSprite& owed : map->takeOwedBack(bank)) {
+        if (std::any_of(sprites.cbegin(), sprites.cend(),
+                        [&](const Map::PlacedSprite& other) { return other.key == owed.sprite.key; }))
+            continue;
+        sprites.insert(std::clamp<qsizetype>(owed.place, 0, sprites.size()), owed.sprite);
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace
 
 void EditRecorder::trackSprites(SpriteBank* bank)
@@ -338,6 +354,7 @@ void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& 
             sprites.insert(std::clamp<qsizetype>(sprite->place, 0, sprites.size()), placed);
             changed = true;
         }
+        changed = putOwedBack(map, *bank, sprites) || changed;
         if (changed)
             map->restoreSprites(sprites);
     }

@@ -11,7 +11,7 @@
 #include "undo/editrecorder.h"
 #include "undo/mapeditcommand.h"
 #include "undo/snapshotcommand.h"
-#include "undo/support/editrecorder/fixture.h"
+#include "undo/support/editrecorderfixture.h"
 #include "undo/undostackprovider.h"
 
 namespace {

@@ -199,6 +199,7 @@ bool Run::reopen()
     _undoneSinceEdit.clear();
     _owed.clear();
     _owedAway.clear();
+    _owedBack.clear();
     _standIns.clear();
     _now = captureNow();
     _successors.clear();

@@ -141,10 +141,15 @@ private:
     // while a delete of their sprite had dropped them: they stay away when
     // the delete's undo brings the sprite back.
     QHash<Place, int> _owedAway;
+    // Placed sprites, by place, that a map step's undo or redo could not put
+    // back while their sprite was gone: they come back with the sprite, as
+    // no delete dropped them.
+    QHash<Place, int> _owedBack;
     // A map step's undo or redo owes the removal of the placed sprites of a
     // gone sprite it takes away, but for those its last one could not put
-    // back, and no longer owes those it puts back. Returns how many of a
-    // gone sprite it could not put back.
+    // back (owed back no longer), and no longer owes those it puts back;
+    // those of a gone sprite it could not put back it owes back. Returns
+    // how many of a gone sprite it could not put back.
     int noteOwedAway(const Step& step, const Place& place, const QPair<QString, QString>& values, bool undo,
                      const View& before);
     // The placed sprites of a sprite the step adds or removes that its undo
@@ -153,7 +158,7 @@ private:
     // left it, at least those that one took (`lastFound`), as an undo right
     // after a redo of the step puts back what the redo took away, also
     // those placed since the step was made. Those owed away now it leaves
-    // away, noted in `settledAway`.
+    // away, noted in `settledAway`; those owed back it brings back.
     QString placedBack(const Place& place, const QString& own, const QString* lastFound,
                        QHash<Place, int>& settledAway) const;
     // Map cells an undo or redo of a map step gave another tile for a tile

@@ -79,34 +79,50 @@ int Run::noteOwedAway(const Step& step, const Place& place, const QPair<QString,
     const int left = placedCount(undo ? values.second : values.first);
     const int wanted = placedCount(undo ? values.first : values.second);
     const bool gone = namesGone(place.item, before);
+    const auto settle = [&place](QHash<Place, int>& notes, int most) {
+        const auto owed = notes.find(place);
+        const int settled = owed == notes.end() ? 0 : std::min(*owed, most);
+        if (owed != notes.end() && (*owed -= settled) <= 0)
+            notes.erase(owed);
+        return settled;
+    };
     if (wanted < left) {
         // Less those its last one could not put back: no delete dropped
-        // them.
-        const int away = left - wanted - step.owedIn.value(place);
+        // them, and they are owed back no longer.
+        const int unreached = step.owedIn.value(place);
+        settle(_owedBack, std::min(unreached, left - wanted));
+        const int away = left - wanted - unreached;
         if (gone && away > 0)
             _owedAway[place] += away;
         return 0;
     }
     // Those owed away that it puts back the delete's undo brings back.
-    const auto owed = _owedAway.find(place);
-    const int settled = owed == _owedAway.end() ? 0 : std::min(*owed, wanted - left);
-    if (owed != _owedAway.end() && (*owed -= settled) <= 0)
-        _owedAway.erase(owed);
-    return gone ? wanted - left - settled : 0;
+    const int settled = settle(_owedAway, wanted - left);
+    const int unreached = gone ? wanted - left - settled : 0;
+    if (unreached > 0)
+        _owedBack[place] += unreached;
+    return unreached;
 }
 
 QString Run::placedBack(const Place& place, const QString& own, const QString* lastFound,
                         QHash<Place, int>& settledAway) const
 {
-    int count = std::max(0, placedCount(own) - settledAway.value(place));
-    if (lastFound)
-        count = std::max(count, placedCount(*lastFound));
+    const int ownCount = std::max(0, placedCount(own) - settledAway.value(place));
+    // What its last undo or redo took, or its own when it was never applied.
+    const int took = lastFound ? placedCount(*lastFound) : ownCount;
+    int count = std::max(ownCount, took);
+    const bool back = !namesGone(place.item, _now);
     const auto owedAway = _owedAway.constFind(place);
-    if (owedAway != _owedAway.cend() && !namesGone(place.item, _now)) {
-        const int settled = std::min(count, *owedAway);
+    int settled = 0;
+    if (owedAway != _owedAway.cend() && back) {
+        settled = std::min(count, *owedAway);
         count -= settled;
         settledAway[place] += settled;
     }
+    // Besides what it took, those owed back come back with the sprite: no
+    // delete took them. Its own already count those there when it was made.
+    if (back)
+        count = std::max(count, took - settled + _owedBack.value(place));
     return placedCountText(count);
 }
 
@@ -120,6 +136,9 @@ bool Run::excused(const Step& step, const Change& change, const View& before, co
     // longer lie on it, whenever they were placed.
     if (change.place.kind == PlacedSprite && step.places.contains(Place(MapSize, change.place.document))
         && offMap(change.place.item, after.maps.value(change.place.document)))
+        return true;
+    const auto cut = step.cutAway.constFind(change.place);
+    if (cut != step.cutAway.cend() && change.before == cut->second && change.after == cut->first)
         return true;
     // A placement the step adds or removes draws its block's first frame
     // as it is now, or takes its cells with it.
@@ -387,6 +406,15 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     }
     // The placed sprites whose sprite is back are owed away no more.
     _owedAway.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
+    // Those owed back come back with their sprite: the steps that could not
+    // put them back owe them no longer, and a delete may drop them again.
+    _owedBack.removeIf([&](const auto& owed) {
+        if (namesGone(owed.key().item, _now))
+            return false;
+        for (Step& other : _steps)
+            other.owedIn.remove(owed.key());
+        return true;
+    });
     if (step.onMap)
         noteStandIns(step, undo, before);
     Step& stored = _steps[command];
@@ -397,6 +425,14 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     stored.takenAway.clear();
     stored.sizeLeft.clear();
     stored.lastApplied.clear();
+    stored.cutAway.clear();
+    for (const Change& change : changes) {
+        const Place& place = change.place;
+        if (place.kind == PlacedSprite && !step.places.contains(place)
+            && step.places.contains(Place(MapSize, place.document))
+            && offMap(place.item, _now.maps.value(place.document)))
+            stored.cutAway.insert(place, qMakePair(change.before, change.after));
+    }
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const QString was = placeValue(before, it.key(), _nameOf);
         const QString is = placeValue(_now, it.key(), _nameOf);

@@ -42,6 +42,11 @@ struct Step
     // redo left away, by place, as they were owed away: they are no longer
     // its own to put back.
     QHash<Place, int> settledAway;
+    // The placed sprites its last undo or redo dropped, by place, as its
+    // resize left them off the map, with what the place showed before and
+    // after: the next one, the place still as left, takes that back, as an
+    // Undo+Redo pair changes nothing.
+    QHash<Place, QPair<QString, QString>> cutAway;
 };
 
 } // namespace History
