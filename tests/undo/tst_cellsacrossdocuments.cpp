@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "undo/mapeditcommand.h"
-#include "undo/support/editrecorder/fixture.h"
+#include "undo/support/editrecorderfixture.h"
 
 using namespace EditRecorderTest;
 

@@ -17,6 +17,13 @@ private slots:
     void placedSpriteOwedBackComesWithItsSprite();
     void placedSpriteDroppedAndOwedBackComesOnce();
     void placedSpriteOwedBackComesWhereItsCellsLieNow();
+    void placedSpriteComesBackWhereItsDeleteLeftIt();
+    void placedSpriteComesBackWhereItsCellsLieNow_data();
+    void placedSpriteComesBackWhereItsCellsLieNow();
+    void placedSpriteTakenAwayWhileDroppedStaysAway_data();
+    void placedSpriteTakenAwayWhileDroppedStaysAway();
+    void placedSpriteBackSinceMovesWithItsCells_data();
+    void placedSpriteBackSinceMovesWithItsCells();
 };
 
 namespace {
@@ -132,5 +139,200 @@ void TestPlacedSpritesAcrossDocuments::placedSpriteOwedBackComesWhereItsCellsLie
     QVERIFY(Map::sameSprites(f.map->sprites(), start));
 }
 
-QTEST_MAIN(TestPlacedSpritesAcrossDocuments)
+// A sprite's delete undone once the steps after it are undone puts its
+// placed sprite back where the delete took it from, though an Undo+Redo pair
+// of the delete in between, over a map emptied since, put it elsewhere; a
+// pair puts it back where its redo took it from.
+void TestPlacedSpritesAcrossDocuments::placedSpriteComesBackWhereItsDeleteLeftIt()
+{
+    Fixture f;
+    for (int sprite = 0; sprite < 3; ++sprite) {
+        Map::PlacedSprite placed;
+        placed.bank = f.bank->id();
+        placed.sprite = sprite;
+        placed.x = 16 * sprite;
+        f.map->sprites().append(placed);
+    }
+    const QList<Map::PlacedSprite> first = f.map->sprites();
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    QCOMPARE(f.map->sprites().size(), 2);
+
+    // The map's placed sprites all removed, as one step of the map's own.
+    const Map::State kept = f.map->state();
+    f.map->restoreSprites({});
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Delete"), f.map, kept, f.map->state()));
+
+    QUndoStack* bankStack = f.stack(BankOwner);
+    bankStack->undo();
+    QCOMPARE(f.map->sprites().size(), 1);
+    bankStack->redo();
+    QVERIFY(f.map->sprites().isEmpty());
+
+    mapStack->undo();
+    bankStack->undo();
+    QCOMPARE(f.map->sprites(), first);
+
+    // With the first placed sprite removed since, a Redo+Undo pair of the
+    // delete puts the sprite back where the redo took it from.
+    const Map::State all = f.map->state();
+    f.map->restoreSprites(first.mid(1));
+    mapStack->push(new MapEditCommand(QStringLiteral("Delete"), f.map, all, f.map->state()));
+    bankStack->redo();
+    bankStack->undo();
+    QCOMPARE(f.map->sprites(), first.mid(1));
+}
+
+void TestPlacedSpritesAcrossDocuments::placedSpriteComesBackWhereItsCellsLieNow_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QList<QPoint>>("back");
+
+    QTest::newRow("two columns added on the left")
+        << QPoint(16, 8) << QSize(6, 4) << int(Qt::AlignRight) << QList<QPoint> { QPoint(32, 8) };
+    QTest::newRow("a row added on top, centred")
+        << QPoint(16, 8) << QSize(4, 6) << int(Qt::AlignCenter) << QList<QPoint> { QPoint(16, 16) };
+    // Its cells are gone: it cannot come back on the map.
+    QTest::newRow("its column cut away")
+        << QPoint(0, 8) << QSize(2, 4) << int(Qt::AlignRight) << QList<QPoint>();
+}
+
+// A resize made while its sprite was deleted moves the cells a placed sprite
+// stood on: the delete's undo puts it back on them, not on the old pixels.
+void TestPlacedSpritesAcrossDocuments::placedSpriteComesBackWhereItsCellsLieNow()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QSize, size);
+    QFETCH(int, alignment);
+    QFETCH(QList<QPoint>, back);
+
+    Fixture f;
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 1;
+    placed.x = at.x();
+    placed.y = at.y();
+    f.map->sprites().append(placed);
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    QVERIFY(f.map->sprites().isEmpty());
+
+    f.map->resize(size, Qt::Alignment(alignment));
+    f.stack(BankOwner)->undo();
+    QList<QPoint> places;
+    for (const Map::PlacedSprite& sprite : f.map->sprites())
+        places.append(QPoint(sprite.x, sprite.y));
+    QCOMPARE(places, back);
+}
+
+void TestPlacedSpritesAcrossDocuments::placedSpriteTakenAwayWhileDroppedStaysAway_data()
+{
+    QTest::addColumn<bool>("pairFirst");
+    QTest::newRow("its step undone") << false;
+    QTest::newRow("its step undone after an Undo+Redo pair") << true;
+}
+
+// A map step placed a second sprite equal to one placed before it; the
+// sprite's delete dropped both, and the step's undo, out of order, could not
+// take its own away then. The delete's undo leaves that one away: undoing
+// every step gives back the start, and redoing them the end.
+void TestPlacedSpritesAcrossDocuments::placedSpriteTakenAwayWhileDroppedStaysAway()
+{
+    QFETCH(bool, pairFirst);
+    Fixture f;
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 1;
+    placed.x = 16;
+    f.map->sprites().append(placed);
+    f.map->keySprites();
+    const QList<Map::PlacedSprite> start = f.map->sprites();
+    const Map::State before = f.map->state();
+    f.map->sprites().append(placed);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Place Again"), f.map, before, f.map->state()));
+    const QList<Map::PlacedSprite> both = f.map->sprites();
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    QVERIFY(f.map->sprites().isEmpty());
+
+    QUndoStack* bankStack = f.stack(BankOwner);
+    if (pairFirst) {
+        mapStack->undo();
+        mapStack->redo();
+    }
+    mapStack->undo();
+    QVERIFY(f.map->sprites().isEmpty());
+    bankStack->undo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), start));
+
+    mapStack->redo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), both));
+    bankStack->redo();
+    QVERIFY(f.map->sprites().isEmpty());
+    bankStack->undo();
+    QVERIFY(Map::sameSprites(f.map->sprites(), both));
+}
+
+void TestPlacedSpritesAcrossDocuments::placedSpriteBackSinceMovesWithItsCells_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QList<QPoint>>("back");
+
+    QTest::newRow("two columns added on the left, undone")
+        << QSize(6, 4) << int(Qt::AlignRight) << QList<QPoint> { QPoint(8, 8) };
+    // Cut away, it cannot come back while the map is cut; once the resize
+    // is undone it does, and its redo cuts it away again.
+    QTest::newRow("its column cut away, undone and redone")
+        << QSize(2, 4) << int(Qt::AlignRight) << QList<QPoint>();
+}
+
+// A map resize recorded while a sprite's delete had dropped a placed sprite
+// never held it; the delete's undo puts it back on its cells, and the
+// resize's undo or redo since moves it with them, or takes it away with
+// them.
+void TestPlacedSpritesAcrossDocuments::placedSpriteBackSinceMovesWithItsCells()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, alignment);
+    QFETCH(QList<QPoint>, back);
+
+    Fixture f;
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 1;
+    placed.x = 8;
+    placed.y = 8;
+    f.map->sprites().append(placed);
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
+    const Map::State before = f.map->state();
+    f.map->resize(size, Qt::Alignment(alignment));
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    mapStack->push(new MapEditCommand(QStringLiteral("Resize"), f.map, before, f.map->state()));
+    QUndoStack* bankStack = f.stack(BankOwner);
+    const auto places = [&f] {
+        QList<QPoint> result;
+        for (const Map::PlacedSprite& sprite : f.map->sprites())
+            result.append(QPoint(sprite.x, sprite.y));
+        return result;
+    };
+
+    bankStack->undo();
+    if (!back.isEmpty()) {
+        mapStack->undo();
+        QCOMPARE(places(), back);
+        return;
+    }
+    QVERIFY(f.map->sprites().isEmpty());
+    mapStack->undo();
+    bankStack->redo();
+    bankStack->undo();
+    QCOMPARE(places(), QList<QPoint> { QPoint(8, 8) });
+    mapStack->redo();
+    QCOMPARE(places(), back);
+}
+
+QTEST_GUILESS_MAIN(TestPlacedSpritesAcrossDocuments)
+
 #include "tst_placedspritesacrossdocuments.moc"
