@@ -143,30 +143,41 @@ void TestCellsAcrossDocuments::owedTileComesBackWithItsCell()
 
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach_data()
 {
+    QTest::addColumn<bool>("inBlock");
     QTest::addColumn<int>("beforeRedo");
     QTest::addColumn<int>("afterRedo");
     QTest::addColumn<int>("shown");
 
     // Tile numbers, -1 for none; the delete gives the cell tile 0.
-    QTest::newRow("showing again what the delete left") << 7 << 0 << 5;
-    QTest::newRow("still as the redo found and left it") << 0 << -1 << 0;
-    QTest::newRow("changed since the delete") << 7 << -1 << 7;
+    for (const bool inBlock : { false, true }) {
+        const char* where = inBlock ? "block frame" : "map";
+        QTest::addRow("%s: showing again what the delete left", where) << inBlock << 7 << 0 << 5;
+        QTest::addRow("%s: still as the redo found and left it", where) << inBlock << 0 << -1 << 0;
+        QTest::addRow("%s: changed since the delete", where) << inBlock << 7 << -1 << 7;
+    }
 }
 
 // A cell the delete gave another tile when made, that its redo could not
 // reach (drawn on then), is the delete's own again once it shows what the
 // delete left there: its undo gives the tile back, unless the cell is still
-// as the redo left it, where the undo has nothing to take back.
+// as the redo left it, where the undo has nothing to take back. Map cells
+// and block frame cells alike.
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
 {
+    QFETCH(bool, inBlock);
     QFETCH(int, beforeRedo);
     QFETCH(int, afterRedo);
     QFETCH(int, shown);
 
     Fixture f;
-    const QPoint at(2, 1);
+    // The block's frame cell (0,0) shows tile 5 from the start.
+    const QPoint at = inBlock ? QPoint(0, 0) : QPoint(2, 1);
     const QList<quint32> keys = f.tiles->numbering().keys();
     const auto draw = [&](int tile) {
+        if (inBlock) {
+            Fixture::setCell(f.block1, f.tiles->numberOf(keys.at(tile)));
+            return;
+        }
         TileMap::TileData cell;
         cell.index = f.tiles->numberOf(keys.at(tile));
         cell.visible = true;
@@ -181,7 +192,8 @@ void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
     if (afterRedo >= 0)
         draw(afterRedo);
     tileStack->undo();
-    const int number = f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
+    const int number = inBlock ? f.block1->frame(0)->cell(at.y(), at.x()).index
+                               : f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
     QCOMPARE(f.tiles->numbering().keys().value(number), keys.at(shown));
 }
 
