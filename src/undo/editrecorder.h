@@ -296,6 +296,12 @@ private:
                   const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
     void oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
                   const TileSet* tileSet) const;
+    // The cells of `previous` (an apply's forced cells) the opposite apply
+    // gave their tile back since, a tile `present` holds, at places `forced`
+    // does not hold, turned round: `now` what that apply left there, `was`
+    // what it took away.
+    static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& forced,
+                                            const QSet<quint32>& present);
     // The cell at `cell`'s place on its map or block frame as it is now;
     // false where that place is gone.
     bool cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const;

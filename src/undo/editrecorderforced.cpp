@@ -498,3 +498,22 @@ QList<ForcedCell> EditRecorder::forcedAsMade(const QList<ForcedCell>& made, cons
     }
     return cells;
 }
+
+QList<ForcedCell> EditRecorder::givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& forced,
+                                               const QSet<quint32>& present)
+{
+    QSet<Place> places;
+    for (const ForcedCell& cell : forced)
+        places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    QList<ForcedCell> cells;
+    for (const ForcedCell& cell : previous) {
+        if (!cell.given || !present.contains(quint32(cell.was.index))
+            || places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+            continue;
+        ForcedCell back = cell;
+        std::swap(back.was, back.now);
+        back.given = back.carried = false;
+        cells.append(back);
+    }
+    return cells;
+}

@@ -418,6 +418,18 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     QList<ForcedCell> pending = previous;
     giveBack(tileSet->numbering(), pending, tileSet, blockOf, nullptr, false);
     applied.forced = stillForced(std::move(forced), pending);
+    // Cells the opposite apply gave their tile back, still as it left them
+    // though their tile stays this time: they get back what it took away,
+    // and are this apply's forced cells again.
+    QList<ForcedCell> takenBack = givenBackSince(previous, applied.forced, QSet<quint32>(keys.cbegin(), keys.cend()));
+    giveBack(tileSet->numbering(), takenBack, tileSet, blockOf, &changedMaps);
+    for (ForcedCell cell : std::as_const(takenBack)) {
+        if (!cell.given)
+            continue;
+        std::swap(cell.was, cell.now);
+        cell.given = false;
+        applied.forced.append(cell);
+    }
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
     // Cells the step forced when made that the last apply could not reach,

@@ -21,7 +21,51 @@ private slots:
     void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
     void deleteUndoGivesBackACellItsRedoCouldNotReach();
     void deleteRedoGivesItsOwnFirstTileOnceBack();
+    void deleteRedoTakesBackWhatItsUndoGaveACell_data();
+    void deleteRedoTakesBackWhatItsUndoGaveACell();
 };
+
+namespace {
+
+// One cell of the fixture's map, or of its first block's first frame; tiles
+// are named by their number in `keys`, the set's keys when it was made.
+struct CellAt
+{
+    Fixture& f;
+    bool inBlock;
+    QList<quint32> keys = f.tiles->numbering().keys();
+    // The block's frame cell (0,0) shows tile 5 from the start.
+    QPoint at = inBlock ? QPoint(0, 0) : QPoint(2, 1);
+
+    void draw(int tile) const
+    {
+        const int number = f.tiles->numberOf(keys.at(tile));
+        if (inBlock) {
+            Fixture::setCell(f.block1, number);
+            return;
+        }
+        TileMap::TileData cell;
+        cell.index = number;
+        cell.visible = true;
+        f.map->tileMap()->setCell(at, cell);
+    }
+    // The key the cell shows.
+    quint32 shown() const
+    {
+        const int number = inBlock ? f.block1->frame(0)->cell(at.y(), at.x()).index
+                                   : f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
+        return f.tiles->numbering().keys().value(number);
+    }
+};
+
+void addCellPlaces()
+{
+    QTest::addColumn<bool>("inBlock");
+    QTest::newRow("map") << false;
+    QTest::newRow("block frame") << true;
+}
+
+} // namespace
 
 // An undo that finds a cell already as it leaves it, given that since by
 // another document's step, takes nothing there: so its redo, the second of
@@ -170,31 +214,17 @@ void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
     QFETCH(int, shown);
 
     Fixture f;
-    // The block's frame cell (0,0) shows tile 5 from the start.
-    const QPoint at = inBlock ? QPoint(0, 0) : QPoint(2, 1);
-    const QList<quint32> keys = f.tiles->numbering().keys();
-    const auto draw = [&](int tile) {
-        if (inBlock) {
-            Fixture::setCell(f.block1, f.tiles->numberOf(keys.at(tile)));
-            return;
-        }
-        TileMap::TileData cell;
-        cell.index = f.tiles->numberOf(keys.at(tile));
-        cell.visible = true;
-        f.map->tileMap()->setCell(at, cell);
-    };
-    draw(5);
+    const CellAt cell { f, inBlock };
+    cell.draw(5);
     f.tiles->deleteTile(5);
     QUndoStack* tileStack = f.stack(TileSetOwner);
     tileStack->undo();
-    draw(beforeRedo);
+    cell.draw(beforeRedo);
     tileStack->redo();
     if (afterRedo >= 0)
-        draw(afterRedo);
+        cell.draw(afterRedo);
     tileStack->undo();
-    const int number = inBlock ? f.block1->frame(0)->cell(at.y(), at.x()).index
-                               : f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
-    QCOMPARE(f.tiles->numbering().keys().value(number), keys.at(shown));
+    QCOMPARE(cell.shown(), cell.keys.at(shown));
 }
 
 // A delete's redo made while the first tile of its own order was gone gives
@@ -234,6 +264,47 @@ void TestCellsAcrossDocuments::deleteRedoGivesItsOwnFirstTileOnceBack()
     QCOMPARE(shown(), keys.at(1));
     tileStack->undo();
     QCOMPARE(shown(), keys.at(0));
+}
+
+void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell_data()
+{
+    addCellPlaces();
+}
+
+// A delete's undo that gives a cell its tile back, the tile already back
+// through another document's step, leaves the tile in the set; its redo
+// then finds the tile there to stay, and still takes back what the undo
+// gave the cell: an Undo+Redo pair changes nothing.
+void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell()
+{
+    QFETCH(bool, inBlock);
+    Fixture f;
+    // The deletes' steps go on the stacks of the documents in front, as in
+    // the shell, so that each is undone and redone on its own.
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const CellAt cell { f, inBlock };
+    cell.draw(5);
+    f.tiles->deleteTile(5);
+    QCOMPARE(cell.shown(), cell.keys.at(0));
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    // Drawn on meanwhile: the undo cannot give the cell its tile back.
+    cell.draw(7);
+    tileStack->undo();
+    front = f.map->id();
+    f.tiles->deleteTile(5);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    tileStack->redo();
+    // Showing the delete's stand-in again when the other delete is undone.
+    cell.draw(0);
+    mapStack->undo();
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(5));
+
+    tileStack->redo();
+    QCOMPARE(cell.shown(), cell.keys.at(0));
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(5));
 }
 
 QTEST_GUILESS_MAIN(TestCellsAcrossDocuments)
