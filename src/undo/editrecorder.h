@@ -300,8 +300,8 @@ private:
     // gave their tile back since, a tile `present` holds, at places `forced`
     // does not hold, turned round: `now` what that apply left there, `was`
     // what it took away.
-    static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& forced,
-                                            const QSet<quint32>& present);
+    static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous,
+                                            const QList<ForcedCell>& forced, const QSet<quint32>& present);
     // The cell at `cell`'s place on its map or block frame as it is now;
     // false where that place is gone.
     bool cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const;

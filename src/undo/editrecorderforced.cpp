@@ -499,8 +499,8 @@ QList<ForcedCell> EditRecorder::forcedAsMade(const QList<ForcedCell>& made, cons
     return cells;
 }
 
-QList<ForcedCell> EditRecorder::givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& forced,
-                                               const QSet<quint32>& present)
+QList<ForcedCell> EditRecorder::givenBackSince(const QList<ForcedCell>& previous,
+                                               const QList<ForcedCell>& forced, const QSet<quint32>& present)
 {
     QSet<Place> places;
     for (const ForcedCell& cell : forced)

@@ -421,7 +421,8 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     // Cells the opposite apply gave their tile back, still as it left them
     // though their tile stays this time: they get back what it took away,
     // and are this apply's forced cells again.
-    QList<ForcedCell> takenBack = givenBackSince(previous, applied.forced, QSet<quint32>(keys.cbegin(), keys.cend()));
+    QList<ForcedCell> takenBack
+        = givenBackSince(previous, applied.forced, QSet<quint32>(keys.cbegin(), keys.cend()));
     giveBack(tileSet->numbering(), takenBack, tileSet, blockOf, &changedMaps);
     for (ForcedCell cell : std::as_const(takenBack)) {
         if (!cell.given)
