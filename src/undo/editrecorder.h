@@ -297,11 +297,13 @@ private:
     void oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
                   const TileSet* tileSet) const;
     // The cells of `previous` (an apply's forced cells) the opposite apply
-    // gave their tile back since, a tile `present` holds, at places `forced`
-    // does not hold, turned round: `now` what that apply left there, `was`
-    // what it took away.
-    static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous,
-                                            const QList<ForcedCell>& forced, const QSet<quint32>& present);
+    // gave their tile back since, at places of `made` (the step's cells as
+    // it forced them when made) that `forced` does not hold, but for tiles
+    // `removed` by this apply, turned round: `now` what that apply left
+    // there, `was` what it took away.
+    static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& made,
+                                            const QList<ForcedCell>& forced,
+                                            const QHash<quint32, TileSetEdit::TileRecord>& removed);
     // The cell at `cell`'s place on its map or block frame as it is now;
     // false where that place is gone.
     bool cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const;

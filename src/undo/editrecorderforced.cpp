@@ -500,15 +500,20 @@ QList<ForcedCell> EditRecorder::forcedAsMade(const QList<ForcedCell>& made, cons
 }
 
 QList<ForcedCell> EditRecorder::givenBackSince(const QList<ForcedCell>& previous,
-                                               const QList<ForcedCell>& forced, const QSet<quint32>& present)
+                                               const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
+                                               const QHash<quint32, TileSetEdit::TileRecord>& removed)
 {
     QSet<Place> places;
     for (const ForcedCell& cell : forced)
         places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    QSet<Place> own;
+    for (const ForcedCell& cell : made)
+        own.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
     QList<ForcedCell> cells;
     for (const ForcedCell& cell : previous) {
-        if (!cell.given || !present.contains(quint32(cell.was.index))
-            || places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+        const Place place { cell.owner, cell.frame, cell.layer, cell.x, cell.y };
+        if (!cell.given || removed.contains(quint32(cell.was.index)) || places.contains(place)
+            || !own.contains(place))
             continue;
         ForcedCell back = cell;
         std::swap(back.was, back.now);

@@ -23,6 +23,8 @@ private slots:
     void deleteRedoGivesItsOwnFirstTileOnceBack();
     void deleteRedoTakesBackWhatItsUndoGaveACell_data();
     void deleteRedoTakesBackWhatItsUndoGaveACell();
+    void deleteRedoTakesBackATileGoneSinceItsUndo_data();
+    void deleteRedoTakesBackATileGoneSinceItsUndo();
 };
 
 namespace {
@@ -305,6 +307,40 @@ void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell()
     QCOMPARE(cell.shown(), cell.keys.at(0));
     tileStack->undo();
     QCOMPARE(cell.shown(), cell.keys.at(5));
+}
+
+void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo_data()
+{
+    addCellPlaces();
+}
+
+// A cell a delete's undo gave its tile back, that tile deleted again since
+// by another document's step, reads as given back through that delete's
+// stand-in: the redo gives it its own stand-in again, and the undo after it
+// the other delete's.
+void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo()
+{
+    QFETCH(bool, inBlock);
+    Fixture f;
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const CellAt cell { f, inBlock };
+    cell.draw(0);
+    f.tiles->deleteTile(0);
+    QCOMPARE(cell.shown(), cell.keys.at(1));
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(0));
+    // Another document's steps: tile 3 to the front, then tile 0 deleted.
+    front = f.map->id();
+    f.tiles->moveTile(3, 0);
+    f.tiles->deleteTile(1);
+    QCOMPARE(cell.shown(), cell.keys.at(3));
+
+    tileStack->redo();
+    QCOMPARE(cell.shown(), cell.keys.at(1));
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(3));
 }
 
 QTEST_GUILESS_MAIN(TestCellsAcrossDocuments)
