@@ -139,10 +139,10 @@ public:
             // opposite apply leaves them as they are, as an undo right after
             // a redo takes back only what the redo changed.
             QSet<quint32> foundAsLeft;
-            // The map cells the step gave another tile when made that this
-            // apply did not (changed then), with what it left there (`now`,
-            // its number read as a key): the opposite apply takes nothing
-            // back where they still show that.
+            // The map and block frame cells the step gave another tile when
+            // made that this apply did not (changed then), with what it left
+            // there (`now`, its number read as a key): the opposite apply
+            // takes nothing back where they still show that.
             QList<ForcedCell> unforced;
         };
 
@@ -296,9 +296,21 @@ private:
                   const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
     void oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
                   const TileSet* tileSet) const;
-    // The map cells of `made` (a step's cells as it forced them when made)
-    // at places `forced` does not hold, each with the cell there now as
-    // `now`, its number read as a key; cells off their map are left out.
+    // The cells of `previous` (an apply's forced cells) the opposite apply
+    // gave their tile back since, at places of `made` (the step's cells as
+    // it forced them when made) that `forced` does not hold, but for tiles
+    // `removed` by this apply, turned round: `now` what that apply left
+    // there, `was` what it took away.
+    static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& made,
+                                            const QList<ForcedCell>& forced,
+                                            const QHash<quint32, TileSetEdit::TileRecord>& removed);
+    // The cell at `cell`'s place on its map or block frame as it is now;
+    // false where that place is gone.
+    bool cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const;
+    // The map and block frame cells of `made` (a step's cells as it forced
+    // them when made) at places `forced` does not hold, each with the cell
+    // there now as `now`, its number read as a key; cells off their map or
+    // frame are left out.
     QList<ForcedCell> unforcedNow(const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
                                   const TileSet* tileSet) const;
     // The cells the step forced when made that the last apply (`took`) did

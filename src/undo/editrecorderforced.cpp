@@ -425,6 +425,37 @@ QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList
     return found;
 }
 
+bool EditRecorder::cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const
+{
+    if (!cell.frame.isNull()) {
+        // A block frame cell, read in the shape the step noted it in.
+        const AnimationFrame* found = nullptr;
+        forEachBlock(tileSet, [&](TileAnimation* block) {
+            if (block->id() != cell.owner)
+                return;
+            for (const QPointer<AnimationFrame>& frame : block->frames()) {
+                if (frame && frame->id() == cell.frame)
+                    found = frame.data();
+            }
+        });
+        if (!found || cell.y < 0 || cell.y >= found->cells().size() || cell.x < 0
+            || cell.x >= found->cells().at(cell.y).size())
+            return false;
+        *now = asMapCell(found->cell(cell.y, cell.x));
+        return true;
+    }
+    const QPointer<Map> map = _project->map(cell.owner);
+    if (!map || map->tileSet() != tileSet)
+        return false;
+    const TileMap* layer = cell.layer == 0 ? map->tileMap() : map->objectMap();
+    const QPoint at = QPoint(cell.x, cell.y) + map->origin();
+    if (!layer || at.y() < 0 || at.y() >= layer->tiles().size() || at.x() < 0
+        || at.x() >= layer->tiles().at(at.y()).size())
+        return false;
+    *now = layer->tiles().at(at.y()).at(at.x());
+    return true;
+}
+
 QList<ForcedCell> EditRecorder::unforcedNow(const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
                                             const TileSet* tileSet) const
 {
@@ -436,17 +467,10 @@ QList<ForcedCell> EditRecorder::unforcedNow(const QList<ForcedCell>& made, const
         places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
     const Numbering live = tileSet->numbering();
     for (const ForcedCell& cell : made) {
-        const QPointer<Map> map = cell.frame.isNull() ? _project->map(cell.owner) : QPointer<Map>();
-        if (!map || map->tileSet() != tileSet
-            || places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
-            continue;
-        const TileMap* layer = cell.layer == 0 ? map->tileMap() : map->objectMap();
-        const QPoint at = QPoint(cell.x, cell.y) + map->origin();
-        if (!layer || at.y() < 0 || at.y() >= layer->tiles().size() || at.x() < 0
-            || at.x() >= layer->tiles().at(at.y()).size())
-            continue;
         ForcedCell now = cell;
-        now.now = layer->tiles().at(at.y()).at(at.x());
+        if (places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y })
+            || !cellNow(cell, tileSet, &now.now))
+            continue;
         now.now.index = qint32(keyOf(live, now.now.index));
         now.given = now.carried = false;
         cells.append(now);
@@ -471,6 +495,30 @@ QList<ForcedCell> EditRecorder::forcedAsMade(const QList<ForcedCell>& made, cons
             continue;
         cell.now = own.value(place)->now;
         cells.append(cell);
+    }
+    return cells;
+}
+
+QList<ForcedCell> EditRecorder::givenBackSince(const QList<ForcedCell>& previous,
+                                               const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
+                                               const QHash<quint32, TileSetEdit::TileRecord>& removed)
+{
+    QSet<Place> places;
+    for (const ForcedCell& cell : forced)
+        places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    QSet<Place> own;
+    for (const ForcedCell& cell : made)
+        own.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    QList<ForcedCell> cells;
+    for (const ForcedCell& cell : previous) {
+        const Place place { cell.owner, cell.frame, cell.layer, cell.x, cell.y };
+        if (!cell.given || removed.contains(quint32(cell.was.index)) || places.contains(place)
+            || !own.contains(place))
+            continue;
+        ForcedCell back = cell;
+        std::swap(back.was, back.now);
+        back.given = back.carried = false;
+        cells.append(back);
     }
     return cells;
 }

@@ -418,6 +418,21 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     QList<ForcedCell> pending = previous;
     giveBack(tileSet->numbering(), pending, tileSet, blockOf, nullptr, false);
     applied.forced = stillForced(std::move(forced), pending);
+    // The step's own cells the opposite apply gave their tile back, still as
+    // it left them (read through tiles deleted since) though their tile does
+    // not go this time: they get back what it took away, and are this
+    // apply's forced cells again, owed what they showed.
+    QList<ForcedCell> takenBack = givenBackSince(previous, edit.madeForced, applied.forced, applied.removed);
+    giveBack(tileSet->numbering(), takenBack, tileSet, blockOf, &changedMaps);
+    const QHash<quint32, int> numberOf = tileSet->numbering().numbers();
+    for (ForcedCell cell : std::as_const(takenBack)) {
+        if (!cell.given)
+            continue;
+        std::swap(cell.was, cell.now);
+        cell.was.index = qint32(Numbering::latest(quint32(cell.was.index), numberOf));
+        cell.given = false;
+        applied.forced.append(cell);
+    }
     giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
     giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
     // Cells the step forced when made that the last apply could not reach,

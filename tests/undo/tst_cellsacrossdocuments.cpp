@@ -21,7 +21,53 @@ private slots:
     void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
     void deleteUndoGivesBackACellItsRedoCouldNotReach();
     void deleteRedoGivesItsOwnFirstTileOnceBack();
+    void deleteRedoTakesBackWhatItsUndoGaveACell_data();
+    void deleteRedoTakesBackWhatItsUndoGaveACell();
+    void deleteRedoTakesBackATileGoneSinceItsUndo_data();
+    void deleteRedoTakesBackATileGoneSinceItsUndo();
 };
+
+namespace {
+
+// One cell of the fixture's map, or of its first block's first frame; tiles
+// are named by their number in `keys`, the set's keys when it was made.
+struct CellAt
+{
+    Fixture& f;
+    bool inBlock;
+    QList<quint32> keys = f.tiles->numbering().keys();
+    // The block's frame cell (0,0) shows tile 5 from the start.
+    QPoint at = inBlock ? QPoint(0, 0) : QPoint(2, 1);
+
+    void draw(int tile) const
+    {
+        const int number = f.tiles->numberOf(keys.at(tile));
+        if (inBlock) {
+            Fixture::setCell(f.block1, number);
+            return;
+        }
+        TileMap::TileData cell;
+        cell.index = number;
+        cell.visible = true;
+        f.map->tileMap()->setCell(at, cell);
+    }
+    // The key the cell shows.
+    quint32 shown() const
+    {
+        const int number = inBlock ? f.block1->frame(0)->cell(at.y(), at.x()).index
+                                   : f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
+        return f.tiles->numbering().keys().value(number);
+    }
+};
+
+void addCellPlaces()
+{
+    QTest::addColumn<bool>("inBlock");
+    QTest::newRow("map") << false;
+    QTest::newRow("block frame") << true;
+}
+
+} // namespace
 
 // An undo that finds a cell already as it leaves it, given that since by
 // another document's step, takes nothing there: so its redo, the second of
@@ -143,46 +189,44 @@ void TestCellsAcrossDocuments::owedTileComesBackWithItsCell()
 
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach_data()
 {
+    QTest::addColumn<bool>("inBlock");
     QTest::addColumn<int>("beforeRedo");
     QTest::addColumn<int>("afterRedo");
     QTest::addColumn<int>("shown");
 
     // Tile numbers, -1 for none; the delete gives the cell tile 0.
-    QTest::newRow("showing again what the delete left") << 7 << 0 << 5;
-    QTest::newRow("still as the redo found and left it") << 0 << -1 << 0;
-    QTest::newRow("changed since the delete") << 7 << -1 << 7;
+    for (const bool inBlock : { false, true }) {
+        const char* where = inBlock ? "block frame" : "map";
+        QTest::addRow("%s: showing again what the delete left", where) << inBlock << 7 << 0 << 5;
+        QTest::addRow("%s: still as the redo found and left it", where) << inBlock << 0 << -1 << 0;
+        QTest::addRow("%s: changed since the delete", where) << inBlock << 7 << -1 << 7;
+    }
 }
 
 // A cell the delete gave another tile when made, that its redo could not
 // reach (drawn on then), is the delete's own again once it shows what the
 // delete left there: its undo gives the tile back, unless the cell is still
-// as the redo left it, where the undo has nothing to take back.
+// as the redo left it, where the undo has nothing to take back. Map cells
+// and block frame cells alike.
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
 {
+    QFETCH(bool, inBlock);
     QFETCH(int, beforeRedo);
     QFETCH(int, afterRedo);
     QFETCH(int, shown);
 
     Fixture f;
-    const QPoint at(2, 1);
-    const QList<quint32> keys = f.tiles->numbering().keys();
-    const auto draw = [&](int tile) {
-        TileMap::TileData cell;
-        cell.index = f.tiles->numberOf(keys.at(tile));
-        cell.visible = true;
-        f.map->tileMap()->setCell(at, cell);
-    };
-    draw(5);
+    const CellAt cell { f, inBlock };
+    cell.draw(5);
     f.tiles->deleteTile(5);
     QUndoStack* tileStack = f.stack(TileSetOwner);
     tileStack->undo();
-    draw(beforeRedo);
+    cell.draw(beforeRedo);
     tileStack->redo();
     if (afterRedo >= 0)
-        draw(afterRedo);
+        cell.draw(afterRedo);
     tileStack->undo();
-    const int number = f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
-    QCOMPARE(f.tiles->numbering().keys().value(number), keys.at(shown));
+    QCOMPARE(cell.shown(), cell.keys.at(shown));
 }
 
 // A delete's redo made while the first tile of its own order was gone gives
@@ -222,6 +266,81 @@ void TestCellsAcrossDocuments::deleteRedoGivesItsOwnFirstTileOnceBack()
     QCOMPARE(shown(), keys.at(1));
     tileStack->undo();
     QCOMPARE(shown(), keys.at(0));
+}
+
+void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell_data()
+{
+    addCellPlaces();
+}
+
+// A delete's undo that gives a cell its tile back, the tile already back
+// through another document's step, leaves the tile in the set; its redo
+// then finds the tile there to stay, and still takes back what the undo
+// gave the cell: an Undo+Redo pair changes nothing.
+void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell()
+{
+    QFETCH(bool, inBlock);
+    Fixture f;
+    // The deletes' steps go on the stacks of the documents in front, as in
+    // the shell, so that each is undone and redone on its own.
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const CellAt cell { f, inBlock };
+    cell.draw(5);
+    f.tiles->deleteTile(5);
+    QCOMPARE(cell.shown(), cell.keys.at(0));
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    // Drawn on meanwhile: the undo cannot give the cell its tile back.
+    cell.draw(7);
+    tileStack->undo();
+    front = f.map->id();
+    f.tiles->deleteTile(5);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    tileStack->redo();
+    // Showing the delete's stand-in again when the other delete is undone.
+    cell.draw(0);
+    mapStack->undo();
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(5));
+
+    tileStack->redo();
+    QCOMPARE(cell.shown(), cell.keys.at(0));
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(5));
+}
+
+void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo_data()
+{
+    addCellPlaces();
+}
+
+// A cell a delete's undo gave its tile back, that tile deleted again since
+// by another document's step, reads as given back through that delete's
+// stand-in: the redo gives it its own stand-in again, and the undo after it
+// the other delete's.
+void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo()
+{
+    QFETCH(bool, inBlock);
+    Fixture f;
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const CellAt cell { f, inBlock };
+    cell.draw(0);
+    f.tiles->deleteTile(0);
+    QCOMPARE(cell.shown(), cell.keys.at(1));
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(0));
+    // Another document's steps: tile 3 to the front, then tile 0 deleted.
+    front = f.map->id();
+    f.tiles->moveTile(3, 0);
+    f.tiles->deleteTile(1);
+    QCOMPARE(cell.shown(), cell.keys.at(3));
+
+    tileStack->redo();
+    QCOMPARE(cell.shown(), cell.keys.at(1));
+    tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(3));
 }
 
 QTEST_GUILESS_MAIN(TestCellsAcrossDocuments)
