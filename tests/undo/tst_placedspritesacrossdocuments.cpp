@@ -29,13 +29,13 @@ private slots:
 namespace {
 
 // A single placed sprite of the fixture's sprite 1, keyed.
-QList<Map::PlacedSprite> placeOne(Fixture& f)
+QList<Map::PlacedSprite> placeOne(Fixture& f, const QPoint& at = QPoint(16, 8))
 {
     Map::PlacedSprite placed;
     placed.bank = f.bank->id();
     placed.sprite = 1;
-    placed.x = 16;
-    placed.y = 8;
+    placed.x = at.x();
+    placed.y = at.y();
     f.map->sprites().append(placed);
     f.map->keySprites();
     return f.map->sprites();
@@ -209,12 +209,7 @@ void TestPlacedSpritesAcrossDocuments::placedSpriteComesBackWhereItsCellsLieNow(
     QFETCH(QList<QPoint>, back);
 
     Fixture f;
-    Map::PlacedSprite placed;
-    placed.bank = f.bank->id();
-    placed.sprite = 1;
-    placed.x = at.x();
-    placed.y = at.y();
-    f.map->sprites().append(placed);
+    placeOne(f, at);
     f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
     QVERIFY(f.map->sprites().isEmpty());
 
@@ -241,15 +236,12 @@ void TestPlacedSpritesAcrossDocuments::placedSpriteTakenAwayWhileDroppedStaysAwa
 {
     QFETCH(bool, pairFirst);
     Fixture f;
-    Map::PlacedSprite placed;
-    placed.bank = f.bank->id();
-    placed.sprite = 1;
-    placed.x = 16;
-    f.map->sprites().append(placed);
-    f.map->keySprites();
-    const QList<Map::PlacedSprite> start = f.map->sprites();
+    const QList<Map::PlacedSprite> start = placeOne(f, QPoint(16, 0));
     const Map::State before = f.map->state();
-    f.map->sprites().append(placed);
+    // Placed again: an equal sprite with no key yet, as a copy is placed.
+    Map::PlacedSprite again = start.first();
+    again.key = 0;
+    f.map->sprites().append(again);
     QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
     mapStack->push(new MapEditCommand(QStringLiteral("Place Again"), f.map, before, f.map->state()));
     const QList<Map::PlacedSprite> both = f.map->sprites();
@@ -299,12 +291,7 @@ void TestPlacedSpritesAcrossDocuments::placedSpriteBackSinceMovesWithItsCells()
     QFETCH(QList<QPoint>, back);
 
     Fixture f;
-    Map::PlacedSprite placed;
-    placed.bank = f.bank->id();
-    placed.sprite = 1;
-    placed.x = 8;
-    placed.y = 8;
-    f.map->sprites().append(placed);
+    placeOne(f, QPoint(8, 8));
     f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
     const Map::State before = f.map->state();
     f.map->resize(size, Qt::Alignment(alignment));
