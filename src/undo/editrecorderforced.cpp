@@ -108,6 +108,19 @@ size_t qHash(const Place& place, size_t seed = 0)
     return qHashMulti(seed, place.owner, place.frame, place.layer, place.x, place.y);
 }
 
+Place placeOf(const ForcedCell& cell)
+{
+    return { cell.owner, cell.frame, cell.layer, cell.x, cell.y };
+}
+
+QSet<Place> placesOf(const QList<ForcedCell>& cells)
+{
+    QSet<Place> places;
+    for (const ForcedCell& cell : cells)
+        places.insert(placeOf(cell));
+    return places;
+}
+
 } // namespace
 
 void EditRecorder::forcedCells(const TileMap::Rows& rows, const QPoint& origin, const std::vector<bool>& gone,
@@ -382,10 +395,10 @@ QList<ForcedCell> EditRecorder::forcedAsBefore(QList<ForcedCell>& forced, const 
     QHash<Place, const ForcedCell*> before;
     for (const ForcedCell& cell : previous) {
         if (cell.given)
-            before.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }, &cell);
+            before.insert(placeOf(cell), &cell);
     }
     for (ForcedCell& cell : forced) {
-        const ForcedCell* was = before.value({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+        const ForcedCell* was = before.value(placeOf(cell));
         if (!was || was->was != cell.was || quint32(was->now.index) == first
             || !present.contains(quint32(was->now.index)))
             continue;
@@ -400,12 +413,10 @@ QList<ForcedCell> EditRecorder::forcedAsBefore(QList<ForcedCell>& forced, const 
 
 QList<ForcedCell> EditRecorder::forcedAt(const QList<ForcedCell>& cells, const QList<ForcedCell>& places)
 {
-    QSet<Place> at;
-    for (const ForcedCell& cell : places)
-        at.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    const QSet<Place> at = placesOf(places);
     QList<ForcedCell> found;
     for (const ForcedCell& cell : cells) {
-        if (at.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+        if (at.contains(placeOf(cell)))
             found.append(cell);
     }
     return found;
@@ -413,11 +424,9 @@ QList<ForcedCell> EditRecorder::forcedAt(const QList<ForcedCell>& cells, const Q
 
 QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous)
 {
-    QSet<Place> places;
-    for (const ForcedCell& cell : found)
-        places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    const QSet<Place> places = placesOf(found);
     for (const ForcedCell& cell : previous) {
-        if (cell.given || places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }))
+        if (cell.given || places.contains(placeOf(cell)))
             continue;
         found.append(cell);
         found.last().carried = true;
@@ -462,13 +471,11 @@ QList<ForcedCell> EditRecorder::unforcedNow(const QList<ForcedCell>& made, const
     QList<ForcedCell> cells;
     if (made.isEmpty() || !_project || !tileSet)
         return cells;
-    QSet<Place> places;
-    for (const ForcedCell& cell : forced)
-        places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    const QSet<Place> places = placesOf(forced);
     const Numbering live = tileSet->numbering();
     for (const ForcedCell& cell : made) {
         ForcedCell now = cell;
-        if (places.contains({ cell.owner, cell.frame, cell.layer, cell.x, cell.y })
+        if (places.contains(placeOf(cell))
             || !cellNow(cell, tileSet, &now.now))
             continue;
         now.now.index = qint32(keyOf(live, now.now.index));
@@ -483,13 +490,13 @@ QList<ForcedCell> EditRecorder::forcedAsMade(const QList<ForcedCell>& made, cons
 {
     QHash<Place, TileMap::TileData> left;
     for (const ForcedCell& cell : took.unforced)
-        left.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }, cell.now);
+        left.insert(placeOf(cell), cell.now);
     QHash<Place, const ForcedCell*> own;
     for (const ForcedCell& cell : made)
-        own.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y }, &cell);
+        own.insert(placeOf(cell), &cell);
     QList<ForcedCell> cells;
     for (ForcedCell cell : unforcedNow(made, took.forced, tileSet)) {
-        const Place place { cell.owner, cell.frame, cell.layer, cell.x, cell.y };
+        const Place place = placeOf(cell);
         const auto was = left.constFind(place);
         if (was != left.cend() && was.value() == cell.now)
             continue;
@@ -503,15 +510,11 @@ QList<ForcedCell> EditRecorder::givenBackSince(const QList<ForcedCell>& previous
                                                const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
                                                const QHash<quint32, TileSetEdit::TileRecord>& removed)
 {
-    QSet<Place> places;
-    for (const ForcedCell& cell : forced)
-        places.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
-    QSet<Place> own;
-    for (const ForcedCell& cell : made)
-        own.insert({ cell.owner, cell.frame, cell.layer, cell.x, cell.y });
+    const QSet<Place> places = placesOf(forced);
+    const QSet<Place> own = placesOf(made);
     QList<ForcedCell> cells;
     for (const ForcedCell& cell : previous) {
-        const Place place { cell.owner, cell.frame, cell.layer, cell.x, cell.y };
+        const Place place = placeOf(cell);
         if (!cell.given || removed.contains(quint32(cell.was.index)) || places.contains(place)
             || !own.contains(place))
             continue;
