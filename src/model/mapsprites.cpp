@@ -180,9 +180,11 @@ void Map::noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const St
         if (takenAway(sprite.key) && !_owedAway.contains(away))
             _owedAway.append(away);
         const qsizetype place = placeIn(state.sprites, sprite.key);
-        if (putBack(sprite.key)
+        // A lambda captures no structured binding in C++17: capture the key.
+        const quint64 spriteKey = sprite.key;
+        if (putBack(spriteKey)
             && std::none_of(_owedBack.cbegin(), _owedBack.cend(),
-                            [&](const OwedSprite& back) { return back.sprite.key == sprite.key; }))
+                            [spriteKey](const OwedSprite& back) { return back.sprite.key == spriteKey; }))
             _owedBack.append({ state.sprites.at(place), key, int(place), _origin });
     }
 }
