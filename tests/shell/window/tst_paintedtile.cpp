@@ -1,11 +1,13 @@
 // The Tiles picker is shared by every map: whichever map is in front paints
 // with the tile the picker shows selected, when its tab comes to the front,
-// when it is made and when the selected tile is clicked again, also after
-// tiles were moved, inserted or deleted with another map in front. A block
-// of cells copied from a map of another tile set is not pasted, and the
-// status bar says why.
+// when it is made or opened, after the picker showed another tile set, and
+// when the selected tile is clicked again, also after tiles were moved,
+// inserted or deleted with another map in front. A block of cells copied
+// from a map of another tile set is not pasted, and the status bar says why.
+#include <QAbstractButton>
 #include <QListWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -24,6 +26,7 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "shell/mainwindow.h"
+#include "shell/project/treeinput.h"
 #include "shell/support/maptoolkeys.h"
 #include "shell/support/newprojectwindow.h"
 #include "shell/support/shelltestsupport.h"
@@ -92,6 +95,11 @@ private:
     // must show the tile the picker shows selected.
     void paint(const QList<QPoint>& cells);
     void clickTool(Quorvane::Ui::ToolButton tool);
+    // The document tab's own close button clicked.
+    void closeTab(const QString& text);
+    // The Project dock's item of that kind double-clicked, as a person opens
+    // a map or shows a tile set in its own dock.
+    void openItem(ProjectTree::ProjectNode kind, const QString& text);
     // The sprite clicked in the "Map Sprites" dock, for the map in front to
     // place.
     void chooseSprite(int index);
@@ -169,6 +177,38 @@ void TestPaintedTile::paint(const QList<QPoint>& cells)
     WindowInput::leaveViews(*_window);
 }
 
+void TestPaintedTile::closeTab(const QString& text)
+{
+    QTabBar* bar = _window->_tabs.tabBar();
+    int index = 0;
+    while (index < bar->count() && bar->tabText(index) != text)
+        ++index;
+    QVERIFY2(index < bar->count(), qPrintable("no tab " + text));
+    auto* close = qobject_cast<QAbstractButton*>(bar->tabButton(index, QTabBar::RightSide));
+    QVERIFY(close);
+    QTRY_VERIFY_WITH_TIMEOUT(close->isVisible(), HangDeadline::Milliseconds);
+    QTest::mouseClick(close, Qt::LeftButton);
+    for (index = 0; index < bar->count(); ++index)
+        QVERIFY2(bar->tabText(index) != text, qPrintable("the tab " + text + " is still open"));
+    WindowInput::leaveViews(*_window);
+}
+
+void TestPaintedTile::openItem(ProjectTree::ProjectNode kind, const QString& text)
+{
+    ProjectTree& tree = *_window->_projectWindow.tree();
+    // A tile set made through its dialog has a palette of the same name.
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItem* candidate : tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive)) {
+        if (ProjectTree::nodeOf(candidate) == kind)
+            item = candidate;
+    }
+    QVERIFY2(item, qPrintable("no project item " + text));
+    tree.scrollToItem(item);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.visualItemRect(item).isEmpty(), HangDeadline::Milliseconds);
+    TreeInput::doubleClick(tree, item);
+    WindowInput::leaveViews(*_window);
+}
+
 void TestPaintedTile::chooseSprite(int index)
 {
     MapSpritesWindow& dock = _window->_mapSprites;
@@ -194,6 +234,25 @@ void TestPaintedTile::run(const QString& step)
         newMapThroughTheDialog(*_window, words.at(1), &made);
     } else if (verb == "tab") {
         WindowInput::showTab(*_window, words.at(1));
+    } else if (verb == "close") {
+        closeTab(words.at(1));
+    } else if (verb == "open-map") {
+        openItem(ProjectTree::Map, words.at(1));
+        QVERIFY(mapInFront());
+        QCOMPARE(mapInFront()->_map->name(), words.at(1));
+    } else if (verb == "open-set") {
+        openItem(ProjectTree::TileSet, words.at(1));
+        // Its own tab, the tile editor dock named after it, and the picker show it.
+        QVERIFY(_window->_tileWindow.tileSet() && _window->_tilePicker.tileSet());
+        QCOMPARE(_window->_tileWindow.tileSet()->name(), words.at(1));
+        QCOMPARE(_window->_tilePicker.tileSet()->name(), words.at(1));
+    } else if (verb == "far") {
+        // Tile set "Others" and its map "Far", listed in the Project dock
+        // and not open.
+        const QPointer<TileSet> others = ShellTest::newTileSetThroughTheDialog(*_window, "Others");
+        QVERIFY(others);
+        drawDistinctTiles(others);
+        QVERIFY(project()->createMap("Far", others->id(), QSize(40, 32)));
     } else if (verb == "draw") {
         clickTool(Quorvane::Ui::Draw);
     } else if (verb == "click") {
@@ -245,6 +304,20 @@ void TestPaintedTile::mapPaintsThePickersTile_data()
         << otherInFront + QStringList { "insert 3" } + bothPainted;
     QTest::newRow("a tile deleted with another map in front")
         << otherInFront + QStringList { "delete 3" } + bothPainted;
+
+    // A tile picked, the map brought to the front, and a stroke with no
+    // click in the picker between.
+    QTest::newRow("picked, then another map's tab")
+        << QStringList { "map Other", "tab Level", "click 9", "tab Other", "paint 3,2" };
+    QTest::newRow("picked, then a map made") << QStringList { "click 4", "map N2", "paint 3,2 4,2" };
+    QTest::newRow("picked, then a map behind opened from the Project dock")
+        << QStringList { "map Other", "tab Level", "click 9", "open-map Other", "paint 3,2" };
+    QTest::newRow("picked, then a closed map opened from the Project dock")
+        << QStringList { "map Other", "close Other", "click 9", "open-map Other", "paint 3,2" };
+    QTest::newRow("picked in the tile set's own tab over a map of another set, then back to the map")
+        << QStringList { "far", "open-map Far", "open-set Tiles", "click 9", "tab Level", "paint 3,2" };
+    QTest::newRow("picked, then a map of another tile set's tab and back")
+        << QStringList { "click 9", "far", "open-map Far", "tab Level", "paint 3,2" };
 }
 
 void TestPaintedTile::runSteps(const QStringList& steps)
