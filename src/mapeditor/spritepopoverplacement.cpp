@@ -80,10 +80,12 @@ void showSpriteProperties(SpritePropertiesPopover& popover, const MapGrid& grid,
         if (placement.clamp)
             popover.move(clampedPopoverPosition(available, popover.pos(), popover.size()));
     }
+    // Not activated: the keyboard stays with the map, whose Delete and
+    // Escape act only while it holds the focus; a click into the panel gives
+    // the panel the keyboard when a field is to be typed into.
     if (wasHidden) {
         popover.show();
         popover.raise();
-        popover.activateWindow();
     }
 }
 

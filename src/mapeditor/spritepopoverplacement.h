@@ -48,8 +48,9 @@ QPoint clampedPopoverPosition(const QRect& available, const QPoint& topLeft, con
 bool onPlacedSprite(const MapGrid& grid, const QPoint& global);
 
 // Loads the popover with a placed sprite of the grid's map and opens it
-// beside the sprite, or moves it there when it is open already; nothing for
-// an index outside the map's placed sprites.
+// beside the sprite, without taking the keyboard from the map, or moves it
+// there when it is open already; nothing for an index outside the map's
+// placed sprites.
 void showSpriteProperties(SpritePropertiesPopover& popover, const MapGrid& grid, int index);
 
 // Follows a change of the grid's selected sprite while the popover is open:
