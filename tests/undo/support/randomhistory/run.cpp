@@ -165,7 +165,11 @@ QString Run::resolved(const QString& value, const View& view) const
 bool Run::fail(const QString& category, const QString& message)
 {
     if (_failure.isEmpty()) {
-        _category = _lostSteps ? category + QStringLiteral(", steps lost with a deleted map") : category;
+        _category = category;
+        if (_lostSteps)
+            _category += QStringLiteral(", steps lost with a deleted map");
+        if (_placedBlockDeleted)
+            _category += QStringLiteral(", a placed block deleted");
         _failure
             = QStringLiteral("[%1] after operation %2: %3").arg(_category).arg(_opIndex + 1).arg(message);
         _failedAt = _opIndex;
@@ -208,6 +212,7 @@ bool Run::reopen()
     _owedBack.clear();
     _standIns.clear();
     _lostSteps = false;
+    _placedBlockDeleted = false;
     _pixelsBy.clear();
     _coloursBy.clear();
     _now = captureNow();

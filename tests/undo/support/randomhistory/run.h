@@ -236,6 +236,12 @@ private:
     // (they were made with the map in front): the failures found since are
     // told apart.
     bool _lostSteps = false;
+    // A block placed on a map was deleted: its placements stay, and no undo
+    // reaches the block any more.
+    bool _placedBlockDeleted = false;
+    // A document added to the first project as it was made names its tiles
+    // or sprites with the pictures they had first.
+    void firstPictures(QList<CellView>& cells, bool tiles) const;
     int _serial = 0;
     int _opIndex = 0;
     int _failedAt = -1;

@@ -161,7 +161,12 @@ QString Run::edit(const Op& op)
         // A new map is part of the first pictures as it was made.
         const View view = captureNow();
         _first.mapIds.append(made->id());
-        _first.maps.insert(made->id(), view.maps.value(made->id()));
+        MapView first = view.maps.value(made->id());
+        if (settings.wide) {
+            for (QList<CellView>& layer : first.layers)
+                firstPictures(layer, true);
+        }
+        _first.maps.insert(made->id(), first);
         return QStringLiteral("make %1 (%2x%3)%4")
             .arg(made->name())
             .arg(made->tileMap()->width())
@@ -316,6 +321,18 @@ QString Run::edit(const Op& op)
     return {};
 }
 
+void Run::firstPictures(QList<CellView>& cells, bool tiles) const
+{
+    for (CellView& cell : cells) {
+        if (!cell.inRange)
+            continue;
+        if (tiles && _first.tilePictures.contains(cell.key))
+            cell.picture = _first.tilePictures.value(cell.key).first;
+        else if (!tiles && _first.spritePictures.contains(cell.key))
+            cell.picture = _first.spritePictures.value(cell.key);
+    }
+}
+
 QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileSet, SpriteBank* bank)
 {
     Fixture& f = _f;
@@ -361,7 +378,10 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
         // A new block is part of the first pictures as it was made.
         const View view = captureNow();
         _first.blockIds.append(block->id());
-        _first.blocks.insert(block->id(), view.blocks.value(block->id()));
+        AnimationView first = view.blocks.value(block->id());
+        for (QList<CellView>& frame : first.frames)
+            firstPictures(frame, true);
+        _first.blocks.insert(block->id(), first);
         return QStringLiteral("Blocks: add block %1").arg(f.nameOf(block->id()));
     }
     case OpKind::DeleteBlock: {
@@ -369,6 +389,11 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
             return {};
         TileAnimation* block = f.blockList[wrap(op.a, int(f.blockList.size()))];
         const QString text = QStringLiteral("Blocks: delete block %1").arg(f.nameOf(block->id()));
+        // Its placements stay on the maps, showing what they showed.
+        for (const MapView& shown : std::as_const(_now.maps)) {
+            for (const PlacementView& placement : shown.placements)
+                _placedBlockDeleted = _placedBlockDeleted || placement.block == block->id();
+        }
         _first.blockIds.removeAll(block->id());
         _first.blocks.remove(block->id());
         Editors::deleteBlock(f, block);
@@ -380,7 +405,10 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
         SpriteAnim* animation = Editors::addAnimation(f);
         const View view = captureNow();
         _first.animationIds.append(animation->id());
-        _first.animations.insert(animation->id(), view.animations.value(animation->id()));
+        AnimationView first = view.animations.value(animation->id());
+        for (QList<CellView>& frame : first.frames)
+            firstPictures(frame, false);
+        _first.animations.insert(animation->id(), first);
         return QStringLiteral("Hero: add animation %1").arg(f.nameOf(animation->id()));
     }
     case OpKind::DeleteAnimation: {
