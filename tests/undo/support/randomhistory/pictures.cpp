@@ -35,6 +35,8 @@ bool sameMapCellPicture(const View& a, const CellView* x, const View& b, const C
         return !x && !y;
     if (!x->visible || !y->visible)
         return x->visible == y->visible;
+    if (x->picture == kAnyPicture || y->picture == kAnyPicture)
+        return true;
     return a.tilePicture(*x) == b.tilePicture(*y) && x->offset == y->offset && x->turns == y->turns;
 }
 
@@ -106,6 +108,8 @@ bool sameFrames(const View& a, const AnimationView& x, const View& b, const Anim
             const CellView& q = y.frames[f][i];
             const int pp = tiles ? a.tilePicture(p) : a.spritePicture(p);
             const int qp = tiles ? b.tilePicture(q) : b.spritePicture(q);
+            if (pp == kAnyPicture || qp == kAnyPicture)
+                continue;
             if (pp != qp || p.offset != q.offset || p.turns != q.turns) {
                 const int w = std::max(1, x.frameSizes[f].width());
                 *out << QStringLiteral("%1 frame %2 cell (%3,%4): %5%6 instead of %7%8")

@@ -124,6 +124,12 @@ View Run::captureNow()
     }
     _documents = documents;
     View view = capture(_f.project.get(), documents, _pictures, _nameOf);
+    if (settings.wide) {
+        for (const MapView& map : std::as_const(view.maps)) {
+            for (const PlacementView& placement : map.placements)
+                _everPlaced.insert(placement.block);
+        }
+    }
     noteSuccessors(_now.tileKeys, view.tileKeys);
     noteSuccessors(_now.spriteKeys, view.spriteKeys);
     forgetReturnedStandIns(view);

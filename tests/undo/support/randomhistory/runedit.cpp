@@ -326,10 +326,12 @@ void Run::firstPictures(QList<CellView>& cells, bool tiles) const
     for (CellView& cell : cells) {
         if (!cell.inRange)
             continue;
-        if (tiles && _first.tilePictures.contains(cell.key))
-            cell.picture = _first.tilePictures.value(cell.key).first;
-        else if (!tiles && _first.spritePictures.contains(cell.key))
-            cell.picture = _first.spritePictures.value(cell.key);
+        if (tiles)
+            cell.picture = _first.tilePictures.contains(cell.key) ? _first.tilePictures.value(cell.key).first
+                                                                  : kAnyPicture;
+        else
+            cell.picture
+                = _first.spritePictures.contains(cell.key) ? _first.spritePictures.value(cell.key) : kAnyPicture;
     }
 }
 
@@ -389,11 +391,9 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
             return {};
         TileAnimation* block = f.blockList[wrap(op.a, int(f.blockList.size()))];
         const QString text = QStringLiteral("Blocks: delete block %1").arg(f.nameOf(block->id()));
-        // Its placements stay on the maps, showing what they showed.
-        for (const MapView& shown : std::as_const(_now.maps)) {
-            for (const PlacementView& placement : shown.placements)
-                _placedBlockDeleted = _placedBlockDeleted || placement.block == block->id();
-        }
+        // Its placements stay on the maps, showing what they showed, also
+        // those an undo puts back later.
+        _placedBlockDeleted = _placedBlockDeleted || _everPlaced.contains(block->id());
         _first.blockIds.removeAll(block->id());
         _first.blocks.remove(block->id());
         Editors::deleteBlock(f, block);

@@ -28,6 +28,11 @@ namespace History {
 
 class PictureIds;
 
+// The picture of a cell of a document added since the first project that
+// names a tile or sprite the first project did not have: any picture may
+// stand for it there once every step is undone.
+constexpr int kAnyPicture = -0x40000000;
+
 struct CellView
 {
     bool visible = false;
