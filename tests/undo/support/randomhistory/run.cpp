@@ -171,13 +171,15 @@ QString Run::resolved(const QString& value, const View& view) const
 bool Run::fail(const QString& category, const QString& message)
 {
     if (_failure.isEmpty()) {
+        // What a wide run did that no undo reaches is told with the
+        // failure, but a shortened sequence need not do it to fail alike.
         _category = category;
+        QString told = category;
         if (_lostSteps)
-            _category += QStringLiteral(", steps lost with a deleted map");
+            told += QStringLiteral(", steps lost with a deleted map");
         if (_placedBlockDeleted)
-            _category += QStringLiteral(", a placed block deleted");
-        _failure
-            = QStringLiteral("[%1] after operation %2: %3").arg(_category).arg(_opIndex + 1).arg(message);
+            told += QStringLiteral(", a placed block deleted");
+        _failure = QStringLiteral("[%1] after operation %2: %3").arg(told).arg(_opIndex + 1).arg(message);
         _failedAt = _opIndex;
     }
     return false;
