@@ -15,9 +15,22 @@
 //                                            short failing sequence (default 2)
 //   undo_tst_randomhistory -kinds paint,undo only these operations (the names
 //                                            in kWeights)
+//   undo_tst_randomhistory -wide             also the wide operations: palette
+//                                            colour edits (merged ones too),
+//                                            blocks and sprite animations added
+//                                            and deleted, a second tile set and
+//                                            sprite bank, maps deleted, Scroll
+//                                            steps merged, Copy and Clear
+//                                            Sprite, tiles and sprites deleted
+//                                            down to the last; checked against
+//                                            what undo promises (pairs, own
+//                                            places, global order: run.h)
+//                                            instead of today's step rules
 // or the same through QUORVANE_SEEDS, QUORVANE_LOOSE_SEEDS, QUORVANE_SEED,
-// QUORVANE_OPS and QUORVANE_SHRINK. A failing seed prints its operations, and the shortest
-// sequence found that still fails the same way.
+// QUORVANE_OPS, QUORVANE_SHRINK and QUORVANE_WIDE=1. A failing seed prints its
+// operations, and the shortest sequence found that still fails the same way.
+// The default run is never wide: its seeds make the operations they always
+// made.
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -58,11 +71,11 @@ struct KeptSeed
     quint64 seed;
     int operations;
 };
-const QList<KeptSeed> kKeptSeeds { { 73, kDefaultOperations },   { 502, kDefaultOperations },
-                                   { 5291, kDefaultOperations }, { 5941, kDefaultOperations },
-                                   { 6110, kDefaultOperations }, { 258, kDefaultOperations },
-                                   { 2825, kDefaultOperations }, { 773, kDefaultOperations },
-                                   { 37, 300 } };
+const QList<KeptSeed> kKeptSeeds {
+    { 73, kDefaultOperations },   { 502, kDefaultOperations },  { 5291, kDefaultOperations },
+    { 5941, kDefaultOperations }, { 6110, kDefaultOperations }, { 258, kDefaultOperations },
+    { 2825, kDefaultOperations }, { 773, kDefaultOperations },  { 37, 300 }
+};
 
 // A shorter sequence that fails the same way, by dropping runs of
 // operations while the failure stays (within a budget of replays).
@@ -107,7 +120,8 @@ class TestRandomHistory : public QObject
 private slots:
     void histories_data()
     {
-        const bool defaults = settings.firstSeed == 1 && settings.seeds == kDefaultSeeds;
+        // The kept seeds' sequences are those of a run that is not wide.
+        const bool defaults = settings.firstSeed == 1 && settings.seeds == kDefaultSeeds && !settings.wide;
         seedRows(settings.seeds, defaults ? kKeptSeeds : QList<KeptSeed>());
     }
     // Undo takes back the newest step of all, redo the step undone last,
@@ -180,11 +194,12 @@ void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
         const QList<Op> shortest = shrink(seed, inOrder, run.ops(), run.category(), &replays);
         Run again(seed, shortest, false, inOrder);
         again.run(0);
-        report += QStringLiteral("  shortest failing sequence found (%1 of %2 operations, %3 replays):\n  %4\n")
-                      .arg(shortest.size())
-                      .arg(run.ops().size())
-                      .arg(replays)
-                      .arg(again.failure());
+        report
+            += QStringLiteral("  shortest failing sequence found (%1 of %2 operations, %3 replays):\n  %4\n")
+                   .arg(shortest.size())
+                   .arg(run.ops().size())
+                   .arg(replays)
+                   .arg(again.failure());
         for (const QString& line : again.log())
             report += QStringLiteral("    %1\n").arg(line);
     }
@@ -195,10 +210,11 @@ void TestRandomHistory::summary(const char* name, const Counts& counts)
 {
     if (counts.passed + counts.failed == 0)
         return;
-    qInfo("%s: %d of %d seeds of %d operations passed, %d failed; the first pictures came back in %d of the "
-          "passed seeds, the last in %d",
-          name, counts.passed, counts.passed + counts.failed, settings.operations, counts.failed,
-          counts.checkedFirst, counts.checkedLast);
+    qInfo(
+        "%s%s: %d of %d seeds of %d operations passed, %d failed; the first pictures came back in %d of the "
+        "passed seeds, the last in %d",
+        name, settings.wide ? " (wide)" : "", counts.passed, counts.passed + counts.failed,
+        settings.operations, counts.failed, counts.checkedFirst, counts.checkedLast);
 }
 
 void TestRandomHistory::cleanupTestCase()
@@ -221,6 +237,7 @@ int main(int argc, char** argv)
     fromEnvironment("QUORVANE_LOOSE_SEEDS", &settings.looseSeeds);
     fromEnvironment("QUORVANE_OPS", &settings.operations);
     fromEnvironment("QUORVANE_SHRINK", &settings.shrink);
+    settings.wide = qEnvironmentVariableIntValue("QUORVANE_WIDE") != 0;
     bool single = false;
     int singleSeed = 0;
     {
@@ -231,6 +248,10 @@ int main(int argc, char** argv)
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const QByteArray arg(argv[i]);
+        if (arg == "-wide") {
+            settings.wide = true;
+            continue;
+        }
         if (i + 1 < argc && arg == "-kinds") {
             settings.kinds = QString::fromLatin1(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
             continue;

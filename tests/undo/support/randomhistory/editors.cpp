@@ -1,5 +1,6 @@
 #include "undo/support/randomhistory/editors.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "model/animatedblocks.h"
@@ -18,10 +19,11 @@ namespace Editors {
 namespace {
 
 // SpriteWindow::structureEdit with the sprite editor in front.
-void spriteStructure(Fixture& f, const QString& text, const std::function<void(SpriteBank&)>& change)
+void spriteStructure(Fixture& f, const QString& text, const std::function<void(SpriteBank&)>& change,
+                     SpriteBank* onBank = nullptr)
 {
-    f.front = f.bank->id();
-    QPointer<SpriteBank> bank = f.bank;
+    QPointer<SpriteBank> bank = onBank ? onBank : f.bank.data();
+    f.front = bank->id();
     emit bank->structureAboutToChange();
     change(*bank);
     if (bank)
@@ -110,93 +112,204 @@ void writeFrameCell(Fixture& f, const QUuid& front, Animation* owner, int frame,
         target->writeCell(row, column, cell);
 }
 
-void tilePixels(Fixture& f, int index, const QImage& after)
+void tilePixels(Fixture& f, int index, const QImage& after, TileSet* tileSet, const QString& text,
+                PixelEditCommand::Kind kind)
 {
-    TileSet* tileSet = f.tiles;
+    if (!tileSet)
+        tileSet = f.tiles;
     const QImage before = tileSet->tile(index)->image()->copy();
     tileSet->writeTileImage(index, after);
     const quint32 key = tileSet->tile(index)->key();
     const auto apply = PixelEditCommand::onTile(tileSet, key);
     const QVariant commandKey(QStringLiteral("%1:%2").arg(tileSet->id().toString()).arg(key));
     f.provider.undoStackFor(tileSet->id())
-        ->push(PixelEditCommand::over(QStringLiteral("Pencil"), before, *tileSet->tile(index)->image(), apply,
-                                      commandKey, PixelEditCommand::NoMerge));
+        ->push(PixelEditCommand::over(text, before, *tileSet->tile(index)->image(), apply, commandKey, kind));
 }
 
-void spritePixels(Fixture& f, int index, const QImage& after)
+void spritePixels(Fixture& f, int index, const QImage& after, SpriteBank* bank, const QString& text,
+                  PixelEditCommand::Kind kind)
 {
-    SpriteBank* bank = f.bank;
+    if (!bank)
+        bank = f.bank;
     const QImage before = bank->sprite(index);
     bank->setImage(index, after);
     const quint32 key = bank->numbering().keys().at(index);
     const auto apply = PixelEditCommand::onSprite(bank, key);
     const QVariant commandKey(QStringLiteral("%1:%2").arg(bank->id().toString()).arg(key));
     f.provider.undoStackFor(bank->id())
-        ->push(PixelEditCommand::over(QStringLiteral("Pencil"), before, bank->sprite(index), apply,
-                                      commandKey, PixelEditCommand::NoMerge));
+        ->push(PixelEditCommand::over(text, before, bank->sprite(index), apply, commandKey, kind));
 }
 
-void moveTile(Fixture& f, const QUuid& front, int from, int to)
+QImage wrapped(const QImage& image, int direction)
 {
-    f.front = front;
-    f.tiles->moveTile(from, to);
-}
-void insertTile(Fixture& f, const QUuid& front, int at)
-{
-    f.front = front;
-    f.tiles->insertTile(at);
-}
-void deleteTile(Fixture& f, const QUuid& front, int at)
-{
-    f.front = front;
-    f.tiles->deleteTile(at);
-}
-void copyTile(Fixture& f, const QUuid& front, int from, int to)
-{
-    f.front = front;
-    f.tiles->copyTile(from, to);
-}
-
-void moveSprite(Fixture& f, int source, int dest)
-{
-    spriteStructure(f, QStringLiteral("Move Sprite"), [source, dest](SpriteBank& bank) {
-        if (source == dest)
-            return;
-        const QImage kept = bank.sprite(source);
-        if (dest > source) {
-            for (int i = source; i < bank.spriteCount(); ++i) {
-                bank.setImage(i, bank.sprite(i + 1));
-                emit bank.spriteSwapped(i, i + 1);
-                if (i + 1 == dest)
-                    break;
-            }
-        } else {
-            for (int i = source; i - 1 >= dest; --i) {
-                bank.setImage(i, bank.sprite(i - 1));
-                emit bank.spriteSwapped(i, i - 1);
-            }
+    QImage out = image.copy();
+    const int w = image.width();
+    const int h = image.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // 0 up, 1 down, 2 left, 3 right: the pixel that moves here.
+            const int fromX = direction == 2 ? (x + 1) % w : direction == 3 ? (x + w - 1) % w : x;
+            const int fromY = direction == 0 ? (y + 1) % h : direction == 1 ? (y + h - 1) % h : y;
+            out.scanLine(y)[x] = image.constScanLine(fromY)[fromX];
         }
-        bank.setImage(dest, kept);
-        emit bank.spriteSwapped(dest, source);
-        emit bank.spriteMoved(source, dest);
-    });
+    }
+    return out;
 }
 
-void deleteSprite(Fixture& f, int index)
+void moveTile(Fixture& f, const QUuid& front, int from, int to, TileSet* tileSet)
 {
-    spriteStructure(f, QStringLiteral("Delete Sprite"),
-                    [index](SpriteBank& bank) { bank.deleteSprite(index); });
+    f.front = front;
+    (tileSet ? tileSet : f.tiles.data())->moveTile(from, to);
+}
+void insertTile(Fixture& f, const QUuid& front, int at, TileSet* tileSet)
+{
+    f.front = front;
+    (tileSet ? tileSet : f.tiles.data())->insertTile(at);
+}
+void deleteTile(Fixture& f, const QUuid& front, int at, TileSet* tileSet)
+{
+    f.front = front;
+    (tileSet ? tileSet : f.tiles.data())->deleteTile(at);
+}
+void copyTile(Fixture& f, const QUuid& front, int from, int to, TileSet* tileSet)
+{
+    f.front = front;
+    (tileSet ? tileSet : f.tiles.data())->copyTile(from, to);
 }
 
-void addSprite(Fixture& f)
+void moveSprite(Fixture& f, int source, int dest, SpriteBank* onBank)
 {
-    spriteStructure(f, QStringLiteral("Add Sprite"), [](SpriteBank& bank) { bank.addSprite(); });
+    spriteStructure(
+        f, QStringLiteral("Move Sprite"),
+        [source, dest](SpriteBank& bank) {
+            if (source == dest)
+                return;
+            const QImage kept = bank.sprite(source);
+            if (dest > source) {
+                for (int i = source; i < bank.spriteCount(); ++i) {
+                    bank.setImage(i, bank.sprite(i + 1));
+                    emit bank.spriteSwapped(i, i + 1);
+                    if (i + 1 == dest)
+                        break;
+                }
+            } else {
+                for (int i = source; i - 1 >= dest; --i) {
+                    bank.setImage(i, bank.sprite(i - 1));
+                    emit bank.spriteSwapped(i, i - 1);
+                }
+            }
+            bank.setImage(dest, kept);
+            emit bank.spriteSwapped(dest, source);
+            emit bank.spriteMoved(source, dest);
+        },
+        onBank);
 }
 
-Map* makeMap(Fixture& f, const QSize& size)
+void deleteSprite(Fixture& f, int index, SpriteBank* bank)
 {
-    const QString name = QStringLiteral("Map%1").arg(f.maps.size() + 1);
-    QPointer<Map> map = f.project->createMap(name, f.tiles->id(), size);
+    spriteStructure(
+        f, QStringLiteral("Delete Sprite"), [index](SpriteBank& bank) { bank.deleteSprite(index); }, bank);
+}
+
+void addSprite(Fixture& f, SpriteBank* bank)
+{
+    spriteStructure(
+        f, QStringLiteral("Add Sprite"), [](SpriteBank& bank) { bank.addSprite(); }, bank);
+}
+
+void copySprite(Fixture& f, int source, int dest, SpriteBank* bank)
+{
+    spriteStructure(
+        f, QStringLiteral("Copy Sprite"),
+        [source, dest](SpriteBank& bank) { bank.setImage(dest, bank.sprite(source)); }, bank);
+}
+
+void clearSprite(Fixture& f, int index, SpriteBank* bank)
+{
+    spriteStructure(
+        f, QStringLiteral("Clear Sprite"),
+        [index](SpriteBank& bank) {
+            if (index < 0 || index >= bank.spriteCount())
+                return;
+            QImage blank = bank.sprite(index);
+            blank.fill(0);
+            bank.setImage(index, blank);
+        },
+        bank);
+}
+
+void writeColours(Fixture& f, const QUuid& front, int first, int last, const QColor& colour, bool priority)
+{
+    f.front = front;
+    for (int index = first; index <= last; ++index)
+        f.palette->setColour(index, colour, priority);
+}
+
+void dragColour(Fixture& f, const QUuid& front, int index, const QList<QColor>& colours, qint64 apart)
+{
+    f.front = front;
+    const bool priority = f.palette->entry(index) & 0x80;
+    for (int i = 0; i < colours.size(); ++i) {
+        if (i > 0)
+            UndoTest::FakeClock::advance(apart);
+        f.palette->setColour(index, colours[i], priority);
+    }
+}
+
+TileAnimation* addBlock(Fixture& f)
+{
+    auto* block = new TileAnimation(f.blocks);
+    block->setName(QStringLiteral("New Object"));
+    block->setTileSet(f.blocks->tileSet());
+    f.blocks->addAnimation(block);
+    block->appendFrame();
+    f.blockList.append(block);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return block;
+}
+
+void deleteBlock(Fixture& f, TileAnimation* block)
+{
+    const QUuid id = block->id();
+    f.blockList.removeAll(QPointer<TileAnimation>(block));
+    f.blocks->removeAnimation(id);
+    QCoreApplication::processEvents();
+}
+
+SpriteAnim* addAnimation(Fixture& f)
+{
+    const QPointer<SpriteAnim> animation = f.bank->createAnimation();
+    f.animations.append(animation);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return animation;
+}
+
+void deleteAnimation(Fixture& f, SpriteAnim* animation)
+{
+    const QUuid id = animation->id();
+    f.animations.removeAll(QPointer<SpriteAnim>(animation));
+    f.bank->removeAnimation(id);
+    f.animation = f.animations.first();
+    QCoreApplication::processEvents();
+}
+
+void deleteMap(Fixture& f, Map* map)
+{
+    const QUuid id = map->id();
+    f.maps.removeAll(QPointer<Map>(map));
+    f.project->deleteMap(id);
+    f.provider.remove(id);
+    // Another tab comes to the front.
+    if (f.front == id)
+        f.front = f.tiles->id();
+}
+
+Map* makeMap(Fixture& f, const QSize& size, TileSet* tileSet)
+{
+    const QString name = QStringLiteral("Map%1").arg(++f.mapsMade);
+    QPointer<Map> map = f.project->createMap(name, (tileSet ? tileSet : f.tiles.data())->id(), size);
     f.maps.append(map);
     return map;
 }

@@ -67,6 +67,7 @@ Fixture::Fixture(quint64 seed)
     for (int i = 0; i < 6; ++i)
         bank->setImage(i, patternSprite(i));
     animation = bank->createAnimation();
+    animations.append(animation);
     animation->setName(QStringLiteral("Walk"));
     animation->setSize(QSize(2, 1));
     animation->addFrame();
@@ -106,8 +107,52 @@ Fixture::Fixture(quint64 seed)
         }
     }
 
+    if (settings.wide)
+        addWide(seed);
+
     front = tiles->id();
     makeRecorder();
+}
+
+void Fixture::addWide(quint64 seed)
+{
+    // Drawn apart, so that the rest of the project is the one every run
+    // of the seed starts from.
+    Random random(seed * 0x9E3779B97F4A7C15ull + 13);
+    tiles2 = project->createTileSet(QStringLiteral("Tiles2"), palette->id(), 10);
+    for (int i = 0; i < tiles2->tileCount(); ++i) {
+        tiles2->tile(i)->setImage(patternTile(40 + i, palette->colourTable()));
+        tiles2->tile(i)->setPaletteOffset((i + 1) % 4);
+    }
+    bank2 = project->createSpriteBank(Quorvane::EightBit, QStringLiteral("Foe"), palette->id());
+    for (int i = 1; i < 4; ++i)
+        bank2->addSprite(false);
+    for (int i = 0; i < 4; ++i)
+        bank2->setImage(i, patternSprite(20 + i));
+    // A map on the second set, with sprites of both banks.
+    Map* map = Editors::makeMap(*this, QSize(random.between(5, 7), random.between(4, 5)), tiles2);
+    const QSize size = map->tileMap()->size();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (random.chance(85))
+                map->tileMap()->setCell(QPoint(x, y),
+                                        Editors::paintData(map, random.below(10), random.below(8), true));
+        }
+    }
+    for (int s = 1 + random.below(3); s > 0; --s) {
+        const SpriteBank* from = random.chance(50) ? bank2.data() : bank.data();
+        map->sprites().append(
+            Editors::placedSprite(from, nullptr, random.below(from->spriteCount()),
+                                  QPoint(random.below(size.width() * 8), random.below(size.height() * 8)),
+                                  random.below(8), random.below(4)));
+    }
+    // And sprites of the second bank on the other maps.
+    for (const QPointer<Map>& other : std::as_const(maps)) {
+        if (other != map && random.chance(50))
+            other->sprites().append(Editors::placedSprite(bank2, nullptr, random.below(4),
+                                                          QPoint(random.below(32), random.below(24)),
+                                                          random.below(8), 0));
+    }
 }
 
 bool Fixture::reopen(QString* error)
@@ -125,7 +170,11 @@ bool Fixture::reopen(QString* error)
     const QUuid tilesId = tiles->id();
     const QUuid blocksId = blocks->id();
     const QUuid bankId = bank->id();
-    const QUuid animationId = animation->id();
+    QList<QUuid> animationIds;
+    for (const QPointer<SpriteAnim>& made : animations)
+        animationIds.append(made->id());
+    const QUuid tiles2Id = tiles2 ? tiles2->id() : QUuid();
+    const QUuid bank2Id = bank2 ? bank2->id() : QUuid();
     QList<QUuid> blockIds;
     for (const QPointer<TileAnimation>& block : blockList)
         blockIds.append(block->id());
@@ -146,11 +195,19 @@ bool Fixture::reopen(QString* error)
     bank = project->spriteBank(bankId);
     blockList.clear();
     maps.clear();
-    if (!palette || !tiles || !blocks || !bank || !bank->animations().value(animationId)) {
+    animations.clear();
+    for (const QUuid& id : animationIds)
+        animations.append(bank ? bank->animations().value(id) : nullptr);
+    if (!tiles2Id.isNull()) {
+        tiles2 = project->tileSet(tiles2Id);
+        bank2 = project->spriteBank(bank2Id);
+    }
+    if (!palette || !tiles || !blocks || !bank || animations.contains(nullptr)
+        || (!tiles2Id.isNull() && (!tiles2 || !bank2))) {
         *error = QStringLiteral("a document did not come back");
         return false;
     }
-    animation = bank->animations().value(animationId);
+    animation = animations.first();
     for (const QUuid& id : blockIds) {
         blockList.append(blocks->animation(id));
         if (!blockList.last()) {

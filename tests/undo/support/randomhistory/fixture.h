@@ -34,14 +34,24 @@ struct Fixture
     QPointer<MapObjects> blocks;
     QList<QPointer<TileAnimation>> blockList;
     QPointer<SpriteBank> bank;
-    QPointer<SpriteAnim> animation;
+    QPointer<SpriteAnim> animation; // the first of animations
+    QList<QPointer<SpriteAnim>> animations; // the bank's, as they were made
     QList<QPointer<Map>> maps;
+    // A wide run's second tile set and sprite bank (null otherwise), on
+    // the same palette: its maps are on either set, and place sprites of
+    // either bank.
+    QPointer<TileSet> tiles2;
+    QPointer<SpriteBank> bank2;
+    // Maps made so far, deleted ones too: each new map gets a new name.
+    int mapsMade = 0;
     // The document in front: the recorder's commands go on its stack, as on
     // the undo group's active stack.
     QUuid front;
     std::unique_ptr<EditRecorder> recorder;
 
     explicit Fixture(quint64 seed);
+    // A wide run's second tile set and bank, and a map on that set.
+    void addWide(quint64 seed);
     // File > Close and Open of the project saved just before: a new project
     // with empty stacks; false with the message in error when the save or
     // the load refuses.
@@ -61,14 +71,21 @@ struct Fixture
     }
 
     // The documents in a fixed order: tile set, block list, sprite bank,
-    // then the maps as they were made.
+    // then the maps as they were made (less those deleted), then a wide
+    // run's second tile set and bank.
     QList<QUuid> documents() const
     {
         QList<QUuid> ids { tiles->id(), blocks->id(), bank->id() };
         for (const QPointer<Map>& map : maps)
             ids.append(map->id());
+        if (tiles2)
+            ids << tiles2->id() << bank2->id();
         return ids;
     }
+    // The tile set a map or tile set operation works on: a wide run's
+    // second one when `second` asks for it.
+    TileSet* tileSetFor(bool second) const { return second && tiles2 ? tiles2.data() : tiles.data(); }
+    SpriteBank* bankFor(bool second) const { return second && bank2 ? bank2.data() : bank.data(); }
     QString nameOf(const QUuid& id) const
     {
         if (id == tiles->id())
@@ -77,6 +94,10 @@ struct Fixture
             return QStringLiteral("Blocks");
         if (id == bank->id())
             return QStringLiteral("Hero");
+        if (tiles2 && id == tiles2->id())
+            return QStringLiteral("Tiles2");
+        if (bank2 && id == bank2->id())
+            return QStringLiteral("Foe");
         for (const QPointer<Map>& map : maps) {
             if (map->id() == id)
                 return map->name();
@@ -85,8 +106,10 @@ struct Fixture
             if (block->id() == id)
                 return block->name();
         }
-        if (animation->id() == id)
-            return animation->name();
+        for (const QPointer<SpriteAnim>& made : animations) {
+            if (made && made->id() == id)
+                return made->name();
+        }
         return id.toString();
     }
     QUndoStack* stackOf(const QUuid& id) const { return provider.stacks().value(id); }

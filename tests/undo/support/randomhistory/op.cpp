@@ -18,6 +18,7 @@ struct Weighted
     OpKind kind;
     int weight;
     const char* name;
+    bool wide = false; // made only in a wide run
 };
 
 const QList<Weighted> kWeights {
@@ -45,6 +46,18 @@ const QList<Weighted> kWeights {
     { OpKind::Reopen, 1, "reopen" },
     { OpKind::Undo, 14, "undo" },
     { OpKind::Redo, 8, "redo" },
+    // A wide run's own: weight 0 in every other run, so that those make
+    // the same draws as ever.
+    { OpKind::Colour, 4, "colour", true },
+    { OpKind::AddBlock, 1, "addblock", true },
+    { OpKind::DeleteBlock, 1, "deleteblock", true },
+    { OpKind::AddAnimation, 1, "addanimation", true },
+    { OpKind::DeleteAnimation, 1, "deleteanimation", true },
+    { OpKind::DeleteMap, 1, "deletemap", true },
+    { OpKind::ScrollTile, 4, "scrolltile", true },
+    { OpKind::ScrollSprite, 3, "scrollsprite", true },
+    { OpKind::CopySprite, 2, "copysprite", true },
+    { OpKind::ClearSprite, 2, "clearsprite", true },
 };
 
 // The documents whose stacks can undo (or redo), by documents() index.
@@ -66,6 +79,8 @@ QList<int> stacksThatCan(const Fixture& f, bool undo)
 Op generate(Random& random, const Fixture& f)
 {
     const auto weightOf = [](const Weighted& w) {
+        if (w.wide && !settings.wide)
+            return 0;
         return settings.kinds.isEmpty() || settings.kinds.contains(QString::fromLatin1(w.name)) ? w.weight
                                                                                                 : 0;
     };
@@ -93,11 +108,23 @@ Op generate(Random& random, const Fixture& f)
         }
         if (op.kind == OpKind::MakeMap && f.maps.size() >= kMaxMaps)
             continue;
-        if (op.kind == OpKind::DeleteTile && f.tiles->tileCount() <= 8)
+        // A wide run deletes tiles and sprites down to the last one, of
+        // either set or bank.
+        if (op.kind == OpKind::DeleteTile
+            && (settings.wide ? f.tiles->tileCount() <= 1 && (!f.tiles2 || f.tiles2->tileCount() <= 1)
+                              : f.tiles->tileCount() <= 8))
             continue;
         if (op.kind == OpKind::InsertTile && f.tiles->tileCount() >= 24)
             continue;
-        if (op.kind == OpKind::DeleteSprite && f.bank->spriteCount() <= 2)
+        if (op.kind == OpKind::DeleteSprite
+            && (settings.wide ? f.bank->spriteCount() <= 1 && (!f.bank2 || f.bank2->spriteCount() <= 1)
+                              : f.bank->spriteCount() <= 2))
+            continue;
+        if ((op.kind == OpKind::DeleteMap && f.maps.size() <= 1)
+            || (op.kind == OpKind::DeleteBlock && f.blockList.size() <= 1)
+            || (op.kind == OpKind::AddBlock && f.blockList.size() >= 5)
+            || (op.kind == OpKind::DeleteAnimation && f.animations.size() <= 1)
+            || (op.kind == OpKind::AddAnimation && f.animations.size() >= 4))
             continue;
         if (op.kind == OpKind::AddSprite && f.bank->spriteCount() >= 10)
             continue;
@@ -122,6 +149,21 @@ Op generate(Random& random, const Fixture& f)
     op.e = random.below(1 << 16);
     op.bits = random.below(1 << 16);
     return op;
+}
+
+bool unrecorded(OpKind kind)
+{
+    switch (kind) {
+    case OpKind::MakeMap:
+    case OpKind::AddBlock:
+    case OpKind::DeleteBlock:
+    case OpKind::AddAnimation:
+    case OpKind::DeleteAnimation:
+    case OpKind::DeleteMap:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void choosePairs(Random& random, const Fixture& f, Op& op)

@@ -32,8 +32,23 @@ enum class OpKind {
     PasteCells,
     Reopen,
     Undo,
-    Redo
+    Redo,
+    // Made only in a wide run.
+    Colour,
+    AddBlock,
+    DeleteBlock,
+    AddAnimation,
+    DeleteAnimation,
+    DeleteMap,
+    ScrollTile,
+    ScrollSprite,
+    CopySprite,
+    ClearSprite
 };
+
+// Whether a wide run's edit leaves no undo step, as the program's own
+// action leaves none: the project's documents themselves change.
+bool unrecorded(OpKind kind);
 
 // One operation with every choice made, so that a shortened sequence replays
 // it: numbers are taken modulo what the project has at the time.

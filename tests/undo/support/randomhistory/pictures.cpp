@@ -35,6 +35,8 @@ bool sameMapCellPicture(const View& a, const CellView* x, const View& b, const C
         return !x && !y;
     if (!x->visible || !y->visible)
         return x->visible == y->visible;
+    if (x->picture == kAnyPicture || y->picture == kAnyPicture)
+        return true;
     return a.tilePicture(*x) == b.tilePicture(*y) && x->offset == y->offset && x->turns == y->turns;
 }
 
@@ -67,12 +69,30 @@ QString placedText(const View& view, const PlacedView& placed)
 // the tile layer under a placement (tile 0) and the object layer outside
 // every placement (hidden). Editing them is an editor matter, not one of
 // undo; they are left out of the save-and-load comparison.
-bool relaidByLoad(const MapView& map, int layer, int x, int y)
+// A placement of a block deleted since (which only a wide run makes) is
+// not loaded: the cells under it are laid afresh too.
+bool relaidByLoad(const View& view, const MapView& map, int layer, int x, int y)
 {
     bool under = false;
-    for (const PlacementView& placement : map.placements)
-        under = under || placement.area.contains(x, y);
+    for (const PlacementView& placement : map.placements) {
+        if (!placement.area.contains(x, y))
+            continue;
+        if (!view.blocks.contains(placement.block))
+            return true;
+        under = true;
+    }
     return layer == 0 ? under : !under;
+}
+
+// The placements a load keeps: those of blocks the project has.
+QList<PlacementView> loadedPlacements(const View& view, const MapView& map)
+{
+    QList<PlacementView> kept;
+    for (const PlacementView& placement : map.placements) {
+        if (view.blocks.contains(placement.block))
+            kept.append(placement);
+    }
+    return kept;
 }
 
 bool sameFrames(const View& a, const AnimationView& x, const View& b, const AnimationView& y, bool tiles,
@@ -88,6 +108,8 @@ bool sameFrames(const View& a, const AnimationView& x, const View& b, const Anim
             const CellView& q = y.frames[f][i];
             const int pp = tiles ? a.tilePicture(p) : a.spritePicture(p);
             const int qp = tiles ? b.tilePicture(q) : b.spritePicture(q);
+            if (pp == kAnyPicture || qp == kAnyPicture)
+                continue;
             if (pp != qp || p.offset != q.offset || p.turns != q.turns) {
                 const int w = std::max(1, x.frameSizes[f].width());
                 *out << QStringLiteral("%1 frame %2 cell (%3,%4): %5%6 instead of %7%8")
@@ -164,6 +186,43 @@ QStringList pictureDifferences(const View& expected, const View& now,
             break;
         }
     }
+    // A wide run's second tile set and bank, and the palette.
+    if (expected.tileKeys2.size() != now.tileKeys2.size())
+        out << QStringLiteral("Tiles2 holds %1 tiles instead of %2")
+                   .arg(now.tileKeys2.size())
+                   .arg(expected.tileKeys2.size());
+    for (int i = 0; i < std::min(expected.tileKeys2.size(), now.tileKeys2.size()); ++i) {
+        if (expected.tilePictures.value(expected.tileKeys2[i]) != now.tilePictures.value(now.tileKeys2[i])) {
+            out << QStringLiteral("Tiles2 tile %1 shows picture #%2 instead of #%3")
+                       .arg(i)
+                       .arg(now.tilePictures.value(now.tileKeys2[i]).first)
+                       .arg(expected.tilePictures.value(expected.tileKeys2[i]).first);
+            break;
+        }
+    }
+    if (expected.spriteKeys2.size() != now.spriteKeys2.size())
+        out << QStringLiteral("Foe holds %1 sprites instead of %2")
+                   .arg(now.spriteKeys2.size())
+                   .arg(expected.spriteKeys2.size());
+    for (int i = 0; i < std::min(expected.spriteKeys2.size(), now.spriteKeys2.size()); ++i) {
+        if (expected.spritePictures.value(expected.spriteKeys2[i])
+            != now.spritePictures.value(now.spriteKeys2[i])) {
+            out << QStringLiteral("Foe sprite %1 shows picture #%2 instead of #%3")
+                       .arg(i)
+                       .arg(now.spritePictures.value(now.spriteKeys2[i]))
+                       .arg(expected.spritePictures.value(expected.spriteKeys2[i]));
+            break;
+        }
+    }
+    for (int i = 0; i < std::min(expected.palette.size(), now.palette.size()); ++i) {
+        if (expected.palette[i] != now.palette[i]) {
+            out << QStringLiteral("palette entry %1 is %2 instead of %3")
+                       .arg(i)
+                       .arg(now.palette[i], 4, 16, QLatin1Char('0'))
+                       .arg(expected.palette[i], 4, 16, QLatin1Char('0'));
+            break;
+        }
+    }
     for (const QUuid& id : expected.mapIds) {
         const auto found = now.maps.constFind(id);
         if (found == now.maps.cend()) {
@@ -195,7 +254,7 @@ QStringList pictureDifferences(const View& expected, const View& now,
             }
             for (int yy = 0; yy < x.layerSize[l].height() && cellsAlike; ++yy) {
                 for (int xx = 0; xx < x.layerSize[l].width(); ++xx) {
-                    if (skipRelaid && relaidByLoad(x, l, xx, yy))
+                    if (skipRelaid && relaidByLoad(expected, x, l, xx, yy))
                         continue;
                     const CellView* p = x.cell(l, xx, yy);
                     const CellView* q = y.cell(l, xx, yy);
@@ -211,10 +270,12 @@ QStringList pictureDifferences(const View& expected, const View& now,
                 }
             }
         }
-        bool placementsAlike = x.placements.size() == y.placements.size();
-        for (int i = 0; placementsAlike && i < x.placements.size(); ++i) {
-            const PlacementView& p = x.placements[i];
-            const PlacementView& q = y.placements[i];
+        const QList<PlacementView> xPlacements = skipRelaid ? loadedPlacements(expected, x) : x.placements;
+        const QList<PlacementView> yPlacements = skipRelaid ? loadedPlacements(expected, y) : y.placements;
+        bool placementsAlike = xPlacements.size() == yPlacements.size();
+        for (int i = 0; placementsAlike && i < xPlacements.size(); ++i) {
+            const PlacementView& p = xPlacements[i];
+            const PlacementView& q = yPlacements[i];
             placementsAlike = p.block == q.block && p.area == q.area && p.initialDelay == q.initialDelay
                 && p.repeatDelay == q.repeatDelay && p.startFrame == q.startFrame;
         }

@@ -49,7 +49,7 @@ Run::Run(quint64 seed, const QList<Op>& ops, bool generate, bool inOrder)
     , _inOrder(inOrder)
 {
     _nameOf = [this](const QUuid& id) {
-        return _f.nameOf(id);
+        return _deletedMaps.value(id, _f.nameOf(id));
     };
 }
 
@@ -116,9 +116,20 @@ View Run::captureNow()
         documents.maps.append(map->id());
     for (const QPointer<TileAnimation>& block : _f.blockList)
         documents.blockIds.append(block->id());
-    documents.animation = _f.animation->id();
+    for (const QPointer<SpriteAnim>& animation : _f.animations)
+        documents.animations.append(animation->id());
+    if (_f.tiles2) {
+        documents.tileSet2 = _f.tiles2->id();
+        documents.bank2 = _f.bank2->id();
+    }
     _documents = documents;
     View view = capture(_f.project.get(), documents, _pictures, _nameOf);
+    if (settings.wide) {
+        for (const MapView& map : std::as_const(view.maps)) {
+            for (const PlacementView& placement : map.placements)
+                _everPlaced.insert(placement.block);
+        }
+    }
     noteSuccessors(_now.tileKeys, view.tileKeys);
     noteSuccessors(_now.spriteKeys, view.spriteKeys);
     forgetReturnedStandIns(view);
@@ -160,8 +171,15 @@ QString Run::resolved(const QString& value, const View& view) const
 bool Run::fail(const QString& category, const QString& message)
 {
     if (_failure.isEmpty()) {
+        // What a wide run did that no undo reaches is told with the
+        // failure, but a shortened sequence need not do it to fail alike.
         _category = category;
-        _failure = QStringLiteral("[%1] after operation %2: %3").arg(category).arg(_opIndex + 1).arg(message);
+        QString told = category;
+        if (_lostSteps)
+            told += QStringLiteral(", steps lost with a deleted map");
+        if (_placedBlockDeleted)
+            told += QStringLiteral(", a placed block deleted");
+        _failure = QStringLiteral("[%1] after operation %2: %3").arg(told).arg(_opIndex + 1).arg(message);
         _failedAt = _opIndex;
     }
     return false;
@@ -201,6 +219,10 @@ bool Run::reopen()
     _owedAway.clear();
     _owedBack.clear();
     _standIns.clear();
+    _lostSteps = false;
+    _placedBlockDeleted = false;
+    _pixelsBy.clear();
+    _coloursBy.clear();
     _now = captureNow();
     _successors.clear();
     if (!checkRange(_now, QStringLiteral("the project opened again")))
@@ -242,7 +264,10 @@ bool Run::make(const Op& op)
     if (op.kind == OpKind::CopyCells)
         return copyCells(op);
     if (op.kind == OpKind::Reopen)
-        return reopen();
+        return reopen() && (!settings.wide || checkOwnPlaces(QStringLiteral("the project opened again")));
+    // Before the edit: a merged step's stack is found as the edit found it.
+    QUndoStack* merging = settings.wide ? mergeTarget(op) : nullptr;
+    const int mergingCount = merging ? merging->count() : -1;
     const auto stacksBefore = stackContents();
     const View before = _now;
     const QString text = edit(op);
@@ -262,10 +287,13 @@ bool Run::make(const Op& op)
     // changed.
     const auto stacksAfter = stackContents();
     QList<const QUndoCommand*> pushed;
+    QList<QUuid> pushedTo;
     for (auto it = stacksAfter.cbegin(); it != stacksAfter.cend(); ++it) {
         const auto was = stacksBefore.value(it.key());
-        if (it.value() != was && it.value().first > 0)
+        if (it.value() != was && it.value().first > 0) {
             pushed.append(it.value().second.at(it.value().first - 1));
+            pushedTo.append(it.key());
+        }
     }
     // Steps whose commands are gone (a push drops the undone ones).
     QSet<const QUndoCommand*> live;
@@ -280,8 +308,24 @@ bool Run::make(const Op& op)
             it = _steps.erase(it);
     }
     const QList<Change> changes = PlaceDiff(before, _now, _nameOf).run();
-    if (op.kind == OpKind::MakeMap)
-        return true;
+    if (unrecorded(op.kind))
+        return !settings.wide || checkOwnPlaces(text);
+    // A Scroll or colour edit merged into the step on top of its stack: that
+    // step now ends with this edit, the newest.
+    if (pushed.isEmpty() && merging && merging->count() == mergingCount && merging->index() == mergingCount
+        && merging->index() > 0 && _steps.contains(merging->command(merging->index() - 1))) {
+        Step& merged = _steps[merging->command(merging->index() - 1)];
+        merged.serial = ++_serial;
+        merged.label += QStringLiteral(" + '%1' (operation %2)").arg(text).arg(_opIndex + 1);
+        notePixelSteps(before, { _f.provider.stacks().key(merging) });
+        _log.last() += QStringLiteral("  (merged)");
+        return checkOwnPlaces(text);
+    }
+    if (settings.wide) {
+        notePixelSteps(before, pushedTo);
+        if (!checkOwnPlaces(text))
+            return false;
+    }
     if (pushed.isEmpty()) {
         if (changes.isEmpty())
             return true;
@@ -401,6 +445,8 @@ QString Run::describe(const Place& place) const
 
 bool Run::pairs(const Op& op)
 {
+    if (settings.wide)
+        return widePairs(op);
     const QList<QUuid> documents = _f.documents();
     for (const bool undoFirst : { true, false }) {
         const int index = undoFirst ? op.pairUndo : op.pairRedo;
@@ -451,6 +497,8 @@ bool Run::saveAndLoad()
 
 bool Run::finish()
 {
+    if (settings.wide)
+        return wideFinish();
     const View last = _now;
     QList<QPair<int, QUndoStack*>> done;
     const QHash<QUuid, QUndoStack*> stacks = _f.provider.stacks();

@@ -71,6 +71,8 @@ private:
     // Makes one edit through the editors' entry points; returns what it did,
     // or an empty text when it did nothing.
     QString edit(const Op& op);
+    // The edits only a wide run makes.
+    QString wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileSet, SpriteBank* bank);
     // MapGrid::copySelection: the cells of a selection, with the tile keys
     // that let a paste find their tiles however they were renumbered since.
     bool copyCells(const Op& op);
@@ -118,6 +120,39 @@ private:
     bool saveAndLoad();
     // Every step done, undone newest first, then redone oldest first.
     bool finish();
+
+    // A wide run checks what undo promises a user, in runwide.cpp, and not
+    // the rules by which today's steps keep it:
+    // - pairs: an Undo+Redo pair on any stack at any moment changes no
+    //   picture, no tile or sprite order and no count;
+    // - own places: once every step of one document is undone, whatever
+    //   the others did or undid, each of its cells, frame cells and placed
+    //   sprites names what it named at the start (the tile or sprite as it
+    //   is now, or anything standing in for one deleted now); once every
+    //   step of every stack is undone, in any order, each shows its first
+    //   picture, unless steps of two documents changed the pixels of the
+    //   tile or sprite it names (or the palette entry);
+    // - global order (histories): undoing every step newest first gives
+    //   the first project exactly, pictures, orders and counts; redoing
+    //   them all the last.
+    // An undo or redo, then the own places.
+    bool wideApply(QUndoStack* stack, bool undo, const QString& pair);
+    bool widePairs(const Op& op);
+    bool wideFinish();
+    bool checkOwnPlaces(const QString& when);
+    // The first difference of a document at its start from now, or empty.
+    QString mapFromStart(const QUuid& id, bool allUndone) const;
+    QString framesFromStart(const QHash<QUuid, AnimationView>& first, const QHash<QUuid, AnimationView>& now,
+                            bool tiles) const;
+    QString picturesFromStart() const;
+    // Tile and sprite orders that differ, as text; empty when alike.
+    static QString orderDifferences(const View& expected, const View& now);
+    // After a wide run's edit: the stacks whose steps changed each tile's
+    // or sprite's pixels, and each palette entry.
+    void notePixelSteps(const View& before, const QList<QUuid>& stacks);
+    // The stack a merged edit's step went into (a Scroll, a colour edit).
+    QUndoStack* mergeTarget(const Op& op) const;
+    bool keyLive(quint32 key) const;
 
     quint64 _seed;
     Fixture _f;
@@ -187,10 +222,27 @@ private:
         QSize size;
         QList<CellView> cells; // row by row
         QHash<quint32, QPair<int, int>> tilePictures;
+        QUuid tileSet; // of the map they were copied from
     } _copied;
     // The map and cell a paste just wrote the copied block to.
     std::optional<std::pair<QUuid, QPoint>> _pasted;
     QHash<const QUndoCommand*, Step> _steps;
+    // A wide run's: the stacks (by document) whose steps changed the pixels
+    // of each tile or sprite key, and each palette entry, since the start.
+    QHash<quint32, QSet<QUuid>> _pixelsBy;
+    QHash<int, QSet<QUuid>> _coloursBy;
+    QHash<QUuid, QString> _deletedMaps;
+    // A deleted map's stack took done steps of other documents with it
+    // (they were made with the map in front): the failures found since are
+    // told apart.
+    bool _lostSteps = false;
+    // A block placed on a map was deleted: its placements stay, and no undo
+    // reaches the block any more.
+    bool _placedBlockDeleted = false;
+    QSet<QUuid> _everPlaced; // the blocks any map has placed
+    // A document added to the first project as it was made names its tiles
+    // or sprites with the pictures they had first.
+    void firstPictures(QList<CellView>& cells, bool tiles) const;
     int _serial = 0;
     int _opIndex = 0;
     int _failedAt = -1;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "undo/support/randomhistory/runsettings.h"
+
 namespace History {
 
 namespace {
@@ -207,6 +209,8 @@ bool Run::showsPlacedFrame(const View& view, const Place& place, const QString& 
 bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* changed,
                 const QSet<Place>* firstChanged, const View* pairStart)
 {
+    if (settings.wide)
+        return wideApply(stack, undo, pair);
     const QUndoCommand* command = stack->command(undo ? stack->index() - 1 : stack->index());
     const auto found = _steps.constFind(command);
     if (found == _steps.cend())

@@ -3,11 +3,14 @@
 
 #include "undo/support/randomhistory/run.h"
 
+#include <QUndoStack>
+
 #include <algorithm>
 
 #include "model/animatedblocks.h"
 #include "model/animationproperties.h"
 #include "model/tilemap.h"
+#include "undo/palettecolourcommand.h"
 #include "undo/support/randomhistory/editors.h"
 #include "undo/support/randomhistory/pictures.h"
 #include "undo/support/randomhistory/runsettings.h"
@@ -36,12 +39,18 @@ QString Run::edit(const Op& op)
     const QUuid front = documents[wrap(op.front, int(documents.size()))];
     Map* map = f.maps[wrap(op.document - 3, int(f.maps.size()))];
     const QString frontText = QStringLiteral(" with %1 in front").arg(f.nameOf(front));
-    const int tileCount = f.tiles->tileCount();
-    const int spriteCount = f.bank->spriteCount();
+    // A wide run's tile set and bank operations work on either set or bank.
+    const bool second = settings.wide && (op.bits & 0x4000);
+    TileSet* tileSet = f.tileSetFor(second);
+    SpriteBank* bank = f.bankFor(second);
+    const QString setText = tileSet == f.tiles ? QString() : QStringLiteral("Tiles2 ");
+    const QString bankText = f.nameOf(bank->id());
+    const int tileCount = tileSet->tileCount();
+    const int spriteCount = bank->spriteCount();
     const QSize size = map->tileMap()->size();
     switch (op.kind) {
     case OpKind::Paint: {
-        const int tile = wrap(op.a, tileCount);
+        const int tile = wrap(op.a, map->tileSet()->tileCount());
         const bool visible = op.bits & 8;
         const QRect area(wrap(op.b, size.width()), wrap(op.c, size.height()), 1 + (op.d % 3), 1 + (op.e % 2));
         const TileMap::TileData data = Editors::paintData(map, tile, op.bits & 7, visible);
@@ -63,6 +72,9 @@ QString Run::edit(const Op& op)
                              .arg(area.height());
     }
     case OpKind::PlaceBlock: {
+        // The block selector offers the blocks of the map's own tile set.
+        if (map->tileSet() != f.blocks->tileSet())
+            return {};
         TileAnimation* block = f.blockList[wrap(op.a, int(f.blockList.size()))];
         const QPoint at(wrap(op.b, std::max(1, size.width() - block->width() + 1)),
                         wrap(op.c, std::max(1, size.height() - block->height() + 1)));
@@ -95,16 +107,22 @@ QString Run::edit(const Op& op)
             .arg(area.y());
     }
     case OpKind::PlaceSprite: {
-        const bool animated = op.bits % 4 == 0;
+        const bool animated = op.bits % 4 == 0 && !second;
         const int sprite = wrap(op.a, spriteCount);
         const QPoint at(wrap(op.b, size.width() * 8), wrap(op.c, size.height() * 8));
-        const Map::PlacedSprite placed = Editors::placedSprite(
-            f.bank, animated ? f.animation.data() : nullptr, sprite, at, (op.bits >> 2) & 7, op.d % 4);
+        // A wide run places any animation of the bank.
+        SpriteAnim* animation
+            = settings.wide ? f.animations[wrap(op.e, int(f.animations.size()))].data() : f.animation.data();
+        const Map::PlacedSprite placed = Editors::placedSprite(bank, animated ? animation : nullptr, sprite,
+                                                               at, (op.bits >> 2) & 7, op.d % 4);
         if (!Editors::mapEdit(f, map, QStringLiteral("Place Sprite"), [&] { map->sprites().append(placed); }))
             return {};
         return QStringLiteral("%1: place %2 at (%3,%4)")
             .arg(map->name(),
-                 animated ? QStringLiteral("animation Walk") : QStringLiteral("sprite %1").arg(sprite))
+                 animated ? QStringLiteral("animation %1").arg(animation->name())
+                          : QStringLiteral("%1sprite %2")
+                                .arg(second ? bankText + QLatin1Char(' ') : QString())
+                                .arg(sprite))
             .arg(at.x())
             .arg(at.y());
     }
@@ -139,22 +157,28 @@ QString Run::edit(const Op& op)
     case OpKind::MakeMap: {
         if (f.maps.size() >= kMaxMaps)
             return {};
-        Map* made = Editors::makeMap(f, QSize(4 + op.a % 6, 3 + op.b % 5));
+        Map* made = Editors::makeMap(f, QSize(4 + op.a % 6, 3 + op.b % 5), second ? tileSet : nullptr);
         // A new map is part of the first pictures as it was made.
         const View view = captureNow();
         _first.mapIds.append(made->id());
-        _first.maps.insert(made->id(), view.maps.value(made->id()));
-        return QStringLiteral("make %1 (%2x%3)")
+        MapView first = view.maps.value(made->id());
+        if (settings.wide) {
+            for (QList<CellView>& layer : first.layers)
+                firstPictures(layer, true);
+        }
+        _first.maps.insert(made->id(), first);
+        return QStringLiteral("make %1 (%2x%3)%4")
             .arg(made->name())
             .arg(made->tileMap()->width())
-            .arg(made->tileMap()->height());
+            .arg(made->tileMap()->height())
+            .arg(second ? QStringLiteral(" on Tiles2") : QString());
     }
     case OpKind::BlockFrame: {
         TileAnimation* block = f.blockList[wrap(op.a, int(f.blockList.size()))];
         const int frame = wrap(op.b, block->frameCount());
         const int row = wrap(op.c, block->height());
         const int column = wrap(op.d, block->width());
-        const AnimationFrame::Cell cell = frameCell(wrap(op.e, tileCount), op.bits & 31);
+        const AnimationFrame::Cell cell = frameCell(wrap(op.e, f.tiles->tileCount()), op.bits & 31);
         if (block->frame(frame)->cell(row, column) == cell)
             return {};
         Editors::writeFrameCell(f, f.blocks->id(), block, frame, row, column, cell);
@@ -170,7 +194,7 @@ QString Run::edit(const Op& op)
         SpriteAnim* animation = f.animation;
         const int frame = wrap(op.b, animation->frameCount());
         const int column = wrap(op.d, animation->width());
-        const AnimationFrame::Cell cell = frameCell(wrap(op.e, spriteCount), op.bits & 31);
+        const AnimationFrame::Cell cell = frameCell(wrap(op.e, f.bank->spriteCount()), op.bits & 31);
         if (animation->frame(frame)->cell(0, column) == cell)
             return {};
         Editors::writeFrameCell(f, f.bank->id(), animation, frame, 0, column, cell);
@@ -182,72 +206,72 @@ QString Run::edit(const Op& op)
     }
     case OpKind::TilePixels: {
         const int index = wrap(op.a, tileCount);
-        QImage image = f.tiles->tile(index)->image()->copy();
+        QImage image = tileSet->tile(index)->image()->copy();
         const QRect area(op.b % 8, op.c % 8, 1 + op.d % 4, 1 + op.e % 4);
         for (int y = area.top(); y <= std::min(7, area.bottom()); ++y) {
             for (int x = area.left(); x <= std::min(7, area.right()); ++x)
                 image.scanLine(y)[x] = uchar((image.scanLine(y)[x] + 1 + op.bits % 15) & 15);
         }
-        Editors::tilePixels(f, index, image);
-        return QStringLiteral("Tiles: draw on tile %1").arg(index);
+        Editors::tilePixels(f, index, image, tileSet);
+        return QStringLiteral("%1: draw on tile %2").arg(f.nameOf(tileSet->id())).arg(index);
     }
     case OpKind::SpritePixels: {
         const int index = wrap(op.a, spriteCount);
-        QImage image = f.bank->sprite(index);
+        QImage image = bank->sprite(index);
         const QRect area(op.b % 16, op.c % 16, 1 + op.d % 6, 1 + op.e % 6);
         for (int y = area.top(); y <= std::min(15, area.bottom()); ++y) {
             for (int x = area.left(); x <= std::min(15, area.right()); ++x)
                 image.scanLine(y)[x] = uchar(image.scanLine(y)[x] + 1 + op.bits % 200);
         }
-        Editors::spritePixels(f, index, image);
-        return QStringLiteral("Hero: draw on sprite %1").arg(index);
+        Editors::spritePixels(f, index, image, bank);
+        return QStringLiteral("%1: draw on sprite %2").arg(bankText).arg(index);
     }
     case OpKind::MoveTile: {
         const int from = wrap(op.a, tileCount);
         const int to = wrap(op.b, tileCount);
         if (from == to)
             return {};
-        Editors::moveTile(f, front, from, to);
-        return QStringLiteral("move tile %1 to %2%3").arg(from).arg(to).arg(frontText);
+        Editors::moveTile(f, front, from, to, tileSet);
+        return QStringLiteral("%1move tile %2 to %3%4").arg(setText).arg(from).arg(to).arg(frontText);
     }
     case OpKind::InsertTile: {
         const int at = wrap(op.a, tileCount + 1);
-        Editors::insertTile(f, front, at);
-        return QStringLiteral("insert tile at %1%2").arg(at).arg(frontText);
+        Editors::insertTile(f, front, at, tileSet);
+        return QStringLiteral("%1insert tile at %2%3").arg(setText).arg(at).arg(frontText);
     }
     case OpKind::DeleteTile: {
         if (tileCount <= 1)
             return {};
         const int at = wrap(op.a, tileCount);
-        Editors::deleteTile(f, front, at);
-        return QStringLiteral("delete tile %1%2").arg(at).arg(frontText);
+        Editors::deleteTile(f, front, at, tileSet);
+        return QStringLiteral("%1delete tile %2%3").arg(setText).arg(at).arg(frontText);
     }
     case OpKind::CopyTile: {
         const int from = wrap(op.a, tileCount);
         const int to = wrap(op.b, tileCount);
         if (from == to)
             return {};
-        Editors::copyTile(f, front, from, to);
-        return QStringLiteral("copy tile %1 onto %2%3").arg(from).arg(to).arg(frontText);
+        Editors::copyTile(f, front, from, to, tileSet);
+        return QStringLiteral("%1copy tile %2 onto %3%4").arg(setText).arg(from).arg(to).arg(frontText);
     }
     case OpKind::MoveSprite: {
         const int from = wrap(op.a, spriteCount);
         const int to = wrap(op.b, spriteCount);
         if (from == to)
             return {};
-        Editors::moveSprite(f, from, to);
-        return QStringLiteral("Hero: move sprite %1 to %2").arg(from).arg(to);
+        Editors::moveSprite(f, from, to, bank);
+        return QStringLiteral("%1: move sprite %2 to %3").arg(bankText).arg(from).arg(to);
     }
     case OpKind::DeleteSprite: {
         if (spriteCount <= 1)
             return {};
         const int at = wrap(op.a, spriteCount);
-        Editors::deleteSprite(f, at);
-        return QStringLiteral("Hero: delete sprite %1").arg(at);
+        Editors::deleteSprite(f, at, bank);
+        return QStringLiteral("%1: delete sprite %2").arg(bankText).arg(at);
     }
     case OpKind::AddSprite:
-        Editors::addSprite(f);
-        return QStringLiteral("Hero: add sprite");
+        Editors::addSprite(f, bank);
+        return QStringLiteral("%1: add sprite").arg(bankText);
     case OpKind::PlaceEqualSprite: {
         // The same sprite again at the same pixel with the same flips.
         if (map->sprites().isEmpty())
@@ -263,6 +287,11 @@ QString Run::edit(const Op& op)
         // touches the map.
         if (!_copied.data)
             return {};
+        // A wide run pastes only onto a map on the tile set the cells were
+        // copied from: across sets the cells keep their numbers, which may
+        // lie past the end of the other set (a fault apart from undo).
+        if (settings.wide && _copied.tileSet != map->tileSet()->id())
+            return {};
         const QSize block = _copied.size;
         const QPoint at(wrap(op.b, size.width() + block.width() - 1) - block.width() + 1,
                         wrap(op.c, size.height() + block.height() - 1) - block.height() + 1);
@@ -272,10 +301,185 @@ QString Run::edit(const Op& op)
             return {};
         return QStringLiteral("%1: paste at (%2,%3)").arg(map->name()).arg(at.x()).arg(at.y());
     }
+    case OpKind::Colour:
+    case OpKind::AddBlock:
+    case OpKind::DeleteBlock:
+    case OpKind::AddAnimation:
+    case OpKind::DeleteAnimation:
+    case OpKind::DeleteMap:
+    case OpKind::ScrollTile:
+    case OpKind::ScrollSprite:
+    case OpKind::CopySprite:
+    case OpKind::ClearSprite:
+        return wideEdit(op, front, map, tileSet, bank);
     case OpKind::CopyCells:
     case OpKind::Reopen:
     case OpKind::Undo:
     case OpKind::Redo:
+        break;
+    }
+    return {};
+}
+
+void Run::firstPictures(QList<CellView>& cells, bool tiles) const
+{
+    for (CellView& cell : cells) {
+        if (!cell.inRange)
+            continue;
+        if (tiles)
+            cell.picture = _first.tilePictures.contains(cell.key) ? _first.tilePictures.value(cell.key).first
+                                                                  : kAnyPicture;
+        else
+            cell.picture
+                = _first.spritePictures.contains(cell.key) ? _first.spritePictures.value(cell.key) : kAnyPicture;
+    }
+}
+
+QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileSet, SpriteBank* bank)
+{
+    Fixture& f = _f;
+    const QString frontText = QStringLiteral(" with %1 in front").arg(f.nameOf(front));
+    const QString bankText = f.nameOf(bank->id());
+    const int spriteCount = bank->spriteCount();
+    static const char* const directions[4] = { "up", "down", "left", "right" };
+    switch (op.kind) {
+    case OpKind::Colour: {
+        // Entries the tiles (0..63 through their offsets) and sprites show.
+        const int first = wrap(op.a, 64);
+        const auto colourOf = [](int bits) {
+            return QColor(((bits >> 6) & 7) * 36, ((bits >> 3) & 7) * 36, (bits & 7) * 36);
+        };
+        // Within the merge window of the colour step made last, as a
+        // slider let go and taken again at once.
+        const bool continuing = op.bits & 4;
+        if (continuing)
+            UndoTest::FakeClock::advance(-(1000 - PaletteColourCommand::MergeWindow / 4));
+        const QString again = continuing ? QStringLiteral(" (at once after the last)") : QString();
+        if (op.bits & 2) {
+            QList<QColor> colours;
+            for (int i = 0, n = 2 + op.b % 3; i < n; ++i)
+                colours << colourOf(op.c + i * op.d);
+            Editors::dragColour(f, front, first, colours, 50);
+            return QStringLiteral("palette: drag entry %1 through %2 colours%3%4")
+                .arg(first)
+                .arg(colours.size())
+                .arg(frontText, again);
+        }
+        const int last = std::min(Palette::EntryCount - 1, first + op.b % 4);
+        Editors::writeColours(f, front, first, last, colourOf(op.c), op.d & 1);
+        return QStringLiteral("palette: entries %1..%2 = #%3%4%5")
+            .arg(first)
+            .arg(last)
+            .arg(op.c & 511, 3, 8, QLatin1Char('0'))
+            .arg(frontText, again);
+    }
+    case OpKind::AddBlock: {
+        if (f.blockList.size() >= 5)
+            return {};
+        TileAnimation* block = Editors::addBlock(f);
+        // A new block is part of the first pictures as it was made.
+        const View view = captureNow();
+        _first.blockIds.append(block->id());
+        AnimationView first = view.blocks.value(block->id());
+        for (QList<CellView>& frame : first.frames)
+            firstPictures(frame, true);
+        _first.blocks.insert(block->id(), first);
+        return QStringLiteral("Blocks: add block %1").arg(f.nameOf(block->id()));
+    }
+    case OpKind::DeleteBlock: {
+        if (f.blockList.size() <= 1)
+            return {};
+        TileAnimation* block = f.blockList[wrap(op.a, int(f.blockList.size()))];
+        const QString text = QStringLiteral("Blocks: delete block %1").arg(f.nameOf(block->id()));
+        // Its placements stay on the maps, showing what they showed, also
+        // those an undo puts back later.
+        _placedBlockDeleted = _placedBlockDeleted || _everPlaced.contains(block->id());
+        _first.blockIds.removeAll(block->id());
+        _first.blocks.remove(block->id());
+        Editors::deleteBlock(f, block);
+        return text;
+    }
+    case OpKind::AddAnimation: {
+        if (f.animations.size() >= 4)
+            return {};
+        SpriteAnim* animation = Editors::addAnimation(f);
+        const View view = captureNow();
+        _first.animationIds.append(animation->id());
+        AnimationView first = view.animations.value(animation->id());
+        for (QList<CellView>& frame : first.frames)
+            firstPictures(frame, false);
+        _first.animations.insert(animation->id(), first);
+        return QStringLiteral("Hero: add animation %1").arg(f.nameOf(animation->id()));
+    }
+    case OpKind::DeleteAnimation: {
+        if (f.animations.size() <= 1)
+            return {};
+        SpriteAnim* animation = f.animations[wrap(op.a, int(f.animations.size()))];
+        const QString text = QStringLiteral("Hero: delete animation %1").arg(f.nameOf(animation->id()));
+        _first.animationIds.removeAll(animation->id());
+        _first.animations.remove(animation->id());
+        Editors::deleteAnimation(f, animation);
+        return text;
+    }
+    case OpKind::DeleteMap: {
+        if (f.maps.size() <= 1)
+            return {};
+        const QString text = QStringLiteral("delete %1").arg(map->name());
+        _first.mapIds.removeAll(map->id());
+        _first.maps.remove(map->id());
+        _deletedMaps.insert(map->id(), map->name());
+        // Steps of other documents made with the map in front go with its
+        // stack: what they did can no longer be undone.
+        if (const QUndoStack* stack = f.stackOf(map->id())) {
+            for (int i = 0; i < stack->index(); ++i) {
+                const auto step = _steps.constFind(stack->command(i));
+                if (step != _steps.cend() && !step->onMap)
+                    _lostSteps = true;
+            }
+        }
+        Editors::deleteMap(f, map);
+        return text;
+    }
+    case OpKind::ScrollTile: {
+        const int index = wrap(op.a, tileSet->tileCount());
+        const int direction = op.b % 4;
+        const int times = 1 + op.c % 3;
+        for (int i = 0; i < times; ++i)
+            Editors::tilePixels(f, index, Editors::wrapped(*tileSet->tile(index)->image(), direction),
+                                tileSet, QStringLiteral("Scroll"), PixelEditCommand::Scroll);
+        return QStringLiteral("%1: scroll tile %2 %3 %4 times")
+            .arg(f.nameOf(tileSet->id()))
+            .arg(index)
+            .arg(QLatin1String(directions[direction]))
+            .arg(times);
+    }
+    case OpKind::ScrollSprite: {
+        const int index = wrap(op.a, spriteCount);
+        const int direction = op.b % 4;
+        const int times = 1 + op.c % 3;
+        for (int i = 0; i < times; ++i)
+            Editors::spritePixels(f, index, Editors::wrapped(bank->sprite(index), direction), bank,
+                                  QStringLiteral("Scroll"), PixelEditCommand::Scroll);
+        return QStringLiteral("%1: scroll sprite %2 %3 %4 times")
+            .arg(bankText)
+            .arg(index)
+            .arg(QLatin1String(directions[direction]))
+            .arg(times);
+    }
+    case OpKind::CopySprite: {
+        const int from = wrap(op.a, spriteCount);
+        const int to = wrap(op.b, spriteCount);
+        if (from == to)
+            return {};
+        Editors::copySprite(f, from, to, bank);
+        return QStringLiteral("%1: copy sprite %2 onto %3").arg(bankText).arg(from).arg(to);
+    }
+    case OpKind::ClearSprite: {
+        const int index = wrap(op.a, spriteCount);
+        Editors::clearSprite(f, index, bank);
+        return QStringLiteral("%1: clear sprite %2").arg(bankText).arg(index);
+    }
+    default:
         break;
     }
     return {};
@@ -292,6 +496,7 @@ bool Run::copyCells(const Op& op)
     _copied.data->setData(QString::fromLatin1(TileMap::MimeType), layer->cellData(area));
     _copied.data->setData(QString::fromLatin1(TileMap::KeysMimeType), layer->tileKeyData());
     _copied.size = area.size();
+    _copied.tileSet = map->tileSet()->id();
     _copied.cells.clear();
     const MapView& view = _now.maps[map->id()];
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -319,7 +524,13 @@ bool Run::checkPasted()
         const QPoint cell = at + QPoint(i % _copied.size.width(), i / _copied.size.width());
         const CellView* is = map.cell(0, cell.x(), cell.y());
         const CellView& was = _copied.cells[i];
-        if (!is || (was.visible && !_now.tileKeys.contains(was.key)))
+        // A tile not in the map's set cannot be shown (a wide run's maps are
+        // on either set).
+        const QList<quint32>& keys
+            = _now.mapTileSet.value(id) == _documents.tileSet2 && !_documents.tileSet2.isNull()
+            ? _now.tileKeys2
+            : _now.tileKeys;
+        if (!is || (was.visible && !keys.contains(was.key)))
             continue;
         const bool alike = was.visible
             ? is->visible && is->key == was.key && is->offset == was.offset && is->turns == was.turns

@@ -21,6 +21,12 @@ struct RunSettings
     int shrink = 2;
     // The operations made, by the names of kWeights; all when empty.
     QStringList kinds;
+    // Also the wide operations (colour edits, blocks and animations added
+    // and deleted, a second tile set and bank, maps deleted, merged pixel
+    // steps, Copy and Clear Sprite), checked against the properties undo
+    // promises a user (see runwide.cpp). Off: the runs make exactly the
+    // operations they always made.
+    bool wide = false;
 };
 extern RunSettings settings;
 

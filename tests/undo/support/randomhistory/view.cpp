@@ -7,6 +7,7 @@
 #include "model/animationframe.h"
 #include "model/animationproperties.h"
 #include "model/mapobjects.h"
+#include "model/palette.h"
 #include "model/project.h"
 #include "model/spriteanim.h"
 #include "model/spritebank.h"
@@ -15,6 +16,7 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "undo/support/randomhistory/pictureids.h"
+#include "undo/support/randomhistory/runsettings.h"
 
 namespace History {
 
@@ -82,23 +84,40 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
     // The pictures by number, for the cells.
     QList<int> tilePictures;
     QList<int> spritePictures;
-    if (const TileSet* tileSet = project->tileSet(documents.tileSet)) {
-        view.tileKeys.reserve(tileSet->tileCount());
+    const auto tilesOf = [&](const TileSet* tileSet, QList<quint32>& keys, QList<int>& byNumber) {
+        keys.reserve(tileSet->tileCount());
         for (const Tile* tile : tileSet->tiles()) {
-            view.tileKeys.append(tile->key());
-            tilePictures.append(pictures.of(*tile->image()));
-            view.tilePictures.insert(tile->key(), { tilePictures.last(), tile->paletteOffset() });
+            keys.append(tile->key());
+            byNumber.append(pictures.of(*tile->image()));
+            view.tilePictures.insert(tile->key(), { byNumber.last(), tile->paletteOffset() });
+        }
+    };
+    const auto spritesOf = [&](const SpriteBank* bank, QList<quint32>& keys, QList<int>& byNumber) {
+        keys = bank->numbering().keys();
+        const QImage& sheet = bank->sheet();
+        for (int i = 0; i < keys.size(); ++i) {
+            byNumber.append(pictures.of(sheet, i * SpriteBank::SpriteSize, SpriteBank::SpriteSize));
+            view.spritePictures.insert(keys.at(i), byNumber.last());
+        }
+    };
+    if (const TileSet* tileSet = project->tileSet(documents.tileSet)) {
+        tilesOf(tileSet, view.tileKeys, tilePictures);
+        if (const Palette* palette = tileSet->palette()) {
+            view.palette.reserve(Palette::EntryCount);
+            for (int i = 0; i < Palette::EntryCount; ++i)
+                view.palette.append(palette->entry(i));
         }
     }
     const SpriteBank* bank = project->spriteBank(documents.bank);
-    if (bank) {
-        view.spriteKeys = bank->numbering().keys();
-        const QImage& sheet = bank->sheet();
-        for (int i = 0; i < view.spriteKeys.size(); ++i) {
-            spritePictures.append(pictures.of(sheet, i * SpriteBank::SpriteSize, SpriteBank::SpriteSize));
-            view.spritePictures.insert(view.spriteKeys.at(i), spritePictures.last());
-        }
-    }
+    if (bank)
+        spritesOf(bank, view.spriteKeys, spritePictures);
+    QList<int> tilePictures2;
+    QList<int> spritePictures2;
+    if (const TileSet* tileSet = documents.tileSet2.isNull() ? nullptr : project->tileSet(documents.tileSet2))
+        tilesOf(tileSet, view.tileKeys2, tilePictures2);
+    const SpriteBank* bank2 = documents.bank2.isNull() ? nullptr : project->spriteBank(documents.bank2);
+    if (bank2)
+        spritesOf(bank2, view.spriteKeys2, spritePictures2);
 
     for (const QUuid& id : documents.maps) {
         const Map* map = project->map(id);
@@ -106,6 +125,12 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
             continue;
         MapView mapView;
         mapView.origin = map->origin();
+        const bool second
+            = !documents.tileSet2.isNull() && map->tileSet() && map->tileSet()->id() == documents.tileSet2;
+        if (!documents.tileSet2.isNull())
+            view.mapTileSet.insert(id, second ? documents.tileSet2 : documents.tileSet);
+        const QList<quint32>& mapKeys = second ? view.tileKeys2 : view.tileKeys;
+        const QList<int>& mapPictures = second ? tilePictures2 : tilePictures;
         const TileMap* layers[2] = { map->tileMap(), map->objectMap() };
         for (int l = 0; l < 2; ++l) {
             if (!layers[l])
@@ -115,8 +140,8 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
             mapView.layerSize[l] = size;
             mapView.layers[l].resize(size.width() * size.height());
             CellView* out = mapView.layers[l].data();
-            const quint32* keys = view.tileKeys.constData();
-            const int tileCount = int(view.tileKeys.size());
+            const quint32* keys = mapKeys.constData();
+            const int tileCount = int(mapKeys.size());
             for (int y = 0; y < size.height(); ++y) {
                 const TileMap::TileData* row = rows.at(y).constData();
                 for (int x = 0; x < size.width(); ++x) {
@@ -125,7 +150,7 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                     cell.number = data.index;
                     cell.inRange = data.index >= 0 && data.index < tileCount;
                     cell.key = cell.inRange ? keys[data.index] : 0;
-                    cell.picture = cell.inRange ? tilePictures[data.index] : -1 - data.index;
+                    cell.picture = cell.inRange ? mapPictures[data.index] : -1 - data.index;
                     cell.visible = data.visible;
                     cell.offset = data.paletteOffset;
                     cell.turns = turnsOf(data.rotate, data.flip, data.mirror);
@@ -135,7 +160,7 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                                                .arg(x)
                                                .arg(y)
                                                .arg(data.index)
-                                               .arg(view.tileKeys.size())
+                                               .arg(mapKeys.size())
                                                .arg(data.visible ? "" : " (hidden)");
                 }
             }
@@ -147,18 +172,23 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
         }
         for (const Map::PlacedSprite& sprite : map->sprites()) {
             PlacedView placed { sprite, CellView() };
+            const bool second = bank2 && sprite.bank == documents.bank2;
+            const QList<quint32>& bankKeys = second ? view.spriteKeys2 : view.spriteKeys;
+            const QList<int>& bankPictures = second ? spritePictures2 : spritePictures;
             if (sprite.animation.isNull()) {
-                placed.shown = shownCell(sprite.sprite, view.spriteKeys);
+                placed.shown = shownCell(sprite.sprite, bankKeys);
                 placed.shown.picture
-                    = placed.shown.inRange ? spritePictures[sprite.sprite] : -1 - sprite.sprite;
+                    = placed.shown.inRange ? bankPictures[sprite.sprite] : -1 - sprite.sprite;
                 if (!placed.shown.inRange)
                     view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) names sprite %4 of %5")
                                            .arg(nameOf(id))
                                            .arg(sprite.x)
                                            .arg(sprite.y)
                                            .arg(sprite.sprite)
-                                           .arg(view.spriteKeys.size());
-            } else if (!bank || !bank->animations().value(sprite.animation)) {
+                                           .arg(bankKeys.size());
+            } else if ((!bank || !bank->animations().value(sprite.animation)) && !settings.wide) {
+                // A wide run deletes animations, as the sprite editor does:
+                // their placements stay, showing nothing.
                 view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) names a missing animation")
                                        .arg(nameOf(id))
                                        .arg(sprite.x)
@@ -182,12 +212,14 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
         }
     }
     if (bank) {
-        if (const SpriteAnim* animation = bank->animations().value(documents.animation)) {
-            view.animationIds.append(documents.animation);
-            view.animations.insert(documents.animation,
-                                   animationView(
-                                       animation, view.spriteKeys, spritePictures,
-                                       [&] { return nameOf(documents.animation); }, &view.outOfRange));
+        for (const QUuid& id : documents.animations) {
+            if (const SpriteAnim* animation = bank->animations().value(id)) {
+                view.animationIds.append(id);
+                view.animations.insert(id,
+                                       animationView(
+                                           animation, view.spriteKeys, spritePictures,
+                                           [&] { return nameOf(id); }, &view.outOfRange));
+            }
         }
     }
     return view;

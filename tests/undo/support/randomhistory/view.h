@@ -28,6 +28,11 @@ namespace History {
 
 class PictureIds;
 
+// The picture of a cell of a document added since the first project that
+// names a tile or sprite the first project did not have: any picture may
+// stand for it there once every step is undone.
+constexpr int kAnyPicture = -0x40000000;
+
 struct CellView
 {
     bool visible = false;
@@ -96,7 +101,10 @@ struct Documents
     QUuid bank;
     QList<QUuid> maps;
     QList<QUuid> blockIds;
-    QUuid animation;
+    QList<QUuid> animations; // the bank's, the first first
+    // A wide run's second tile set and bank.
+    QUuid tileSet2;
+    QUuid bank2;
 };
 
 struct View
@@ -112,6 +120,14 @@ struct View
     QList<QUuid> animationIds;
     QHash<QUuid, AnimationView> animations;
     QStringList outOfRange;
+    // A wide run's second tile set and bank (empty otherwise); their
+    // pictures are in tilePictures and spritePictures, keys being unique.
+    QList<quint32> tileKeys2;
+    QList<quint32> spriteKeys2;
+    // Each map's tile set, by map, for a wide run's maps on the second set.
+    QHash<QUuid, QUuid> mapTileSet;
+    // The palette's entries, as colour edits change them.
+    QList<ushort> palette;
 
     int tilePicture(const CellView& cell) const { return cell.picture; }
     int spritePicture(const CellView& cell) const { return cell.picture; }
