@@ -15,9 +15,9 @@
 // within 3x its floor. The same without a move since is printed beside.
 // Both sides of an undo or redo run on data they have just gone through: the
 // floor's plain copies are made right before it runs, so ours first makes
-// the same apply and its opposite, untimed. The first apply of each map, on
-// what the round of the maps before left in the caches, is printed beside,
-// against the same floor, with no goal.
+// the same apply and its opposite, untimed. The first undo of each map, on
+// what the round of the maps before left in the caches, is what a user
+// meets: it is held to the same goal against the same floor.
 // Memory: the move adds to what the steps hold less than one map's cells
 // (renumbering every step's rows at the move would copy them); the least a
 // renumbering of the steps can keep is nothing, so the goal is that bound.
@@ -339,7 +339,8 @@ int runCase(const Case& c, int side, int mapCount)
     BenchTimer::reportGoal("  a move, with the steps (best)", moveMs, moveFloorMs, TimeGoal);
     BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, undone.floor, TimeGoal);
     BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, redone.floor, TimeGoal);
-    BenchTimer::report("  the same undo, the first of its map (best)", undone.firstBest, undone.floor);
+    BenchTimer::reportGoal("  the same undo, the first of its map (best)", undone.firstBest, undone.floor,
+                           TimeGoal);
     std::printf(
         "  undo and redo of a step (mean) %.4f ms, floor %.4f ms; the first of each map %.4f ms; with "
         "nothing renumbered since %.4f ms, floor %.4f ms\n",
