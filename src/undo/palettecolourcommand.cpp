@@ -15,22 +15,30 @@ PaletteColourCommand::PaletteColourCommand(Palette* palette, int index, ushort b
 
 PaletteColourCommand::~PaletteColourCommand() = default;
 
-void PaletteColourCommand::write(const QMap<int, ushort>& words) const
+void PaletteColourCommand::write(const QMap<int, ushort>& words, const QMap<int, ushort>& replaced)
 {
     if (!_palette)
         return;
-    for (auto it = words.cbegin(); it != words.cend(); ++it)
-        _palette->setEntry(it.key(), it.value());
+    QSet<int> found;
+    for (auto it = words.cbegin(); it != words.cend(); ++it) {
+        const int index = it.key();
+        const ushort shown = _palette->entry(index);
+        if (shown == it.value())
+            found.insert(index);
+        else if (!_foundAsLeft.contains(index) && shown == replaced.value(index, it.value()))
+            _palette->setEntry(index, it.value());
+    }
+    _foundAsLeft = std::move(found);
 }
 
 void PaletteColourCommand::undo()
 {
-    _applied.undo([this] { write(_before); });
+    _applied.undo([this] { write(_before, _after); });
 }
 
 void PaletteColourCommand::redo()
 {
-    _applied.redo([this] { write(_after); });
+    _applied.redo([this] { write(_after, _before); });
 }
 
 int PaletteColourCommand::id() const

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QUndoCommand>
 
 #include "model/palette.h"
@@ -32,13 +33,20 @@ public:
     qint64 time() const { return _time; }
 
 private:
-    // Writes the words through Palette::setEntry, which signals colourChanged
-    // for entries that change and never colourEdited, so nothing is recorded.
-    void write(const QMap<int, ushort>& words) const;
+    // Writes each word over the entry through Palette::setEntry, which
+    // signals colourChanged for entries that change and never colourEdited,
+    // so nothing is recorded. A step of another document may have written
+    // the entry since: only an entry still showing the word `replaced` holds
+    // for it is written, one showing its word already is noted in
+    // _foundAsLeft (the next apply then takes nothing back there), and any
+    // other is left as it is.
+    void write(const QMap<int, ushort>& words, const QMap<int, ushort>& replaced);
 
     QPointer<Palette> _palette;
     QMap<int, ushort> _before;
     QMap<int, ushort> _after;
     qint64 _time;
+    // The entries the last undo or redo found already as it left them.
+    QSet<int> _foundAsLeft;
     AppliedChange _applied;
 };

@@ -96,6 +96,8 @@ private slots:
     void colourSeriesUndoesEveryIndex();
     void colourUndoOfUnchangedEntryIsSilent();
     void colourCommandOfDeletedPalette();
+    void colourStepsOfTwoDocuments_data();
+    void colourStepsOfTwoDocuments();
     void pushLeavesModelAndRoundTrips_data();
     void pushLeavesModelAndRoundTrips();
     void mapCommandOfDeletedMap();
@@ -259,14 +261,66 @@ void TestUndoCommands::colourUndoOfUnchangedEntryIsSilent()
     QSignalSpy edited(&palette, &Palette::colourEdited);
     stack.undo(); // the entry still holds the old word: the change was never made
     QCOMPARE(changed.count(), 0);
+    // The undo changed nothing, so neither does the redo after it: the pair
+    // leaves the entry as it found it.
     stack.redo();
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toInt(), 7);
-    QCOMPARE(palette.entry(7), ushort(0x1234));
-    stack.undo();
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.count(), 0);
     QCOMPARE(palette.entry(7), old);
     QCOMPARE(edited.count(), 0);
+}
+
+void TestUndoCommands::colourStepsOfTwoDocuments_data()
+{
+    // Two documents' stacks, A and B, each with one "Colour" step of entry 3:
+    // A's from First to Second, then B's from Second to `bWrites`. `moves`
+    // are undos (u) and redos (r) of A or B, in order; `shows` is the entry
+    // after them.
+    QTest::addColumn<ushort>("bWrites");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<ushort>("shows");
+    constexpr ushort First = 0x0100;
+    constexpr ushort Second = 0x0200;
+    constexpr ushort Third = 0x0300;
+    QTest::newRow("newest first gives back the first") << Third << QStringList { "uB", "uA" } << First;
+    QTest::newRow("an undo leaves what another document wrote since")
+        << Third << QStringList { "uA" } << Third;
+    QTest::newRow("an Undo+Redo pair after another document's step changes nothing")
+        << Third << QStringList { "uA", "rA" } << Third;
+    QTest::newRow("the other document's undo then gives back the step's own word")
+        << Third << QStringList { "uA", "uB" } << Second;
+    QTest::newRow("an undo finding its own word already changes nothing, nor does its redo")
+        << First << QStringList { "uA", "rA" } << First;
+    QTest::newRow("after such a pair the other document's undo still gives back its word")
+        << First << QStringList { "uA", "rA", "uB" } << Second;
+}
+
+// A step of one document puts back an entry only where it still shows what
+// the step left, so that undo in any order across documents keeps what the
+// other documents wrote, and an Undo+Redo pair changes nothing.
+void TestUndoCommands::colourStepsOfTwoDocuments()
+{
+    QFETCH(ushort, bWrites);
+    QFETCH(QStringList, moves);
+    QFETCH(ushort, shows);
+    Palette palette;
+    palette.setEntry(3, 0x0100);
+    QUndoStack a;
+    QUndoStack b;
+    const auto edit = [&](QUndoStack& stack, ushort word) {
+        const ushort before = palette.entry(3);
+        palette.setEntry(3, word);
+        stack.push(new PaletteColourCommand(&palette, 3, before, word));
+    };
+    edit(a, 0x0200);
+    edit(b, bWrites);
+    for (const QString& move : moves) {
+        QUndoStack& stack = move.at(1) == QLatin1Char('A') ? a : b;
+        if (move.at(0) == QLatin1Char('u'))
+            stack.undo();
+        else
+            stack.redo();
+    }
+    QCOMPARE(palette.entry(3), shows);
 }
 
 void TestUndoCommands::colourCommandOfDeletedPalette()
