@@ -147,16 +147,25 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
         }
         for (const Map::PlacedSprite& sprite : map->sprites()) {
             PlacedView placed { sprite, CellView() };
-            if (sprite.animation.isNull()) {
-                placed.shown = shownCell(sprite.sprite, view.spriteKeys);
-                placed.shown.picture
-                    = placed.shown.inRange ? spritePictures[sprite.sprite] : -1 - sprite.sprite;
+            const SpriteBank* own = project->spriteBank(sprite.bank);
+            if (sprite.animation.isNull() && Map::isHidden(sprite, own)) {
+                // Named by the key of its deleted sprite, which no picture
+                // shows.
+                placed.hidden = true;
+                placed.shown.visible = true;
+                placed.shown.key = sprite.spriteKey;
+                placed.shown.number = -1;
+                placed.shown.picture = HiddenPicture;
+            } else if (sprite.animation.isNull()) {
+                const int number = Map::spriteNumber(sprite, own);
+                placed.shown = shownCell(number, view.spriteKeys);
+                placed.shown.picture = placed.shown.inRange ? spritePictures[number] : -1 - number;
                 if (!placed.shown.inRange)
                     view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) names sprite %4 of %5")
                                            .arg(nameOf(id))
                                            .arg(sprite.x)
                                            .arg(sprite.y)
-                                           .arg(sprite.sprite)
+                                           .arg(number)
                                            .arg(view.spriteKeys.size());
             } else if (!bank || !bank->animations().value(sprite.animation)) {
                 view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) names a missing animation")
