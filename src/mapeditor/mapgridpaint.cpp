@@ -253,8 +253,9 @@ QImage MapGrid::placedSpriteImage(const Map::PlacedSprite& sprite, qint64 ticks)
         const SpriteBank* bank = findSpriteBank(sprite.bank);
         if (!bank)
             return QImage();
-        return bank->renderSprite(sprite.sprite, sprite.paletteOffset, sprite.rotate, sprite.flip,
-                                  sprite.mirror);
+        // One of a deleted sprite (number -1) is hidden.
+        return bank->renderSprite(Map::spriteNumber(sprite, bank), sprite.paletteOffset, sprite.rotate,
+                                  sprite.flip, sprite.mirror);
     }
     const SpriteAnim* animation = findSpriteAnimation(sprite);
     if (!animation)
@@ -289,7 +290,8 @@ QRect MapGrid::placedSpriteRect(const Map::PlacedSprite& sprite) const
 {
     if (sprite.animation.isNull()) {
         const SpriteBank* bank = findSpriteBank(sprite.bank);
-        if (!bank || sprite.sprite < 0 || sprite.sprite >= bank->sheet().height() / SpritePixels)
+        const int number = bank ? Map::spriteNumber(sprite, bank) : -1;
+        if (number < 0 || number >= bank->sheet().height() / SpritePixels)
             return QRect();
         return QRect(sprite.x, sprite.y, SpritePixels, SpritePixels);
     }

@@ -205,17 +205,14 @@ public:
     // is `state`. Hash gives a value's std::size_t hash. Given `since` (a
     // list as an earlier merge left it) and `found` (that list as found
     // later), only values whose count differs between the two are merged:
-    // that merge already did what it could with the others. Values of
-    // `owed` that this merge adds are merged all the same: that merge could
-    // not reach them. Given `order` (another list holding the values added),
-    // a value added also goes after the value before it there that `state`
-    // lacks, when that one is still to come: `state` could not say where it
-    // goes relative to that one.
+    // that merge already did what it could with the others. Given `order`
+    // (another list holding the values added), a value added also goes after
+    // the value before it there that `state` lacks, when that one is still to
+    // come: `state` could not say where it goes relative to that one.
     template<typename Item, typename Hash>
     static QList<Item> list(const QList<Item>& live, const QList<Item>& replaced, const QList<Item>& state,
                             const Hash& hash, const QList<Item>* since = nullptr,
-                            const QList<Item>* found = nullptr, const QList<Item>* owed = nullptr,
-                            const QList<Item>* order = nullptr)
+                            const QList<Item>* found = nullptr, const QList<Item>* order = nullptr)
     {
         // What comes out is of the live list's values and those the step
         // puts back.
@@ -252,8 +249,7 @@ public:
                 if ((held == liveCount.end() ? 0 : held->second) != replacedCount[item])
                     count = 0;
                 const auto changed = changedSince.find(item);
-                const bool stillOwed = count < 0 && owed && owed->contains(item);
-                if (since && found && (changed == changedSince.end() || changed->second == 0) && !stillOwed)
+                if (since && found && (changed == changedSince.end() || changed->second == 0))
                     count = 0;
             }
         }

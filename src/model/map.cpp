@@ -408,34 +408,6 @@ const SpriteBank* Map::spriteBank(const QUuid& id) const
     return project ? project->spriteBank(id).data() : nullptr;
 }
 
-QList<Map::PlacedSprite> Map::placedAsSeen(const State& state) const
-{
-    QHash<QUuid, std::vector<int>> translations;
-    for (auto it = state.spriteNumberings.cbegin(); it != state.spriteNumberings.cend(); ++it) {
-        const SpriteBank* bank = spriteBank(it.key());
-        // A sprite gone since takes its placed sprites with it.
-        std::vector<int> translation
-            = bank ? it.value().translationTo(bank->numbering(), Numbering::Gone, false) : std::vector<int>();
-        if (!translation.empty())
-            translations.insert(it.key(), std::move(translation));
-    }
-    if (translations.isEmpty())
-        return state.sprites;
-    QList<PlacedSprite> sprites;
-    sprites.reserve(state.sprites.size());
-    for (PlacedSprite sprite : state.sprites) {
-        const auto found = translations.constFind(sprite.bank);
-        if (sprite.animation.isNull() && found != translations.cend() && sprite.sprite >= 0
-            && size_t(sprite.sprite) < found->size()) {
-            sprite.sprite = found->at(size_t(sprite.sprite));
-            if (sprite.sprite == Numbering::Gone)
-                continue;
-        }
-        sprites.append(sprite);
-    }
-    return sprites;
-}
-
 void Map::redrawPlacements(TileAnimation* block)
 {
     if (!block || !_objectMap)
@@ -477,7 +449,7 @@ void Map::restore(const State& state)
     for (const AnimationProperties::State& placement : state.animations)
         addAnimation(placement);
 
-    _sprites = placedAsSeen(state);
+    _sprites = state.sprites;
     emit restored();
 }
 
@@ -513,12 +485,6 @@ bool Map::sameSprites(const QList<PlacedSprite>& a, const QList<PlacedSprite>& b
             return false;
     }
     return true;
-}
-
-void Map::restoreSprites(const QList<PlacedSprite>& sprites)
-{
-    _sprites = sprites;
-    emit restored();
 }
 
 bool Map::renumberTiles(const std::vector<int>& renumbering)

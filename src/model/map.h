@@ -37,12 +37,20 @@ class Map : public QObject
     Q_OBJECT
 
 public:
-    // One sprite placed on the map by pixel position.
+    // One sprite placed on the map by pixel position. A single sprite names
+    // its sprite by key (spriteKey, its bank's Numbering key), so that no
+    // step of the bank changes the map: it shows that sprite wherever the
+    // sprite moves, and nothing while the sprite is deleted. Its number is
+    // only worked out where it is shown or saved (spriteNumber).
     struct PlacedSprite
     {
         QUuid bank;
         QUuid animation; // null for a single sprite
+        // The number as the project file holds it: of a placed animation, or
+        // of a single sprite that names no sprite by key (read with a number
+        // its bank had no sprite for, or of a bank deleted since).
         int sprite = 0;
+        quint32 spriteKey = 0;
         int x = 0;
         int y = 0;
         bool mirror = false;
@@ -60,18 +68,17 @@ public:
     };
 
     // Value snapshot of the editable content: both layers' cells, the
-    // placements in list order and the placed sprites.
+    // placements in list order and the placed sprites (by key, so they need
+    // no numbering).
     struct State
     {
         TileMap::Rows tiles;
         TileMap::Rows objects;
         QList<AnimationProperties::State> animations;
         QList<PlacedSprite> sprites;
-        // What the numbers named then: the tile set's numbering, and that of
-        // every sprite bank a single placed sprite is of. restore renumbers
-        // to show the same tiles and sprites. Not compared.
+        // What the cells' numbers named then: the tile set's numbering.
+        // restore renumbers to show the same tiles. Not compared.
         Numbering tileNumbering;
-        QHash<QUuid, Numbering> spriteNumberings;
         // Where the map's first cells lay then (origin). Not compared.
         QPoint origin;
     };
@@ -122,6 +129,31 @@ public:
     void keySprites() const;
     // The same sprites, keys and all.
     static bool sameSprites(const QList<PlacedSprite>& a, const QList<PlacedSprite>& b);
+    // The number a placed sprite shows in `bank` (its own bank, or null when
+    // the project has none of that id): a single sprite's by its key, -1
+    // while that sprite is deleted from the bank; otherwise the number it
+    // holds.
+    static int spriteNumber(const PlacedSprite& sprite, const SpriteBank* bank);
+    // The same, read in the bank of the map's project.
+    int spriteNumber(const PlacedSprite& sprite) const;
+    // Whether the placed sprite names a sprite by key that its bank does not
+    // show, deleted from it: the map keeps it but neither draws nor saves it
+    // until the delete is undone.
+    static bool isHidden(const PlacedSprite& sprite, const SpriteBank* bank);
+    bool isHidden(const PlacedSprite& sprite) const;
+    // A single placed sprite of the bank's sprite numbered `number`: named by
+    // key where the bank has that sprite, else by the number as given.
+    static PlacedSprite singleSprite(const SpriteBank* bank, const QUuid& bankId, int number);
+    // The placed sprite naming its single sprite by key, where it names it by
+    // a number the bank of the map's project has a sprite for.
+    PlacedSprite namedByKey(PlacedSprite sprite) const;
+    // For the project reader, once every bank is read: each single placed
+    // sprite that names its sprite by number (as the file does) names it by
+    // key where its bank has that sprite.
+    void nameSpritesByKey();
+    // For a bank about to be deleted: its single placed sprites shown now
+    // name their sprites by number again, as the project file holds them.
+    void nameSpritesByNumber(const SpriteBank& bank);
 
     // A block cell as the object layer shows it: visible, with the cell's
     // tile, bank and transforms.
@@ -157,10 +189,10 @@ public:
     // tiles, so that the step's undo or redo reads it as that tile and puts
     // it back once it returns.
     State stepState() const;
-    // Puts the state back as it was seen: cells and single placed sprites
-    // take the numbers their tiles and sprites have now. Cells of a tile
-    // deleted since show tile 0, and placed sprites of a sprite deleted since
-    // are dropped, as the deletes did to the map.
+    // Puts the state back as it was seen: cells take the numbers their tiles
+    // have now. Cells of a tile deleted since show tile 0, as the delete did
+    // to the map; placed sprites name their sprites by key and are put back
+    // as they were, hidden while their sprite is deleted.
     void restore(const State& state);
     // Puts a step's state back over the map as it is now, changing only what
     // the step changed: a cell, placement or placed sprite that still shows
@@ -168,8 +200,9 @@ public:
     // whatever was changed since stays; compared by the tiles and sprites
     // shown, written in today's numbers. A tile gone since is put back as the
     // tile its cells were given (Numbering::succeeded), and shown as itself
-    // once it comes back (showReturnedTiles); a placed sprite of a sprite
-    // gone since is not put back. Emits restored when anything changed.
+    // once it comes back (showReturnedTiles); a placed sprite is compared
+    // and put back by its sprite's key, whatever its bank did since. Emits
+    // restored when anything changed.
     void apply(const State& state, const State& replaced);
     // A cell that shows another tile for a tile (key) gone from the set, or
     // is owed one: the cell as written, its number read as the key of the
@@ -216,7 +249,7 @@ public:
     struct Applied
     {
         bool seen = false;
-        State found; // the lists, sprite numberings and, after a resize, cells
+        State found; // the lists and, after a resize, cells
         State left;
         // Object cells under a block the apply placed or took away that it
         // found as it left them, by place: they stay in the next apply where
@@ -227,11 +260,6 @@ public:
         // them as showing the stand-in it wrote, and owes the tile again
         // where it writes over them.
         QHash<quint64, GoneCell> paid;
-        // Single placed sprites the step changes whose sprite was gone when
-        // the apply ended, with their sprite's key (their number left 0): it
-        // could not reach them, so it did not find them as it left them, and
-        // the next apply puts them back once their sprite is back.
-        QList<QPair<PlacedSprite, quint32>> owedSprites;
         // Cells the step changes that the apply found already as it leaves
         // them: it took nothing there, so the next apply, where they still
         // show that, takes nothing back. Not kept over a resize.
@@ -250,29 +278,6 @@ public:
     // block whose frames were edited, undone or redone, as the project reader
     // draws it; emits restored when a cell changed.
     void redrawPlacements(TileAnimation* block);
-    // Replaces the placed sprites and emits restored, on which the views
-    // redraw.
-    void restoreSprites(const QList<PlacedSprite>& sprites);
-    // Whether a step's apply took away the placed sprite (by its key, of the
-    // sprite with Numbering key `sprite`) while a delete of its sprite had
-    // dropped it, so that the delete's undo leaves it away; the note goes,
-    // as the removal is settled.
-    bool takeOwedAway(const PlacedSprite& placed, quint32 sprite);
-    // A placed sprite a step's apply could not put back, its sprite gone
-    // then: its sprite's Numbering key, where it goes in the list, and the
-    // map's origin then, as a resize since moves where it goes.
-    struct OwedSprite
-    {
-        PlacedSprite sprite;
-        quint32 key = 0;
-        int place = 0;
-        QPoint origin;
-    };
-    // The placed sprites of the bank owed back whose sprite is there again,
-    // numbered and moved as they go now, for the bank's apply that brought
-    // the sprite back to put back; their notes go. One whose cells a resize
-    // cut away stays owed.
-    QList<OwedSprite> takeOwedBack(const SpriteBank& bank);
     // Gives every cell of the layers on the map's tile set the number the
     // renumbering maps its number to (numbers past its end stay), as the undo
     // or redo of a tile move (TileSet::restoreMove): cells written since keep
@@ -307,10 +312,9 @@ private:
     QList<TileMap*> layers() const;
     // The sprite bank of the project the map belongs to, or null.
     const SpriteBank* spriteBank(const QUuid& id) const;
-    QList<PlacedSprite> placedAsSeen(const State& state) const;
     // Whether the apply of a step has nothing but its cells to merge: no
-    // block, sprite, owed, paid or gone cell anywhere, in the map, the step
-    // or the last apply.
+    // block, sprite, paid or gone cell anywhere, in the map, the step or the
+    // last apply.
     bool onlyCells(const State& state, const State& replaced, const Applied* applied) const;
     // Puts back the rows of a layer the step changed that still show what it
     // left (KeyedMerge::applyRows) and announces them; whether any changed.
@@ -340,24 +344,13 @@ private:
     // found and kept there.
     static const StepRows& rowsBetween(const State& state, const State& replaced, StepRows& kept);
     State listsState() const;
-    // What one merge of placed sprites reads besides the step's lists, and
-    // what it owes.
+    // What one merge of placed sprites reads besides the step's lists.
     struct SpriteMerge
     {
         const State* since = nullptr; // the lists the last apply left
         const QList<PlacedSprite>* found = nullptr; // the placed sprites as this apply found them
-        const Applied* last = nullptr; // the last apply, for what it owes
         const State* order = nullptr; // the lists whose order what comes back follows too
-        QList<QPair<PlacedSprite, quint32>>* owed = nullptr; // what this merge owes
     };
-    // Of the step's placed sprites of a gone sprite (`owed`), those the apply
-    // takes away are owed away (takeOwedAway), those it puts back owed back
-    // (takeOwedBack): no delete dropped them, so only these notes bring them
-    // back with their sprite. One put back is owed away no longer, one taken
-    // away owed back no longer. One it takes away that no delete dropped is
-    // never asked for, and goes once a step puts it back.
-    void noteOwedAway(const QList<QPair<PlacedSprite, quint32>>& owed, const State& state,
-                      const State& replaced);
     // The placed sprites of `sprites` that neither merge put there (from
     // `state`, or from `taken`, what the last apply found) move by `by`
     // cells with the cells they stand on, as a resize put back moves them,
@@ -441,10 +434,6 @@ private:
     // Mutable for keySprites alone: a key given to a sprite changes nothing
     // it shows or saves.
     mutable QList<PlacedSprite> _sprites;
-    // Placed sprites owed away (takeOwedAway), with their sprite's key.
-    QList<QPair<quint64, quint32>> _owedAway;
-    // Placed sprites owed back (takeOwedBack).
-    QList<OwedSprite> _owedBack;
     // Cells that show another tile for a tile gone from the set, by layer
     // and place.
     QHash<quint64, GoneCell> _goneCells;
@@ -471,10 +460,10 @@ private:
 
 inline bool operator==(const Map::PlacedSprite& a, const Map::PlacedSprite& b)
 {
-    return a.bank == b.bank && a.animation == b.animation && a.sprite == b.sprite && a.x == b.x && a.y == b.y
-        && a.mirror == b.mirror && a.flip == b.flip && a.rotate == b.rotate && a.startFrame == b.startFrame
-        && a.initialDelay == b.initialDelay && a.repeatDelay == b.repeatDelay
-        && a.paletteOffset == b.paletteOffset && a.name == b.name;
+    return a.bank == b.bank && a.animation == b.animation && a.sprite == b.sprite
+        && a.spriteKey == b.spriteKey && a.x == b.x && a.y == b.y && a.mirror == b.mirror && a.flip == b.flip
+        && a.rotate == b.rotate && a.startFrame == b.startFrame && a.initialDelay == b.initialDelay
+        && a.repeatDelay == b.repeatDelay && a.paletteOffset == b.paletteOffset && a.name == b.name;
 }
 inline bool operator!=(const Map::PlacedSprite& a, const Map::PlacedSprite& b)
 {

@@ -132,12 +132,6 @@ Map::State Map::listsState() const
     }
     lists.sprites = _sprites;
     lists.origin = _origin;
-    for (const PlacedSprite& sprite : _sprites) {
-        if (!sprite.animation.isNull() || lists.spriteNumberings.contains(sprite.bank))
-            continue;
-        if (const SpriteBank* bank = spriteBank(sprite.bank))
-            lists.spriteNumberings.insert(sprite.bank, bank->numbering());
-    }
     return lists;
 }
 
@@ -363,15 +357,12 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
     // What comes back where the last apply took it goes after what stands
     // before it in the step's own lists too: the last apply found the
     // list without what another document had taken away then.
-    QList<QPair<PlacedSprite, quint32>> owed;
     SpriteMerge takenBack;
     takenBack.order = &state;
-    const SpriteMerge own { takeBack ? &applied->left : nullptr, takeBack ? &_sprites : nullptr, applied, nullptr,
-                            &owed };
+    const SpriteMerge own { takeBack ? &applied->left : nullptr, takeBack ? &_sprites : nullptr, nullptr };
     QList<PlacedSprite> sprites = takeBack
         ? appliedSprites(appliedSprites(_sprites, applied->found, applied->left, takenBack), state, replaced, own)
         : appliedSprites(_sprites, state, replaced, own);
-    noteOwedAway(owed, state, replaced);
     moveKeptSprites(sprites, -stateAt, state, takeBack ? &applied->found.sprites : nullptr);
     if (!sameSprites(sprites, _sprites)) {
         _sprites = std::move(sprites);
@@ -387,7 +378,6 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
             : QHash<quint64, TileMap::TileData>();
         applied->found = std::move(foundLists);
         applied->left = std::move(now);
-        applied->owedSprites = std::move(owed);
         applied->foundAsLeft = std::move(foundAsLeft);
         applied->seen = true;
         applied->paid = std::move(paid);

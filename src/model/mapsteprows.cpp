@@ -14,7 +14,7 @@ bool Map::onlyCells(const State& state, const State& replaced, const Applied* ap
         && (!applied
             || (noLists(applied->found) && noLists(applied->left) && applied->found.tiles.isEmpty()
                 && applied->paid.isEmpty() && applied->unchangedUnderBlocks.isEmpty()
-                && applied->owedSprites.isEmpty() && applied->foundAsLeft.empty()));
+                && applied->foundAsLeft.empty()));
 }
 
 Map::StepRows Map::stepRows(const State& a, const State& b)
@@ -78,21 +78,18 @@ void Map::putBackCells(const State& state, const State& replaced,
     // left it so already, and nothing is written.
     const auto onlyOrigin = [this](const State& lists) {
         return lists.tiles.isEmpty() && lists.objects.isEmpty() && lists.animations.isEmpty()
-            && lists.sprites.isEmpty() && lists.tileNumbering.isEmpty() && lists.spriteNumberings.isEmpty()
-            && lists.origin == _origin;
+            && lists.sprites.isEmpty() && lists.tileNumbering.isEmpty() && lists.origin == _origin;
     };
     if (applied)
         applied->foundAsLeft = std::move(foundAsLeft);
     if (applied
         && !(applied->seen && onlyOrigin(applied->found) && onlyOrigin(applied->left)
-             && applied->unchangedUnderBlocks.isEmpty() && applied->owedSprites.isEmpty()
-             && applied->paid.isEmpty())) {
+             && applied->unchangedUnderBlocks.isEmpty() && applied->paid.isEmpty())) {
         State lists;
         lists.origin = _origin;
         applied->found = lists;
         applied->left = std::move(lists);
         applied->unchangedUnderBlocks.clear();
-        applied->owedSprites.clear();
         applied->paid.clear();
         applied->seen = true;
     }

@@ -217,7 +217,6 @@ QPointer<SpriteBank> Project::createSpriteBank(Quorvane::Sprite depth, QString n
     if (_palettes.contains(palette))
         bank->setPalette(_palettes.value(palette));
     _spriteBanks.insert(bank->id(), bank);
-    connectSpriteBank(bank);
     emit spritesCreated(bank);
     return bank;
 }
@@ -292,6 +291,14 @@ bool Project::deleteMap(QUuid id)
 
 bool Project::deleteSpriteBank(QUuid id)
 {
+    // The placed sprites of the bank keep the numbers they showed, as the
+    // project file holds them.
+    if (const SpriteBank* bank = _spriteBanks.value(id)) {
+        for (const QPointer<Map>& map : std::as_const(_maps)) {
+            if (map)
+                map->nameSpritesByNumber(*bank);
+        }
+    }
     delete _spriteBanks.take(id).data();
     return true;
 }
@@ -355,52 +362,4 @@ QPointer<TileSet> Project::cloneTileSet(QUuid id)
         tiles.append(tile);
     }
     return clone;
-}
-
-void Project::connectSpriteBank(QPointer<SpriteBank> bank)
-{
-    if (!bank)
-        return;
-    const QUuid bankId = bank->id();
-    connect(bank, &SpriteBank::spriteMoved, this,
-            [this, bankId](int from, int to) { spriteMoved(bankId, from, to); });
-    connect(bank, &SpriteBank::spriteDeleted, this,
-            [this, bankId](int index) { spriteDeleted(bankId, index); });
-}
-
-void Project::spriteMoved(const QUuid& bank, int from, int to)
-{
-    if (from == to)
-        return;
-    for (const QPointer<Map>& map : std::as_const(_maps)) {
-        if (!map)
-            continue;
-        for (Map::PlacedSprite& placed : map->sprites()) {
-            if (placed.bank != bank || !placed.animation.isNull() || placed.sprite < 0)
-                continue;
-            placed.sprite = SpriteBank::numberAfterMove(placed.sprite, from, to);
-        }
-    }
-}
-
-void Project::spriteDeleted(const QUuid& bank, int index)
-{
-    // A bank reports only sprites it had; anything else would renumber every
-    // placed sprite of the bank.
-    if (index < 0)
-        return;
-    for (const QPointer<Map>& map : std::as_const(_maps)) {
-        if (!map)
-            continue;
-        QList<Map::PlacedSprite>& sprites = map->sprites();
-        const auto ofBank = [&](const Map::PlacedSprite& placed) {
-            return placed.bank == bank && placed.animation.isNull();
-        };
-        sprites.removeIf(
-            [&](const Map::PlacedSprite& placed) { return ofBank(placed) && placed.sprite == index; });
-        for (Map::PlacedSprite& placed : sprites) {
-            if (ofBank(placed) && placed.sprite > index)
-                --placed.sprite;
-        }
-    }
 }

@@ -106,10 +106,6 @@ public:
     void announceTileSets();
     void addBlocks(QPointer<MapObjects> blocks);
 
-    // Keeps the sprites placed on the maps in step when the bank moves or
-    // deletes a sprite.
-    void connectSpriteBank(QPointer<SpriteBank> bank);
-
 signals:
     void showMessage(QString message, int duration = 0);
     void error(QString message);
@@ -139,9 +135,6 @@ public slots:
     QPointer<TileSet> cloneTileSet(QUuid id);
 
 private:
-    void spriteMoved(const QUuid& bank, int from, int to);
-    void spriteDeleted(const QUuid& bank, int index);
-
     QUuid _id;
     QString _name;
     QSize _screenSize;

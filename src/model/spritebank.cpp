@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QMetaType>
+#include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
@@ -98,6 +99,20 @@ void SpriteBank::followMove(int from, int to)
         animation->editEveryCell(
             [from, to](AnimationFrame::Cell& cell) { cell.index = numberAfterMove(cell.index, from, to); });
     }
+}
+
+void SpriteBank::replaceSprites(const QImage& sheet, const QList<quint32>& keys)
+{
+    const QList<quint32>& old = this->keys();
+    const QSet<quint32> staying(keys.cbegin(), keys.cend());
+    for (int number = 0; number < old.size(); ++number) {
+        if (!staying.contains(old.at(number)))
+            _hidden.insert(old.at(number), sprite(number));
+    }
+    for (const quint32 key : keys)
+        _hidden.remove(key);
+    _sheet = sheet;
+    _keys = keys;
 }
 
 SpriteBank::~SpriteBank() = default;
@@ -217,9 +232,11 @@ void SpriteBank::deleteSprite(int index)
         });
     }
 
-    const quint32 gone = keys().takeAt(index);
-    Numbering::succeeded(gone, keys().first());
-    _sheet = sheet;
+    const quint32 gone = keys().at(index);
+    QList<quint32> left = keys();
+    left.removeAt(index);
+    Numbering::succeeded(gone, left.first());
+    replaceSprites(sheet, left);
     emit spriteDeleted(index);
     emit countChanged();
 }
@@ -303,7 +320,12 @@ SpriteBank::State SpriteBank::state() const
 
 int SpriteBank::numberOf(quint32 key) const
 {
-    return int(keys().indexOf(key));
+    const QList<quint32>& all = keys();
+    if (_numberedKeys.constData() != all.constData() || _numberedKeys.size() != all.size()) {
+        _numberedKeys = all;
+        _numbers = Numbering(all).numbers();
+    }
+    return _numbers.value(key, -1);
 }
 
 void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys)
@@ -313,8 +335,7 @@ void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys)
         if (!keys.isEmpty() && !keys.contains(key))
             Numbering::succeeded(key, keys.first());
     }
-    _sheet = sheet;
-    _keys = keys;
+    replaceSprites(sheet, keys);
     if (_palette)
         _sheet.setColorTable(_palette->colourTable());
     emit countChanged();
@@ -323,8 +344,7 @@ void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys)
 
 void SpriteBank::restore(const State& state)
 {
-    _sheet = state.sheet;
-    _keys = state.numbering.keys();
+    replaceSprites(state.sheet, state.numbering.keys());
     // The snapshot's colour table may predate later palette edits, which are
     // undone on their own; the sheet keeps following the palette.
     if (_palette)

@@ -98,12 +98,20 @@ public:
 
     State state() const;
     void restore(const State& state);
-    // The number of the sprite with the key now, or -1 when none has it.
+    // The number of the sprite with the key now, or -1 when none has it
+    // (deleted, so hidden).
     int numberOf(quint32 key) const;
+    // Whether the key is of a sprite deleted from the bank, which it keeps
+    // hidden, outside the numbered sprites, until the delete is undone (the
+    // sprite comes back with its key) or the project closes.
+    bool isHidden(quint32 key) const { return _hidden.contains(key); }
+    // The pixels of a hidden sprite as they were when it was deleted; null
+    // for any other key.
+    QImage hiddenSprite(quint32 key) const { return _hidden.value(key); }
     // The undo and redo of structure edits: takes the sheet (in the bank's
     // colours) and the keys of its sprites, one per sprite, and emits
-    // countChanged and restored. Who calls it renumbers the animations and
-    // placed sprites.
+    // countChanged and restored. Who calls it renumbers the animations;
+    // placed sprites name their sprites by key and need nothing.
     void restoreSprites(const QImage& sheet, const QList<quint32>& keys);
 
     // Appends every whole 16x16 block of the image file, remapped onto the
@@ -147,8 +155,12 @@ private:
     // The keys, one per sprite of the sheet.
     QList<quint32>& keys() const;
     // A sprite moved by the sprite editor (spriteMoved): its key goes with
-    // it, and the animations' cells follow it as the placed sprites do.
+    // it, and the animations' cells follow it.
     void followMove(int from, int to);
+    // Takes the sheet and keys: the sprites of the old keys the new ones lack
+    // are kept hidden with their pixels, those that come back are hidden no
+    // longer.
+    void replaceSprites(const QImage& sheet, const QList<quint32>& keys);
 
     int _transparency = DefaultTransparency;
     QUuid _id;
@@ -159,4 +171,11 @@ private:
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<SpriteAnim>> _animations;
     mutable QList<quint32> _keys;
+    // Sprites deleted, by key (isHidden).
+    QHash<quint32, QImage> _hidden;
+    // Each key's number, for numberOf, which every placed sprite drawn or
+    // saved asks; made again once the keys change (a change of _keys
+    // detaches it from the copy kept here).
+    mutable QList<quint32> _numberedKeys;
+    mutable QHash<quint32, int> _numbers;
 };

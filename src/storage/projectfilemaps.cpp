@@ -60,7 +60,7 @@ QJsonObject placementToJson(const AnimationProperties* placement)
     });
 }
 
-QJsonObject spriteToJson(const Map::PlacedSprite& sprite)
+QJsonObject spriteToJson(const Map::PlacedSprite& sprite, int number)
 {
     static const JsonShape shape {
         QLatin1StringView("bank"),         QLatin1StringView("animation"),
@@ -74,7 +74,7 @@ QJsonObject spriteToJson(const Map::PlacedSprite& sprite)
     return shape.make({
         idText(sprite.bank),
         idText(sprite.animation),
-        sprite.sprite,
+        number,
         sprite.x,
         sprite.y,
         sprite.mirror,
@@ -165,8 +165,12 @@ QJsonObject mapToJson(const Map* map)
         }
     }
     QJsonArray sprites;
-    for (const Map::PlacedSprite& sprite : map->sprites())
-        sprites.append(spriteToJson(sprite));
+    // A placed sprite of a sprite deleted from its bank is kept hidden, and
+    // not saved, until the delete is undone.
+    for (const Map::PlacedSprite& sprite : map->sprites()) {
+        if (!map->isHidden(sprite))
+            sprites.append(spriteToJson(sprite, map->spriteNumber(sprite)));
+    }
 
     const TileSet* tileSet = map->tileSet();
     const TileMap* tileLayer = map->tileMap();

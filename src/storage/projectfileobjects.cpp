@@ -370,7 +370,6 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
     bank->setSheet(sheet);
 
     project->spriteBanks().insert(bank->id(), bank);
-    project->connectSpriteBank(bank);
     emit project->showMessage(QCoreApplication::translate("ProjectFile", "New Sprite Bank Added"), 0);
     return true;
 }

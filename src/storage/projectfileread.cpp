@@ -427,6 +427,11 @@ bool unpack(Project* project, const EntryReader& read, QString* error)
     readScratchImage(project, read, &budget);
     if (!readBlockLists(project, arrays.blockLists, error, &budget))
         return false;
+    // The file numbers the placed sprites; the maps name them by key.
+    for (const QPointer<Map>& map : project->maps()) {
+        if (map)
+            map->nameSpritesByKey();
+    }
     return placeBlocks(project, error, &budget);
 }
 

@@ -159,38 +159,23 @@ public:
     // Move Sprite), in keys, applied as a tile set's side is: sprites removed,
     // brought back or moved back behind the sprite before them, the content
     // of the sprites the edit changed given back where they still show the
-    // other side's, every placed sprite and animation of the bank renumbered.
-    // A placed sprite of a removed sprite is dropped, as a delete does, and
-    // put back by the opposite apply.
+    // other side's, every animation of the bank renumbered. It writes no map:
+    // placed sprites name their sprites by key, and one of a removed sprite
+    // is hidden until the sprite is back.
     struct SpriteBankEdit
     {
-        struct Dropped
-        {
-            QUuid map;
-            int place = 0;
-            Map::PlacedSprite sprite;
-            quint32 key = 0;
-            // The map's origin then: a resize since moves where it goes back.
-            QPoint origin;
-        };
         struct Applied
         {
             QHash<quint32, QImage> removed;
             QList<ForcedCell> forced;
-            QList<Dropped> dropped;
             LeftFrom leftFrom;
             QList<quint32> orderFound;
             QList<quint32> orderLeft;
             QSet<quint32> foundAsLeft;
-            // Each map's placed sprites as it left them.
-            QHash<QUuid, QList<Map::PlacedSprite>> spritesLeft;
         };
 
         Numbering order;
         QHash<quint32, QImage> contents;
-        // The placed sprites the edit dropped, where they were when it was
-        // made, on the side it left.
-        QList<Dropped> madeDropped;
         std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
@@ -224,20 +209,9 @@ private:
         Numbering order;
         QImage sheet;
         QHash<QUuid, Animation::State> animations;
-        QHash<QUuid, QList<Map::PlacedSprite>> sprites;
     };
     SpriteBankCapture captureSpriteBank(SpriteBank* bank) const;
     void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced);
-    // Renumbers the placed single sprites of the bank (read through the
-    // numbering before the renumbering), drops those whose sprite is gone
-    // into `dropped` and puts back those of `putBack` whose sprite is there.
-    // The placed sprites an apply puts back: those the opposite apply
-    // dropped, each where it dropped it while the map's placed sprites are
-    // as it left them, else where the edit dropped it when made.
-    QList<SpriteBankEdit::Dropped> toPutBack(const SpriteBankEdit& replaced) const;
-    void placeSprites(const SpriteBank* bank, const std::vector<int>& renumbering, const std::vector<bool>& gone,
-                      const Numbering& numbering, const QList<SpriteBankEdit::Dropped>& putBack,
-                      QList<SpriteBankEdit::Dropped>* dropped);
 
     void trackTileSet(TileSet* tileSet);
     void tileSetStructureChanged(TileSet* tileSet, const QString& text);

@@ -21,22 +21,6 @@ QImage spriteRows(const QImage& sheet, int number)
     return sheet.copy(0, number * S, S, S);
 }
 
-// The placed sprites a map step's apply could not put back while their
-// sprite was gone come back with it, but for one put back already; returns
-// whether any came.
-bool putOwedBack(Map* map, const SpriteBank& bank, QList<Map::PlacedSprite>& sprites)
-{
-    bool changed = false;
-    for (const Map::OwedSprite& owed : map->takeOwedBack(bank)) {
-        if (std::any_of(sprites.cbegin(), sprites.cend(),
-                        [&](const Map::PlacedSprite& other) { return other.key == owed.sprite.key; }))
-            continue;
-        sprites.insert(std::clamp<qsizetype>(owed.place, 0, sprites.size()), owed.sprite);
-        changed = true;
-    }
-    return changed;
-}
-
 } // namespace
 
 void EditRecorder::trackSprites(SpriteBank* bank)
@@ -63,14 +47,6 @@ EditRecorder::SpriteBankCapture EditRecorder::captureSpriteBank(SpriteBank* bank
     for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
         if (animation)
             capture.animations.insert(animation->id(), animation->state());
-    }
-    if (_project) {
-        for (const QPointer<Map>& map : std::as_const(_project->maps())) {
-            if (!map || map->sprites().isEmpty())
-                continue;
-            map->keySprites();
-            capture.sprites.insert(map->id(), map->sprites());
-        }
     }
     return capture;
 }
@@ -118,19 +94,6 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
             for (const AnimationFrame::State& frame : it->frames)
                 forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
         }
-        for (auto it = captured.sprites.cbegin(); it != captured.sprites.cend(); ++it) {
-            const Map* map = _project ? _project->map(it.key()).data() : nullptr;
-            const QPoint origin = map ? map->origin() : QPoint();
-            for (int place = 0; place < it->size(); ++place) {
-                const Map::PlacedSprite& sprite = it->at(place);
-                if (sprite.bank != bank->id() || !sprite.animation.isNull() || sprite.sprite < 0
-                    || sprite.sprite >= before.order.size() || !gone[size_t(sprite.sprite)])
-                    continue;
-                after.applied->dropped.append(
-                    { it.key(), place, sprite, before.order.keys().at(sprite.sprite), origin });
-            }
-        }
-        after.madeDropped = after.applied->dropped;
     }
 
     auto apply = [recorder = QPointer<EditRecorder>(this), bank = QPointer<SpriteBank>(bank)](
@@ -143,8 +106,9 @@ void EditRecorder::spriteBankStructureChanged(SpriteBank* bank, const QString& t
 }
 
 // Only what the edit changed is put back, over the bank as it is now: sprites
-// added, deleted, moved or drawn since stay, and every placed sprite and
-// animation of the bank keeps showing its sprites.
+// added, deleted, moved or drawn since stay, and every animation of the bank
+// keeps showing its sprites. Placed sprites name their sprites by key: no map
+// changes.
 void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced)
 {
     const Numbering live = bank->numbering();
@@ -170,7 +134,6 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     applied.removed.clear();
     applied.leftFrom.clear();
     const QList<ForcedCell> previous = std::exchange(applied.forced, {});
-    applied.dropped.clear();
     const QList<quint32> keys = orderApplied(
         liveKeys, replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
         took.leftFrom, &applied.leftFrom, liveKeys == took.orderLeft ? &took.orderFound : nullptr);
@@ -233,14 +196,6 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
                 emit animation->contentChanged();
         }
         bank->restoreSprites(sheet, keys);
-        placeSprites(bank, renumbering, gone, live, toPutBack(replaced), &applied.dropped);
-    } else {
-        placeSprites(bank, {}, gone, live, toPutBack(replaced), &applied.dropped);
-    }
-    applied.spritesLeft.clear();
-    for (const QPointer<Map>& map : _project ? _project->maps() : Project::Maps()) {
-        if (map && !map->sprites().isEmpty())
-            applied.spritesLeft.insert(map->id(), map->sprites());
     }
     const quint32 first = keys.isEmpty() ? 0 : keys.first();
     for (ForcedCell& cell : forced)
@@ -258,104 +213,5 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
         if (animation && animation->showReturnedCells())
             emit animation->contentChanged();
-    }
-}
-
-// Over the lists the opposite apply left, its places are right; over others,
-// the edit's own: the lists are as the edit left them again once the steps
-// made since are undone, whatever an apply in between merged.
-QList<EditRecorder::SpriteBankEdit::Dropped> EditRecorder::toPutBack(const SpriteBankEdit& replaced) const
-{
-    QList<SpriteBankEdit::Dropped> back = replaced.applied->dropped;
-    if (replaced.madeDropped.isEmpty() || !_project)
-        return back;
-    QList<bool> used(replaced.madeDropped.size(), false);
-    for (SpriteBankEdit::Dropped& sprite : back) {
-        const Map* map = _project->maps().value(sprite.map);
-        const auto left = replaced.applied->spritesLeft.constFind(sprite.map);
-        if (map && left != replaced.applied->spritesLeft.cend() && map->sprites() == left.value())
-            continue;
-        for (qsizetype i = 0; i < replaced.madeDropped.size(); ++i) {
-            // The same placed sprite, by its key: a resize since may have
-            // moved it.
-            const SpriteBankEdit::Dropped& made = replaced.madeDropped.at(i);
-            if (used.at(i) || made.map != sprite.map || made.key != sprite.key
-                || made.sprite.key != sprite.sprite.key)
-                continue;
-            used[i] = true;
-            sprite.place = made.place;
-            break;
-        }
-    }
-    // Put back in the order of their places, each before the ones after it.
-    std::stable_sort(back.begin(), back.end(), [](const auto& a, const auto& b) { return a.place < b.place; });
-    return back;
-}
-
-// Each map's placed sprites change once: renumbered, those of a gone sprite
-// dropped, those the other side dropped put back where they still fit.
-void EditRecorder::placeSprites(const SpriteBank* bank, const std::vector<int>& renumbering,
-                                const std::vector<bool>& gone, const Numbering& numbering,
-                                const QList<SpriteBankEdit::Dropped>& putBack,
-                                QList<SpriteBankEdit::Dropped>* dropped)
-{
-    if (!_project)
-        return;
-    QHash<QUuid, QList<const SpriteBankEdit::Dropped*>> back;
-    for (const SpriteBankEdit::Dropped& sprite : putBack)
-        back[sprite.map].append(&sprite);
-    const int limit = int(renumbering.size());
-    // A copy: a listener of a map may change the project's table.
-    const Project::Maps maps = _project->maps();
-    for (const QPointer<Map>& map : maps) {
-        if (!map)
-            continue;
-        map->keySprites();
-        QList<Map::PlacedSprite> sprites;
-        sprites.reserve(map->sprites().size());
-        bool changed = false;
-        for (int place = 0; place < map->sprites().size(); ++place) {
-            Map::PlacedSprite sprite = map->sprites().at(place);
-            if (sprite.bank == bank->id() && sprite.animation.isNull() && sprite.sprite >= 0
-                && sprite.sprite < limit) {
-                if (gone[size_t(sprite.sprite)]) {
-                    dropped->append(
-                        { map->id(), place, sprite, keyOf(numbering, sprite.sprite), map->origin() });
-                    changed = true;
-                    continue;
-                }
-                const int number = renumbering[size_t(sprite.sprite)];
-                changed = changed || number != sprite.sprite;
-                sprite.sprite = number;
-            }
-            sprites.append(sprite);
-        }
-        const QRect onMap(QPoint(), map->tileMap() ? map->tileMap()->size() * TileMap::CellPixels : QSize());
-        for (const SpriteBankEdit::Dropped* sprite : back.value(map->id())) {
-            // Each comes back, also when an equal one stands there: two
-            // placed alike are two placed sprites. It goes where the cells
-            // it stood on lie now. One that cannot come back, its sprite
-            // gone or its cells cut away by a resize, stays owed: this
-            // apply keeps it as dropped, for the next one to put back.
-            // Taken away since by its own step's undo or redo, which could
-            // not reach it then: it stays away.
-            if (map->takeOwedAway(sprite->sprite, sprite->key))
-                continue;
-            const int number = bank->numberOf(sprite->key);
-            Map::PlacedSprite placed = sprite->sprite;
-            placed.sprite = number;
-            const QPoint moved = (map->origin() - sprite->origin) * TileMap::CellPixels;
-            placed.x += moved.x();
-            placed.y += moved.y();
-            if (number < 0 || !onMap.contains(placed.x, placed.y)) {
-                dropped->append(*sprite);
-                continue;
-            }
-            sprites.insert(std::clamp<qsizetype>(sprite->place, 0, sprites.size()), placed);
-            changed = true;
-        }
-        changed = putOwedBack(map, *bank, sprites) || changed;
-        if (changed)
-            map->restoreSprites(sprites);
     }
 }

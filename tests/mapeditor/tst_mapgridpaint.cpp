@@ -72,6 +72,7 @@ private slots:
     void spriteImageOfAnAnimation();
     void spriteOnScreen_data();
     void spriteOnScreen();
+    void placedSpriteFollowsItsSprite();
     void nothingWithoutAMapOrDisabled();
     void background_data();
     void background();
@@ -255,6 +256,43 @@ void TestMapGridPaint::spriteOnScreen()
     // A hidden sprite layer draws none.
     f->grid->setSpriteVisibility(false);
     QVERIFY(f->grid->grab().toImage().pixel(topLeft + QPoint(1, 1)) != sprite);
+}
+
+// A placed sprite shows its sprite wherever the bank moves it, and nothing
+// (and cannot be hit) while the sprite is deleted, until it is back.
+void TestMapGridPaint::placedSpriteFollowsItsSprite()
+{
+    auto f = shownFixture(QSize(10, 8));
+    QVERIFY(f);
+    const QPointer<SpriteBank> bank = makeBank(*f);
+    Map::PlacedSprite placed = Map::singleSprite(bank, bank->id(), 2);
+    placed.x = 12;
+    placed.y = 4;
+    f->map->sprites().append(placed);
+    const QPoint topLeft = f->grid->metrics().mapPixelToWidget(QPoint(12, 4));
+    const QRgb sprite = bank->renderSprite(2, 0, false, false, false).pixel(0, 0);
+    QVERIFY(bank->renderSprite(1, 0, false, false, false).pixel(0, 0) != sprite);
+    QCOMPARE(f->grid->grab().toImage().pixel(topLeft), sprite);
+
+    // The sprite before it deleted: it is sprite 1 now, and still shown.
+    bank->deleteSprite(1);
+    QCOMPARE(f->map->sprites().at(0), placed);
+    QCOMPARE(f->grid->grab().toImage().pixel(topLeft), sprite);
+    QCOMPARE(f->grid->spriteAt(QPoint(14, 6)), 0);
+
+    // Its own sprite deleted: the map keeps it, hidden.
+    const QImage sheet = bank->sheet();
+    const QList<quint32> keys = bank->numbering().keys();
+    bank->deleteSprite(1);
+    QCOMPARE(f->map->sprites().at(0), placed);
+    QVERIFY(f->grid->grab().toImage().pixel(topLeft) != sprite);
+    QCOMPARE(f->grid->spriteAt(QPoint(14, 6)), -1);
+    QVERIFY(f->grid->placedSpriteRect(placed).isEmpty());
+
+    // Back with its key, as an undo brings it.
+    bank->restoreSprites(sheet, keys);
+    QCOMPARE(f->grid->grab().toImage().pixel(topLeft), sprite);
+    QCOMPARE(f->grid->spriteAt(QPoint(14, 6)), 0);
 }
 
 void TestMapGridPaint::nothingWithoutAMapOrDisabled()

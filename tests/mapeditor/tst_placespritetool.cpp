@@ -43,11 +43,10 @@ QPointer<SpriteBank> makeBank(Fixture& f)
     return bank;
 }
 
+// A single sprite placed as the tool places it: named by key.
 Map::PlacedSprite placed(const SpriteBank* bank, int sprite, int x, int y)
 {
-    Map::PlacedSprite record;
-    record.bank = bank->id();
-    record.sprite = sprite;
+    Map::PlacedSprite record = Map::singleSprite(bank, bank->id(), sprite);
     record.x = x;
     record.y = y;
     return record;

@@ -52,20 +52,23 @@ enum Operation {
     CloneMap
 };
 
-Map::PlacedSprite placed(const QUuid& bank, int sprite, const QUuid& animation = QUuid())
+// A sprite placed on the map as the map editor places it: a single sprite by
+// key where its bank has one numbered so.
+Map::PlacedSprite placed(const Map* map, const QUuid& bank, int sprite, const QUuid& animation = QUuid())
 {
     Map::PlacedSprite p;
     p.bank = bank;
     p.animation = animation;
     p.sprite = sprite;
-    return p;
+    return map->namedByKey(p);
 }
 
+// The numbers the map's placed sprites show, -1 for one hidden.
 QList<int> spriteNumbers(const Map* map)
 {
     QList<int> numbers;
     for (const Map::PlacedSprite& p : map->sprites())
-        numbers << p.sprite;
+        numbers << map->spriteNumber(p);
     return numbers;
 }
 
@@ -91,9 +94,9 @@ private slots:
     void deleteTileSetAndBlocks();
     void deleteMapTakesItsLayers();
     void deleteSpriteBankLeavesPlacedSprites();
-    void spriteMoveRenumbers_data();
-    void spriteMoveRenumbers();
-    void spriteDeleteRenumbers();
+    void placedSpritesFollowAMove_data();
+    void placedSpritesFollowAMove();
+    void placedSpritesOfADeletedSpriteHide();
     void cloneMap();
     void cloneTileSet();
     void clonePalette();
@@ -390,13 +393,17 @@ void TestProject::deleteSpriteBankLeavesPlacedSprites()
     Project project;
     const QPointer<SpriteBank> bank = project.createSpriteBank(Quorvane::FourBit, "S", QUuid());
     const QPointer<Map> map = project.createMap("M", QUuid(), QSize(2, 2));
-    map->sprites() << placed(bank->id(), 0);
+    bank->addSprite();
+    map->sprites() << placed(map, bank->id(), 1);
+    QVERIFY(map->sprites().at(0).spriteKey != 0);
     QVERIFY(project.deleteSpriteBank(bank->id()));
     QVERIFY(bank.isNull());
     QCOMPARE(map->sprites().size(), 1);
+    // It keeps the number it showed, as the project file holds it.
+    QCOMPARE(spriteNumbers(map), QList<int>({ 1 }));
 }
 
-void TestProject::spriteMoveRenumbers_data()
+void TestProject::placedSpritesFollowAMove_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -408,7 +415,7 @@ void TestProject::spriteMoveRenumbers_data()
     QTest::newRow("neighbours") << 4 << 3 << QList<int> { 0, 2, 4, 3, 5, 6 };
 }
 
-void TestProject::spriteMoveRenumbers()
+void TestProject::placedSpritesFollowAMove()
 {
     QFETCH(int, from);
     QFETCH(int, to);
@@ -417,43 +424,80 @@ void TestProject::spriteMoveRenumbers()
     Project project;
     const QPointer<SpriteBank> bank = project.createSpriteBank(Quorvane::FourBit, "S", QUuid());
     const QPointer<SpriteBank> other = project.createSpriteBank(Quorvane::FourBit, "O", QUuid());
+    for (int i = 0; i < 6; ++i)
+        bank->addSprite();
     const QPointer<Map> first = project.createMap("A", QUuid(), QSize(2, 2));
     const QPointer<Map> second = project.createMap("B", QUuid(), QSize(2, 2));
     const QList<int> start { 0, 2, 3, 4, 5, 6 };
     for (int n : start)
-        first->sprites() << placed(bank->id(), n);
-    second->sprites() << placed(bank->id(), from) << placed(bank->id(), from, QUuid::createUuid())
-                      << placed(other->id(), from) << placed(bank->id(), -1);
+        first->sprites() << placed(first, bank->id(), n);
+    second->sprites() << placed(second, bank->id(), from)
+                      << placed(second, bank->id(), from, QUuid::createUuid())
+                      << placed(second, other->id(), from) << placed(second, bank->id(), -1);
+    const QList<Map::PlacedSprite> firstBefore = first->sprites();
+    const QList<Map::PlacedSprite> secondBefore = second->sprites();
 
+    // The placed sprites name their sprites by key: the move writes no map,
+    // and each shows the sprite it showed, numbered as it is now.
     emit bank->spriteMoved(from, to);
+    QVERIFY(Map::sameSprites(first->sprites(), firstBefore));
+    QVERIFY(Map::sameSprites(second->sprites(), secondBefore));
     QCOMPARE(spriteNumbers(first), numbers);
     QCOMPARE(spriteNumbers(second), QList<int>({ to, from, from, -1 }));
 }
 
-void TestProject::spriteDeleteRenumbers()
+void TestProject::placedSpritesOfADeletedSpriteHide()
 {
     Project project;
     const QPointer<SpriteBank> bank = project.createSpriteBank(Quorvane::FourBit, "S", QUuid());
     const QPointer<SpriteBank> other = project.createSpriteBank(Quorvane::FourBit, "O", QUuid());
     for (int i = 0; i < 5; ++i)
         bank->addSprite();
+    for (int i = 0; i < 6; ++i) {
+        QImage pixels(16, 16, QImage::Format_Indexed8);
+        pixels.fill(uint(i + 1));
+        bank->setImage(i, pixels);
+    }
     const QPointer<Map> first = project.createMap("A", QUuid(), QSize(2, 2));
     const QPointer<Map> second = project.createMap("B", QUuid(), QSize(2, 2));
     const QUuid animation = QUuid::createUuid();
     for (int n : { 0, 1, 2, 3, 4, 5, 3 })
-        first->sprites() << placed(bank->id(), n);
-    second->sprites() << placed(bank->id(), 3, animation) << placed(other->id(), 3) << placed(bank->id(), 3)
-                      << placed(bank->id(), 5, animation);
+        first->sprites() << placed(first, bank->id(), n);
+    second->sprites() << placed(second, bank->id(), 3, animation) << placed(second, other->id(), 3)
+                      << placed(second, bank->id(), 3) << placed(second, bank->id(), 5, animation);
+    const QList<Map::PlacedSprite> firstBefore = first->sprites();
+    const QList<Map::PlacedSprite> secondBefore = second->sprites();
+    const Numbering order = bank->numbering();
+    const QImage sheet = bank->sheet();
 
+    // The delete writes no map: the placed sprites of the deleted sprite are
+    // hidden, the others show their sprites under their new numbers.
     bank->deleteSprite(3);
-    QCOMPARE(spriteNumbers(first), QList<int>({ 0, 1, 2, 3, 4 }));
-    QCOMPARE(spriteNumbers(second), QList<int>({ 3, 3, 5 }));
-    QCOMPARE(second->sprites()[0].animation, animation);
-    QCOMPARE(second->sprites()[1].bank, other->id());
+    QVERIFY(Map::sameSprites(first->sprites(), firstBefore));
+    QVERIFY(Map::sameSprites(second->sprites(), secondBefore));
+    QCOMPARE(spriteNumbers(first), QList<int>({ 0, 1, 2, -1, 3, 4, -1 }));
+    QVERIFY(first->isHidden(first->sprites().at(3)));
+    QVERIFY(!first->isHidden(first->sprites().at(4)));
+    QVERIFY(bank->isHidden(order.keys().at(3)));
+    // Kept with its pixels (compared as bytes: the bank has no palette).
+    const QImage hidden = bank->hiddenSprite(order.keys().at(3));
+    QCOMPARE(hidden.size(), QSize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(hidden.constScanLine(y)), 16),
+                 QByteArray(reinterpret_cast<const char*>(sheet.constScanLine(3 * 16 + y)), 16));
+    // Placed animations and sprites of other banks keep their numbers.
+    QCOMPARE(spriteNumbers(second), QList<int>({ 3, 3, -1, 5 }));
 
-    // An index no bank reports renumbers nothing.
-    emit bank->spriteDeleted(-1);
-    QCOMPARE(spriteNumbers(first), QList<int>({ 0, 1, 2, 3, 4 }));
+    // An index the bank does not have deletes nothing.
+    bank->deleteSprite(-1);
+    QCOMPARE(spriteNumbers(first), QList<int>({ 0, 1, 2, -1, 3, 4, -1 }));
+
+    // The sprite back with its key, as an undo brings it: every placed sprite
+    // of it shows it again.
+    bank->restoreSprites(sheet, order.keys());
+    QVERIFY(!bank->isHidden(order.keys().at(3)));
+    QCOMPARE(spriteNumbers(first), QList<int>({ 0, 1, 2, 3, 4, 5, 3 }));
+    QCOMPARE(spriteNumbers(second), QList<int>({ 3, 3, 3, 5 }));
 }
 
 void TestProject::cloneMap()
@@ -473,7 +517,7 @@ void TestProject::cloneMap()
     }
     source->objectMap()->setCell(QPoint(1, 1), TileMap::TileData { 5, false, false, false, 0, true });
     source->addAnimation(AnimationProperties::State { QUuid::createUuid(), QRect(1, 1, 1, 1), 0, 0, 0 });
-    source->sprites() << placed(QUuid::createUuid(), 1);
+    source->sprites() << placed(source, QUuid::createUuid(), 1);
     source->gridVisible = true;
     source->tileTransparencyIndex = 4;
     source->objectMap()->visible = true;

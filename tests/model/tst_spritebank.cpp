@@ -131,6 +131,7 @@ class TestSpriteBank : public QObject
     Q_OBJECT
 
 private slots:
+    void numberOfFollowsTheKeys();
     void newBank()
     {
         SpriteBank bank(Quorvane::FourBit, nullptr);
@@ -954,6 +955,43 @@ private slots:
         QCOMPARE(bank.spriteCount(), existingRows / 16 + across * down);
     }
 };
+
+// A key's number is the place of its sprite now, through moves, deletes and
+// their undo; a deleted sprite's key has none and is kept hidden.
+void TestSpriteBank::numberOfFollowsTheKeys()
+{
+    SpriteBank bank(Quorvane::EightBit, nullptr);
+    for (int i = 1; i < 4; ++i)
+        bank.addSprite();
+    const QList<quint32> keys = bank.numbering().keys();
+    QCOMPARE(keys.size(), 4);
+    const auto numbers = [&] {
+        QList<int> result;
+        for (const quint32 key : keys)
+            result << bank.numberOf(key);
+        return result;
+    };
+    QCOMPARE(numbers(), QList<int>({ 0, 1, 2, 3 }));
+
+    emit bank.spriteMoved(0, 3);
+    QCOMPARE(numbers(), QList<int>({ 3, 0, 1, 2 }));
+    const QImage sheet = bank.sheet();
+    const QList<quint32> moved = bank.numbering().keys();
+
+    bank.deleteSprite(0);
+    QCOMPARE(numbers(), QList<int>({ 2, -1, 0, 1 }));
+    QVERIFY(bank.isHidden(keys.at(1)));
+    QVERIFY(!bank.isHidden(keys.at(0)));
+
+    bank.addSprite();
+    QCOMPARE(bank.numberOf(bank.numbering().keys().at(3)), 3);
+    QCOMPARE(numbers(), QList<int>({ 2, -1, 0, 1 }));
+
+    bank.restoreSprites(sheet, moved);
+    QCOMPARE(numbers(), QList<int>({ 3, 0, 1, 2 }));
+    QVERIFY(!bank.isHidden(keys.at(1)));
+    QVERIFY(bank.hiddenSprite(keys.at(1)).isNull());
+}
 
 QTEST_MAIN(TestSpriteBank)
 #include "tst_spritebank.moc"

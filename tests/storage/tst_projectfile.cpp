@@ -444,8 +444,18 @@ void TestProjectFile::roundTripKeepsTheModel()
     for (const QPointer<Map>& map : original->maps()) {
         const QPointer<Map> copy = loaded->map(map->id());
         QVERIFY(copy);
-        // The object layer is rebuilt from the placed blocks, not read.
-        QVERIFY(copy->state() == map->state());
+        // The object layer is rebuilt from the placed blocks, not read. The
+        // placed sprites name their sprites by the loaded bank's keys: they
+        // are compared by the numbers the file holds.
+        const auto numbered = [](const Map* owner) {
+            Map::State state = owner->state();
+            for (Map::PlacedSprite& sprite : state.sprites) {
+                sprite.sprite = owner->spriteNumber(sprite);
+                sprite.spriteKey = 0;
+            }
+            return state;
+        };
+        QVERIFY(numbered(copy) == numbered(map));
         QCOMPARE(copy->tileMap()->visible, map->tileMap()->visible);
         QCOMPARE(copy->objectMap()->visible, map->objectMap()->visible);
         QCOMPARE(copy->gridVisible, map->gridVisible);

@@ -170,6 +170,7 @@ private slots:
     void mapCells();
     void mapPlacements();
     void mapPlacedSprites();
+    void placedSpritesSavedByNumberNow();
 
     void blockListDefaults();
     void blockListNeverStopsTheLoad();
@@ -954,6 +955,59 @@ void TestProjectFileDocument::mapPlacedSprites()
     const QJsonArray written = ProjectFile::mapToJson(loaded.project->map(MapId)).value("sprites").toArray();
     QCOMPARE(written[2].toObject(), full);
     QCOMPARE(written[0].toObject().value("animation").toString(), idText(QUuid()));
+}
+
+// A placed sprite names its sprite by key; the file numbers it as the bank
+// numbers the sprite when saved, and holds none of a deleted sprite. A
+// number the bank has no sprite for is kept as read.
+void TestProjectFileDocument::placedSpritesSavedByNumberNow()
+{
+    Project project;
+    const QPointer<SpriteBank> bank = project.createSpriteBank(Quorvane::EightBit, "S", QUuid());
+    for (int i = 1; i < 4; ++i)
+        bank->addSprite();
+    const QPointer<Map> map = project.createMap("M", QUuid(), QSize(4, 4));
+    // As the reader reads them: by number.
+    for (const int number : { 1, 3, 9, -1 }) {
+        Map::PlacedSprite sprite;
+        sprite.bank = bank->id();
+        sprite.sprite = number;
+        if (number < 0)
+            sprite.animation = QUuid::createUuid();
+        map->sprites().append(sprite);
+    }
+    // As the reader does once every bank is read.
+    map->nameSpritesByKey();
+    const QList<quint32> keys = bank->numbering().keys();
+    QCOMPARE(map->sprites().at(0).spriteKey, keys.at(1));
+    QCOMPARE(map->sprites().at(1).spriteKey, keys.at(3));
+    QCOMPARE(map->sprites().at(2).spriteKey, 0u);
+    QCOMPARE(map->sprites().at(3).spriteKey, 0u);
+    const auto saved = [&map] {
+        QList<int> numbers;
+        for (const QJsonValue& sprite : ProjectFile::mapToJson(map).value("sprites").toArray())
+            numbers << sprite.toObject().value("sprite").toInt();
+        return numbers;
+    };
+    QCOMPARE(saved(), QList<int>({ 1, 3, 9, -1 }));
+
+    // Sprite 3 moved to the front: the map is not written, the file numbers
+    // its placed sprites as the bank does now.
+    const QList<Map::PlacedSprite> placed = map->sprites();
+    emit bank->spriteMoved(3, 0);
+    QVERIFY(Map::sameSprites(map->sprites(), placed));
+    QCOMPARE(saved(), QList<int>({ 2, 0, 9, -1 }));
+
+    // The sprite first placed deleted: its placed sprite is kept, hidden,
+    // and not saved; it is saved again once the sprite is back.
+    const QImage sheet = bank->sheet();
+    const QList<quint32> order = bank->numbering().keys();
+    bank->deleteSprite(2);
+    QVERIFY(Map::sameSprites(map->sprites(), placed));
+    QVERIFY(map->isHidden(map->sprites().at(0)));
+    QCOMPARE(saved(), QList<int>({ 0, 9, -1 }));
+    bank->restoreSprites(sheet, order);
+    QCOMPARE(saved(), QList<int>({ 2, 0, 9, -1 }));
 }
 
 void TestProjectFileDocument::blockListDefaults()

@@ -439,17 +439,34 @@ void TestEditRecorder::rescanAfterRecorderOrListIsGone()
 void TestEditRecorder::placedSpritesRestored_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("delete") << QStringLiteral("Delete Sprite");
-    QTest::newRow("move") << QStringLiteral("Move Sprite");
+    // The numbers the placed sprites of the first map and the second show
+    // after the edit, -1 for one hidden.
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("second");
+    QTest::newRow("delete") << QStringLiteral("Delete Sprite") << QList<int> { 0, -1, 1, 1, 0, 2 }
+                            << QList<int> { -1 };
+    QTest::newRow("move") << QStringLiteral("Move Sprite") << QList<int> { 2, 0, 1, 1, 0, 3 }
+                          << QList<int> { 0 };
+    QTest::newRow("add") << QStringLiteral("Add Sprite") << QList<int> { 0, 1, 1, 2, 0, 3 }
+                         << QList<int> { 1 };
+    QTest::newRow("copy") << QStringLiteral("Copy Sprite") << QList<int> { 0, 1, 1, 2, 0, 3 }
+                          << QList<int> { 1 };
+    QTest::newRow("clear") << QStringLiteral("Clear Sprite") << QList<int> { 0, 1, 1, 2, 0, 3 }
+                           << QList<int> { 1 };
 }
 
+// A sprite bank's structure edits, their undo and redo write no map: every
+// placed sprite names the same sprite by key throughout, and shows it under
+// its number of the moment, or nothing while it is deleted.
 void TestEditRecorder::placedSpritesRestored()
 {
     QFETCH(QString, text);
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, second);
     Fixture f;
     const QPointer<SpriteBank> otherBank
         = f.project->createSpriteBank(Quorvane::EightBit, QStringLiteral("o"), f.palette->id());
-    const QPointer<Map> second = f.project->createMap(QStringLiteral("n"), f.tiles->id(), QSize(2, 2));
+    const QPointer<Map> secondMap = f.project->createMap(QStringLiteral("n"), f.tiles->id(), QSize(2, 2));
     const QPointer<Map> untouched = f.project->createMap(QStringLiteral("u"), f.tiles->id(), QSize(2, 2));
     const auto place = [](Map* map, const QUuid& bank, int sprite, const QUuid& animation = {}) {
         Map::PlacedSprite placed;
@@ -458,7 +475,7 @@ void TestEditRecorder::placedSpritesRestored()
         placed.animation = animation;
         placed.x = 16 * int(map->sprites().size());
         placed.name = QStringLiteral("s%1").arg(sprite);
-        map->sprites().append(placed);
+        map->sprites().append(map->namedByKey(placed));
     };
     place(f.map, f.bank->id(), 0);
     place(f.map, f.bank->id(), 1);
@@ -466,45 +483,69 @@ void TestEditRecorder::placedSpritesRestored()
     place(f.map, f.bank->id(), 2);
     place(f.map, f.bank->id(), 0, f.animation->id());
     place(f.map, f.bank->id(), 3);
-    place(second, f.bank->id(), 1);
+    place(secondMap, f.bank->id(), 1);
     place(untouched, otherBank->id(), 1);
+    const auto numbers = [](const Map* map) {
+        QList<int> shown;
+        for (const Map::PlacedSprite& sprite : map->sprites())
+            shown << map->spriteNumber(sprite);
+        return shown;
+    };
+    const QList<int> firstBefore = numbers(f.map);
+    const QList<int> secondBefore = numbers(secondMap);
+    QCOMPARE(firstBefore, QList<int>({ 0, 1, 1, 2, 0, 3 }));
 
     const UndoTest::World before = UndoTest::capture(f.project.get(), f.tiles);
     QSignalSpy restored(f.map.data(), &Map::restored);
+    QSignalSpy secondRestored(secondMap.data(), &Map::restored);
     QSignalSpy untouchedRestored(untouched.data(), &Map::restored);
-    if (text == QStringLiteral("Delete Sprite")) {
-        f.spriteStructure(text, [&] { f.bank->deleteSprite(1); });
-        QCOMPARE(second->sprites().size(), 0);
-    } else {
-        // As the sprite editor moves sprite 0 to 2: 1 and 2 move up.
-        f.spriteStructure(text, [&] {
+    f.spriteStructure(text, [&] {
+        if (text == QStringLiteral("Delete Sprite")) {
+            f.bank->deleteSprite(1);
+        } else if (text == QStringLiteral("Add Sprite")) {
+            f.bank->addSprite();
+        } else if (text == QStringLiteral("Copy Sprite")) {
+            f.bank->setImage(1, f.bank->sprite(3));
+        } else if (text == QStringLiteral("Clear Sprite")) {
+            QImage blank = f.bank->sprite(2);
+            blank.fill(0);
+            f.bank->setImage(2, blank);
+        } else {
+            // As the sprite editor moves sprite 0 to 2: 1 and 2 move up.
             const QImage moved = f.bank->sprite(0);
             f.bank->setImage(0, f.bank->sprite(1));
             f.bank->setImage(1, f.bank->sprite(2));
             f.bank->setImage(2, moved);
             emit f.bank->spriteMoved(0, 2);
-        });
-        QCOMPARE(f.map->sprites().at(0).sprite, 2);
-        QCOMPARE(second->sprites().at(0).sprite, 0);
-    }
+        }
+    });
     const UndoTest::World after = UndoTest::capture(f.project.get(), f.tiles);
-    QVERIFY(before.maps != after.maps);
+    QVERIFY(before.maps == after.maps);
+    for (auto it = before.maps.cbegin(); it != before.maps.cend(); ++it)
+        QVERIFY(Map::sameSprites(it->sprites, after.maps.value(it.key()).sprites));
+    QCOMPARE(numbers(f.map), first);
+    QCOMPARE(numbers(secondMap), second);
     QUndoStack* stack = f.stack(BankOwner);
     QCOMPARE(UndoTest::texts(stack), QStringList { text });
 
     stack->undo();
     QVERIFY(UndoTest::capture(f.project.get(), f.tiles) == before);
-    QCOMPARE(restored.count(), 1);
-    QCOMPARE(untouchedRestored.count(), 0);
+    QCOMPARE(numbers(f.map), firstBefore);
+    QCOMPARE(numbers(secondMap), secondBefore);
     stack->redo();
     QVERIFY(UndoTest::capture(f.project.get(), f.tiles) == after);
-    QCOMPARE(restored.count(), 2);
+    QCOMPARE(numbers(f.map), first);
+    QCOMPARE(numbers(secondMap), second);
+    QCOMPARE(restored.count(), 0);
+    QCOMPARE(secondRestored.count(), 0);
+    QCOMPARE(untouchedRestored.count(), 0);
     QCOMPARE(f.total(), 1);
 
-    // A map deleted since the edit is skipped; the others still come back.
-    QVERIFY(f.project->deleteMap(second->id()));
+    // A map deleted since the edit changes nothing for the others.
+    QVERIFY(f.project->deleteMap(secondMap->id()));
     stack->undo();
-    QVERIFY(f.map->sprites() == before.maps.value(f.map->id()).sprites);
+    QVERIFY(Map::sameSprites(f.map->sprites(), before.maps.value(f.map->id()).sprites));
+    QCOMPARE(numbers(f.map), firstBefore);
 }
 
 // A Copy Sprite undone while the sprite was drawn on keeps the drawing; once

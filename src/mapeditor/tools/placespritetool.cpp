@@ -68,7 +68,8 @@ void PlaceSpriteTool::place(const QPoint& pixel)
     // right and bottom edges.
     if (!layer || !insideMapPixels(at, layer->size()))
         return;
-    Map::PlacedSprite sprite = gesture().sprite;
+    // The picker chose a number; the map names the sprite by key.
+    Map::PlacedSprite sprite = map->namedByKey(gesture().sprite);
     sprite.x = at.x();
     sprite.y = at.y();
     {

@@ -177,7 +177,7 @@ bool writeFixture(const QString& path)
     animated.animation = walk->id();
     animated.x = 40;
     animated.y = 30;
-    map->sprites() = { single, animated };
+    map->sprites() = { map->namedByKey(single), animated };
 
     project->setOpenDocuments({ blocks->id().toString(), bank->id().toString(), map->id().toString() });
     store.setFilePath(path);

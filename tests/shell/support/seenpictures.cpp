@@ -77,13 +77,16 @@ SeenPictures SeenPictures::of(const Project* project, const QString& document)
         addCells(seen, "tiles", map->tileMap(), tiles);
         addCells(seen, "objects", map->objectMap(), tiles);
         for (const Map::PlacedSprite& sprite : map->sprites()) {
+            // One of a deleted sprite is not seen.
+            if (map->isHidden(sprite))
+                continue;
             const QString place = QStringLiteral("sprite at %1,%2").arg(sprite.x).arg(sprite.y);
             if (!sprite.animation.isNull())
                 seen.add(place + " animation " + sprite.animation.toString(), QImage());
             else
                 seen.add(place,
-                         bank->renderSprite(sprite.sprite, sprite.paletteOffset, sprite.rotate, sprite.flip,
-                                            sprite.mirror));
+                         bank->renderSprite(map->spriteNumber(sprite), sprite.paletteOffset, sprite.rotate,
+                                            sprite.flip, sprite.mirror));
         }
     }
     return seen;

@@ -99,7 +99,7 @@ bool writeFixture(const QString& path)
             single.sprite = PlacedSprites.at(i);
             single.x = 16 + 20 * i;
             single.y = 8;
-            map->sprites().append(single);
+            map->sprites().append(map->namedByKey(single));
         }
         Map::PlacedSprite animated;
         animated.bank = bank->id();

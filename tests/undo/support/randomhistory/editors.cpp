@@ -88,13 +88,13 @@ void removeBlock(Map* map, const QRect& area)
 Map::PlacedSprite placedSprite(const SpriteBank* bank, const SpriteAnim* animation, int sprite,
                                const QPoint& at, int turns, int paletteOffset)
 {
-    Map::PlacedSprite placed;
-    placed.sprite = -1;
-    placed.bank = bank->id();
-    if (animation)
+    // A single sprite named by key, as the map editor places it.
+    Map::PlacedSprite placed = Map::singleSprite(bank, bank->id(), sprite);
+    if (animation) {
+        placed.sprite = -1;
+        placed.spriteKey = 0;
         placed.animation = animation->id();
-    else
-        placed.sprite = sprite;
+    }
     placed.x = at.x();
     placed.y = at.y();
     placed.rotate = turns & 1;

@@ -20,6 +20,8 @@ QString tilePictureText(const View& view, int picture)
 
 QString spritePictureText(const View& view, int picture)
 {
+    if (picture == HiddenPicture)
+        return QStringLiteral("nothing (its sprite deleted)");
     if (picture < 0)
         return QStringLiteral("nothing (sprite %1 past the bank)").arg(-1 - picture);
     for (int i = 0; i < view.spriteKeys.size(); ++i) {
@@ -45,9 +47,16 @@ bool samePlaced(const View& a, const PlacedView& x, const View& b, const PlacedV
     Map::PlacedSprite left = x.sprite;
     Map::PlacedSprite right = y.sprite;
     if (left.animation.isNull() && right.animation.isNull()) {
-        if (a.spritePicture(x.shown) != b.spritePicture(y.shown))
+        // One hidden shows nothing; it is the same only as one hidden of
+        // the same sprite.
+        if (x.hidden || y.hidden) {
+            if (x.hidden != y.hidden || x.shown.key != y.shown.key)
+                return false;
+        } else if (a.spritePicture(x.shown) != b.spritePicture(y.shown)) {
             return false;
+        }
         left.sprite = right.sprite = 0;
+        left.spriteKey = right.spriteKey = 0;
     }
     return left == right;
 }
@@ -281,16 +290,23 @@ QStringList pictureDifferences(const View& expected, const View& now,
         }
         if (!placementsAlike)
             out << QStringLiteral("%1 has other placed blocks").arg(nameOf(id));
-        bool spritesAlike = x.sprites.size() == y.sprites.size();
+        // A project saved and loaded again has no placed sprite of a deleted
+        // sprite: the file holds none.
+        QList<PlacedView> xSprites;
+        for (const PlacedView& placed : x.sprites) {
+            if (!(skipRelaid && placed.hidden))
+                xSprites.append(placed);
+        }
+        bool spritesAlike = xSprites.size() == y.sprites.size();
         int differing = -1;
-        for (int i = 0; spritesAlike && i < x.sprites.size(); ++i) {
-            spritesAlike = samePlaced(expected, x.sprites[i], now, y.sprites[i]);
+        for (int i = 0; spritesAlike && i < xSprites.size(); ++i) {
+            spritesAlike = samePlaced(expected, xSprites[i], now, y.sprites[i]);
             differing = i;
         }
         if (!spritesAlike) {
             QStringList was;
             QStringList is;
-            for (const PlacedView& placed : x.sprites)
+            for (const PlacedView& placed : xSprites)
                 was << placedText(expected, placed);
             for (const PlacedView& placed : y.sprites)
                 is << placedText(now, placed);

@@ -65,7 +65,9 @@ bool samePlaced(const QList<PlacedView>& a, const QList<PlacedView>& b)
     for (int i = 0; i < a.size(); ++i) {
         Map::PlacedSprite x = a[i].sprite;
         Map::PlacedSprite y = b[i].sprite;
+        // Which sprite: by the identity of what it shows.
         x.sprite = y.sprite = 0;
+        x.spriteKey = y.spriteKey = 0;
         if (x != y || !sameIdentity(&a[i].shown, &b[i].shown, false))
             return false;
     }

@@ -216,8 +216,6 @@ bool Run::reopen()
     _steps.clear();
     _undoneSinceEdit.clear();
     _owed.clear();
-    _owedAway.clear();
-    _owedBack.clear();
     _standIns.clear();
     _lostSteps = false;
     _placedBlockDeleted = false;

@@ -172,30 +172,6 @@ private:
     QHash<quint32, quint32> _successors;
     // Map cells owed a tile, with the stand-in that gives way to it.
     QHash<Place, QPair<QString, QString>> _owed;
-    // Placed sprites, by place, that a map step's undo or redo took away
-    // while a delete of their sprite had dropped them: they stay away when
-    // the delete's undo brings the sprite back.
-    QHash<Place, int> _owedAway;
-    // Placed sprites, by place, that a map step's undo or redo could not put
-    // back while their sprite was gone: they come back with the sprite, as
-    // no delete dropped them.
-    QHash<Place, int> _owedBack;
-    // A map step's undo or redo owes the removal of the placed sprites of a
-    // gone sprite it takes away, but for those its last one could not put
-    // back (owed back no longer), and no longer owes those it puts back;
-    // those of a gone sprite it could not put back it owes back. Returns
-    // how many of a gone sprite it could not put back.
-    int noteOwedAway(const Step& step, const Place& place, const QPair<QString, QString>& values, bool undo,
-                     const View& before);
-    // The placed sprites of a sprite the step adds or removes that its undo
-    // or redo puts back at the place: its own (`own`), but for those it left
-    // away before as owed away; while the place is as its last undo or redo
-    // left it, at least those that one took (`lastFound`), as an undo right
-    // after a redo of the step puts back what the redo took away, also
-    // those placed since the step was made. Those owed away now it leaves
-    // away, noted in `settledAway`; those owed back it brings back.
-    QString placedBack(const Place& place, const QString& own, const QString* lastFound,
-                       QHash<Place, int>& settledAway) const;
     // Map cells an undo or redo of a map step gave another tile for a tile
     // gone then, with the value naming the gone tile: a map step made while
     // the cell still shows that holds the gone tile there, and puts it back

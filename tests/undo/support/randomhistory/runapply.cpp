@@ -73,61 +73,6 @@ bool namesKeyOf(const QString& value, const Step& step)
 
 } // namespace
 
-int Run::noteOwedAway(const Step& step, const Place& place, const QPair<QString, QString>& values, bool undo,
-                      const View& before)
-{
-    if (place.kind != PlacedSprite || namesKeyOf(place.item, step))
-        return 0;
-    const int left = placedCount(undo ? values.second : values.first);
-    const int wanted = placedCount(undo ? values.first : values.second);
-    const bool gone = namesGone(place.item, before);
-    const auto settle = [&place](QHash<Place, int>& notes, int most) {
-        const auto owed = notes.find(place);
-        const int settled = owed == notes.end() ? 0 : std::min(*owed, most);
-        if (owed != notes.end() && (*owed -= settled) <= 0)
-            notes.erase(owed);
-        return settled;
-    };
-    if (wanted < left) {
-        // Less those its last one could not put back: no delete dropped
-        // them, and they are owed back no longer.
-        const int unreached = step.owedIn.value(place);
-        settle(_owedBack, std::min(unreached, left - wanted));
-        const int away = left - wanted - unreached;
-        if (gone && away > 0)
-            _owedAway[place] += away;
-        return 0;
-    }
-    // Those owed away that it puts back the delete's undo brings back.
-    const int settled = settle(_owedAway, wanted - left);
-    const int unreached = gone ? wanted - left - settled : 0;
-    if (unreached > 0)
-        _owedBack[place] += unreached;
-    return unreached;
-}
-
-QString Run::placedBack(const Place& place, const QString& own, const QString* lastFound,
-                        QHash<Place, int>& settledAway) const
-{
-    const int ownCount = std::max(0, placedCount(own) - settledAway.value(place));
-    // What its last undo or redo took, or its own when it was never applied.
-    const int took = lastFound ? placedCount(*lastFound) : ownCount;
-    int count = std::max(ownCount, took);
-    const bool back = !namesGone(place.item, _now);
-    const auto owedAway = _owedAway.constFind(place);
-    int settled = 0;
-    if (owedAway != _owedAway.cend() && back) {
-        settled = std::min(count, *owedAway);
-        count -= settled;
-        settledAway[place] += settled;
-    }
-    // Besides what it took, those owed back come back with the sprite: no
-    // delete took them. Its own already count those there when it was made.
-    if (back)
-        count = std::max(count, took - settled + _owedBack.value(place));
-    return placedCountText(count);
-}
-
 bool Run::excused(const Step& step, const Change& change, const View& before, const View& after) const
 {
     if (change.tileKeys.intersects(step.tileKeys) || change.spriteKeys.intersects(step.spriteKeys))
@@ -257,12 +202,8 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             && placeValue(before, it.key(), _nameOf) == resolved(it->first, before))
             paid.insert(it.key(), it.value());
     }
-    QHash<Place, int> owedIn;
-    QHash<Place, int> settledAway = step.settledAway;
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const Place& place = it.key();
-        if (const int unreached = noteOwedAway(step, place, it.value(), undo, before))
-            owedIn.insert(place, unreached);
         if (firstChanged && !firstChanged->contains(place))
             continue;
         QString left = undo ? it.value().second : it.value().first;
@@ -282,14 +223,11 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
         // An order still exactly as the step's last undo or redo left it
         // gets back the order that apply found, so that the two make a
         // pair that changes nothing, even where the order is also as the
-        // step itself left it. The placed sprites of a sprite the step adds
-        // or removes: placedBack.
+        // step itself left it.
         const auto last = step.lastApplied.constFind(place);
         const bool asLastLeft
             = last != step.lastApplied.cend() && last->second == placeValue(before, place, _nameOf);
-        if (place.kind == PlacedSprite && namesKeyOf(place.item, step) && !(firstChanged && pairStart))
-            wanted = placedBack(place, wanted, asLastLeft ? &last->first : nullptr, settledAway);
-        else if (asLastLeft)
+        if (asLastLeft)
             wanted = last->first;
         // So does a cell the last undo or redo took away, while the map
         // keeps the size it left; one that showed another tile for a
@@ -334,21 +272,16 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             continue;
         // What names a tile or sprite deleted since cannot come back: the
         // place is left alone, as one changed since; a cell a resize
-        // brings back shows what it can.
-        if (was == left && (namesGone(wanted, _now) || namesGone(place.item, _now, &step))) {
+        // brings back shows what it can. A placed sprite names its sprite
+        // by key: the map's step puts it back, hidden while the sprite is
+        // deleted.
+        if (was == left && place.kind != PlacedSprite
+            && (namesGone(wanted, _now) || namesGone(place.item, _now, &step))) {
             _conflicted = true;
             if (is != was && !was.isEmpty() && !showsPlacedFrame(place, is))
                 return fail(QStringLiteral("exact"),
                             QStringLiteral("%1 changed %2 from %3 to %4, though what it found is gone")
                                 .arg(what, describe(place), shown(was), shown(is)));
-            continue;
-        }
-        // A placed sprite of a sprite the step takes out goes with it;
-        // the step's undo brings back only those its last redo took,
-        // and one removed from the map in between is no longer there
-        // to take: that it stays away is what the pairs ask.
-        if (place.kind == PlacedSprite && was == left && is == was && namesKeyOf(place.item, step)) {
-            _conflicted = true;
             continue;
         }
         // A block edit's map cells are its placements drawn again: where
@@ -408,23 +341,10 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
                                        "(the step left %5)")
                             .arg(what, describe(place), shown(was), shown(is), shown(left)));
     }
-    // The placed sprites whose sprite is back are owed away no more.
-    _owedAway.removeIf([&](const auto& owed) { return !namesGone(owed.key().item, _now); });
-    // Those owed back come back with their sprite: the steps that could not
-    // put them back owe them no longer, and a delete may drop them again.
-    _owedBack.removeIf([&](const auto& owed) {
-        if (namesGone(owed.key().item, _now))
-            return false;
-        for (Step& other : _steps)
-            other.owedIn.remove(owed.key());
-        return true;
-    });
     if (step.onMap)
         noteStandIns(step, undo, before);
     Step& stored = _steps[command];
     stored.paid = paid;
-    stored.owedIn = owedIn;
-    stored.settledAway = settledAway;
     stored.leftAsFound.clear();
     stored.takenAway.clear();
     stored.sizeLeft.clear();
@@ -449,8 +369,7 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             stored.takenAway.insert(it.key(), !own.isEmpty() && resolved(own, before) == was ? own : was);
         if (it.key().kind == MapSize)
             stored.sizeLeft.insert(it.key().document, is);
-        if (it.key().kind == TileOrder || it.key().kind == SpriteOrder
-            || (it.key().kind == PlacedSprite && namesKeyOf(it.key().item, step)))
+        if (it.key().kind == TileOrder || it.key().kind == SpriteOrder)
             stored.lastApplied.insert(it.key(), qMakePair(was, is));
     }
     return true;

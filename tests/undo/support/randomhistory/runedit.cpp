@@ -24,7 +24,7 @@ QString placedSpriteText(const Map* map, const QString& what, int index, const M
 {
     return QStringLiteral("%1: %2 (%3 at (%4,%5))")
         .arg(map->name(), what.arg(index),
-             placed.animation.isNull() ? QStringLiteral("sprite %1").arg(placed.sprite)
+             placed.animation.isNull() ? QStringLiteral("sprite %1").arg(map->spriteNumber(placed))
                                        : QStringLiteral("animation"))
         .arg(placed.x)
         .arg(placed.y);

@@ -32,16 +32,8 @@ struct Step
     // The map cells its last undo or redo gave the tile owed there (what it
     // shows, and the stand-in the step put back).
     QHash<Place, QPair<QString, QString>> paid;
-    // The tile and sprite orders, and the placed sprites of a sprite it
-    // adds or removes, its last undo or redo found and left.
+    // The tile and sprite orders its last undo or redo found and left.
     QHash<Place, QPair<QString, QString>> lastApplied;
-    // The placed sprites of a gone sprite its last undo or redo could not
-    // put back, by place: the next one that takes them away owes nothing.
-    QHash<Place, int> owedIn;
-    // How many placed sprites of a sprite it adds or removes its undo or
-    // redo left away, by place, as they were owed away: they are no longer
-    // its own to put back.
-    QHash<Place, int> settledAway;
     // The placed sprites its last undo or redo dropped, by place, as its
     // resize left them off the map, with what the place showed before and
     // after: the next one, the place still as left, takes that back, as an

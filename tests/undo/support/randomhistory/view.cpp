@@ -175,16 +175,25 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
             const bool second = bank2 && sprite.bank == documents.bank2;
             const QList<quint32>& bankKeys = second ? view.spriteKeys2 : view.spriteKeys;
             const QList<int>& bankPictures = second ? spritePictures2 : spritePictures;
-            if (sprite.animation.isNull()) {
-                placed.shown = shownCell(sprite.sprite, bankKeys);
-                placed.shown.picture
-                    = placed.shown.inRange ? bankPictures[sprite.sprite] : -1 - sprite.sprite;
+            const SpriteBank* own = project->spriteBank(sprite.bank);
+            if (sprite.animation.isNull() && Map::isHidden(sprite, own)) {
+                // Named by the key of its deleted sprite, which no picture
+                // shows.
+                placed.hidden = true;
+                placed.shown.visible = true;
+                placed.shown.key = sprite.spriteKey;
+                placed.shown.number = -1;
+                placed.shown.picture = HiddenPicture;
+            } else if (sprite.animation.isNull()) {
+                const int number = Map::spriteNumber(sprite, own);
+                placed.shown = shownCell(number, bankKeys);
+                placed.shown.picture = placed.shown.inRange ? bankPictures[number] : -1 - number;
                 if (!placed.shown.inRange)
                     view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) names sprite %4 of %5")
                                            .arg(nameOf(id))
                                            .arg(sprite.x)
                                            .arg(sprite.y)
-                                           .arg(sprite.sprite)
+                                           .arg(number)
                                            .arg(bankKeys.size());
             } else if ((!bank || !bank->animations().value(sprite.animation)) && !settings.wide) {
                 // A wide run deletes animations, as the sprite editor does:

@@ -33,6 +33,9 @@ class PictureIds;
 // stand for it there once every step is undone.
 constexpr int kAnyPicture = -0x40000000;
 
+// The picture of a placed sprite whose sprite is deleted (PlacedView::hidden).
+constexpr int HiddenPicture = -0x7fffffff;
+
 struct CellView
 {
     bool visible = false;
@@ -57,6 +60,9 @@ struct PlacedView
 {
     Map::PlacedSprite sprite;
     CellView shown; // for a single sprite: which sprite
+    // A single sprite of a sprite deleted from its bank: the map keeps it,
+    // naming the sprite by key, but neither draws nor saves it.
+    bool hidden = false;
 };
 
 struct MapView
