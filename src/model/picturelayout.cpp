@@ -532,28 +532,21 @@ Found jpeg(QByteArrayView bytes)
 // Icon or cursor: the first entry of the directory, a PNG or a DIB. The
 // reader decodes a PNG at the PNG's own size, whatever the directory says;
 // a DIB at the directory's size, the header's where the directory says 0,
-// its pixels followed, up to 8 bits a pixel, by a one-bit mask.
+// its pixels followed, up to 8 bits a pixel, by a one-bit mask. The entry's
+// reserved byte, planes and stored size the reader, told the format, reads
+// not at all, but for the bytes it takes of a PNG.
 Found icon(QByteArrayView bytes)
 {
     constexpr qint64 Directory = 6, Entry = 16, DibHeader = 40;
     if (!has(bytes, 0, Directory + Entry))
         return cutShort();
-    const bool cursor = le16(bytes, 2) == 2;
     const int entryWidth = u8(bytes, Directory);
     const int entryHeight = u8(bytes, Directory + 1);
-    const quint16 entryPlanes = le16(bytes, Directory + 4);
     const quint16 entryBits = le16(bytes, Directory + 6);
     const quint32 stored = le32(bytes, Directory + 8);
     const qint64 offset = le32(bytes, Directory + 12);
     if (le16(bytes, 4) == 0)
         return Found();
-    // An entry the reader would not take for an icon when it looks at the
-    // content: told the format, it reads the entry all the same, past every
-    // check of its own, into a picture of its own.
-    if (u8(bytes, Directory + 3) != 0 || (entryPlanes > 1 && !cursor) || (entryBits > 32 && !cursor)
-        || stored < 40)
-        return misread();
-
     if (startsWith(bytes, offset, PngSignature)) {
         // The reader reads only the bytes the directory gives the entry.
         const qint64 end = std::min<qint64>(bytes.size(), offset + stored);

@@ -78,9 +78,8 @@ public:
     bool skipsPixels() const { return _skipsPixels; }
     // False for a kind of file the reader reads into other pixels than the
     // file holds (an X10 bitmap, an X bitmap with a value that is not hex,
-    // an icon bitmap whose colour count it takes as negative, an icon entry
-    // it would not take for one, a 16-bit colour PNG with a transparent
-    // colour, alone or in an icon).
+    // an icon bitmap whose colour count it takes as negative, a 16-bit
+    // colour PNG with a transparent colour, alone or in an icon).
     bool readable() const { return _readable; }
     // The part of the picture the file gives where the reader fills the
     // rest from memory: a GIF's first frame with its own colour table, on a

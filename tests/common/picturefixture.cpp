@@ -637,6 +637,7 @@ QList<PictureFixture> pictureFixtures()
     const QByteArray png48 = pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"),
                                           "tRNS", QByteArray("\1\1\2\2\3\3", 6));
     using PictureForms::withIconEntryField;
+    const QByteArray iconBitmap24 = iconBitmap(24, 0, {}, bgrLines(indexed), {});
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
@@ -703,6 +704,18 @@ QList<PictureFixture> pictureFixtures()
                 indexed),
         imports("BMP, 1-bit, its last line's padding missing",
                 bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }).chopped(2), oneBit),
+        // Fields of the entry that the reader, told the format, does not
+        // read: it reads the bitmap or the PNG as any other.
+        imports("icon, its entry's reserved byte set, a 24-bit bitmap",
+                withIconEntryField(iconBitmap24, 3, 1, 1), indexed),
+        imports("icon whose entry has two planes, a 24-bit bitmap", withIconEntryField(iconBitmap24, 4, 2, 2),
+                indexed),
+        imports("icon whose entry has 33 bits a pixel, a 24-bit bitmap",
+                withIconEntryField(iconBitmap24, 6, 2, 33), indexed),
+        imports("icon whose entry is stored in 39 bytes, a 24-bit bitmap",
+                withIconEntryField(iconBitmap24, 8, 4, 39), indexed),
+        imports("icon, its entry's reserved byte set, holding a PNG",
+                withIconEntryField(iconHolding(png, Side), 3, 1, 1), indexed),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
