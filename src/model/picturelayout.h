@@ -29,8 +29,9 @@ public:
     // given (0 where the file gives none); a one-bit picture whose first
     // colour is the darker with every bit flipped and the two colours
     // swapped (`flipped`), as the reader turns it. Hex: a byte written as
-    // 0x.. for every eight pixels of every line of a picture of `size`, as
-    // an X bitmap does, the bytes `values`, in `format` with `colours`.
+    // 0x.. or 0X.. for every eight pixels of every line of a picture of
+    // `size`, as an X bitmap does, the bytes `values`, in `format` with
+    // `colours`.
     struct Pixels
     {
         enum Form { None, Raw, Hex };

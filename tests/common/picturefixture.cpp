@@ -638,6 +638,15 @@ QList<PictureFixture> pictureFixtures()
                                           "tRNS", QByteArray("\1\1\2\2\3\3", 6));
     using PictureForms::withIconEntryField;
     const QByteArray iconBitmap24 = iconBitmap(24, 0, {}, bgrLines(indexed), {});
+    // Values written 0X, as C takes them too.
+    const QByteArray capitalX = QByteArray(bitmap).replace("0x", "0X");
+    QByteArray bothCases = bitmap;
+    bool capital = false;
+    for (qsizetype at = bothCases.indexOf("0x"); at >= 0; at = bothCases.indexOf("0x", at + 2)) {
+        if (capital)
+            bothCases[at + 1] = 'X';
+        capital = !capital;
+    }
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
@@ -716,6 +725,8 @@ QList<PictureFixture> pictureFixtures()
                 withIconEntryField(iconBitmap24, 8, 4, 39), indexed),
         imports("icon, its entry's reserved byte set, holding a PNG",
                 withIconEntryField(iconHolding(png, Side), 3, 1, 1), indexed),
+        imports("XBM written with 0X", capitalX, bitmapPixels),
+        imports("XBM written with 0x and 0X in turn", bothCases, bitmapPixels),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
@@ -733,6 +744,7 @@ QList<PictureFixture> pictureFixtures()
         refused("BMP, run-length, a move past the last line, cut", bmpMovingPastTheTop(), PictureFixture::CutShort),
         refused("GIF, an empty block hiding a cut frame", gifHidingAFrame(), PictureFixture::CutShort),
         cutShort("XBM opening with a comment, cut in its bits", commented, 40),
+        cutShort("XBM written with 0X, cut in its bits", capitalX, 40),
         cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
         refused("PGM of its first two bytes", "P5", PictureFixture::CutShort),
         // Under the limit at the 32 bits a pixel grey counts for, over it at

@@ -125,6 +125,16 @@ std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
     return { bytes, picture.convertToFormat(QImage::Format_ARGB32) };
 }
 
+// The X bitmap with the x of some of its 0x written as capitals, as C
+// takes them too, the others left.
+QByteArray withSomeCapitalXs(QByteArray bytes, QRandomGenerator& random)
+{
+    for (qsizetype at = bytes.indexOf("0x"); at >= 0; at = bytes.indexOf("0x", at + 2))
+        if (random.bounded(2))
+            bytes[at + 1] = 'X';
+    return bytes;
+}
+
 QByteArray jpeg(const QImage& picture, bool progressive)
 {
     QByteArray bytes;
@@ -160,6 +170,8 @@ private slots:
     void xbmReadsAsItsValuesOrNotAtAll();
     void xbmSizeComesFromItsHeader_data();
     void xbmSizeComesFromItsHeader();
+    void xbmTakesValuesWrittenEitherWay_data();
+    void xbmTakesValuesWrittenEitherWay();
     void bmpLastLineNeedsNoPadding_data();
     void bmpLastLineNeedsNoPadding();
 
@@ -415,21 +427,28 @@ void TestPictureReader::samePixelsWhateverTheMemoryHeld()
 void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll_data()
 {
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("seed 1") << 1u;
-    QTest::newRow("seed 2") << 2u;
+    QTest::addColumn<bool>("capitals"); // some values written 0X
+    QTest::newRow("seed 1") << 1u << false;
+    QTest::newRow("seed 2") << 2u << false;
+    QTest::newRow("seed 3, some values written 0X") << 3u << true;
+    QTest::newRow("seed 4, some values written 0X") << 4u << true;
 }
 
-// Seeded random X bitmaps: each imports with exactly the pixels its values
-// give or not at all, and whenever the reader reads it right, it imports.
+// Seeded random X bitmaps, some with values written 0X: each imports with
+// exactly the pixels its values give or not at all, and whenever the
+// reader reads it right, it imports.
 void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll()
 {
     QFETCH(quint32, seed);
+    QFETCH(bool, capitals);
     QRandomGenerator random(seed);
+    QRandomGenerator capitalRandom(seed);
     const QString file = _dir.filePath(QStringLiteral("random.xbm"));
     int imported = 0;
     constexpr int Cases = 200;
     for (int i = 0; i < Cases; ++i) {
-        const auto [bytes, pixels] = randomXbm(random);
+        const auto [written, pixels] = randomXbm(random);
+        const QByteArray bytes = capitals ? withSomeCapitalXs(written, capitalRandom) : written;
         QVERIFY(writeBytes(file, bytes));
         PictureReader reader(file);
         const QImage picture = reader.read();
@@ -471,6 +490,48 @@ void TestPictureReader::xbmSizeComesFromItsHeader()
     QFETCH(QSize, size);
     QCOMPARE(PictureLayout::of(bytes).decodedSize(), size);
     QCOMPARE(PictureLayout::of(bytes, QSize(3, 2)).decodedSize(), size);
+}
+
+void TestPictureReader::xbmTakesValuesWrittenEitherWay_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("prefixes"); // of the values in turn
+    for (const QSize& size : { QSize(8, 1), QSize(16, 1), QSize(24, 3), QSize(40, 5) }) {
+        for (const QByteArray& prefixes : { QByteArray("x"), QByteArray("X"), QByteArray("xX"), QByteArray("Xx") })
+            QTest::addRow("%d x %d, 0%s", size.width(), size.height(), prefixes.constData()) << size << prefixes;
+    }
+}
+
+// An X bitmap's values are taken written 0x or 0X, as C takes them, from
+// its first to the last, which ends the array without a separator.
+void TestPictureReader::xbmTakesValuesWrittenEitherWay()
+{
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, prefixes);
+    QImage expected(size, QImage::Format_MonoLSB);
+    expected.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    QByteArray bytes = QStringLiteral("#define v_width %1\n#define v_height %2\nstatic unsigned char v_bits[] = {")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .toLatin1();
+    int count = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width() / 8; ++x, ++count) {
+            const uchar value = uchar(count * 37 + 11);
+            expected.scanLine(y)[x] = value;
+            bytes += (count ? ", 0" : "0") + prefixes.mid(count % prefixes.size(), 1)
+                + QByteArray::number(value, 16).rightJustified(2, '0');
+        }
+    }
+    bytes += "};\n";
+    const QString file = _dir.filePath(QStringLiteral("either.xbm"));
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    const QString difference = pixelDifference(expected.convertToFormat(QImage::Format_ARGB32), picture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestPictureReader::bmpLastLineNeedsNoPadding_data()
