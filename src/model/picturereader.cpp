@@ -306,7 +306,9 @@ PictureReader::PictureReader(const QString& fileName)
         }
         _readFormat = PictureLimit::headerFormat(_reader);
         // A header that names no format (an X pixmap's of many colours)
-        // gets the one most such pictures decode to.
+        // gets the one most such pictures decode to: one of them is read
+        // once, into it, rather than once into a picture the reader
+        // allocates and again into one of that picture's format.
         if (_readFormat == QImage::Format_Invalid)
             _readFormat = QImage::Format_RGB32;
     }
