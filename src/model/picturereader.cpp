@@ -295,7 +295,7 @@ PictureReader::PictureReader(const QString& fileName)
         _refusal = CutShort;
         _message = tr("The image %1 is cut short: the file ends before all of its pixels.")
                        .arg(QDir::toNativeSeparators(fileName));
-    } else if (!made) {
+    } else if (!made && !_allocatesItself) {
         // The exact format the reader decodes to, for a picture it may
         // write into rather than allocate.
         if (!_png.isEmpty()) {
@@ -367,7 +367,11 @@ QImage PictureReader::read()
     const bool marksOnly = _wholeLines && !_clearFirst;
     const uchar fill = _clearFirst ? 0 : fillFor(_readFormat);
     const Mark mark = markFor(_readFormat);
-    QImage picture = marksOnly ? marked(_size, _readFormat, mark) : prepared(_size, _readFormat, fill);
+    // A reader that always allocates its picture itself is given none: it
+    // would never write into one, which would only cost its pages.
+    QImage picture;
+    if (!_allocatesItself)
+        picture = marksOnly ? marked(_size, _readFormat, mark) : prepared(_size, _readFormat, fill);
     if (_clearFirst && picture.isNull())
         return QImage();
     const uchar* given = picture.constBits();
