@@ -30,7 +30,7 @@ public:
     // colour is the darker with every bit flipped and the two colours
     // swapped (`flipped`), as the reader turns it. Hex: a byte written as
     // 0x.. or 0X.. for every eight pixels of every line of a picture of
-    // `size`, as an X bitmap does, the bytes `values`, in `format` with
+    // `size`, as an X bitmap does, the `picture` they make, in `format` with
     // `colours`.
     struct Pixels
     {
@@ -47,7 +47,7 @@ public:
         QList<QRgb> colours;
         int dotsPerMeterX = 0;
         int dotsPerMeterY = 0;
-        QByteArray values;
+        QImage picture;
     };
 
     // The format as the reader finds it from the first bytes.

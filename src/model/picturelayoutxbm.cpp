@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -215,6 +216,21 @@ qint64 hexValues(QByteArrayView body, char* value, qint64 needed, bool* allHex)
     return count;
 }
 
+// The picture's lines, `lineBytes` each, as they were taken one after
+// another from its first byte, each moved to its place, the last first,
+// and the bytes after it cleared.
+void spreadLines(QImage& picture, qsizetype lineBytes)
+{
+    uchar* bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    for (int y = picture.height() - 1; y >= 0; --y) {
+        uchar* line = bits + y * bytesPerLine;
+        if (bytesPerLine != lineBytes)
+            std::memmove(line, bits + y * lineBytes, size_t(lineBytes));
+        std::memset(line + lineBytes, 0, size_t(bytesPerLine - lineBytes));
+    }
+}
+
 // XBM: one byte written as 0x.. or 0X.. for every eight pixels of a line,
 // every line, in the array the declaration opens, its comments passed over.
 // The reader takes the 16-bit words of an X10 bitmap a byte each, from
@@ -259,19 +275,26 @@ PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
     } else if (const qint64 close = body.indexOf('}'); close >= 0) {
         body = body.first(close + 1);
     }
-    QByteArray values(needed, Qt::Uninitialized);
+    // The values are taken straight into the picture they make, one line's
+    // after another's, then moved apart to its lines.
+    QImage picture(size, QImage::Format_MonoLSB);
+    if (picture.isNull() || picture.depth() != 1)
+        return found;
     bool allHex = true;
-    found._whole = hexValues(body, values.data(), needed, &allHex) >= needed;
+    found._whole = hexValues(body, reinterpret_cast<char*>(picture.bits()), needed, &allHex) >= needed;
     if (!allHex) {
         found._readable = false;
     } else if (found._whole) {
+        spreadLines(picture, (size.width() + 7) / 8);
+        // A set bit is black, as the reader's table has it.
+        const QList<QRgb> colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
+        picture.setColorTable(colours);
         found._pixels.form = Pixels::Hex;
         found._pixels.bits = 1;
         found._pixels.size = size;
         found._pixels.format = QImage::Format_MonoLSB;
-        // A set bit is black, as the reader's table has it.
-        found._pixels.colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
-        found._pixels.values = values;
+        found._pixels.colours = colours;
+        found._pixels.picture = picture;
     }
     return found;
 }

@@ -355,8 +355,13 @@ QImage PictureReader::read()
         // its mapping, page after page.
         return RawPicture::read(&_file, _pixels);
     }
-    if (_pixels.form != PictureLayout::Pixels::None)
-        return RawPicture::of(_bytes, _pixels);
+    if (_pixels.form != PictureLayout::Pixels::None) {
+        const QImage picture = RawPicture::of(_bytes, _pixels);
+        // An X bitmap's picture, made with its layout, is let go here, so
+        // that the caller's is its only copy and changes without another.
+        _pixels.picture = QImage();
+        return picture;
+    }
     // Most readers write into a picture of the size and format they decode
     // to when they are given one. Some leave pixels unset, damaged files or
     // not; those are found as the fill, and only then is the file read
