@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+class QIODevice;
+
 // What a picture file's own structure says before a pixel is decoded: its
 // format, found from its content as the image reader finds it; the size and
 // format the reader decodes its first picture into where the size the
@@ -61,8 +63,18 @@ public:
     // bytes: the whole file. announced: the size the reader's header gives,
     // taken for an X bitmap whose header is not one followed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());
+    // The same read from a device that gives the whole file, a window at a
+    // time, so that a large file is neither held in memory nor mapped for
+    // its layout. An X bitmap, an icon of a PNG entry and content that may
+    // be an X bitmap need all of the file's bytes at once, and say only
+    // that (needsWholeFile).
+    static PictureLayout of(QIODevice* device);
 
     Kind kind() const { return _kind; }
+    // True for a layout read from a device that needs the whole file in
+    // memory: it tells nothing more, and the layout of the file's bytes
+    // must be found.
+    bool needsWholeFile() const { return _needsWhole; }
     // The size and format the reader decodes to, from a PNG's, GIF's,
     // icon's or X bitmap's own structure; invalid for the formats whose header the reader
     // reads alike. Below 32 bits a pixel the format may stand for another
@@ -115,6 +127,8 @@ public:
     }
 
 private:
+    // bytes: the whole file, unless `device` gives it.
+    static PictureLayout of(QByteArrayView bytes, QIODevice* device, const QSize& announced);
     // An X bitmap's layout; in a source of its own.
     static PictureLayout xbm(QByteArrayView bytes, const QSize& announced);
 
@@ -128,4 +142,5 @@ private:
     qint64 _pngStart = 0;
     qint64 _pngLength = 0;
     Pixels _pixels;
+    bool _needsWhole = false;
 };

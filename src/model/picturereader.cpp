@@ -23,6 +23,11 @@ namespace {
 // system at no cost; else 0xA5, alpha 0xA5 in 32 bits a pixel.
 constexpr uchar Pattern = 0xA5;
 
+// Files up to this size are read whole.
+constexpr qint64 ReadWholeBytes = 64 * 1024;
+// Of a larger file, the first bytes kept, which name a format's variant.
+constexpr qint64 HeadBytes = 16;
+
 bool opaque32(QImage::Format format)
 {
     return format == QImage::Format_RGB32;
@@ -223,30 +228,28 @@ void clearAround(QImage& picture, const QRect& given)
 PictureReader::PictureReader(const QString& fileName)
     : _fileName(fileName)
 {
-    // The whole file, without a copy where it can be mapped; kept for a
-    // comparison with the picture read, or to make it from.
     _file.setFileName(fileName);
-    if (_file.open(QIODevice::ReadOnly)) {
-        const qint64 size = _file.size();
-        if (const uchar* mapped = size > 0 ? _file.map(0, size) : nullptr) {
-            _bytes = QByteArrayView(mapped, size);
-        } else {
-            _copy = _file.read(size);
-            _bytes = _copy;
-            _file.seek(0);
-        }
-        // The reader reads the file through the same handle rather than
-        // opening it again; it takes the file's suffix from it alike.
-        _reader.setDevice(&_file);
-    } else {
-        _reader.setFileName(fileName);
-    }
+    const bool open = _file.open(QIODevice::ReadOnly);
+    PictureLayout layout = open ? layoutOfFile() : PictureLayout::of(_bytes);
     const QByteArrayView bytes = _bytes;
-    PictureLayout layout = PictureLayout::of(bytes);
     // A kind followed here is read as what its content shows, whatever the
     // file's name says: the reader is told the format, so that it neither
     // takes another by the name nor probes every plugin for one.
     const QByteArray format = PictureLayout::formatName(layout.kind(), bytes);
+    if (!open) {
+        _reader.setFileName(fileName);
+    } else if (!format.isEmpty() && bytes.size() == _file.size()) {
+        // Such a file, all of it in memory already, is read from there
+        // rather than from the file once more.
+        _inMemory.setData(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        _inMemory.open(QIODevice::ReadOnly);
+        _reader.setDevice(&_inMemory);
+    } else {
+        // Any other is read through the same handle rather than opened
+        // again; the reader takes the file's suffix from it alike.
+        _file.seek(0);
+        _reader.setDevice(&_file);
+    }
     if (!format.isEmpty())
         _reader.setFormat(format);
     // An X bitmap's header in a form not followed here is read as the
@@ -286,7 +289,7 @@ PictureReader::PictureReader(const QString& fileName)
     // The icon reader decodes a PNG entry into a picture of its own, which
     // no check could see into; the entry is read here as the PNG it is.
     if (layout.pngLength() > 0)
-        _png = bytes.sliced(layout.pngStart(), layout.pngLength()).toByteArray();
+        _png = QByteArray::fromRawData(bytes.data() + layout.pngStart(), layout.pngLength());
 
     _message = PictureLimit::refusal(fileName, _size, _format);
     if (!_message.isEmpty()) {
@@ -314,6 +317,37 @@ PictureReader::PictureReader(const QString& fileName)
     }
 }
 
+PictureLayout PictureReader::layoutOfFile()
+{
+    // A small file is read whole. A larger one is followed through the
+    // file, a window at a time, and mapped, without a copy, only where its
+    // layout needs all of it at once: a mapping costs the system its page
+    // tables and faults, more than a read.
+    const qint64 size = _file.size();
+    if (size <= ReadWholeBytes) {
+        _copy = _file.read(size);
+        _bytes = _copy;
+        return PictureLayout::of(_bytes);
+    }
+    const PictureLayout layout = PictureLayout::of(&_file);
+    if (!layout.needsWholeFile()) {
+        // Its first bytes, which name a format's variant.
+        _file.seek(0);
+        _copy = _file.read(HeadBytes);
+        _bytes = _copy;
+        return layout;
+    }
+    if (const uchar* mapped = _file.map(0, size)) {
+        _copy.clear();
+        _bytes = QByteArrayView(mapped, size);
+    } else {
+        _file.seek(0);
+        _copy = _file.read(size);
+        _bytes = _copy;
+    }
+    return PictureLayout::of(_bytes);
+}
+
 void PictureReader::refuseAsMisread()
 {
     _size = QSize();
@@ -327,17 +361,18 @@ bool PictureReader::readInto(QImage* picture, bool first)
 {
     if (first)
         return _reader.read(picture);
-    QBuffer png(&_png);
-    png.open(QIODevice::ReadOnly);
+    // Read as the first read was, whatever the file's name says: from the
+    // same bytes in memory, or else from the file.
+    QBuffer bytes;
     QImageReader again;
-    if (_png.isEmpty()) {
-        // Read as the first read was, whatever the file's name says.
-        again.setFileName(_fileName);
-        again.setFormat(_reader.format());
+    if (!_png.isEmpty() || _inMemory.isOpen()) {
+        bytes.setData(_png.isEmpty() ? _inMemory.data() : _png);
+        bytes.open(QIODevice::ReadOnly);
+        again.setDevice(&bytes);
     } else {
-        again.setDevice(&png);
-        again.setFormat("png");
+        again.setFileName(_fileName);
     }
+    again.setFormat(_reader.format());
     return again.read(picture);
 }
 
