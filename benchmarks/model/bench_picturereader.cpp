@@ -507,8 +507,8 @@ QList<File> writtenIcons(const QTemporaryDir& dir)
                 continue;
             // About as many pixels a run at every side.
             const int repeats = std::max(10, 100 * 48 * 48 / (side * side));
-            files.append({ QStringLiteral("icon, %1 entry %2x%2").arg(png ? "PNG" : "BMP").arg(side), path, "ico",
-                           false, false, repeats, png });
+            files.append({ QStringLiteral("icon, %1 entry %2x%2").arg(png ? "PNG" : "BMP").arg(side), path,
+                           "ico", false, false, repeats, png });
         }
     }
     return files;
@@ -520,7 +520,8 @@ bool reportBeside(const QString& name, double ours, double reference, double goa
 {
     const bool met = ours <= goal * reference;
     std::printf("%-46s %9.3f ms   reference %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n",
-                name.toLocal8Bit().constData(), ours, reference, ours / reference, goal, met ? "met" : "NOT met");
+                name.toLocal8Bit().constData(), ours, reference, ours / reference, goal,
+                met ? "met" : "NOT met");
     std::fflush(stdout);
     return met;
 }

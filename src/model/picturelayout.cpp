@@ -107,7 +107,8 @@ private:
         _window.resize(WindowBytes);
         const qint64 length = std::min(WindowBytes, _size - at);
         const qint64 read = _device->seek(at) ? _device->read(_window.data(), length) : 0;
-        std::memset(_window.data() + std::max<qint64>(read, 0), 0, size_t(length - std::max<qint64>(read, 0)));
+        std::memset(_window.data() + std::max<qint64>(read, 0), 0,
+                    size_t(length - std::max<qint64>(read, 0)));
         _data = reinterpret_cast<const uchar*>(_window.constData());
         _start = at;
         _length = length;
@@ -169,7 +170,8 @@ quint32 be32(FileBytes& bytes, qint64 at)
 
 bool startsWith(FileBytes& bytes, qint64 at, QByteArrayView magic)
 {
-    return has(bytes, at, magic.size()) && std::memcmp(bytes.at(at, magic.size()), magic.data(), magic.size()) == 0;
+    return has(bytes, at, magic.size())
+        && std::memcmp(bytes.at(at, magic.size()), magic.data(), magic.size()) == 0;
 }
 
 bool startsWith(QByteArrayView bytes, qint64 at, QByteArrayView magic)

@@ -140,13 +140,15 @@ QString layoutDifference(const PictureLayout& expected, const PictureLayout& act
         { "skips pixels", expected.skipsPixels() == actual.skipsPixels() },
         { "readable", expected.readable() == actual.readable() },
         { "given rectangle", expected.givenRect() == actual.givenRect() },
-        { "PNG entry", expected.pngStart() == actual.pngStart() && expected.pngLength() == actual.pngLength() },
+        { "PNG entry",
+          expected.pngStart() == actual.pngStart() && expected.pngLength() == actual.pngLength() },
         { "sets every pixel", expected.readerSetsEveryPixel() == actual.readerSetsEveryPixel() },
         { "writes whole lines", expected.readerWritesWholeLines() == actual.readerWritesWholeLines() },
         { "pixels' form", a.form == b.form },
         { "pixels' place",
           a.bits == b.bits && a.start == b.start && a.stride == b.stride && a.bottomUp == b.bottomUp },
-        { "pixels' picture", a.size == b.size && a.format == b.format && a.bgr == b.bgr && a.flipped == b.flipped },
+        { "pixels' picture",
+          a.size == b.size && a.format == b.format && a.bgr == b.bgr && a.flipped == b.flipped },
         { "pixels' colours", a.colours == b.colours },
         { "pixels' resolution", a.dotsPerMeterX == b.dotsPerMeterX && a.dotsPerMeterY == b.dotsPerMeterY },
         { "pixels' picture made", a.picture == b.picture },
@@ -242,7 +244,8 @@ QByteArray largeRunLengthBmp(int width, int height)
 // A text PGM of the grey picture's samples.
 QByteArray textPgm(const QImage& grey)
 {
-    QByteArray bytes = "P2\n" + QByteArray::number(grey.width()) + ' ' + QByteArray::number(grey.height()) + "\n255\n";
+    QByteArray bytes
+        = "P2\n" + QByteArray::number(grey.width()) + ' ' + QByteArray::number(grey.height()) + "\n255\n";
     for (int y = 0; y < grey.height(); ++y) {
         for (int x = 0; x < grey.width(); ++x)
             bytes += QByteArray::number(grey.constScanLine(y)[x]) + ' ';
@@ -313,15 +316,19 @@ QList<LargeFile> largeFiles()
     PictureBytes::le32(iconOfPng, 22);
     iconOfPng += pngBytes;
     return {
-        { "BMP, 1-bit 2400 x 500", encoded(noise(QSize(2400, 500), QImage::Format_Mono), "BMP"), "bmp", true },
-        { "BMP, 8-bit 400 x 400", encoded(noise(QSize(400, 400), QImage::Format_Indexed8), "BMP"), "bmp", true },
-        { "BMP, 24-bit 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_RGB32), "BMP"), "bmp", true },
-        { "BMP, 32-bit 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_ARGB32), "BMP"), "bmp", true },
+        { "BMP, 1-bit 2400 x 500", encoded(noise(QSize(2400, 500), QImage::Format_Mono), "BMP"), "bmp",
+          true },
+        { "BMP, 8-bit 400 x 400", encoded(noise(QSize(400, 400), QImage::Format_Indexed8), "BMP"), "bmp",
+          true },
+        { "BMP, 24-bit 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_RGB32), "BMP"), "bmp",
+          true },
+        { "BMP, 32-bit 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_ARGB32), "BMP"), "bmp",
+          true },
         { "PBM 2400 x 500", encoded(noise(QSize(2400, 500), QImage::Format_Mono), "PBM"), "pbm", true },
         { "PGM 400 x 400", encoded(noise(QSize(400, 400), QImage::Format_Grayscale8), "PGM"), "pgm", true },
         { "PPM 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_RGB32), "PPM"), "ppm", true },
-        { "icon, 32-bit bitmap 256 x 256", encoded(noise(QSize(256, 256), QImage::Format_ARGB32), "ICO"), "ico",
-          true },
+        { "icon, 32-bit bitmap 256 x 256", encoded(noise(QSize(256, 256), QImage::Format_ARGB32), "ICO"),
+          "ico", true },
         { "icon holding a PNG 260 x 260", iconOfPng, "ico", false },
         { "PNG 260 x 260", pngBytes, "png", true },
         { "XBM 1200 x 500", encoded(noise(QSize(1200, 500), QImage::Format_Mono), "XBM"), "xbm", false },
@@ -330,8 +337,8 @@ QList<LargeFile> largeFiles()
         { "GIF, a frame in its own table on a larger screen",
           largeGif(QSize(640, 420), QRect(30, 10, 600, 400), true), "gif", true, false },
         { "BMP, run-length 703 x 300", largeRunLengthBmp(703, 300), "bmp", true },
-        { "PGM, text 200 x 200", textPgm(noise(QSize(200, 200), QImage::Format_Grayscale8)), "pgm", true, true,
-          false },
+        { "PGM, text 200 x 200", textPgm(noise(QSize(200, 200), QImage::Format_Grayscale8)), "pgm", true,
+          true, false },
     };
 }
 
@@ -713,8 +720,10 @@ void TestPictureReader::xbmTakesValuesWrittenEitherWay_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QByteArray>("prefixes"); // of the values in turn
     for (const QSize& size : { QSize(8, 1), QSize(16, 1), QSize(24, 3), QSize(40, 5) }) {
-        for (const QByteArray& prefixes : { QByteArray("x"), QByteArray("X"), QByteArray("xX"), QByteArray("Xx") })
-            QTest::addRow("%d x %d, 0%s", size.width(), size.height(), prefixes.constData()) << size << prefixes;
+        for (const QByteArray& prefixes :
+             { QByteArray("x"), QByteArray("X"), QByteArray("xX"), QByteArray("Xx") })
+            QTest::addRow("%d x %d, 0%s", size.width(), size.height(), prefixes.constData())
+                << size << prefixes;
     }
 }
 
@@ -726,10 +735,11 @@ void TestPictureReader::xbmTakesValuesWrittenEitherWay()
     QFETCH(QByteArray, prefixes);
     QImage expected(size, QImage::Format_MonoLSB);
     expected.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
-    QByteArray bytes = QStringLiteral("#define v_width %1\n#define v_height %2\nstatic unsigned char v_bits[] = {")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .toLatin1();
+    QByteArray bytes
+        = QStringLiteral("#define v_width %1\n#define v_height %2\nstatic unsigned char v_bits[] = {")
+              .arg(size.width())
+              .arg(size.height())
+              .toLatin1();
     int count = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width() / 8; ++x, ++count) {
@@ -807,7 +817,8 @@ void TestPictureReader::deviceGivesTheFilesLayout_data()
         QTest::addRow("%s", fixture.name.constData()) << fixture.bytes;
     for (const LargeFile& file : largeFiles()) {
         QTest::addRow("%s", file.name.constData()) << file.bytes;
-        QTest::addRow("%s, cut in its pixels", file.name.constData()) << file.bytes.first(file.bytes.size() / 2);
+        QTest::addRow("%s, cut in its pixels", file.name.constData())
+            << file.bytes.first(file.bytes.size() / 2);
         QTest::addRow("%s, cut a byte short", file.name.constData()) << file.bytes.chopped(1);
     }
 }
@@ -875,7 +886,8 @@ void TestPictureReader::largeFileReadsAsASmallOne_data()
     QTest::addColumn<bool>("cut");
     for (const LargeFile& file : largeFiles()) {
         if (file.asTheReaderReads)
-            QTest::addRow("%s", file.name.constData()) << file.bytes << file.format << file.readFromFile << false;
+            QTest::addRow("%s", file.name.constData())
+                << file.bytes << file.format << file.readFromFile << false;
         if (file.cutShort)
             QTest::addRow("%s, cut in its pixels", file.name.constData())
                 << file.bytes.first(file.bytes.size() / 2) << file.format << file.readFromFile << true;

@@ -92,11 +92,12 @@ public:
 // 32-bit pixels whose format its header does not name, as the reader of an
 // XPM of more than 256 colours does; at the size the header gives, written
 // into the picture it is given where that is of the size and format, line
-// by line from the top, as the reader of such files does. The comment that opens the header says how much: "# N M",
-// the first N bytes of pixels, a line's after another's; where M is 1,
-// every line starting and ending with the bytes the reader marks a line's
-// ends with, where 2, holding 0xA5, the value the reader fills other
-// pictures with, between its ends. Each read counted.
+// by line from the top, as the reader of such files does. The comment that
+// opens the header says how much: "# N M", the first N bytes of pixels, a
+// line's after another's; where M is 1, every line starting and ending with
+// the bytes the reader marks a line's ends with, where 2, holding 0xA5, the
+// value the reader fills other pictures with, between its ends. Each read
+// counted.
 class PartHandler : public QImageIOHandler
 {
 public:
@@ -197,11 +198,11 @@ private:
         const QList<QByteArray> sides = lines.at(2).split(' ');
         Header header;
         header.size = QSize(sides.value(0).toInt(), sides.value(1).toInt());
-        header.format = lines.at(0) == "P1"        ? QImage::Format_Mono
-            : lines.at(0) == Xpm                   ? QImage::Format_Indexed8
-            : lines.at(0) == OpaqueXpm             ? QImage::Format_RGB32
-            : lines.at(0) == TransparentXpm        ? QImage::Format_ARGB32
-                                                   : QImage::Format_Grayscale8;
+        header.format = lines.at(0) == "P1" ? QImage::Format_Mono
+            : lines.at(0) == Xpm            ? QImage::Format_Indexed8
+            : lines.at(0) == OpaqueXpm      ? QImage::Format_RGB32
+            : lines.at(0) == TransparentXpm ? QImage::Format_ARGB32
+                                            : QImage::Format_Grayscale8;
         header.named = lines.at(0) != OpaqueXpm && lines.at(0) != TransparentXpm;
         header.written = counts.value(0).toInt();
         header.mode = counts.value(1).toInt();
