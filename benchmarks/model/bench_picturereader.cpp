@@ -5,19 +5,25 @@
 // importers take and the forms users bring: BMP of 24, 8 and 1 bits, GIF,
 // JPEG in colour and grey, PNG of millions of colours, of 200 and of 16, grey
 // and of one bit, PPM, PGM of samples to 255 and to 100, PBM, XBM, XPM of a
-// colour table and of many colours; and a set of small icons in each of
-// those formats and as icons.
+// colour table and of many colours; icons of a BMP and of a PNG entry from
+// 16 to 256 pixels, each kind on a line of its own; and a set of small files
+// in each of those formats.
 //
-// Each beside its floor, a plain QImageReader read of the same file told its
-// format, so that it reads the file once and probes no other reader: what
-// Qt itself does for the same picture, with none of our code. Where ours
-// makes the picture from the file's bytes (an uncompressed BMP, a raw PNM),
-// it does less than that read; a line beside it then compares it with the
-// least work for those bytes, the lines copied by this program's own loop,
-// as a reference. Ours and the floor take turns, so that both meet the same
-// load and warm memory alike; a goal is judged on the median of their runs.
-// The program ends with status 3 when a goal is not met (1 when a picture
-// differs from the plain reader's).
+// Each beside its floor, a plain QImageReader read of the same file, the
+// reader told its format, so that it probes no other reader: what Qt
+// itself does for the same picture, with none of our code; a small file
+// read into memory at once first, as ours reads it. For an icon of a PNG
+// entry, that entry decoded alone as a PNG, which ours does and Qt's icon
+// reader does with more. Where ours makes the picture from the file's
+// bytes (an uncompressed BMP, a raw PNM, an X bitmap's values), a plain
+// read does more than ours, and the floor is the least work for those
+// bytes instead: the file's lines read a block at a time and copied, or
+// the file read and its values taken, by this program's own loops; the
+// plain read beside it is then a reference that ours must still not pass
+// by more than the large files' goal. Ours and the floor take turns, so
+// that both meet the same load and warm memory alike; a goal is judged on
+// the median of their runs. The program ends with status 3 when a goal is
+// not met (1 when a picture differs from the plain reader's).
 
 #include <QBuffer>
 #include <QFile>
@@ -29,6 +35,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +52,11 @@ constexpr int LeastRuns = 11;
 constexpr int MostRuns = 61;
 constexpr double RunsMs = 500;
 constexpr double LargeGoal = 1.2;
+// Against the least work for a file whose pixels ours makes itself.
+constexpr double MadeGoal = 2;
 constexpr double IconGoal = 3;
+// A file read whole before it is decoded, by ours and by the floor.
+constexpr qint64 SmallFileBytes = 64 * 1024;
 
 // Smooth colours with some noise, as in a photograph: every colour in one
 // case, 16 in another.
@@ -185,12 +196,16 @@ struct File
     QString path;
     // The reader's name of its format.
     QByteArray format;
-    // Whether the file holds its pixels as they are, for the reference to
-    // copy.
+    // Whether ours makes the picture from the file's bytes (its lines as
+    // they are, an X bitmap's values), for the floor to copy them.
     bool raw = false;
     // Whether our reader may refuse the picture (its reader allocates
     // pictures of many colours itself); measured when it reads it.
     bool mayBeRefused = false;
+    // Reads of the file a run times, where one is too quick to time alone.
+    int repeats = 1;
+    // Whether the file is an icon of one PNG entry, after its directory.
+    bool pngEntry = false;
 };
 
 // Every kind of file at one size, made of a photograph-like picture, and
@@ -226,7 +241,7 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QSize
         { "PGM", "pgm", encoded(grey, "PGM"), true },
         { "PGM, maximum 100", "pgm", pgm(grey, 100) },
         { "PBM", "pbm", encoded(oneBit, "PBM"), true },
-        { "XBM", "xbm", encoded(oneBit, "XBM") },
+        { "XBM", "xbm", encoded(oneBit, "XBM"), true },
         { "XPM", "xpm", encoded(indexed, "XPM") },
         { "XPM, many colours", "xpm", encoded(manyColours(size), "XPM"), false, true },
     };
@@ -245,48 +260,77 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QSize
     return files;
 }
 
-// The reference's picture of an uncompressed BMP as the writer above makes
-// them (an info header of 40 bytes, lines bottom up): the table and the
-// lines copied by this program's own loops.
-QImage copiedBmp(const uchar* bytes, qint64 size)
+// A line of three bytes a pixel as opaque 32-bit pixels, blue first where
+// `bgr`, else red first: four pixels from three little-endian words, or
+// each pixel's word read big-endian from its first byte, four at a time
+// while a fourth byte follows them; the last ones a byte at a time.
+void fourFromThree(const uchar* in, QRgb* out, int width, bool bgr)
+{
+    int x = 0;
+    if (bgr) {
+        for (; x + 4 <= width; x += 4, in += 12) {
+            const quint32 a = qFromLittleEndian<quint32>(in);
+            const quint32 b = qFromLittleEndian<quint32>(in + 4);
+            const quint32 c = qFromLittleEndian<quint32>(in + 8);
+            out[x] = 0xff000000u | a;
+            out[x + 1] = 0xff000000u | a >> 24 | b << 8;
+            out[x + 2] = 0xff000000u | b >> 16 | c << 16;
+            out[x + 3] = 0xff000000u | c >> 8;
+        }
+    } else {
+        for (; x + 5 <= width; x += 4, in += 12)
+            for (int i = 0; i < 4; ++i)
+                out[x + i] = 0xff000000u | qFromBigEndian<quint32>(in + 3 * i) >> 8;
+    }
+    for (; x < width; ++x, in += 3)
+        out[x] = bgr ? qRgb(in[2], in[1], in[0]) : qRgb(in[0], in[1], in[2]);
+}
+
+// Where the lines of a file that holds its pixels as they are lie, and the
+// picture they make, its colour table set, its pixels not yet.
+struct Lines
+{
+    qint64 start = 0;
+    qint64 stride = 0;
+    // One, eight or 24 bits a pixel, blue first where `bgr`.
+    int bits = 0;
+    bool bgr = false;
+    bool bottomUp = false;
+    QImage picture;
+};
+
+// The lines of an uncompressed BMP as the writer above makes them (an info
+// header of 40 bytes, lines bottom up), from the file's first bytes.
+Lines bmpLines(const uchar* bytes, qint64 size)
 {
     if (size < 54)
-        return QImage();
-    const qint64 offset = qFromLittleEndian<quint32>(bytes + 10);
+        return Lines();
+    Lines lines;
+    lines.start = qFromLittleEndian<quint32>(bytes + 10);
     const int width = qFromLittleEndian<qint32>(bytes + 18);
     const int height = qFromLittleEndian<qint32>(bytes + 22);
-    const int bits = qFromLittleEndian<quint16>(bytes + 28);
+    lines.bits = qFromLittleEndian<quint16>(bytes + 28);
     const int used = int(qFromLittleEndian<quint32>(bytes + 46));
-    const int colours = bits > 8 ? 0 : used ? used : 1 << bits;
-    const qint64 stride = ((qint64(width) * bits + 31) / 32) * 4;
-    if (width <= 0 || height <= 0 || offset + stride * height > size || 54 + colours * 4 > size)
-        return QImage();
-    QImage picture(width, height,
-                   bits == 1       ? QImage::Format_Mono
-                       : bits == 8 ? QImage::Format_Indexed8
-                                   : QImage::Format_RGB32);
+    const int colours = lines.bits > 8 ? 0 : used ? used : 1 << lines.bits;
+    lines.stride = ((qint64(width) * lines.bits + 31) / 32) * 4;
+    lines.bgr = true;
+    lines.bottomUp = true;
+    if (width <= 0 || height <= 0 || 54 + colours * 4 > size)
+        return Lines();
+    lines.picture = QImage(width, height,
+                           lines.bits == 1       ? QImage::Format_Mono
+                               : lines.bits == 8 ? QImage::Format_Indexed8
+                                                 : QImage::Format_RGB32);
     QList<QRgb> table(colours);
     for (int i = 0; i < colours; ++i)
         table[i] = qRgb(bytes[54 + i * 4 + 2], bytes[54 + i * 4 + 1], bytes[54 + i * 4]);
-    picture.setColorTable(table);
-    uchar* out = picture.bits();
-    const qsizetype bytesPerLine = picture.bytesPerLine();
-    for (int y = 0; y < height; ++y, out += bytesPerLine) {
-        const uchar* in = bytes + offset + (height - 1 - y) * stride;
-        if (bits == 24) {
-            auto* pixels = reinterpret_cast<QRgb*>(out);
-            for (int x = 0; x < width; ++x, in += 3)
-                pixels[x] = qRgb(in[2], in[1], in[0]);
-        } else {
-            std::memcpy(out, in, size_t((width * bits + 7) / 8));
-        }
-    }
-    return picture;
+    lines.picture.setColorTable(table);
+    return lines;
 }
 
 // The same for a raw PBM, PGM or PPM of 8-bit samples as the writer makes
-// them: the header's numbers read, the lines copied.
-QImage copiedPnm(const uchar* bytes, qint64 size)
+// them: the header's numbers read.
+Lines pnmLines(const uchar* bytes, qint64 size)
 {
     qint64 at = 2;
     const auto number = [&] {
@@ -302,51 +346,218 @@ QImage copiedPnm(const uchar* bytes, qint64 size)
     const int height = number();
     if (type != '4')
         number();
-    ++at;
-    const int bits = type == '4' ? 1 : type == '5' ? 8 : 24;
-    const qint64 line = (qint64(width) * bits + 7) / 8;
-    if (width <= 0 || height <= 0 || at + line * height > size)
+    Lines lines;
+    lines.start = at + 1;
+    lines.bits = type == '4' ? 1 : type == '5' ? 8 : 24;
+    lines.stride = (qint64(width) * lines.bits + 7) / 8;
+    if (width <= 0 || height <= 0 || at >= size)
+        return Lines();
+    lines.picture = QImage(width, height,
+                           lines.bits == 1       ? QImage::Format_Mono
+                               : lines.bits == 8 ? QImage::Format_Grayscale8
+                                                 : QImage::Format_RGB32);
+    if (lines.bits == 1)
+        lines.picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    return lines;
+}
+
+// The lines' picture: the file's lines read a block at a time into
+// `block`, as many as fit in 64 kB, each copied, or its pixels made opaque
+// 32-bit ones, into its place by this program's own loops.
+QImage copiedLines(QFile& file, Lines lines, QByteArray& block)
+{
+    QImage& picture = lines.picture;
+    const int height = picture.height();
+    const int width = picture.width();
+    const qsizetype lineBytes = (qsizetype(width) * lines.bits + 7) / 8;
+    const int perBlock = int(std::clamp<qint64>(64 * 1024 / lines.stride, 1, height));
+    block.resize(qsizetype(perBlock) * lines.stride);
+    if (picture.isNull() || !file.seek(lines.start))
         return QImage();
-    QImage picture(width, height,
-                   bits == 1       ? QImage::Format_Mono
-                       : bits == 8 ? QImage::Format_Grayscale8
-                                   : QImage::Format_RGB32);
-    if (bits == 1)
-        picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
-    uchar* out = picture.bits();
+    uchar* bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    for (int y = 0; y < height; ++y, out += bytesPerLine) {
-        const uchar* in = bytes + at + y * line;
-        if (bits == 24) {
-            auto* pixels = reinterpret_cast<QRgb*>(out);
-            for (int x = 0; x < width; ++x, in += 3)
-                pixels[x] = qRgb(in[0], in[1], in[2]);
-        } else {
-            std::memcpy(out, in, size_t(line));
+    for (int first = 0; first < height; first += perBlock) {
+        const int count = std::min(perBlock, height - first);
+        const qint64 wanted = qint64(count) * lines.stride;
+        if (file.read(block.data(), wanted) != wanted)
+            return QImage();
+        for (int i = 0; i < count; ++i) {
+            const int y = lines.bottomUp ? height - 1 - first - i : first + i;
+            const auto* in = reinterpret_cast<const uchar*>(block.constData()) + qsizetype(i) * lines.stride;
+            uchar* out = bits + qsizetype(y) * bytesPerLine;
+            if (lines.bits == 24)
+                fourFromThree(in, reinterpret_cast<QRgb*>(out), width, lines.bgr);
+            else
+                std::memcpy(out, in, size_t(lineBytes));
         }
     }
     return picture;
 }
 
-// The reference's picture of a file that holds its pixels as they are:
-// the file read whole into `buffer`, kept from one run to the next so that
-// its pages are the process's already, its lines copied.
+// The same for an X bitmap as the writer makes them: its two numbers read
+// from the ends of its first two lines, then every value after the opening
+// brace, 0x and two digits, taken into the next byte of the picture.
+QImage copiedXbm(const uchar* bytes, qint64 size)
+{
+    const uchar* end = bytes + size;
+    const auto lineEnd = [&](const uchar* from) {
+        const void* found = std::memchr(from, '\n', size_t(end - from));
+        return found ? static_cast<const uchar*>(found) : end;
+    };
+    const auto lastNumber = [](const uchar* from, const uchar* to) {
+        const uchar* start = to;
+        while (start > from && std::isdigit(start[-1]))
+            --start;
+        int value = 0;
+        for (; start < to; ++start)
+            value = value * 10 + (*start - '0');
+        return value;
+    };
+    const uchar* first = lineEnd(bytes);
+    const uchar* second = first < end ? lineEnd(first + 1) : end;
+    const int width = lastNumber(bytes, first);
+    const int height = first < end ? lastNumber(first + 1, second) : 0;
+    const void* brace = std::memchr(bytes, '{', size_t(size));
+    if (width <= 0 || height <= 0 || !brace)
+        return QImage();
+    static const auto digits = [] {
+        std::array<uchar, 256> values {};
+        for (int i = 0; i < 10; ++i)
+            values[size_t('0' + i)] = uchar(i);
+        for (int i = 0; i < 6; ++i)
+            values[size_t('a' + i)] = values[size_t('A' + i)] = uchar(10 + i);
+        return values;
+    }();
+    QImage picture(width, height, QImage::Format_MonoLSB);
+    picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    const qsizetype lineBytes = (width + 7) / 8;
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    uchar* line = picture.bits();
+    qsizetype x = 0;
+    int y = 0;
+    for (const uchar* at = static_cast<const uchar*>(brace); at + 2 < end && y < height; ++at) {
+        if (*at != 'x')
+            continue;
+        line[x] = uchar(digits[at[1]] << 4 | digits[at[2]]);
+        at += 2;
+        if (++x == lineBytes) {
+            x = 0;
+            ++y;
+            line += bytesPerLine;
+        }
+    }
+    return y == height ? picture : QImage();
+}
+
+// The floor's picture of a file whose pixels ours makes from its bytes:
+// its lines copied a block at a time, or, of an X bitmap, the file read
+// whole and its values taken; `buffer` kept from one run to the next, so
+// that its pages are the process's already.
 QImage copied(const QString& path, QByteArray& buffer)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 2)
         return QImage();
-    buffer.resize(file.size());
+    buffer.resize(std::min<qint64>(file.size(), 4096));
     if (file.read(buffer.data(), buffer.size()) != buffer.size())
         return QImage();
-    const auto* bytes = reinterpret_cast<const uchar*>(buffer.constData());
-    return bytes[0] == 'B' ? copiedBmp(bytes, buffer.size()) : copiedPnm(bytes, buffer.size());
+    const auto* head = reinterpret_cast<const uchar*>(buffer.constData());
+    if (head[0] == 'B')
+        return copiedLines(file, bmpLines(head, buffer.size()), buffer);
+    if (head[0] == 'P')
+        return copiedLines(file, pnmLines(head, buffer.size()), buffer);
+    buffer.resize(file.size());
+    if (!file.seek(0) || file.read(buffer.data(), buffer.size()) != buffer.size())
+        return QImage();
+    return copiedXbm(reinterpret_cast<const uchar*>(buffer.constData()), buffer.size());
 }
 
-// The plain reader's picture, the reader told the file's format: the floor.
+// An icon of one entry holding the PNG, as icon editors store large ones.
+QByteArray iconHoldingPng(const QImage& picture)
+{
+    const QByteArray png = encoded(picture, "PNG");
+    QByteArray bytes;
+    for (const int value : { 0, 1, 1 })
+        le16(bytes, value);
+    // The directory gives 256 as 0.
+    bytes.append(char(picture.width() & 0xFF));
+    bytes.append(char(picture.height() & 0xFF));
+    bytes.append('\0');
+    bytes.append('\0');
+    le16(bytes, 1);
+    le16(bytes, 32);
+    for (const qsizetype value : { png.size(), qsizetype(22) }) {
+        le16(bytes, int(value & 0xFFFF));
+        le16(bytes, int(value >> 16));
+    }
+    return bytes + png;
+}
+
+// An icon of each entry and side, written to `dir`.
+QList<File> writtenIcons(const QTemporaryDir& dir)
+{
+    QList<File> files;
+    for (const bool png : { false, true }) {
+        for (const int side : { 16, 32, 48, 64, 128, 256 }) {
+            const QImage photo = picture(QSize(side, side), 1 << 24);
+            const QByteArray bytes = png ? iconHoldingPng(photo) : encoded(photo, "ICO");
+            const QString path = dir.filePath(QStringLiteral("entry%1-%2").arg(png).arg(side));
+            QFile file(path);
+            if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                continue;
+            // About as many pixels a run at every side.
+            const int repeats = std::max(10, 100 * 48 * 48 / (side * side));
+            files.append({ QStringLiteral("icon, %1 entry %2x%2").arg(png ? "PNG" : "BMP").arg(side), path,
+                           "ico", false, false, repeats, png });
+        }
+    }
+    return files;
+}
+
+// A line beside a reference that does more than ours, with a goal ours
+// must meet all the same; whether it is met.
+bool reportBeside(const QString& name, double ours, double reference, double goal)
+{
+    const bool met = ours <= goal * reference;
+    std::printf("%-46s %9.3f ms   reference %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n",
+                name.toLocal8Bit().constData(), ours, reference, ours / reference, goal,
+                met ? "met" : "NOT met");
+    std::fflush(stdout);
+    return met;
+}
+
+// The plain reader's picture, the reader told the file's format: the
+// floor. A small file is read into memory at once and decoded from there,
+// which spares the reader's many small reads of it; a larger one the
+// reader reads from the file a block at a time, which spares the faults of
+// memory as large as the file.
 QImage plainRead(const File& file)
 {
-    return QImageReader(file.path, file.format).read();
+    QFile in(file.path);
+    if (!in.open(QIODevice::ReadOnly))
+        return QImage();
+    if (in.size() > SmallFileBytes)
+        return QImageReader(&in, file.format).read();
+    QBuffer bytes;
+    bytes.setData(in.readAll());
+    bytes.open(QIODevice::ReadOnly);
+    return QImageReader(&bytes, file.format).read();
+}
+
+// The floor of an icon of a PNG entry, where Qt's icon reader does more
+// than ours, which reads the entry as the PNG it is: the file read, and the
+// entry after its directory decoded as a PNG.
+QImage pngEntryRead(const File& file)
+{
+    QFile icon(file.path);
+    if (!icon.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray bytes = icon.readAll();
+    constexpr qsizetype Directory = 22;
+    QBuffer png;
+    png.setData(QByteArray::fromRawData(bytes.constData() + Directory, bytes.size() - Directory));
+    png.open(QIODevice::ReadOnly);
+    return QImageReader(&png, "png").read();
 }
 
 // The same format and pixels.
@@ -372,7 +583,8 @@ bool readAlike(QList<File>& files)
             files.removeAt(i--);
             continue;
         }
-        if (!same(ours, plain) || (file.raw && !same(copied(file.path, buffer), plain))) {
+        if (!same(ours, plain) || (file.raw && !same(copied(file.path, buffer), plain))
+            || (file.pngEntry && !same(pngEntryRead(file), plain))) {
             std::printf("%s (%s): not the plain reader's picture\n", qPrintable(file.name),
                         qPrintable(QFileInfo(file.path).fileName()));
             return false;
@@ -413,38 +625,66 @@ int main(int argc, char** argv)
                 sink = sink + plainRead(file).sizeInBytes();
             };
             const int runs = runsFor(BenchTimer::onceMs(ours));
-            const BenchTimer::Pair times = BenchTimer::bestInTurn(runs, ours, read);
-            if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, LargeGoal))
-                unmet.append(name);
-            if (file.raw) {
-                const BenchTimer::Pair beside = BenchTimer::bestInTurn(
-                    runs, ours, [&] { sink = sink + copied(file.path, buffer).sizeInBytes(); });
-                BenchTimer::reportReference(QStringLiteral("  beside its lines copied"), beside.oursMedian,
-                                            beside.floorMedian);
+            if (!file.raw) {
+                const BenchTimer::Pair times = BenchTimer::bestInTurn(runs, ours, read);
+                if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, LargeGoal))
+                    unmet.append(name);
+                continue;
             }
+            const BenchTimer::Pair least = BenchTimer::bestInTurn(
+                runs, ours, [&] { sink = sink + copied(file.path, buffer).sizeInBytes(); });
+            if (!BenchTimer::reportGoal(name + QStringLiteral(", its bytes copied"), least.oursMedian,
+                                        least.floorMedian, MadeGoal))
+                unmet.append(name);
+            const BenchTimer::Pair plain = BenchTimer::bestInTurn(runs, ours, read);
+            if (!reportBeside(QStringLiteral("  beside a plain read"), plain.oursMedian, plain.floorMedian,
+                              LargeGoal))
+                unmet.append(name + QStringLiteral(" beside a plain read"));
         }
     }
 
-    // Small icons, 100 of each size in every format: the whole file
-    // followed, which a plain read does not.
-    QList<File> icons;
-    for (const int side : { 16, 32, 48 })
-        icons += written(dir, QStringLiteral("icon%1-").arg(side), QSize(side, side), true);
+    // Icons, each kind of entry and size on its own, read over and over:
+    // the whole file followed, which a plain read does not; one of a PNG
+    // entry beside that entry decoded alone.
+    QList<File> icons = writtenIcons(dir);
     if (!readAlike(icons))
+        return 1;
+    for (const File& file : icons) {
+        const int repeats = file.repeats;
+        const BenchTimer::Pair times = BenchTimer::bestInTurn(
+            LeastRuns,
+            [&] {
+                for (int i = 0; i < repeats; ++i)
+                    sink = sink + PictureReader(file.path).read().sizeInBytes();
+            },
+            [&] {
+                for (int i = 0; i < repeats; ++i)
+                    sink = sink + (file.pngEntry ? pngEntryRead(file) : plainRead(file)).sizeInBytes();
+            });
+        const QString name = QStringLiteral("%1 x %2").arg(file.name).arg(repeats);
+        if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, IconGoal))
+            unmet.append(name);
+    }
+
+    // Small files, 100 of each size in every format.
+    QList<File> small;
+    for (const int side : { 16, 32, 48 })
+        small += written(dir, QStringLiteral("small%1-").arg(side), QSize(side, side), true);
+    if (!readAlike(small))
         return 1;
     const BenchTimer::Pair times = BenchTimer::bestInTurn(
         LeastRuns,
         [&] {
             for (int i = 0; i < 100; ++i)
-                for (const File& file : icons)
+                for (const File& file : small)
                     sink = sink + PictureReader(file.path).read().sizeInBytes();
         },
         [&] {
             for (int i = 0; i < 100; ++i)
-                for (const File& file : icons)
+                for (const File& file : small)
                     sink = sink + plainRead(file).sizeInBytes();
         });
-    const QString name = QStringLiteral("small icons, %1 files x 100").arg(icons.size());
+    const QString name = QStringLiteral("small files of every kind, %1 files x 100").arg(small.size());
     if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, IconGoal))
         unmet.append(name);
 

@@ -1,5 +1,6 @@
 #include "model/picturelayout.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QtEndian>
 
@@ -27,6 +28,7 @@ struct Found
     qint64 pngStart = 0;
     qint64 pngLength = 0;
     PictureLayout::Pixels pixels;
+    bool needsWhole = false;
 };
 
 Found cutShort()
@@ -43,9 +45,97 @@ Found misread()
     return found;
 }
 
+// What a structure gives whose layout needs all of the file's bytes at
+// once, where they are read a window at a time: nothing else.
+Found wholeNeeded()
+{
+    Found found;
+    found.needsWhole = true;
+    return found;
+}
+
+// A file's bytes as its layout reads them: all of them in memory, or read
+// from the file's device a window at a time, where they are not in memory:
+// no more of the file is held than a window, and none of it is mapped,
+// which costs the system more than reading it. A layout reads its file
+// mostly forwards, a few bytes at a time.
+class FileBytes
+{
+public:
+    // The most bytes asked for at once.
+    static constexpr qint64 WindowBytes = 64 * 1024;
+
+    explicit FileBytes(QByteArrayView bytes)
+        : _size(bytes.size())
+        , _data(reinterpret_cast<const uchar*>(bytes.data()))
+        , _length(bytes.size())
+    { }
+    FileBytes(QIODevice* device, qint64 size)
+        : _device(device)
+        , _size(size)
+    { }
+
+    qint64 size() const { return _size; }
+    bool inMemory() const { return !_device; }
+    // The `count` bytes from `at`, no more than a window's, which lie in
+    // the file; valid until bytes outside the window are asked for. Bytes a
+    // device no longer gives (a file cut since its size was taken) read as
+    // 0.
+    const uchar* at(qint64 at, qint64 count)
+    {
+        if (at < _start || at + count > _start + _length)
+            fill(at);
+        return _data + (at - _start);
+    }
+    // Where the first `byte` at or after `from` is; -1 where none is.
+    qint64 indexOf(uchar byte, qint64 from)
+    {
+        for (; from < _size; from = _start + _length) {
+            if (from < _start || from >= _start + _length)
+                fill(from);
+            const uchar* start = _data + (from - _start);
+            if (const void* found = std::memchr(start, byte, size_t(_start + _length - from)))
+                return from + (static_cast<const uchar*>(found) - start);
+        }
+        return -1;
+    }
+
+private:
+    void fill(qint64 at)
+    {
+        Q_ASSERT(_device);
+        _window.resize(WindowBytes);
+        const qint64 length = std::min(WindowBytes, _size - at);
+        const qint64 read = _device->seek(at) ? _device->read(_window.data(), length) : 0;
+        std::memset(_window.data() + std::max<qint64>(read, 0), 0,
+                    size_t(length - std::max<qint64>(read, 0)));
+        _data = reinterpret_cast<const uchar*>(_window.constData());
+        _start = at;
+        _length = length;
+    }
+
+    QIODevice* _device = nullptr;
+    qint64 _size = 0;
+    QByteArray _window;
+    const uchar* _data = nullptr;
+    qint64 _start = 0;
+    qint64 _length = 0;
+};
+
+// Whether `count` bytes from `at` lie within `size` bytes.
+bool within(qint64 size, qint64 at, qint64 count)
+{
+    return at >= 0 && count >= 0 && at <= size && count <= size - at;
+}
+
+bool has(FileBytes& bytes, qint64 at, qint64 count)
+{
+    return within(bytes.size(), at, count);
+}
+
 bool has(QByteArrayView bytes, qint64 at, qint64 count)
 {
-    return at >= 0 && count >= 0 && at <= bytes.size() && count <= bytes.size() - at;
+    return within(bytes.size(), at, count);
 }
 
 quint8 u8(QByteArrayView bytes, qint64 at)
@@ -53,24 +143,35 @@ quint8 u8(QByteArrayView bytes, qint64 at)
     return quint8(bytes[at]);
 }
 
-quint16 le16(QByteArrayView bytes, qint64 at)
+quint8 u8(FileBytes& bytes, qint64 at)
 {
-    return qFromLittleEndian<quint16>(bytes.data() + at);
+    return *bytes.at(at, 1);
 }
 
-quint32 le32(QByteArrayView bytes, qint64 at)
+quint16 le16(FileBytes& bytes, qint64 at)
 {
-    return qFromLittleEndian<quint32>(bytes.data() + at);
+    return qFromLittleEndian<quint16>(bytes.at(at, 2));
 }
 
-quint16 be16(QByteArrayView bytes, qint64 at)
+quint32 le32(FileBytes& bytes, qint64 at)
 {
-    return qFromBigEndian<quint16>(bytes.data() + at);
+    return qFromLittleEndian<quint32>(bytes.at(at, 4));
 }
 
-quint32 be32(QByteArrayView bytes, qint64 at)
+quint16 be16(FileBytes& bytes, qint64 at)
 {
-    return qFromBigEndian<quint32>(bytes.data() + at);
+    return qFromBigEndian<quint16>(bytes.at(at, 2));
+}
+
+quint32 be32(FileBytes& bytes, qint64 at)
+{
+    return qFromBigEndian<quint32>(bytes.at(at, 4));
+}
+
+bool startsWith(FileBytes& bytes, qint64 at, QByteArrayView magic)
+{
+    return has(bytes, at, magic.size())
+        && std::memcmp(bytes.at(at, magic.size()), magic.data(), magic.size()) == 0;
 }
 
 bool startsWith(QByteArrayView bytes, qint64 at, QByteArrayView magic)
@@ -88,14 +189,14 @@ qint64 paddedLine(qint64 width, qint64 bits)
 }
 
 // Whether at least lines lines of lineBytes each follow from `from`.
-bool holdsLines(QByteArrayView bytes, qint64 from, qint64 lineBytes, qint64 lines)
+bool holdsLines(FileBytes& bytes, qint64 from, qint64 lineBytes, qint64 lines)
 {
     if (from > bytes.size())
         return false;
     return lineBytes <= 0 || (bytes.size() - from) / lineBytes >= lines;
 }
 
-bool chunkName(QByteArrayView bytes, qint64 at)
+bool chunkName(FileBytes& bytes, qint64 at)
 {
     for (qint64 i = at; i < at + 4; ++i) {
         const char c = char(u8(bytes, i));
@@ -109,7 +210,7 @@ bool chunkName(QByteArrayView bytes, qint64 at)
 // reader needs every chunk before the end chunk; the end chunk holds no
 // data. The header gives the size; the format follows its bits and whether
 // a transparency chunk comes before the image data.
-Found png(QByteArrayView bytes, qint64 start, qint64 end)
+Found png(FileBytes& bytes, qint64 start, qint64 end)
 {
     constexpr qint64 HeaderEnd = 8 + 8 + 13 + 4;
     // Bytes that do not start with the header chunk are no PNG the reader
@@ -170,7 +271,7 @@ Found png(QByteArrayView bytes, qint64 start, qint64 end)
 // The end of a BMP's run-length data: runs and escapes until the end of the
 // bitmap, or until every line is done. Runs of pixels are whole only when
 // their bytes are there, absolute runs padded to 16 bits.
-bool runLengthWhole(QByteArrayView bytes, qint64 at, bool eightBit, qint64 height)
+bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 height)
 {
     qint64 line = 0;
     while (line < height) {
@@ -206,7 +307,7 @@ bool runLengthWhole(QByteArrayView bytes, qint64 at, bool eightBit, qint64 heigh
 // A colour table of `count` entries of `entryBytes` bytes from `at`: blue,
 // green and red, and a fourth byte the reader passes over; opaque, as the
 // reader takes them. Empty where the file ends first.
-QList<QRgb> bgrTable(QByteArrayView bytes, qint64 at, qint64 count, int entryBytes)
+QList<QRgb> bgrTable(FileBytes& bytes, qint64 at, qint64 count, int entryBytes)
 {
     QList<QRgb> table;
     if (!has(bytes, at, count * entryBytes))
@@ -217,7 +318,7 @@ QList<QRgb> bgrTable(QByteArrayView bytes, qint64 at, qint64 count, int entryByt
     return table;
 }
 
-Found bmp(QByteArrayView bytes)
+Found bmp(FileBytes& bytes)
 {
     constexpr qint64 FileHeader = 14;
     constexpr quint32 Os2v1 = 12, Windows3 = 40, Os2v2 = 64, Windows4 = 108, Windows5 = 124;
@@ -325,7 +426,7 @@ Found bmp(QByteArrayView bytes)
 
 // A run of sub-blocks, each a length byte and that many bytes, ended by an
 // empty one; the position after it, or -1 when the file ends first.
-qint64 afterSubBlocks(QByteArrayView bytes, qint64 at)
+qint64 afterSubBlocks(FileBytes& bytes, qint64 at)
 {
     for (;;) {
         if (!has(bytes, at, 1))
@@ -341,7 +442,7 @@ qint64 afterSubBlocks(QByteArrayView bytes, qint64 at)
 // starts at `at` with its code size: the strings of its codes counted as
 // the decoder expands them, up to the end code or the end of the data, and
 // no more than `needed`; -1 where the decoder stops at an error.
-qint64 decodedPixels(QByteArrayView bytes, qint64 at, qint64 needed)
+qint64 decodedPixels(FileBytes& bytes, qint64 at, qint64 needed)
 {
     constexpr int MaxBits = 12;
     constexpr int TableSize = 1 << MaxBits;
@@ -411,7 +512,7 @@ qint64 decodedPixels(QByteArrayView bytes, qint64 at, qint64 needed)
 // GIF: the reader decodes the logical screen, a side of it given as 0
 // taken from the first frame (its offset plus its extent); a frame past the
 // screen does not widen it. The first frame's data must all be there.
-Found gif(QByteArrayView bytes)
+Found gif(FileBytes& bytes)
 {
     constexpr qint64 ScreenEnd = 13;
     constexpr quint8 GraphicControl = 0xF9, Application = 0xFF;
@@ -477,18 +578,16 @@ Found gif(QByteArrayView bytes)
 // JPEG: segment after segment, the entropy-coded data of a scan running to
 // the next marker, until the end-of-image marker. A file without it ends
 // inside its last scan, and the decoder would make up what is missing.
-Found jpeg(QByteArrayView bytes)
+Found jpeg(FileBytes& bytes)
 {
     constexpr quint8 EndOfImage = 0xD9, StartOfScan = 0xDA;
     const qint64 size = bytes.size();
-    const char* data = bytes.data();
     qint64 at = 2;
     for (;;) {
         // Stray bytes before a marker are passed over, as the decoder does.
-        const void* next = at < size ? std::memchr(data + at, 0xFF, size_t(size - at)) : nullptr;
-        if (!next)
+        at = bytes.indexOf(0xFF, at);
+        if (at < 0)
             return cutShort();
-        at = static_cast<const char*>(next) - data;
         while (has(bytes, at, 1) && u8(bytes, at) == 0xFF)
             ++at;
         if (!has(bytes, at, 1))
@@ -512,10 +611,9 @@ Found jpeg(QByteArrayView bytes)
         // Entropy-coded data: 0xFF is followed by 0 (a data byte), a
         // restart, more 0xFF, or the next marker.
         for (;;) {
-            const void* found = std::memchr(data + at, 0xFF, size_t(size - at));
-            if (!found)
+            at = bytes.indexOf(0xFF, at);
+            if (at < 0)
                 return cutShort();
-            at = static_cast<const char*>(found) - data;
             if (!has(bytes, at, 2))
                 return cutShort();
             const quint8 next = u8(bytes, at + 1);
@@ -532,29 +630,25 @@ Found jpeg(QByteArrayView bytes)
 // Icon or cursor: the first entry of the directory, a PNG or a DIB. The
 // reader decodes a PNG at the PNG's own size, whatever the directory says;
 // a DIB at the directory's size, the header's where the directory says 0,
-// its pixels followed, up to 8 bits a pixel, by a one-bit mask.
-Found icon(QByteArrayView bytes)
+// its pixels followed, up to 8 bits a pixel, by a one-bit mask. The entry's
+// reserved byte, planes and stored size the reader, told the format, reads
+// not at all, but for the bytes it takes of a PNG. A PNG entry is read as
+// a PNG of its own from the file's bytes, which it needs in memory.
+Found icon(FileBytes& bytes)
 {
     constexpr qint64 Directory = 6, Entry = 16, DibHeader = 40;
     if (!has(bytes, 0, Directory + Entry))
         return cutShort();
-    const bool cursor = le16(bytes, 2) == 2;
     const int entryWidth = u8(bytes, Directory);
     const int entryHeight = u8(bytes, Directory + 1);
-    const quint16 entryPlanes = le16(bytes, Directory + 4);
     const quint16 entryBits = le16(bytes, Directory + 6);
     const quint32 stored = le32(bytes, Directory + 8);
     const qint64 offset = le32(bytes, Directory + 12);
     if (le16(bytes, 4) == 0)
         return Found();
-    // An entry the reader would not take for an icon when it looks at the
-    // content: told the format, it reads the entry all the same, past every
-    // check of its own, into a picture of its own.
-    if (u8(bytes, Directory + 3) != 0 || (entryPlanes > 1 && !cursor) || (entryBits > 32 && !cursor)
-        || stored < 40)
-        return misread();
-
     if (startsWith(bytes, offset, PngSignature)) {
+        if (!bytes.inMemory())
+            return wholeNeeded();
         // The reader reads only the bytes the directory gives the entry.
         const qint64 end = std::min<qint64>(bytes.size(), offset + stored);
         Found found = png(bytes, offset, end);
@@ -591,7 +685,7 @@ Found icon(QByteArrayView bytes)
 // One number of a PNM header as the reader takes it: white space and
 // comments before it, and one character after it (the rest of the line
 // when that starts a comment). -1 when none is there.
-qint64 pnmNumber(QByteArrayView bytes, qint64* at)
+qint64 pnmNumber(FileBytes& bytes, qint64* at)
 {
     const auto skipLine = [&] {
         while (has(bytes, *at, 1) && u8(bytes, (*at)++) != '\n') { }
@@ -620,7 +714,7 @@ qint64 pnmNumber(QByteArrayView bytes, qint64* at)
 // refuses a file that ends before its last sample but takes a last number
 // the file ends inside as it is, so a last sample that ends the file, and
 // could have gone on within the maximum, may be cut.
-Found pnmText(QByteArrayView bytes, qint64 at, qint64 samples, qint64 maximum)
+Found pnmText(FileBytes& bytes, qint64 at, qint64 samples, qint64 maximum)
 {
     qint64 value = -1;
     for (qint64 read = 0; read < samples; ++read) {
@@ -629,7 +723,7 @@ Found pnmText(QByteArrayView bytes, qint64 at, qint64 samples, qint64 maximum)
             return Found();
     }
     Found found;
-    const bool endsTheFile = at == bytes.size() && samples > 0 && std::isdigit(uchar(bytes.back()));
+    const bool endsTheFile = at == bytes.size() && samples > 0 && std::isdigit(u8(bytes, bytes.size() - 1));
     found.whole = !(endsTheFile && value * 10 <= maximum);
     return found;
 }
@@ -637,7 +731,7 @@ Found pnmText(QByteArrayView bytes, qint64 at, qint64 samples, qint64 maximum)
 // Raw PBM, PGM and PPM: the header, then whole lines of packed pixels. The
 // reader refuses text ones it cannot finish by itself, but for a last
 // number.
-Found pnm(QByteArrayView bytes)
+Found pnm(FileBytes& bytes)
 {
     const char type = char(u8(bytes, 1));
     if (type < '2' || type > '6')
@@ -761,27 +855,49 @@ QByteArray PictureLayout::formatName(Kind kind, QByteArrayView bytes)
 
 PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
 {
+    return of(bytes, nullptr, announced);
+}
+
+PictureLayout PictureLayout::of(QIODevice* device)
+{
+    return of(QByteArrayView(), device, QSize());
+}
+
+PictureLayout PictureLayout::of(QByteArrayView bytes, QIODevice* device, const QSize& announced)
+{
+    // Read from a device, the kind is found from the first 4 kB: an X
+    // bitmap's leading comments may run past them, so content of no kind
+    // followed there may be one.
+    constexpr qint64 KindBytes = 4096;
+    FileBytes file = device ? FileBytes(device, device->size()) : FileBytes(bytes);
+    const qint64 first = device ? std::min(file.size(), KindBytes) : file.size();
+    const QByteArrayView head(reinterpret_cast<const char*>(file.at(0, first)), first);
     PictureLayout layout;
-    layout._kind = kindOf(bytes);
+    layout._kind = kindOf(head);
+    // An X bitmap's values are taken in one pass over all of its bytes.
+    if (device && (layout._kind == Xbm || (layout._kind == Other && first < file.size()))) {
+        layout._needsWhole = true;
+        return layout;
+    }
     Found found;
     switch (layout._kind) {
     case Png:
-        found = png(bytes, 0, bytes.size());
+        found = png(file, 0, file.size());
         break;
     case Bmp:
-        found = bmp(bytes);
+        found = bmp(file);
         break;
     case Gif:
-        found = gif(bytes);
+        found = gif(file);
         break;
     case Jpeg:
-        found = jpeg(bytes);
+        found = jpeg(file);
         break;
     case Icon:
-        found = icon(bytes);
+        found = icon(file);
         break;
     case Pnm:
-        found = pnm(bytes);
+        found = pnm(file);
         break;
     case Xbm: {
         PictureLayout xbmLayout = xbm(bytes, announced);
@@ -800,5 +916,6 @@ PictureLayout PictureLayout::of(QByteArrayView bytes, const QSize& announced)
     layout._pngStart = found.pngStart;
     layout._pngLength = found.pngLength;
     layout._pixels = found.pixels;
+    layout._needsWhole = found.needsWhole;
     return layout;
 }

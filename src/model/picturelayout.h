@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+class QIODevice;
+
 // What a picture file's own structure says before a pixel is decoded: its
 // format, found from its content as the image reader finds it; the size and
 // format the reader decodes its first picture into where the size the
@@ -29,8 +31,9 @@ public:
     // given (0 where the file gives none); a one-bit picture whose first
     // colour is the darker with every bit flipped and the two colours
     // swapped (`flipped`), as the reader turns it. Hex: a byte written as
-    // 0x.. for every eight pixels of every line of a picture of `size`, as
-    // an X bitmap does, the bytes `values`, in `format` with `colours`.
+    // 0x.. or 0X.. for every eight pixels of every line of a picture of
+    // `size`, as an X bitmap does, the `picture` they make, in `format` with
+    // `colours`.
     struct Pixels
     {
         enum Form { None, Raw, Hex };
@@ -46,7 +49,7 @@ public:
         QList<QRgb> colours;
         int dotsPerMeterX = 0;
         int dotsPerMeterY = 0;
-        QByteArray values;
+        QImage picture;
     };
 
     // The format as the reader finds it from the first bytes.
@@ -60,8 +63,18 @@ public:
     // bytes: the whole file. announced: the size the reader's header gives,
     // taken for an X bitmap whose header is not one followed here.
     static PictureLayout of(QByteArrayView bytes, const QSize& announced = QSize());
+    // The same read from a device that gives the whole file, a window at a
+    // time, so that a large file is neither held in memory nor mapped for
+    // its layout. An X bitmap, an icon of a PNG entry and content that may
+    // be an X bitmap need all of the file's bytes at once, and say only
+    // that (needsWholeFile).
+    static PictureLayout of(QIODevice* device);
 
     Kind kind() const { return _kind; }
+    // True for a layout read from a device that needs the whole file in
+    // memory: it tells nothing more, and the layout of the file's bytes
+    // must be found.
+    bool needsWholeFile() const { return _needsWhole; }
     // The size and format the reader decodes to, from a PNG's, GIF's,
     // icon's or X bitmap's own structure; invalid for the formats whose header the reader
     // reads alike. Below 32 bits a pixel the format may stand for another
@@ -78,9 +91,8 @@ public:
     bool skipsPixels() const { return _skipsPixels; }
     // False for a kind of file the reader reads into other pixels than the
     // file holds (an X10 bitmap, an X bitmap with a value that is not hex,
-    // an icon bitmap whose colour count it takes as negative, an icon entry
-    // it would not take for one, a 16-bit colour PNG with a transparent
-    // colour, alone or in an icon).
+    // an icon bitmap whose colour count it takes as negative, a 16-bit
+    // colour PNG with a transparent colour, alone or in an icon).
     bool readable() const { return _readable; }
     // The part of the picture the file gives where the reader fills the
     // rest from memory: a GIF's first frame with its own colour table, on a
@@ -115,6 +127,8 @@ public:
     }
 
 private:
+    // bytes: the whole file, unless `device` gives it.
+    static PictureLayout of(QByteArrayView bytes, QIODevice* device, const QSize& announced);
     // An X bitmap's layout; in a source of its own.
     static PictureLayout xbm(QByteArrayView bytes, const QSize& announced);
 
@@ -128,4 +142,5 @@ private:
     qint64 _pngStart = 0;
     qint64 _pngLength = 0;
     Pixels _pixels;
+    bool _needsWhole = false;
 };

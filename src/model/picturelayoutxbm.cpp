@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -153,10 +154,17 @@ QByteArrayView declaration(QByteArrayView code)
     return code.sliced(start);
 }
 
+// Whether the byte is an x of either case: C and X's own bitmap reader take
+// 0X as 0x, though the image reader finds only the latter.
+bool isX(char c)
+{
+    return (c | 0x20) == 'x';
+}
+
 // The hex values of the array, from `body`'s first byte, the opening brace,
-// on, as the reader takes them: the two digits after every 0x, each looked
-// for after the last one's 0x, so that every x after a 0 opens one; no
-// more than `needed`, a value at the very end without both its digits
+// on, as the reader takes them: the two digits after every 0x or 0X, each
+// looked for after the last one's 0x, so that every x after a 0 opens one;
+// no more than `needed`, a value at the very end without both its digits
 // left out. *allHex: false once a digit is none.
 qint64 hexValues(QByteArrayView body, char* value, qint64 needed, bool* allHex)
 {
@@ -180,13 +188,17 @@ qint64 hexValues(QByteArrayView body, char* value, qint64 needed, bool* allHex)
         return count < needed;
     };
     // The x found eight bytes at a time, the first byte lowest: the values
-    // lie a few bytes apart, closer than a call to memchr pays for.
+    // lie a few bytes apart, closer than a call to memchr pays for. With the
+    // bit that tells a letter's case set, an X reads as an x, and no other
+    // byte does.
+    constexpr quint64 Lower = 0x2020202020202020u;
+    constexpr quint64 Xs = 0x7878787878787878u;
     qint64 at = 1;
     // While a word's x's cannot take the last value, nor their digits run
     // past the end, each is taken without a check of either.
     for (; at + 16 <= end && count + 8 <= needed; at += 8) {
         const quint64 word = qFromLittleEndian<quint64>(data + at);
-        for (quint64 xs = zeroBytes(word ^ 0x7878787878787878u); xs; xs &= xs - 1) {
+        for (quint64 xs = zeroBytes((word | Lower) ^ Xs); xs; xs &= xs - 1) {
             const qint64 x = at + qCountTrailingZeroBits(xs) / 8;
             if (data[x - 1] == '0')
                 put(x);
@@ -195,19 +207,36 @@ qint64 hexValues(QByteArrayView body, char* value, qint64 needed, bool* allHex)
     bool more = count < needed;
     for (; more && at + 8 <= end; at += 8) {
         const quint64 word = qFromLittleEndian<quint64>(data + at);
-        for (quint64 xs = zeroBytes(word ^ 0x7878787878787878u); more && xs; xs &= xs - 1)
+        for (quint64 xs = zeroBytes((word | Lower) ^ Xs); more && xs; xs &= xs - 1)
             more = take(at + qCountTrailingZeroBits(xs) / 8);
     }
     for (; more && at < end; ++at)
-        more = data[at] != 'x' || take(at);
+        more = !isX(data[at]) || take(at);
     *allHex = digits >= 0;
     return count;
 }
 
-// XBM: one byte written as 0x.. for every eight pixels of a line, every
-// line, in the array the declaration opens, its comments passed over. The
-// reader takes the 16-bit words of an X10 bitmap a byte each, from their
-// first two digits, and refuses a value that is not hex. Its size comes
+// The picture's lines, `lineBytes` each, as they were taken one after
+// another from its first byte, each moved to its place, the last first,
+// and the bytes after it cleared.
+void spreadLines(QImage& picture, qsizetype lineBytes)
+{
+    uchar* bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    for (int y = picture.height() - 1; y >= 0; --y) {
+        uchar* line = bits + y * bytesPerLine;
+        if (bytesPerLine != lineBytes)
+            std::memmove(line, bits + y * lineBytes, size_t(lineBytes));
+        std::memset(line + lineBytes, 0, size_t(bytesPerLine - lineBytes));
+    }
+}
+
+// XBM: one byte written as 0x.. or 0X.. for every eight pixels of a line,
+// every line, in the array the declaration opens, its comments passed over.
+// The reader takes the 16-bit words of an X10 bitmap a byte each, from
+// their first two digits, and refuses a value that is not hex; it finds no
+// value written 0X, and such a bitmap is made from its values alone, as
+// the file writes them, like any other. Its size comes
 // from the header, which the reader reads only by decoding the whole
 // picture, or else as the reader announces it.
 } // namespace
@@ -246,19 +275,26 @@ PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
     } else if (const qint64 close = body.indexOf('}'); close >= 0) {
         body = body.first(close + 1);
     }
-    QByteArray values(needed, Qt::Uninitialized);
+    // The values are taken straight into the picture they make, one line's
+    // after another's, then moved apart to its lines.
+    QImage picture(size, QImage::Format_MonoLSB);
+    if (picture.isNull() || picture.depth() != 1)
+        return found;
     bool allHex = true;
-    found._whole = hexValues(body, values.data(), needed, &allHex) >= needed;
+    found._whole = hexValues(body, reinterpret_cast<char*>(picture.bits()), needed, &allHex) >= needed;
     if (!allHex) {
         found._readable = false;
     } else if (found._whole) {
+        spreadLines(picture, (size.width() + 7) / 8);
+        // A set bit is black, as the reader's table has it.
+        const QList<QRgb> colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
+        picture.setColorTable(colours);
         found._pixels.form = Pixels::Hex;
         found._pixels.bits = 1;
         found._pixels.size = size;
         found._pixels.format = QImage::Format_MonoLSB;
-        // A set bit is black, as the reader's table has it.
-        found._pixels.colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
-        found._pixels.values = values;
+        found._pixels.colours = colours;
+        found._pixels.picture = picture;
     }
     return found;
 }

@@ -23,6 +23,11 @@ namespace {
 // system at no cost; else 0xA5, alpha 0xA5 in 32 bits a pixel.
 constexpr uchar Pattern = 0xA5;
 
+// Files up to this size are read whole.
+constexpr qint64 ReadWholeBytes = 64 * 1024;
+// Of a larger file, the first bytes kept, which name a format's variant.
+constexpr qint64 HeadBytes = 16;
+
 bool opaque32(QImage::Format format)
 {
     return format == QImage::Format_RGB32;
@@ -223,30 +228,28 @@ void clearAround(QImage& picture, const QRect& given)
 PictureReader::PictureReader(const QString& fileName)
     : _fileName(fileName)
 {
-    // The whole file, without a copy where it can be mapped; kept for a
-    // comparison with the picture read, or to make it from.
     _file.setFileName(fileName);
-    if (_file.open(QIODevice::ReadOnly)) {
-        const qint64 size = _file.size();
-        if (const uchar* mapped = size > 0 ? _file.map(0, size) : nullptr) {
-            _bytes = QByteArrayView(mapped, size);
-        } else {
-            _copy = _file.read(size);
-            _bytes = _copy;
-            _file.seek(0);
-        }
-        // The reader reads the file through the same handle rather than
-        // opening it again; it takes the file's suffix from it alike.
-        _reader.setDevice(&_file);
-    } else {
-        _reader.setFileName(fileName);
-    }
+    const bool open = _file.open(QIODevice::ReadOnly);
+    PictureLayout layout = open ? layoutOfFile() : PictureLayout::of(_bytes);
     const QByteArrayView bytes = _bytes;
-    PictureLayout layout = PictureLayout::of(bytes);
     // A kind followed here is read as what its content shows, whatever the
     // file's name says: the reader is told the format, so that it neither
     // takes another by the name nor probes every plugin for one.
     const QByteArray format = PictureLayout::formatName(layout.kind(), bytes);
+    if (!open) {
+        _reader.setFileName(fileName);
+    } else if (!format.isEmpty() && bytes.size() == _file.size()) {
+        // Such a file, all of it in memory already, is read from there
+        // rather than from the file once more.
+        _inMemory.setData(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        _inMemory.open(QIODevice::ReadOnly);
+        _reader.setDevice(&_inMemory);
+    } else {
+        // Any other is read through the same handle rather than opened
+        // again; the reader takes the file's suffix from it alike.
+        _file.seek(0);
+        _reader.setDevice(&_file);
+    }
     if (!format.isEmpty())
         _reader.setFormat(format);
     // An X bitmap's header in a form not followed here is read as the
@@ -286,7 +289,7 @@ PictureReader::PictureReader(const QString& fileName)
     // The icon reader decodes a PNG entry into a picture of its own, which
     // no check could see into; the entry is read here as the PNG it is.
     if (layout.pngLength() > 0)
-        _png = bytes.sliced(layout.pngStart(), layout.pngLength()).toByteArray();
+        _png = QByteArray::fromRawData(bytes.data() + layout.pngStart(), layout.pngLength());
 
     _message = PictureLimit::refusal(fileName, _size, _format);
     if (!_message.isEmpty()) {
@@ -295,7 +298,7 @@ PictureReader::PictureReader(const QString& fileName)
         _refusal = CutShort;
         _message = tr("The image %1 is cut short: the file ends before all of its pixels.")
                        .arg(QDir::toNativeSeparators(fileName));
-    } else if (!made) {
+    } else if (!made && !_allocatesItself) {
         // The exact format the reader decodes to, for a picture it may
         // write into rather than allocate.
         if (!_png.isEmpty()) {
@@ -306,10 +309,43 @@ PictureReader::PictureReader(const QString& fileName)
         }
         _readFormat = PictureLimit::headerFormat(_reader);
         // A header that names no format (an X pixmap's of many colours)
-        // gets the one most such pictures decode to.
+        // gets the one most such pictures decode to: one of them is read
+        // once, into it, rather than once into a picture the reader
+        // allocates and again into one of that picture's format.
         if (_readFormat == QImage::Format_Invalid)
             _readFormat = QImage::Format_RGB32;
     }
+}
+
+PictureLayout PictureReader::layoutOfFile()
+{
+    // A small file is read whole. A larger one is followed through the
+    // file, a window at a time, and mapped, without a copy, only where its
+    // layout needs all of it at once: a mapping costs the system its page
+    // tables and faults, more than a read.
+    const qint64 size = _file.size();
+    if (size <= ReadWholeBytes) {
+        _copy = _file.read(size);
+        _bytes = _copy;
+        return PictureLayout::of(_bytes);
+    }
+    const PictureLayout layout = PictureLayout::of(&_file);
+    if (!layout.needsWholeFile()) {
+        // Its first bytes, which name a format's variant.
+        _file.seek(0);
+        _copy = _file.read(HeadBytes);
+        _bytes = _copy;
+        return layout;
+    }
+    if (const uchar* mapped = _file.map(0, size)) {
+        _copy.clear();
+        _bytes = QByteArrayView(mapped, size);
+    } else {
+        _file.seek(0);
+        _copy = _file.read(size);
+        _bytes = _copy;
+    }
+    return PictureLayout::of(_bytes);
 }
 
 void PictureReader::refuseAsMisread()
@@ -325,17 +361,18 @@ bool PictureReader::readInto(QImage* picture, bool first)
 {
     if (first)
         return _reader.read(picture);
-    QBuffer png(&_png);
-    png.open(QIODevice::ReadOnly);
+    // Read as the first read was, whatever the file's name says: from the
+    // same bytes in memory, or else from the file.
+    QBuffer bytes;
     QImageReader again;
-    if (_png.isEmpty()) {
-        // Read as the first read was, whatever the file's name says.
-        again.setFileName(_fileName);
-        again.setFormat(_reader.format());
+    if (!_png.isEmpty() || _inMemory.isOpen()) {
+        bytes.setData(_png.isEmpty() ? _inMemory.data() : _png);
+        bytes.open(QIODevice::ReadOnly);
+        again.setDevice(&bytes);
     } else {
-        again.setDevice(&png);
-        again.setFormat("png");
+        again.setFileName(_fileName);
     }
+    again.setFormat(_reader.format());
     return again.read(picture);
 }
 
@@ -353,8 +390,13 @@ QImage PictureReader::read()
         // its mapping, page after page.
         return RawPicture::read(&_file, _pixels);
     }
-    if (_pixels.form != PictureLayout::Pixels::None)
-        return RawPicture::of(_bytes, _pixels);
+    if (_pixels.form != PictureLayout::Pixels::None) {
+        const QImage picture = RawPicture::of(_bytes, _pixels);
+        // An X bitmap's picture, made with its layout, is let go here, so
+        // that the caller's is its only copy and changes without another.
+        _pixels.picture = QImage();
+        return picture;
+    }
     // Most readers write into a picture of the size and format they decode
     // to when they are given one. Some leave pixels unset, damaged files or
     // not; those are found as the fill, and only then is the file read
@@ -365,7 +407,11 @@ QImage PictureReader::read()
     const bool marksOnly = _wholeLines && !_clearFirst;
     const uchar fill = _clearFirst ? 0 : fillFor(_readFormat);
     const Mark mark = markFor(_readFormat);
-    QImage picture = marksOnly ? marked(_size, _readFormat, mark) : prepared(_size, _readFormat, fill);
+    // A reader that always allocates its picture itself is given none: it
+    // would never write into one, which would only cost its pages.
+    QImage picture;
+    if (!_allocatesItself)
+        picture = marksOnly ? marked(_size, _readFormat, mark) : prepared(_size, _readFormat, fill);
     if (_clearFirst && picture.isNull())
         return QImage();
     const uchar* given = picture.constBits();

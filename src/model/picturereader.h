@@ -49,6 +49,9 @@ public:
     QImage read();
 
 private:
+    // The layout of the open file; _bytes: the whole file, or its first
+    // bytes where its layout was read from the file itself.
+    PictureLayout layoutOfFile();
     void refuseAsMisread();
     // Reads into the picture with the reader that read the header, or, not
     // `first`, with a new one.
@@ -57,11 +60,15 @@ private:
     QString _fileName;
     QFile _file;
     QByteArray _copy;
+    // The file's bytes, or its first bytes where its layout was read from
+    // the file itself.
     QByteArrayView _bytes;
-    // An icon's PNG entry, read as a PNG of its own; empty for any other
-    // picture.
+    // An icon's PNG entry, read as a PNG of its own, without a copy of its
+    // bytes; empty for any other picture.
     QByteArray _png;
     QBuffer _pngBuffer;
+    // The whole file, where it is in memory, for the reader to read.
+    QBuffer _inMemory;
     QImageReader _reader;
     QSize _size;
     QImage::Format _format = QImage::Format_Invalid;

@@ -12,24 +12,12 @@ namespace {
 // enough to stay in the processor's cache and on the allocator's heap.
 constexpr qint64 BlockBytes = 64 * 1024;
 
-// An X bitmap's picture: its values, a line's bytes after another's, as the
-// picture's bytes, the padding after them cleared.
+// An X bitmap's picture, made from its values as its layout took them.
 QImage fromValues(const PictureLayout::Pixels& pixels)
 {
-    const qint64 lineBytes = (qint64(pixels.size.width()) + 7) / 8;
-    if (pixels.bits != 1 || pixels.size.isEmpty() || pixels.values.size() != lineBytes * pixels.size.height())
+    const QImage& picture = pixels.picture;
+    if (pixels.bits != 1 || picture.size() != pixels.size || picture.format() != pixels.format)
         return QImage();
-    QImage picture(pixels.size, pixels.format);
-    if (picture.isNull() || picture.depth() != 1)
-        return QImage();
-    picture.setColorTable(pixels.colours);
-    const size_t padding = size_t(picture.bytesPerLine() - lineBytes);
-    const char* in = pixels.values.constData();
-    uchar* out = picture.bits();
-    for (int y = 0; y < pixels.size.height(); ++y, in += lineBytes, out += picture.bytesPerLine()) {
-        std::memcpy(out, in, size_t(lineBytes));
-        std::memset(out + lineBytes, 0, padding);
-    }
     return picture;
 }
 

@@ -13,8 +13,8 @@ class QIODevice;
 // from those bytes once the file's layout has found them all there: the
 // reader's format, colour table, resolution and pixels, with no pixel left
 // as the memory was and without the reader's work on each line. An X
-// bitmap's picture is made alike from the values its layout read, as the
-// file writes them.
+// bitmap's picture is the one its layout made from its values, as the file
+// writes them.
 class RawPicture
 {
 public:

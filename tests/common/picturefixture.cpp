@@ -637,6 +637,16 @@ QList<PictureFixture> pictureFixtures()
     const QByteArray png48 = pngWithChunk(encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"),
                                           "tRNS", QByteArray("\1\1\2\2\3\3", 6));
     using PictureForms::withIconEntryField;
+    const QByteArray iconBitmap24 = iconBitmap(24, 0, {}, bgrLines(indexed), {});
+    // Values written 0X, as C takes them too.
+    const QByteArray capitalX = QByteArray(bitmap).replace("0x", "0X");
+    QByteArray bothCases = bitmap;
+    bool capital = false;
+    for (qsizetype at = bothCases.indexOf("0x"); at >= 0; at = bothCases.indexOf("0x", at + 2)) {
+        if (capital)
+            bothCases[at + 1] = 'X';
+        capital = !capital;
+    }
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
@@ -703,6 +713,20 @@ QList<PictureFixture> pictureFixtures()
                 indexed),
         imports("BMP, 1-bit, its last line's padding missing",
                 bmp1(oneBit, { qRgb(255, 255, 255), qRgb(0, 0, 0) }).chopped(2), oneBit),
+        // Fields of the entry that the reader, told the format, does not
+        // read: it reads the bitmap or the PNG as any other.
+        imports("icon, its entry's reserved byte set, a 24-bit bitmap",
+                withIconEntryField(iconBitmap24, 3, 1, 1), indexed),
+        imports("icon whose entry has two planes, a 24-bit bitmap", withIconEntryField(iconBitmap24, 4, 2, 2),
+                indexed),
+        imports("icon whose entry has 33 bits a pixel, a 24-bit bitmap",
+                withIconEntryField(iconBitmap24, 6, 2, 33), indexed),
+        imports("icon whose entry is stored in 39 bytes, a 24-bit bitmap",
+                withIconEntryField(iconBitmap24, 8, 4, 39), indexed),
+        imports("icon, its entry's reserved byte set, holding a PNG",
+                withIconEntryField(iconHolding(png, Side), 3, 1, 1), indexed),
+        imports("XBM written with 0X", capitalX, bitmapPixels),
+        imports("XBM written with 0x and 0X in turn", bothCases, bitmapPixels),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
@@ -720,6 +744,7 @@ QList<PictureFixture> pictureFixtures()
         refused("BMP, run-length, a move past the last line, cut", bmpMovingPastTheTop(), PictureFixture::CutShort),
         refused("GIF, an empty block hiding a cut frame", gifHidingAFrame(), PictureFixture::CutShort),
         cutShort("XBM opening with a comment, cut in its bits", commented, 40),
+        cutShort("XBM written with 0X, cut in its bits", capitalX, 40),
         cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
         refused("PGM of its first two bytes", "P5", PictureFixture::CutShort),
         // Under the limit at the 32 bits a pixel grey counts for, over it at

@@ -7,11 +7,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
 
 #include "common/forgedpng.h"
+#include "common/gifcodes.h"
 #include "common/picturefixture.h"
 #include "common/testfiles.h"
 #include "model/picturelayout.h"
@@ -125,6 +127,231 @@ std::pair<QByteArray, QImage> randomXbm(QRandomGenerator& random)
     return { bytes, picture.convertToFormat(QImage::Format_ARGB32) };
 }
 
+// Where two layouts differ in anything they tell; empty where they do not.
+QString layoutDifference(const PictureLayout& expected, const PictureLayout& actual)
+{
+    const PictureLayout::Pixels& a = expected.pixels();
+    const PictureLayout::Pixels& b = actual.pixels();
+    const QList<std::pair<const char*, bool>> fields = {
+        { "kind", expected.kind() == actual.kind() },
+        { "size", expected.decodedSize() == actual.decodedSize() },
+        { "format", expected.decodedFormat() == actual.decodedFormat() },
+        { "whole", expected.whole() == actual.whole() },
+        { "skips pixels", expected.skipsPixels() == actual.skipsPixels() },
+        { "readable", expected.readable() == actual.readable() },
+        { "given rectangle", expected.givenRect() == actual.givenRect() },
+        { "PNG entry",
+          expected.pngStart() == actual.pngStart() && expected.pngLength() == actual.pngLength() },
+        { "sets every pixel", expected.readerSetsEveryPixel() == actual.readerSetsEveryPixel() },
+        { "writes whole lines", expected.readerWritesWholeLines() == actual.readerWritesWholeLines() },
+        { "pixels' form", a.form == b.form },
+        { "pixels' place",
+          a.bits == b.bits && a.start == b.start && a.stride == b.stride && a.bottomUp == b.bottomUp },
+        { "pixels' picture",
+          a.size == b.size && a.format == b.format && a.bgr == b.bgr && a.flipped == b.flipped },
+        { "pixels' colours", a.colours == b.colours },
+        { "pixels' resolution", a.dotsPerMeterX == b.dotsPerMeterX && a.dotsPerMeterY == b.dotsPerMeterY },
+        { "pixels' picture made", a.picture == b.picture },
+    };
+    for (const auto& [name, same] : fields)
+        if (!same)
+            return QString::fromLatin1(name);
+    return QString();
+}
+
+QByteArray encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// A picture of `format` whose pixels all differ from their neighbours, so
+// that no encoding shrinks it much.
+QImage noise(const QSize& size, QImage::Format format)
+{
+    QRandomGenerator random(7);
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xFF000000u);
+    return picture.convertToFormat(format);
+}
+
+// A GIF of four colours whose frame, over `frame` of a screen of `screen`,
+// in a table of its own where `ownTable`, holds a pattern, coded pixel by
+// pixel.
+QByteArray largeGif(const QSize& screen, const QRect& frame, bool ownTable)
+{
+    using PictureBytes::le16;
+    QByteArray bytes("GIF89a");
+    le16(bytes, screen.width());
+    le16(bytes, screen.height());
+    bytes += QByteArray("\x81\0\0", 3);
+    const QByteArray table("\0\0\0\xFF\0\0\0\xFF\0\0\0\xFF", 12);
+    bytes += table + ',';
+    for (const int value : { frame.x(), frame.y(), frame.width(), frame.height() })
+        le16(bytes, value);
+    bytes += ownTable ? QByteArray("\x81") + table : QByteArray(1, '\0');
+    bytes += '\2';
+    QList<int> indexes;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            indexes.append((x / 7 + y / 5) % 4);
+    const QByteArray codes = GifCodes::pixelByPixel(indexes);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        bytes += char(block.size()) + block;
+    }
+    return bytes + QByteArray("\0;", 2);
+}
+
+// An 8-bit run-length BMP of four colours, every line in runs of three
+// pixels but its last four, which are as they are in some lines and a run
+// in the others; no pixel skipped, which the reader would leave as the
+// memory was.
+QByteArray largeRunLengthBmp(int width, int height)
+{
+    using PictureBytes::le16;
+    using PictureBytes::le32;
+    QByteArray data;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x + 3 <= width - 4; x += 3)
+            data += QByteArray(1, '\3') + char((x / 3 + y) % 4);
+        data += y % 7 == 0 ? QByteArray("\0\4\1\2\3\0", 6) : QByteArray("\4\2", 2);
+        data += QByteArray(2, '\0');
+    }
+    data += QByteArray("\0\1", 2);
+    QByteArray bytes("BM");
+    le32(bytes, quint32(14 + 40 + 16 + data.size()));
+    le32(bytes, 0);
+    le32(bytes, 14 + 40 + 16);
+    le32(bytes, 40);
+    le32(bytes, quint32(width));
+    le32(bytes, quint32(height));
+    le16(bytes, 1);
+    le16(bytes, 8);
+    le32(bytes, 1);
+    le32(bytes, quint32(data.size()));
+    for (const quint32 value : { 2835u, 2835u, 4u, 0u })
+        le32(bytes, value);
+    bytes += QByteArray("\0\0\0\0\0\0\xFF\0\0\xFF\0\0\xFF\0\0\0", 16);
+    return bytes + data;
+}
+
+// A text PGM of the grey picture's samples.
+QByteArray textPgm(const QImage& grey)
+{
+    QByteArray bytes
+        = "P2\n" + QByteArray::number(grey.width()) + ' ' + QByteArray::number(grey.height()) + "\n255\n";
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x)
+            bytes += QByteArray::number(grey.constScanLine(y)[x]) + ' ';
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+// A device's bytes are read a window of 64 kB at a time, from where the
+// bytes first asked for lie; the first window from the file's start.
+constexpr qint64 Window = 64 * 1024;
+
+// A JPEG whose end marker opens the second window: a comment after its
+// start marker moves the rest along.
+QByteArray jpegEndingAtTheWindow()
+{
+    const QByteArray jpeg = encoded(noise(QSize(16, 16), QImage::Format_RGB32), "JPG");
+    const qint64 comment = Window - (jpeg.size() - 2) - 2;
+    QByteArray segment("\xFF\xFE", 2);
+    segment += char((comment + 2) >> 8);
+    segment += char((comment + 2) & 0xFF);
+    segment += QByteArray(comment - 2, 'c');
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A PNG whose image data chunk opens two bytes before the first window
+// ends, so that its length lies across the two: a private chunk before it
+// moves it along, its check value left 0, which no layout reads.
+QByteArray pngAcrossTheWindow()
+{
+    const QByteArray png = encoded(noise(QSize(16, 16), QImage::Format_RGB32), "PNG");
+    const qsizetype imageData = png.indexOf("IDAT") - 4;
+    const qint64 length = Window - 2 - imageData - 12;
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(length), chunk.data());
+    chunk += "prVt" + QByteArray(length, 'p') + QByteArray(4, '\0');
+    return png.left(imageData) + chunk + png.mid(imageData);
+}
+
+// Files too large to be read whole at once, each with the reader's format.
+struct LargeFile
+{
+    QByteArray name;
+    QByteArray bytes;
+    QByteArray format;
+    // Whether its layout is read from the file itself, a window at a time,
+    // rather than needing it whole in memory.
+    bool readFromFile = false;
+    // Whether it reads as the image reader reads it; not where the reader
+    // fills a screen from memory.
+    bool asTheReaderReads = true;
+    // Whether, cut in its pixels, it is refused as cut short, not left to
+    // the image reader to refuse.
+    bool cutShort = true;
+};
+
+QList<LargeFile> largeFiles()
+{
+    const QImage png = noise(QSize(260, 260), QImage::Format_RGB32);
+    QByteArray iconOfPng;
+    for (const int value : { 0, 1, 1 })
+        PictureBytes::le16(iconOfPng, value);
+    iconOfPng += QByteArray(4, '\0'); // 256 x 256, the PNG's own size read
+    PictureBytes::le16(iconOfPng, 1);
+    PictureBytes::le16(iconOfPng, 32);
+    const QByteArray pngBytes = encoded(png, "PNG");
+    PictureBytes::le32(iconOfPng, quint32(pngBytes.size()));
+    PictureBytes::le32(iconOfPng, 22);
+    iconOfPng += pngBytes;
+    return {
+        { "BMP, 1-bit 2400 x 500", encoded(noise(QSize(2400, 500), QImage::Format_Mono), "BMP"), "bmp",
+          true },
+        { "BMP, 8-bit 400 x 400", encoded(noise(QSize(400, 400), QImage::Format_Indexed8), "BMP"), "bmp",
+          true },
+        { "BMP, 24-bit 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_RGB32), "BMP"), "bmp",
+          true },
+        { "BMP, 32-bit 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_ARGB32), "BMP"), "bmp",
+          true },
+        { "PBM 2400 x 500", encoded(noise(QSize(2400, 500), QImage::Format_Mono), "PBM"), "pbm", true },
+        { "PGM 400 x 400", encoded(noise(QSize(400, 400), QImage::Format_Grayscale8), "PGM"), "pgm", true },
+        { "PPM 240 x 240", encoded(noise(QSize(240, 240), QImage::Format_RGB32), "PPM"), "ppm", true },
+        { "icon, 32-bit bitmap 256 x 256", encoded(noise(QSize(256, 256), QImage::Format_ARGB32), "ICO"),
+          "ico", true },
+        { "icon holding a PNG 260 x 260", iconOfPng, "ico", false },
+        { "PNG 260 x 260", pngBytes, "png", true },
+        { "XBM 1200 x 500", encoded(noise(QSize(1200, 500), QImage::Format_Mono), "XBM"), "xbm", false },
+        { "JPEG 600 x 600", encoded(noise(QSize(600, 600), QImage::Format_RGB32), "JPG"), "jpeg", true },
+        { "GIF 600 x 400", largeGif(QSize(600, 400), QRect(0, 0, 600, 400), false), "gif", true },
+        { "GIF, a frame in its own table on a larger screen",
+          largeGif(QSize(640, 420), QRect(30, 10, 600, 400), true), "gif", true, false },
+        { "BMP, run-length 703 x 300", largeRunLengthBmp(703, 300), "bmp", true },
+        { "PGM, text 200 x 200", textPgm(noise(QSize(200, 200), QImage::Format_Grayscale8)), "pgm", true,
+          true, false },
+    };
+}
+
+// The X bitmap with the x of some of its 0x written as capitals, as C
+// takes them too, the others left.
+QByteArray withSomeCapitalXs(QByteArray bytes, QRandomGenerator& random)
+{
+    for (qsizetype at = bytes.indexOf("0x"); at >= 0; at = bytes.indexOf("0x", at + 2))
+        if (random.bounded(2))
+            bytes[at + 1] = 'X';
+    return bytes;
+}
+
 QByteArray jpeg(const QImage& picture, bool progressive)
 {
     QByteArray bytes;
@@ -160,8 +387,16 @@ private slots:
     void xbmReadsAsItsValuesOrNotAtAll();
     void xbmSizeComesFromItsHeader_data();
     void xbmSizeComesFromItsHeader();
+    void xbmTakesValuesWrittenEitherWay_data();
+    void xbmTakesValuesWrittenEitherWay();
     void bmpLastLineNeedsNoPadding_data();
     void bmpLastLineNeedsNoPadding();
+    void deviceGivesTheFilesLayout_data();
+    void deviceGivesTheFilesLayout();
+    void deviceReadsAcrossItsWindows_data();
+    void deviceReadsAcrossItsWindows();
+    void largeFileReadsAsASmallOne_data();
+    void largeFileReadsAsASmallOne();
 
 private:
     // What a child process reading the files, every new allocation in it
@@ -415,21 +650,28 @@ void TestPictureReader::samePixelsWhateverTheMemoryHeld()
 void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll_data()
 {
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("seed 1") << 1u;
-    QTest::newRow("seed 2") << 2u;
+    QTest::addColumn<bool>("capitals"); // some values written 0X
+    QTest::newRow("seed 1") << 1u << false;
+    QTest::newRow("seed 2") << 2u << false;
+    QTest::newRow("seed 3, some values written 0X") << 3u << true;
+    QTest::newRow("seed 4, some values written 0X") << 4u << true;
 }
 
-// Seeded random X bitmaps: each imports with exactly the pixels its values
-// give or not at all, and whenever the reader reads it right, it imports.
+// Seeded random X bitmaps, some with values written 0X: each imports with
+// exactly the pixels its values give or not at all, and whenever the
+// reader reads it right, it imports.
 void TestPictureReader::xbmReadsAsItsValuesOrNotAtAll()
 {
     QFETCH(quint32, seed);
+    QFETCH(bool, capitals);
     QRandomGenerator random(seed);
+    QRandomGenerator capitalRandom(seed);
     const QString file = _dir.filePath(QStringLiteral("random.xbm"));
     int imported = 0;
     constexpr int Cases = 200;
     for (int i = 0; i < Cases; ++i) {
-        const auto [bytes, pixels] = randomXbm(random);
+        const auto [written, pixels] = randomXbm(random);
+        const QByteArray bytes = capitals ? withSomeCapitalXs(written, capitalRandom) : written;
         QVERIFY(writeBytes(file, bytes));
         PictureReader reader(file);
         const QImage picture = reader.read();
@@ -471,6 +713,51 @@ void TestPictureReader::xbmSizeComesFromItsHeader()
     QFETCH(QSize, size);
     QCOMPARE(PictureLayout::of(bytes).decodedSize(), size);
     QCOMPARE(PictureLayout::of(bytes, QSize(3, 2)).decodedSize(), size);
+}
+
+void TestPictureReader::xbmTakesValuesWrittenEitherWay_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("prefixes"); // of the values in turn
+    for (const QSize& size : { QSize(8, 1), QSize(16, 1), QSize(24, 3), QSize(40, 5) }) {
+        for (const QByteArray& prefixes :
+             { QByteArray("x"), QByteArray("X"), QByteArray("xX"), QByteArray("Xx") })
+            QTest::addRow("%d x %d, 0%s", size.width(), size.height(), prefixes.constData())
+                << size << prefixes;
+    }
+}
+
+// An X bitmap's values are taken written 0x or 0X, as C takes them, from
+// its first to the last, which ends the array without a separator.
+void TestPictureReader::xbmTakesValuesWrittenEitherWay()
+{
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, prefixes);
+    QImage expected(size, QImage::Format_MonoLSB);
+    expected.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    QByteArray bytes
+        = QStringLiteral("#define v_width %1\n#define v_height %2\nstatic unsigned char v_bits[] = {")
+              .arg(size.width())
+              .arg(size.height())
+              .toLatin1();
+    int count = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width() / 8; ++x, ++count) {
+            const uchar value = uchar(count * 37 + 11);
+            expected.scanLine(y)[x] = value;
+            bytes += (count ? ", 0" : "0") + prefixes.mid(count % prefixes.size(), 1)
+                + QByteArray::number(value, 16).rightJustified(2, '0');
+        }
+    }
+    bytes += "};\n";
+    const QString file = _dir.filePath(QStringLiteral("either.xbm"));
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    const QString difference = pixelDifference(expected.convertToFormat(QImage::Format_ARGB32), picture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestPictureReader::bmpLastLineNeedsNoPadding_data()
@@ -521,6 +808,121 @@ void TestPictureReader::bmpLastLineNeedsNoPadding()
     PictureReader cut(file);
     QVERIFY(cut.read().isNull());
     QCOMPARE(cut.refusal(), PictureReader::CutShort);
+}
+
+void TestPictureReader::deviceGivesTheFilesLayout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const PictureFixture& fixture : pictureFixtures())
+        QTest::addRow("%s", fixture.name.constData()) << fixture.bytes;
+    for (const LargeFile& file : largeFiles()) {
+        QTest::addRow("%s", file.name.constData()) << file.bytes;
+        QTest::addRow("%s, cut in its pixels", file.name.constData())
+            << file.bytes.first(file.bytes.size() / 2);
+        QTest::addRow("%s, cut a byte short", file.name.constData()) << file.bytes.chopped(1);
+    }
+}
+
+// The layout read from a file's device, a window at a time, is the one
+// found from its bytes in memory, or says that it needs them.
+void TestPictureReader::deviceGivesTheFilesLayout()
+{
+    QFETCH(QByteArray, bytes);
+    const PictureLayout inMemory = PictureLayout::of(bytes);
+    QVERIFY(!inMemory.needsWholeFile());
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const PictureLayout read = PictureLayout::of(&device);
+    if (read.needsWholeFile()) {
+        QVERIFY(inMemory.kind() == PictureLayout::Xbm || inMemory.kind() == PictureLayout::Other
+                || inMemory.pngLength() > 0);
+        return;
+    }
+    const QString difference = layoutDifference(inMemory, read);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference + " differs"));
+}
+
+void TestPictureReader::deviceReadsAcrossItsWindows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("at");
+    QTest::addColumn<QByteArray>("there"); // what the file holds at `at`
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("JPEG whose end marker opens the second window")
+        << jpegEndingAtTheWindow() << Window << QByteArray("\xFF\xD9", 2) << true;
+    QTest::newRow("PNG whose image data's length lies across two windows")
+        << pngAcrossTheWindow() << Window + 2 << QByteArray("IDAT") << true;
+    // Read wrong, the length would lead into the image data, whose bytes no
+    // chunk's name, and which the reader takes for damage, not an end.
+    QTest::newRow("PNG whose image data's length lies across two windows, its end chunk cut")
+        << pngAcrossTheWindow().chopped(12) << Window + 2 << QByteArray("IDAT") << false;
+}
+
+// A marker found where a window of the device starts, and a number read
+// across two windows, give the layout the bytes in memory give.
+void TestPictureReader::deviceReadsAcrossItsWindows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, at);
+    QFETCH(QByteArray, there);
+    QFETCH(bool, whole);
+    QCOMPARE(bytes.mid(at, there.size()), there);
+    const PictureLayout inMemory = PictureLayout::of(bytes);
+    QVERIFY(inMemory.kind() != PictureLayout::Other);
+    QCOMPARE(inMemory.whole(), whole);
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const PictureLayout read = PictureLayout::of(&device);
+    QVERIFY(!read.needsWholeFile());
+    const QString difference = layoutDifference(inMemory, read);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference + " differs"));
+}
+
+void TestPictureReader::largeFileReadsAsASmallOne_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("readFromFile");
+    QTest::addColumn<bool>("cut");
+    for (const LargeFile& file : largeFiles()) {
+        if (file.asTheReaderReads)
+            QTest::addRow("%s", file.name.constData())
+                << file.bytes << file.format << file.readFromFile << false;
+        if (file.cutShort)
+            QTest::addRow("%s, cut in its pixels", file.name.constData())
+                << file.bytes.first(file.bytes.size() / 2) << file.format << file.readFromFile << true;
+    }
+}
+
+// A file too large to be read whole at once, its layout read from the file
+// itself or from all of it in memory: the image reader's picture, or cut
+// short.
+void TestPictureReader::largeFileReadsAsASmallOne()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, readFromFile);
+    QFETCH(bool, cut);
+    // More than is read whole at once, and than a window.
+    QVERIFY(bytes.size() > 64 * 1024);
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(!PictureLayout::of(&device).needsWholeFile(), readFromFile);
+    const QString file = _dir.filePath("large." + QString::fromLatin1(format));
+    QVERIFY(writeBytes(file, bytes));
+
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    if (cut) {
+        QCOMPARE(reader.refusal(), PictureReader::CutShort);
+        QVERIFY(picture.isNull());
+        return;
+    }
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    const QImage expected = QImageReader(file, format).read();
+    QVERIFY(!expected.isNull());
+    const QString difference = pixelDifference(expected.convertToFormat(QImage::Format_ARGB32), picture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 int main(int argc, char** argv)

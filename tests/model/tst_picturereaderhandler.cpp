@@ -88,19 +88,25 @@ public:
 };
 
 // Reads a PGM as 8-bit grey, a text PBM as one bit a pixel and an XPM as
-// 8-bit indexed colours, at the size the header gives, written into the
-// picture it is given line by line from the top, as the reader of such
-// files does. The comment that opens the header says how much: "# N M",
-// the first N bytes of pixels, a line's after another's; where M is 1,
-// every line starting and ending with the bytes the reader marks a line's
-// ends with, where 2, holding 0xA5, the value the reader fills other
-// pictures with, between its ends. Each read counted.
+// 8-bit indexed colours, or, of many colours, as opaque or transparent
+// 32-bit pixels whose format its header does not name, as the reader of an
+// XPM of more than 256 colours does; at the size the header gives, written
+// into the picture it is given where that is of the size and format, line
+// by line from the top, as the reader of such files does. The comment that
+// opens the header says how much: "# N M", the first N bytes of pixels, a
+// line's after another's; where M is 1, every line starting and ending with
+// the bytes the reader marks a line's ends with, where 2, holding 0xA5, the
+// value the reader fills other pictures with, between its ends. Each read
+// counted.
 class PartHandler : public QImageIOHandler
 {
 public:
     static int reads;
-    // The first line of an XPM's header.
+    // The first line of an XPM's header; of one of many colours, opaque
+    // or with a transparent one.
     static const QByteArray Xpm;
+    static const QByteArray OpaqueXpm;
+    static const QByteArray TransparentXpm;
 
     bool canRead() const override { return true; }
     bool supportsOption(ImageOption option) const override { return option == Size || option == ImageFormat; }
@@ -109,6 +115,8 @@ public:
         const Header header = headerOf(device()->peek(64));
         if (option == Size)
             return header.size;
+        if (option == ImageFormat && !header.named)
+            return QVariant();
         if (option == ImageFormat)
             return int(header.format);
         return QVariant();
@@ -176,6 +184,8 @@ private:
     {
         QSize size;
         QImage::Format format = QImage::Format_Invalid;
+        // Whether the header names the format.
+        bool named = true;
         int written = 0;
         int mode = 0;
     };
@@ -190,7 +200,10 @@ private:
         header.size = QSize(sides.value(0).toInt(), sides.value(1).toInt());
         header.format = lines.at(0) == "P1" ? QImage::Format_Mono
             : lines.at(0) == Xpm            ? QImage::Format_Indexed8
+            : lines.at(0) == OpaqueXpm      ? QImage::Format_RGB32
+            : lines.at(0) == TransparentXpm ? QImage::Format_ARGB32
                                             : QImage::Format_Grayscale8;
+        header.named = lines.at(0) != OpaqueXpm && lines.at(0) != TransparentXpm;
         header.written = counts.value(0).toInt();
         header.mode = counts.value(1).toInt();
         return header;
@@ -199,6 +212,8 @@ private:
 
 int PartHandler::reads = 0;
 const QByteArray PartHandler::Xpm = "/* XPM */";
+const QByteArray PartHandler::OpaqueXpm = "/* XPM of many colours */";
+const QByteArray PartHandler::TransparentXpm = "/* XPM of many colours, one none */";
 
 namespace {
 
@@ -299,6 +314,8 @@ private slots:
     void refusesPixelsLeftUnwritten();
     void readsByContentWhateverTheName_data();
     void readsByContentWhateverTheName();
+    void readsOnceAnOpaquePictureOfNoFormatNamed_data();
+    void readsOnceAnOpaquePictureOfNoFormatNamed();
 
 private:
     QTemporaryDir _dir;
@@ -485,6 +502,34 @@ void TestPictureReaderHandler::readsByContentWhateverTheName()
     const QImage picture = reader.read();
     QCOMPARE(reader.refusal(), PictureReader::None);
     QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), expected);
+}
+
+void TestPictureReaderHandler::readsOnceAnOpaquePictureOfNoFormatNamed_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("opaque") << PartHandler::OpaqueXpm << QImage::Format_RGB32 << 1;
+    QTest::newRow("with a transparent colour") << PartHandler::TransparentXpm << QImage::Format_ARGB32 << 2;
+}
+
+// A reader whose header names no format (an XPM's of many colours) is
+// given an opaque 32-bit picture, as most such pictures are: one of them is
+// read once, into it. One of another format the reader allocates itself,
+// and it is read again into a picture of that format, to be checked.
+void TestPictureReaderHandler::readsOnceAnOpaquePictureOfNoFormatNamed()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QImage::Format, format);
+    QFETCH(int, reads);
+    const QSize size(8, 4);
+    const QByteArray bytes = PartHandler::file(type, size, 8 * 4 * 4, 0);
+    const QString file = _dir.filePath(QStringLiteral("many.xpm"));
+    QVERIFY(writeBytes(file, bytes));
+    QCOMPARE(PictureLayout::of(bytes).kind(), PictureLayout::Other);
+    QImageReader header(file);
+    QCOMPARE(header.imageFormat(), QImage::Format_Invalid);
+    readsAsWritten(file, reads, PartHandler::picture(size, format, 0));
 }
 
 QTEST_GUILESS_MAIN(TestPictureReaderHandler)
