@@ -421,7 +421,7 @@ void MapGrid::calculateMapRect()
 void MapGrid::stepAboutToApply()
 {
     if (_editDepth > 0 && !_rebasing && _map)
-        _beforeStep = _map->stepState();
+        _beforeStep = _map->state();
 }
 
 void MapGrid::updateAfterResize()
@@ -435,7 +435,7 @@ void MapGrid::updateAfterResize()
     if (_editDepth > 0 && !_rebasing) {
         _rebasing = true;
         _map->apply(_before, _beforeStep);
-        _before = _map->stepState();
+        _before = _map->state();
         _rebasing = false;
     }
     _gesture.selection = _gesture.selection.intersected(_map->tileMap()->rect());

@@ -38,7 +38,7 @@ int linesWithinLimits(int wanted, int length, int across)
 void MapGrid::beginEdit()
 {
     if (_editDepth++ == 0 && _map)
-        _before = _map->stepState();
+        _before = _map->state();
 }
 
 void MapGrid::endEdit(const QString& text)
@@ -49,7 +49,7 @@ void MapGrid::endEdit(const QString& text)
         return;
     if (!_map)
         return;
-    Map::State after = _map->stepState();
+    Map::State after = _map->state();
     if (_undoStack && after != _before)
         _undoStack->push(new MapEditCommand(text, _map, _before, after));
     _before = std::move(after);

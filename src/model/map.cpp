@@ -8,7 +8,6 @@
 #include "model/spritebank.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
-#include "model/tileswapbatch.h"
 
 #include <QSet>
 #include <QtDebug>
@@ -37,15 +36,7 @@ Map::Map(const QString& name, QObject* parent)
     ModelTypes::registerAll();
 }
 
-Map::~Map()
-{
-    // Layers outlive the map only when their owner keeps them; leave them
-    // with the cells the tile set's last edit gave them, following its swaps
-    // on their own from here on.
-    applyPendingSwaps();
-    for (TileMap* layer : layers())
-        reattachLayerSwaps(layer);
-}
+Map::~Map() = default;
 
 TileSet* Map::tileSet() const
 {
@@ -54,35 +45,22 @@ TileSet* Map::tileSet() const
 
 TileMap* Map::tileMap() const
 {
-    // Whoever reads or writes cells through the map sees every swap made so
-    // far, also in the middle of a structure edit.
-    applyPendingSwaps();
     return _tileMap.data();
 }
 
 TileMap* Map::objectMap() const
 {
-    applyPendingSwaps();
     return _objectMap.data();
 }
 
 void Map::setTileMap(TileMap* tileMap)
 {
-    replaceLayer(_tileMap, tileMap);
+    _tileMap = tileMap;
 }
 
 void Map::setObjectMap(TileMap* objectMap)
 {
-    replaceLayer(_objectMap, objectMap);
-}
-
-void Map::replaceLayer(QPointer<TileMap>& slot, TileMap* layer)
-{
-    applyPendingSwaps();
-    if (slot && slot.data() != layer)
-        reattachLayerSwaps(slot);
-    slot = layer;
-    detachLayerSwaps();
+    _objectMap = objectMap;
 }
 
 QList<TileMap*> Map::layers() const
@@ -115,29 +93,11 @@ void Map::setBackgroundTileIndex(int index)
 
 void Map::setTileSet(const QPointer<TileSet>& tiles)
 {
-    applyPendingSwaps();
-    _batchingSwaps = false;
-    if (_tileSet) {
-        disconnect(_tileSet, nullptr, this, nullptr);
-        // A layer that keeps this tile set (no new one, or no tile layer to
-        // hand it to) follows its swaps on its own again, as it did before
-        // this map took them over.
-        for (TileMap* layer : layers())
-            reattachLayerSwaps(layer);
-    }
-
     _tileSet = tiles;
     if (!_tileSet)
         return;
 
     _tileSetId = _tileSet->id();
-    connect(_tileSet, &TileSet::tileDeleted, this, [this](int index) { renumberLayers(index, -1); });
-    connect(_tileSet, &TileSet::tileInserted, this, [this](int index) { renumberLayers(index, +1); });
-    connect(_tileSet, &TileSet::tileSwapped, this, &Map::tileSwapped);
-    connect(_tileSet, &TileSet::tileMoved, this, &Map::tileMoved);
-    connect(_tileSet, &TileSet::structureAboutToChange, this, &Map::beginSwapBatch);
-    connect(_tileSet, &TileSet::structureChanged, this, &Map::endSwapBatch);
-
     if (_tileMap) {
         _tileMap->setTileSet(_tileSet);
         if (_objectMap)
@@ -145,108 +105,6 @@ void Map::setTileSet(const QPointer<TileSet>& tiles)
     } else {
         qWarning() << "_tileMap==nullptr";
     }
-    // Also an object layer left on this tile set by an earlier call.
-    detachLayerSwaps();
-}
-
-void Map::reattachLayerSwaps(TileMap* layer)
-{
-    if (!layer || !layer->tileSet())
-        return;
-    connect(layer->tileSet(), &TileSet::tileSwapped, layer, &TileMap::swapTiles, Qt::UniqueConnection);
-    connect(layer->tileSet(), &TileSet::tileMoved, layer, &TileMap::moveTile, Qt::UniqueConnection);
-}
-
-void Map::detachLayerSwaps()
-{
-    if (!_tileSet)
-        return;
-    for (TileMap* layer : layers()) {
-        if (layer->tileSet() != _tileSet.data())
-            continue;
-        disconnect(_tileSet, &TileSet::tileSwapped, layer, &TileMap::swapTiles);
-        disconnect(_tileSet, &TileSet::tileMoved, layer, &TileMap::moveTile);
-    }
-}
-
-void Map::renumberLayers(int index, int step)
-{
-    applyPendingSwaps();
-    for (TileMap* layer : layers())
-        layer->renumberTiles(index, step);
-}
-
-void Map::beginSwapBatch()
-{
-    applyPendingSwaps();
-    // Should a layer have been given the tile set again directly, it follows
-    // the swaps once more by itself; only the map may.
-    detachLayerSwaps();
-    _batchingSwaps = true;
-}
-
-void Map::endSwapBatch()
-{
-    _batchingSwaps = false;
-    applyPendingSwaps();
-}
-
-void Map::tileSwapped(int first, int second)
-{
-    followTiles(first, second, &TileSwapBatch::swap, &TileMap::swapTiles);
-}
-
-void Map::tileMoved(int from, int to)
-{
-    followTiles(from, to, &TileSwapBatch::move, &TileMap::moveTile);
-}
-
-void Map::followTiles(int first, int second, void (TileSwapBatch::*gather)(int, int),
-                      void (TileMap::*follow)(int, int))
-{
-    if (first == second)
-        return;
-    // Outside a structure edit: should a layer have been given the tile set
-    // again directly, it would renumber a second time.
-    if (!_batchingSwaps)
-        detachLayerSwaps();
-    if (!TileSwapBatch::fits(first, second)) {
-        applyPendingSwaps();
-        for (TileMap* layer : layers()) {
-            if (layer->tileSet() == _tileSet.data())
-                (layer->*follow)(first, second);
-        }
-        return;
-    }
-
-    (_swaps.*gather)(first, second);
-
-    if (!_batchingSwaps)
-        applyPendingSwaps();
-}
-
-void Map::applyPendingSwaps() const
-{
-    if (!_swaps.isEmpty())
-        renumberLayersBy(_swaps.take());
-}
-
-bool Map::renumberLayersBy(const std::vector<int>& renumbering) const
-{
-    // Both layers are renumbered before either announces it, so a listener
-    // never sees one layer ahead of the other.
-    QList<QPointer<TileMap>> changedLayers;
-    for (TileMap* layer : layers()) {
-        if (layer->tileSet() != _tileSet.data())
-            continue;
-        if (layer->editCells([&](TileMap::Rows& rows) { return TileSwapBatch::renumber(rows, renumbering); }))
-            changedLayers.append(layer);
-    }
-    for (const QPointer<TileMap>& layer : changedLayers) {
-        if (layer)
-            emit layer->tilesChanged();
-    }
-    return !changedLayers.isEmpty();
 }
 
 TileMap::TileData Map::blockCell(const AnimationFrame::Cell& cell)
@@ -268,7 +126,6 @@ void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
     const AnimationFrame* frame = block->frame(0);
     if (!frame)
         return;
-    applyPendingSwaps();
     const AnimationFrame::Cells& cells = frame->cells();
     if (cells.isEmpty())
         return;
@@ -309,7 +166,6 @@ Map::BlocksById Map::blocksById(const QList<QPointer<MapObjects>>& blockLists)
 
 void Map::placeAnimations(const BlocksById& blocks)
 {
-    applyPendingSwaps();
     // A copy: drawing never changes the list, but keep the walk independent.
     const AnimatedBlocks::Placements placements = _animatedBlocks->animations();
     for (const QPointer<AnimationProperties>& placement : placements) {
@@ -337,9 +193,7 @@ void Map::addAnimation(const AnimationProperties::State& placement)
 
 void Map::moveObjects(const QPoint& offset)
 {
-    applyPendingSwaps();
     _origin += offset;
-    moveNotedCells(offset);
     const int width = _tileMap ? _tileMap->width() : 0;
     const int height = _tileMap ? _tileMap->height() : 0;
 
@@ -374,7 +228,6 @@ void Map::resize(const QSize& size, const Qt::Alignment& alignment)
         qWarning() << "_tileMap==nullptr";
         return;
     }
-    applyPendingSwaps();
     const QPoint offset = _tileMap->resize(size, alignment);
     if (_objectMap)
         _objectMap->resize(size, alignment);
@@ -384,22 +237,12 @@ void Map::resize(const QSize& size, const Qt::Alignment& alignment)
 
 Map::State Map::state() const
 {
-    applyPendingSwaps();
     State state = listsState();
     if (_tileMap)
         state.tiles = _tileMap->tiles();
     if (_objectMap)
         state.objects = _objectMap->tiles();
-    if (_tileSet)
-        state.tileNumbering = _tileSet->numbering();
     return state;
-}
-
-Map::State Map::stepState() const
-{
-    State step = state();
-    nameNotedGoneTiles(step);
-    return step;
 }
 
 const SpriteBank* Map::spriteBank(const QUuid& id) const
@@ -412,7 +255,6 @@ void Map::redrawPlacements(TileAnimation* block)
 {
     if (!block || !_objectMap)
         return;
-    applyPendingSwaps();
     const TileMap::Rows before = _objectMap->tiles();
     for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
         if (placement && placement->id() == block->id())
@@ -426,21 +268,10 @@ void Map::redrawPlacements(TileAnimation* block)
 
 void Map::restore(const State& state)
 {
-    applyPendingSwaps();
-    const std::vector<int> translation
-        = _tileSet ? state.tileNumbering.translationTo(_tileSet->numbering(), 0) : std::vector<int>();
-    const auto asSeen = [&](const TileMap::Rows& rows) {
-        if (translation.empty())
-            return rows;
-        // Rows whose numbers stay are shared with the state.
-        TileMap::Rows renumbered = rows;
-        TileSwapBatch::renumber(renumbered, translation);
-        return renumbered;
-    };
     if (_tileMap)
-        _tileMap->setTiles(asSeen(state.tiles));
+        _tileMap->setTiles(state.tiles);
     if (_objectMap)
-        _objectMap->setTiles(asSeen(state.objects));
+        _objectMap->setTiles(state.objects);
 
     const AnimatedBlocks::Placements old = _animatedBlocks->animations();
     _animatedBlocks->animations().clear();
@@ -487,20 +318,10 @@ bool Map::sameSprites(const QList<PlacedSprite>& a, const QList<PlacedSprite>& b
     return true;
 }
 
-bool Map::renumberTiles(const std::vector<int>& renumbering)
-{
-    applyPendingSwaps();
-    if (!renumberLayersBy(renumbering))
-        return false;
-    emit restored();
-    return true;
-}
-
 bool Map::exportData(const QString& fileName) const
 {
     if (!_tileMap)
         return false;
-    applyPendingSwaps();
 
     const int width = _tileMap->width();
     const int height = _tileMap->height();
@@ -532,10 +353,8 @@ bool Map::exportData(const QString& fileName) const
     return DataFile::write(fileName, bytes);
 }
 
-// Where a cell of `live` shows the block's first frame drawn from topLeft,
-// `rows` takes the live cell.
-void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
-                         TileMap::Rows& rows)
+void Map::drawFirstFrame(const TileMap& layer, const TileAnimation* block, const QPoint& topLeft,
+                         const TileMap::Rows& live, TileMap::Rows& rows)
 {
     const AnimationFrame* frame = block->frame(0);
     if (!frame)
@@ -549,7 +368,8 @@ void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, cons
             const qsizetype x = topLeft.x() + c;
             if (x < 0 || x >= live.at(y).size() || x >= rows.at(y).size())
                 continue;
-            if (live.at(y).at(x) == blockCell(cells.at(r).at(c)) && rows.at(y).at(x) != live.at(y).at(x))
+            if (live.at(y).at(x) == layer.keyed(blockCell(cells.at(r).at(c)))
+                && rows.at(y).at(x) != live.at(y).at(x))
                 rows[y][x] = live.at(y).at(x);
         }
     }

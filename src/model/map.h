@@ -20,7 +20,6 @@
 #include "model/keyedmerge.h"
 #include "model/numbering.h"
 #include "model/tilemap.h"
-#include "model/tileswapbatch.h"
 
 class QMimeData;
 class MapObjects;
@@ -68,17 +67,16 @@ public:
     };
 
     // Value snapshot of the editable content: both layers' cells, the
-    // placements in list order and the placed sprites (by key, so they need
-    // no numbering).
+    // placements in list order and the placed sprites. Cells and placed
+    // sprites name their tiles and sprites by key, so a snapshot needs no
+    // numbering: put back, it shows the same tiles and sprites, however they
+    // were renumbered since.
     struct State
     {
         TileMap::Rows tiles;
         TileMap::Rows objects;
         QList<AnimationProperties::State> animations;
         QList<PlacedSprite> sprites;
-        // What the cells' numbers named then: the tile set's numbering.
-        // restore renumbers to show the same tiles. Not compared.
-        Numbering tileNumbering;
         // Where the map's first cells lay then (origin). Not compared.
         QPoint origin;
     };
@@ -107,11 +105,6 @@ public:
 
     TileMap* tileMap() const;
     TileMap* objectMap() const;
-    // Pastes copied cells into the tile layer (TileMap::paste). A cell given
-    // the stand-in of a copied tile gone since is noted as a cell of that
-    // tile, so that it shows the tile once the tile is back
-    // (showReturnedTiles), as the cells a delete forced do.
-    void pasteCells(const QPoint& position, const QMimeData* data);
     // The creator (project or project reader) hands over both layers before
     // setTileSet; the map does not own them.
     void setTileMap(TileMap* tileMap);
@@ -177,47 +170,24 @@ public:
     void moveObjects(const QPoint& offset);
     // Where the cells the map was made or loaded with would lie now: every
     // resize and every row or column added or removed before the others
-    // moves it with the cells, so that a place noted by a step (a cell a
-    // delete gave tile 0) can be found again however the map was resized
-    // since. An undo or redo of a resize moves it back and forth.
+    // moves it with the cells, so that the apply of a resize step knows how
+    // far the cells it keeps moved. An undo or redo of a resize moves it
+    // back and forth.
     QPoint origin() const { return _origin; }
     void resize(const QSize& size, const Qt::Alignment& alignment);
 
     State state() const;
-    // The state a map step records: a cell noted as showing another tile
-    // for a tile gone from the set holds that tile, numbered past the set's
-    // tiles, so that the step's undo or redo reads it as that tile and puts
-    // it back once it returns.
-    State stepState() const;
-    // Puts the state back as it was seen: cells take the numbers their tiles
-    // have now. Cells of a tile deleted since show tile 0, as the delete did
-    // to the map; placed sprites name their sprites by key and are put back
-    // as they were, hidden while their sprite is deleted.
+    // Puts the state back as it was seen: cells and placed sprites name
+    // their tiles and sprites by key, shown as the stand-in (tile 0, or
+    // nothing) while theirs is deleted.
     void restore(const State& state);
     // Puts a step's state back over the map as it is now, changing only what
     // the step changed: a cell, placement or placed sprite that still shows
     // what the step left (`replaced`) takes what `state` holds there, and
-    // whatever was changed since stays; compared by the tiles and sprites
-    // shown, written in today's numbers. A tile gone since is put back as the
-    // tile its cells were given (Numbering::succeeded), and shown as itself
-    // once it comes back (showReturnedTiles); a placed sprite is compared
-    // and put back by its sprite's key, whatever its bank did since. Emits
+    // whatever was changed since stays; compared by the keys of the tiles
+    // and sprites they name, whatever their sets and banks did since. Emits
     // restored when anything changed.
     void apply(const State& state, const State& replaced);
-    // A cell that shows another tile for a tile (key) gone from the set, or
-    // is owed one: the cell as written, its number read as the key of the
-    // tile that stood in.
-    struct GoneCell
-    {
-        quint32 key = 0;
-        TileMap::TileData shown;
-    };
-    // A cell of a structure step's stand-in that its undo could not give the
-    // tile back, as changed since: the tile is owed there.
-    void oweTile(int layer, const QPoint& cell, quint32 key, const TileMap::TileData& shown);
-    // A structure step gave the cell its tile back: that tile is owed there
-    // no more, and a later apply writing what stood in for it writes that.
-    void tileGivenBack(int layer, const QPoint& cell, quint32 key);
     // Where a step's two states differ: in shape, or else in which rows and
     // columns of each layer (KeyedMerge::Differences). Found once for the
     // pair, kept with the layers it was found between to know them again,
@@ -256,10 +226,6 @@ public:
         // they still show that, as a block drawn again as it is now took
         // nothing there to give back.
         QHash<quint64, TileMap::TileData> unchangedUnderBlocks;
-        // Cells the apply gave an owed tile, by place: the next apply reads
-        // them as showing the stand-in it wrote, and owes the tile again
-        // where it writes over them.
-        QHash<quint64, GoneCell> paid;
         // Cells the step changes that the apply found already as it leaves
         // them: it took nothing there, so the next apply, where they still
         // show that, takes nothing back. Not kept over a resize.
@@ -269,23 +235,10 @@ public:
         StepRows rows;
     };
     void apply(const State& state, const State& replaced, Applied* applied);
-    // Cells apply gave a gone tile, still showing the tile that stood for
-    // it, show it again where it is back in the set. Returns whether a cell
-    // changed; announces nothing, as renumberTiles called by a structure
-    // step does not.
-    bool showReturnedTiles();
     // Draws the block's first frame again into every placement of it, for a
     // block whose frames were edited, undone or redone, as the project reader
     // draws it; emits restored when a cell changed.
     void redrawPlacements(TileAnimation* block);
-    // Gives every cell of the layers on the map's tile set the number the
-    // renumbering maps its number to (numbers past its end stay), as the undo
-    // or redo of a tile move (TileSet::restoreMove): cells written since keep
-    // what was written. When a cell changed, the changed layers emit
-    // tilesChanged and the map restored, as after restore. Returns whether a
-    // cell changed.
-    bool renumberTiles(const std::vector<int>& renumbering);
-
     // The Next tile map file of the tile layer: 2 bytes a cell, no header.
     bool exportData(const QString& fileName) const;
 
@@ -313,32 +266,26 @@ private:
     // The sprite bank of the project the map belongs to, or null.
     const SpriteBank* spriteBank(const QUuid& id) const;
     // Whether the apply of a step has nothing but its cells to merge: no
-    // block, sprite, paid or gone cell anywhere, in the map, the step or the
-    // last apply.
+    // block or sprite anywhere, in the map, the step or the last apply.
     bool onlyCells(const State& state, const State& replaced, const Applied* applied) const;
     // Puts back the rows of a layer the step changed that still show what it
     // left (KeyedMerge::applyRows) and announces them; whether any changed.
-    static bool putBackRows(TileMap* cells, const TileMap::Rows& replaced,
-                            const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
-                            const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& rows);
+    static bool putBackRows(TileMap* cells, const TileMap::Rows& replaced, const TileMap::Rows& state,
+                            const KeyedMerge::Differences& rows);
     // The apply of a step with nothing but its cells to merge (onlyCells),
     // read alike on both sides: the rows it changed put back, and the apply
     // noted as the whole merge would note it.
-    void putBackCells(const State& state, const State& replaced,
-                      const KeyedMerge::Translation& replacedToLive,
-                      const KeyedMerge::Translation& stateToLive, const StepRows& rows, Applied* applied);
+    void putBackCells(const State& state, const State& replaced, const StepRows& rows, Applied* applied);
     // The cells of a layer the step changes (`differ`, between `replaced`
     // and `state`) that `live` shows already as the apply leaves them, added
     // to `found`.
     static void noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
-                                const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
-                                const KeyedMerge::Translation& stateToLive,
-                                const KeyedMerge::Differences& differ, std::vector<CellSpot>& found);
+                                const TileMap::Rows& state, const KeyedMerge::Differences& differ,
+                                std::vector<CellSpot>& found);
     // Of the cells the last apply found already as it left them (`found`),
     // those that `live` still shows as it left them (as `replaced` holds)
     // stay as they are in `result`.
     static void keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
-                                const KeyedMerge::Translation& replacedToLive,
                                 const std::vector<CellSpot>& found, TileMap::Rows& result);
     // Where the states differ: `kept` when it was found between them, else
     // found and kept there.
@@ -359,70 +306,11 @@ private:
                          const QList<PlacedSprite>* taken) const;
     QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
                                        const State& replaced, const SpriteMerge& merge) const;
-    static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
-                               TileMap::Rows& rows);
-    void renumberLayers(int index, int step);
-    // Tile swaps of a structure edit are gathered into one permutation and
-    // applied to the cells in one pass when the edit ends, or earlier when
-    // anything asks the map for its cells; a swap outside an edit is applied
-    // at once.
-    void tileSwapped(int first, int second);
-    // A whole move, gathered as its swaps are.
-    void tileMoved(int from, int to);
-    // Gathers a swap or move into the batch, or lets the layers follow it at
-    // once when its numbers do not fit one.
-    void followTiles(int first, int second, void (TileSwapBatch::*gather)(int, int),
-                     void (TileMap::*follow)(int, int));
-    void beginSwapBatch();
-    void endSwapBatch();
-    void applyPendingSwaps() const;
-    // Renumbers the layers on the tile set by the permutation, then announces
-    // each changed layer; returns whether any changed.
-    bool renumberLayersBy(const std::vector<int>& renumbering) const;
-    // Keeps the layers from also following the tile set's swaps and moves
-    // themselves.
-    void detachLayerSwaps();
-    // A layer the map no longer looks after follows its tile set's swaps and
-    // moves on its own again.
-    static void reattachLayerSwaps(TileMap* layer);
-    void replaceLayer(QPointer<TileMap>& slot, TileMap* layer);
-    // Notes the cells of a layer apply wrote from `state` (or wrote over)
-    // that show another tile for a gone one; `at` is where result's first
-    // cell lay in `live`.
-    void noteGoneCells(int layer, const TileMap::Rows& live, const TileMap::Rows& result,
-                       const TileMap::Rows& state, const std::vector<quint32>& goneKeys, const QPoint& at);
-    // The live cells, those the last apply gave an owed tile read as the
-    // stand-in it wrote, where they still show the tile; `paidAt` is where
-    // the last apply's cells lie in live.
-    TileMap::Rows asWritten(int layer, const TileMap::Rows& live, const Applied* applied,
-                            const QHash<quint32, int>& numberOf, const QPoint& paidAt) const;
-    // Where `result` leaves a cell the last apply gave an owed tile, it
-    // keeps the tile (noted again in `paid`); where it writes over it, the
-    // tile is owed again. `stateAt`: where result's first cell lay in live.
-    void keepPaid(int layer, const TileMap::Rows& live, const TileMap::Rows& seen, TileMap::Rows& result,
-                  const Applied* applied, QHash<quint64, GoneCell>& paid, const QPoint& paidAt,
-                  const QPoint& stateAt);
-    // Where `result` writes the stand-in of an owed tile that is there, the
-    // cell shows the tile (noted in `paid`).
-    void payOwed(int layer, const TileMap::Rows& seen, TileMap::Rows& result,
-                 const QHash<quint32, int>& numberOf, QHash<quint64, GoneCell>& paid, const QPoint& stateAt);
-    // Where the step holds a gone tile on one side only and the tile that
-    // stands in for it on the other, the cell shows the stand-in either way,
-    // so the merge leaves it; untouched since, it is noted as the gone
-    // tile's cell, or no longer, as the side put back says. `gone`: the
-    // gone tiles of replaced, then of state, by their numbers.
-    void noteSwappedStandIns(int layer, const TileMap::Rows& result, const TileMap::Rows& replaced,
-                             const TileMap::Rows& state,
-                             const std::array<const std::vector<quint32>*, 2>& gone,
-                             const KeyedMerge::Translation& replacedToLive);
-    // Notes the cell at `place`, showing `cell` (numbered as `live`), as one
-    // that shows another tile for the gone tile `key`.
-    void noteGone(quint64 place, quint32 key, const TileMap::TileData& cell, const Numbering& live);
-    // Gives the cells of `state` noted as standing in for a gone tile that
-    // tile, appended to its numbering.
-    void nameNotedGoneTiles(State& state) const;
-    // The notes of gone and owed cells follow the cells they are of.
-    void moveNotedCells(const QPoint& by);
+    // Where a cell of `live` shows the block's first frame drawn from
+    // topLeft (its cells keyed as `layer` keys them), `rows` takes the live
+    // cell.
+    static void drawFirstFrame(const TileMap& layer, const TileAnimation* block, const QPoint& topLeft,
+                               const TileMap::Rows& live, TileMap::Rows& rows);
 
     QUuid _id;
     QString _name;
@@ -434,28 +322,7 @@ private:
     // Mutable for keySprites alone: a key given to a sprite changes nothing
     // it shows or saves.
     mutable QList<PlacedSprite> _sprites;
-    // Cells that show another tile for a tile gone from the set, by layer
-    // and place.
-    QHash<quint64, GoneCell> _goneCells;
-    // Cells owed a tile, by layer and place: an apply that puts back the
-    // stand-in there gives them the tile, when it is in the set.
-    QHash<quint64, GoneCell> _owedTiles;
-    // Whether a cell (its number read through live) still shows what was
-    // noted of it.
-    static bool showsAsNoted(const GoneCell& gone, TileMap::TileData cell, const Numbering& live,
-                             const QHash<quint32, int>& numberOf);
-    // The layers' cells (numbered as live) that show what `held` holds at
-    // their place, a tile gone since read as the one standing in for it,
-    // given the gone tile's number in the numbering returned: the live one
-    // with the gone tiles' keys after it.
-    static Numbering namingGoneTiles(TileMap::Rows (&layers)[2], const std::array<const TileMap::Rows*, 2>& held,
-                                     const Numbering& heldNumbering, const Numbering& live);
     QPoint _origin;
-
-    bool _batchingSwaps = false;
-    // Swaps not yet applied to the layers; applyPendingSwaps, the one place
-    // where a const reader changes the layers, empties it.
-    mutable TileSwapBatch _swaps;
 };
 
 inline bool operator==(const Map::PlacedSprite& a, const Map::PlacedSprite& b)

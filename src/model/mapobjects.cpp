@@ -4,7 +4,6 @@
 #include "model/modeltypes.h"
 
 #include "model/animationframe.h"
-#include "model/tileswapbatch.h"
 
 #include <QMetaType>
 
@@ -113,7 +112,7 @@ void MapObjects::swapTiles(int first, int second)
 void MapObjects::moveTile(int from, int to)
 {
     // Silent, as a swap is: the blocks show the same tiles as before.
-    const std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
+    const std::vector<int> renumbering = TileSet::moveRenumbering(from, to);
     renumberBlocks(_blocks, byTable(renumbering));
 }
 

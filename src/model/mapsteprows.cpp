@@ -9,12 +9,10 @@ bool Map::onlyCells(const State& state, const State& replaced, const Applied* ap
     const auto noLists = [](const State& lists) {
         return lists.animations.isEmpty() && lists.sprites.isEmpty();
     };
-    return _animatedBlocks->animations().isEmpty() && _sprites.isEmpty() && _goneCells.isEmpty()
-        && _owedTiles.isEmpty() && noLists(state) && noLists(replaced)
+    return _animatedBlocks->animations().isEmpty() && _sprites.isEmpty() && noLists(state) && noLists(replaced)
         && (!applied
             || (noLists(applied->found) && noLists(applied->left) && applied->found.tiles.isEmpty()
-                && applied->paid.isEmpty() && applied->unchangedUnderBlocks.isEmpty()
-                && applied->foundAsLeft.empty()));
+                && applied->unchangedUnderBlocks.isEmpty() && applied->foundAsLeft.empty()));
 }
 
 Map::StepRows Map::stepRows(const State& a, const State& b)
@@ -44,53 +42,46 @@ const Map::StepRows& Map::rowsBetween(const State& state, const State& replaced,
     return kept;
 }
 
-bool Map::putBackRows(TileMap* cells, const TileMap::Rows& replaced,
-                      const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
-                      const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& rows)
+bool Map::putBackRows(TileMap* cells, const TileMap::Rows& replaced, const TileMap::Rows& state,
+                      const KeyedMerge::Differences& rows)
 {
+    const KeyedMerge::Translation same;
     if (rows.rows.empty() || !cells || !cells->editCells([&](TileMap::Rows& cellRows) {
-            return KeyedMerge::applyRows(cellRows, replaced, replacedToLive, state, stateToLive, rows);
+            return KeyedMerge::applyRows(cellRows, replaced, same, state, same, rows);
         }))
         return false;
     emit cells->tilesChanged();
     return true;
 }
 
-void Map::putBackCells(const State& state, const State& replaced,
-                       const KeyedMerge::Translation& replacedToLive,
-                       const KeyedMerge::Translation& stateToLive, const StepRows& rows, Applied* applied)
+void Map::putBackCells(const State& state, const State& replaced, const StepRows& rows, Applied* applied)
 {
     std::vector<CellSpot> foundAsLeft;
     if (applied) {
         if (_tileMap)
-            noteFoundAsLeft(0, _tileMap->tiles(), replaced.tiles, replacedToLive, state.tiles, stateToLive,
-                            rows.differ[0], foundAsLeft);
+            noteFoundAsLeft(0, _tileMap->tiles(), replaced.tiles, state.tiles, rows.differ[0], foundAsLeft);
         if (_objectMap)
-            noteFoundAsLeft(1, _objectMap->tiles(), replaced.objects, replacedToLive, state.objects,
-                            stateToLive, rows.differ[1], foundAsLeft);
+            noteFoundAsLeft(1, _objectMap->tiles(), replaced.objects, state.objects, rows.differ[1],
+                            foundAsLeft);
     }
-    bool changed
-        = putBackRows(_tileMap, replaced.tiles, replacedToLive, state.tiles, stateToLive, rows.differ[0]);
-    changed = putBackRows(_objectMap, replaced.objects, replacedToLive, state.objects, stateToLive,
-                          rows.differ[1])
-        || changed;
+    bool changed = putBackRows(_tileMap, replaced.tiles, state.tiles, rows.differ[0]);
+    changed = putBackRows(_objectMap, replaced.objects, state.objects, rows.differ[1]) || changed;
     // Found and left: no list, only the origin. Most often an apply before
     // left it so already, and nothing is written.
     const auto onlyOrigin = [this](const State& lists) {
         return lists.tiles.isEmpty() && lists.objects.isEmpty() && lists.animations.isEmpty()
-            && lists.sprites.isEmpty() && lists.tileNumbering.isEmpty() && lists.origin == _origin;
+            && lists.sprites.isEmpty() && lists.origin == _origin;
     };
     if (applied)
         applied->foundAsLeft = std::move(foundAsLeft);
     if (applied
         && !(applied->seen && onlyOrigin(applied->found) && onlyOrigin(applied->left)
-             && applied->unchangedUnderBlocks.isEmpty() && applied->paid.isEmpty())) {
+             && applied->unchangedUnderBlocks.isEmpty())) {
         State lists;
         lists.origin = _origin;
         applied->found = lists;
         applied->left = std::move(lists);
         applied->unchangedUnderBlocks.clear();
-        applied->paid.clear();
         applied->seen = true;
     }
     if (changed)
@@ -98,8 +89,7 @@ void Map::putBackCells(const State& state, const State& replaced,
 }
 
 void Map::noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
-                          const KeyedMerge::Translation& replacedToLive, const TileMap::Rows& state,
-                          const KeyedMerge::Translation& stateToLive, const KeyedMerge::Differences& differ,
+                          const TileMap::Rows& state, const KeyedMerge::Differences& differ,
                           std::vector<CellSpot>& found)
 {
     size_t begin = 0;
@@ -111,20 +101,16 @@ void Map::noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::R
             const qsizetype x = differ.columns[c];
             if (x >= live.at(y).size() || x >= replaced.at(y).size() || x >= state.at(y).size())
                 break;
-            TileMap::TileData was = replaced.at(y).at(x);
-            was.index = replacedToLive(was.index);
-            TileMap::TileData now = state.at(y).at(x);
-            now.index = stateToLive(now.index);
-            if (now.index != KeyedMerge::NoMatch && !KeyedMerge::alike(was, now)
-                && KeyedMerge::alike(live.at(y).at(x), now))
+            const TileMap::TileData& was = replaced.at(y).at(x);
+            const TileMap::TileData& now = state.at(y).at(x);
+            if (!KeyedMerge::alike(was, now) && KeyedMerge::alike(live.at(y).at(x), now))
                 found.push_back({ layer, x, y });
         }
     }
 }
 
 void Map::keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
-                          const KeyedMerge::Translation& replacedToLive, const std::vector<CellSpot>& found,
-                          TileMap::Rows& result)
+                          const std::vector<CellSpot>& found, TileMap::Rows& result)
 {
     for (const CellSpot& spot : found) {
         const qsizetype x = spot.x;
@@ -132,10 +118,7 @@ void Map::keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::R
         if (spot.layer != layer || y >= live.size() || x >= live.at(y).size() || y >= replaced.size()
             || x >= replaced.at(y).size() || y >= result.size() || x >= result.at(y).size())
             continue;
-        TileMap::TileData left = replaced.at(y).at(x);
-        left.index = replacedToLive(left.index);
-        if (left.index != KeyedMerge::NoMatch && KeyedMerge::alike(live.at(y).at(x), left)
-            && result.at(y).at(x) != live.at(y).at(x))
+        if (KeyedMerge::alike(live.at(y).at(x), replaced.at(y).at(x)) && result.at(y).at(x) != live.at(y).at(x))
             result[y][x] = live.at(y).at(x);
     }
 }

@@ -14,7 +14,6 @@
 #include "model/tile.h"
 #include "model/tileimagecache.h"
 #include "model/tileset.h"
-#include "model/tileswapbatch.h"
 
 namespace {
 
@@ -166,19 +165,19 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
         disconnect(_tiles.data(), nullptr, this, nullptr);
     _tiles = tiles;
     if (_tiles) {
-        connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::swapTiles);
-        connect(_tiles.data(), &TileSet::tileMoved, this, &TileMap::moveTile);
         connect(_tiles.data(), &TileSet::tileChanged, this, &TileMap::tileChangedHandler);
         // The render carries the palette's colours; its pixels stay right.
         connect(_tiles.data(), &TileSet::paletteChanged, this, &TileMap::dropImage);
-        // Tile numbers shift or every tile is rebuilt: the kept tile images
-        // would only be checked and refetched.
-        connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::forgetTileImages);
-        connect(_tiles.data(), &TileSet::tileMoved, this, &TileMap::forgetTileImages);
-        connect(_tiles.data(), &TileSet::tileInserted, this, &TileMap::forgetTileImages);
-        connect(_tiles.data(), &TileSet::tileDeleted, this, &TileMap::forgetTileImages);
-        connect(_tiles.data(), &TileSet::restored, this, &TileMap::forgetTileImages);
+        // The cells keep naming their tiles; only the numbers change, and
+        // the pictures of cells whose tile went or came back.
+        connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::tilesRenumbered);
+        connect(_tiles.data(), &TileSet::tileMoved, this, &TileMap::tilesRenumbered);
+        connect(_tiles.data(), &TileSet::tileInserted, this, &TileMap::tilesRenumbered);
+        connect(_tiles.data(), &TileSet::tileDeleted, this, &TileMap::tilesRenumbered);
+        connect(_tiles.data(), &TileSet::restored, this, &TileMap::tilesRenumbered);
     }
+    _numbered = false;
+    keyCells();
     forgetTileImages();
     dropImage();
 }
@@ -194,6 +193,81 @@ void TileMap::forgetTileImages()
     _cache->clear();
 }
 
+void TileMap::tilesRenumbered()
+{
+    _numbered = false;
+    forgetTileImages();
+    dropImage();
+}
+
+TileMap::TileData TileMap::keyed(TileData cell) const
+{
+    if (!_tiles)
+        return cell;
+    if (cell.key != 0) {
+        // A cell as read (its tile's number now, or its stand-in's while the
+        // tile is deleted) keeps naming its tile; one given another number
+        // names the tile of that number.
+        if (_tiles->shownNumberOf(cell.key) == cell.index)
+            return cell;
+        cell.key = 0;
+    }
+    if (const Tile* tile = _tiles->tile(cell.index))
+        cell.key = tile->key();
+    return cell;
+}
+
+void TileMap::keyCells()
+{
+    if (!_tiles)
+        return;
+    const QList<Tile*>& tiles = _tiles->tiles();
+    const qsizetype count = tiles.size();
+    for (qsizetype y = 0; y < _cells.size(); ++y) {
+        const QList<TileData>& row = std::as_const(_cells).at(y);
+        const auto unkeyed = [count](const TileData& cell) {
+            return cell.key == 0 && cell.index >= 0 && cell.index < count;
+        };
+        if (std::none_of(row.cbegin(), row.cend(), unkeyed))
+            continue;
+        for (TileData& cell : _cells[y]) {
+            if (unkeyed(cell))
+                cell.key = tiles.at(cell.index)->key();
+        }
+    }
+}
+
+void TileMap::refreshNumbers() const
+{
+    if (!_tiles)
+        return;
+    const Numbering numbering = _tiles->numbering();
+    const QList<quint32>& keys = numbering.keys();
+    if (_numbered && keys.constData() == _numberedKeys.constData() && keys.size() == _numberedKeys.size())
+        return;
+    _numberedKeys = keys;
+    _numbered = true;
+    const quint32* key = keys.constData();
+    const qsizetype count = keys.size();
+    // Most cells still hold their tile's number: one look at the keys.
+    const auto numberNow = [&](const TileData& cell) -> qint32 {
+        if (cell.key == 0 || (cell.index >= 0 && cell.index < count && key[cell.index] == cell.key))
+            return cell.index;
+        return _tiles->shownNumberOf(cell.key);
+    };
+    for (qsizetype y = 0; y < _cells.size(); ++y) {
+        const QList<TileData>& row = std::as_const(_cells).at(y);
+        qsizetype x = 0;
+        while (x < row.size() && numberNow(row.at(x)) == row.at(x).index)
+            ++x;
+        if (x == row.size())
+            continue;
+        TileData* cells = _cells[y].data();
+        for (const qsizetype end = row.size(); x < end; ++x)
+            cells[x].index = numberNow(cells[x]);
+    }
+}
+
 void TileMap::setTiles(const Rows& rows)
 {
     _cells = rows;
@@ -204,14 +278,17 @@ void TileMap::setTiles(const Rows& rows)
     // undo step restoring a map holds no second copy of its cells).
     for (qsizetype y = 0; y < _cells.size(); ++y) {
         if (std::as_const(_cells).at(y).size() != _width)
-            _cells[y].resize(_width);
+            _cells[y].resize(_width, keyed(TileData()));
     }
+    _numbered = false;
+    keyCells();
     dropImage();
     emit tilesChanged();
 }
 
-bool TileMap::setCell(const QPoint& position, const TileData& data)
+bool TileMap::setCell(const QPoint& position, const TileData& written)
 {
+    const TileData data = keyed(written);
     if (!rect().contains(position))
         return false;
     const int x = position.x();
@@ -268,10 +345,11 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
         const int y = write.position.y();
         if (x < 0 || y < 0 || x >= _width || y >= height)
             continue;
+        const TileData data = keyed(write.data);
         const QList<TileData>& row = std::as_const(_cells).at(y);
-        if (x >= row.size() || row.at(x) == write.data)
+        if (x >= row.size() || row.at(x) == data)
             continue;
-        _cells[y][x] = write.data;
+        _cells[y][x] = data;
         ++changed;
         if (x >= drawnColumns || y >= drawnRows)
             continue;
@@ -280,7 +358,7 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
             bits = _image.bits();
             bytesPerLine = _image.bytesPerLine();
         }
-        const uchar* pixels = write.data.visible ? _cache->pixels(write.data) : blank.data();
+        const uchar* pixels = data.visible ? _cache->pixels(data) : blank.data();
         copyCell(bits + qsizetype(y) * Cell * bytesPerLine + qsizetype(x) * Cell, bytesPerLine, pixels);
     }
     if (changed && _image.isNull())
@@ -296,8 +374,9 @@ void TileMap::fillRect(const QRect& area, bool visible)
     fillArea(area, cell);
 }
 
-void TileMap::fillArea(const QRect& area, const TileData& data)
+void TileMap::fillArea(const QRect& area, const TileData& written)
 {
+    const TileData data = keyed(written);
     const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
     if (inside.isEmpty())
         return;
@@ -308,7 +387,7 @@ void TileMap::fillArea(const QRect& area, const TileData& data)
     const int imageRows = draw ? _image.height() / Cell : 0;
     std::vector<uchar> lines;
     uchar* bits = nullptr;
-    bool written = false;
+    bool wrote = false;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const QList<TileData>& row = _cells.at(y);
         const int length = int(row.size());
@@ -319,7 +398,7 @@ void TileMap::fillArea(const QRect& area, const TileData& data)
         // Rows holding no changed cell stay shared with any snapshot of them.
         if (x > end)
             continue;
-        written = true;
+        wrote = true;
         // Cells of the span that already hold the value are written again,
         // and their pixels too: both come out the same.
         if (inside.left() == 0 && end == length - 1)
@@ -336,13 +415,13 @@ void TileMap::fillArea(const QRect& area, const TileData& data)
         const qsizetype bytesPerLine = _image.bytesPerLine();
         copyRun(bits + qsizetype(y) * Cell * bytesPerLine + qsizetype(x) * Cell, bytesPerLine, lines, drawn);
     }
-    if (written && _image.isNull())
+    if (wrote && _image.isNull())
         _image = render(rect());
 }
 
 void TileMap::addRow(Quorvane::Position where)
 {
-    const QList<TileData> row(_width);
+    const QList<TileData> row(_width, keyed(TileData()));
     switch (where) {
     case Quorvane::Begin:
         _cells.prepend(row);
@@ -364,11 +443,12 @@ void TileMap::addColumn(Quorvane::Position where)
         qWarning() << "Unhandled switch case";
         return;
     }
+    const TileData blank = keyed(TileData());
     for (QList<TileData>& row : _cells) {
         if (where == Quorvane::Begin)
-            row.prepend(TileData());
+            row.prepend(blank);
         else
-            row.append(TileData());
+            row.append(blank);
     }
     ++_width;
     dropImage();
@@ -440,7 +520,7 @@ QPoint TileMap::resize(const QSize& size, const Qt::Alignment& alignment)
         anchorOffset(_width, newWidth, alignment & Qt::AlignHCenter, alignment & Qt::AlignRight),
         anchorOffset(_height, newHeight, alignment & Qt::AlignVCenter, alignment & Qt::AlignBottom));
 
-    Rows cells(newHeight, QList<TileData>(newWidth));
+    Rows cells(newHeight, QList<TileData>(newWidth, keyed(TileData())));
     const int firstX = std::max(0, offset.x());
     const int endX = std::min(newWidth, _width + offset.x());
     for (int y = std::max(0, offset.y()); y < std::min(newHeight, _height + offset.y()); ++y) {
@@ -459,64 +539,6 @@ QPoint TileMap::resize(const QSize& size, const Qt::Alignment& alignment)
     _height = newHeight;
     dropImage();
     return offset;
-}
-
-void TileMap::renumberTiles(int index, int step)
-{
-    if (step != 1 && step != -1)
-        return;
-    const auto newIndex = [index, step](qint32 tile) -> qint32 {
-        if (step == 1) // a cell already at the largest number stays there
-            return tile >= index && tile < INT_MAX ? tile + 1 : tile;
-        if (tile == index)
-            return 0;
-        return tile > index ? tile - 1 : tile;
-    };
-    bool changed = renumberCells(_cells, newIndex);
-    // Cells of a deleted tile 0 keep their number but show the next tile.
-    if (!changed && step == -1 && index == 0) {
-        changed = std::any_of(_cells.cbegin(), _cells.cend(), [](const QList<TileData>& row) {
-            return std::any_of(row.cbegin(), row.cend(),
-                               [](const TileData& cell) { return cell.index == 0; });
-        });
-    }
-    if (changed)
-        dropImage();
-}
-
-void TileMap::swapTiles(int first, int second)
-{
-    if (first == second)
-        return;
-    // Not through renumberCells: an exchange changes few cells, which are
-    // written one by one, leaving the rest of the row untouched. Rows without
-    // either tile are only read, so snapshots sharing them stay shared.
-    bool changed = false;
-    for (qsizetype y = 0; y < _cells.size(); ++y) {
-        const QList<TileData>& row = std::as_const(_cells).at(y);
-        if (std::none_of(row.cbegin(), row.cend(),
-                         [&](const TileData& cell) { return cell.index == first || cell.index == second; }))
-            continue;
-        for (TileData& cell : _cells[y]) {
-            if (cell.index == first)
-                cell.index = second;
-            else if (cell.index == second)
-                cell.index = first;
-        }
-        changed = true;
-    }
-    if (!changed)
-        return;
-    dropImage();
-    emit tilesChanged();
-}
-
-void TileMap::moveTile(int from, int to)
-{
-    if (!TileSwapBatch::renumber(_cells, TileSwapBatch::moveRenumbering(from, to)))
-        return;
-    dropImage();
-    emit tilesChanged();
 }
 
 QImage TileMap::render(const QRect& area)
@@ -543,6 +565,7 @@ QImage TileMap::render(const QRect& area)
         return image;
     }
     image.setColorTable(palette->colourTable());
+    refreshNumbers();
 
     // Rows the cell list really has, should an editor have changed it in place.
     const QRect drawn = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
@@ -654,6 +677,7 @@ QImage TileMap::renderArea(const QRect& area, int cellSize, int transparentIndex
 
 QByteArray TileMap::cellData(const QRect& area) const
 {
+    refreshNumbers();
     return cellData(_cells, _width, _tiles ? _tiles->id() : QUuid(), area);
 }
 
@@ -728,29 +752,24 @@ QByteArray TileMap::tileKeyData() const
     return bytes;
 }
 
-void TileMap::paste(const QPoint& position, const QMimeData* data, QList<StandIn>* standIns)
+void TileMap::paste(const QPoint& position, const QMimeData* data)
 {
     if (!data)
         return;
     const QByteArray bytes = data->data(QString::fromLatin1(MimeType));
     if (bytes.isEmpty())
         return;
-    std::vector<int> translation;
-    std::vector<quint32> gone;
+    // The keys of the tiles the numbers named when copied, where they were
+    // copied from this tile set in this run.
+    QList<quint32> copied;
     const QByteArray keyBytes = data->data(QString::fromLatin1(KeysMimeType));
     if (const TileSet* tiles = tileSet(); tiles && keyBytes.size() >= KeysHeaderBytes
         && keyBytes.size() % 4 == 0 && QUuid::fromRfc4122(keyBytes.first(16)) == runId()
         && QUuid::fromRfc4122(keyBytes.mid(16, 16)) == tiles->id()) {
-        QList<quint32> keys;
-        keys.reserve((keyBytes.size() - KeysHeaderBytes) / 4);
+        copied.reserve((keyBytes.size() - KeysHeaderBytes) / 4);
         for (qsizetype at = KeysHeaderBytes; at < keyBytes.size(); at += 4)
-            keys.append(qFromLittleEndian<quint32>(keyBytes.constData() + at));
-        const Numbering copied(std::move(keys));
-        translation = copied.translationTo(tiles->numbering(), 0);
-        if (standIns)
-            gone = copied.standInsIn(tiles->numbering());
+            copied.append(qFromLittleEndian<quint32>(keyBytes.constData() + at));
     }
-    const int limit = int(translation.size());
     const qint64 rows = recordInt32(bytes, 0);
     const qint64 columns = recordInt32(bytes, 4);
     if (rows < 1 || columns < 1) {
@@ -761,6 +780,7 @@ void TileMap::paste(const QPoint& position, const QMimeData* data, QList<StandIn
         qWarning() << "Map cell stream refused:" << rows << "x" << columns << "cells";
         return;
     }
+    refreshNumbers();
     // Only the records whose cells lie in the map are read; a record past the
     // end of the data reads as a zero record. The work is bounded by the part
     // of the block inside the map, whatever the counts say.
@@ -777,11 +797,11 @@ void TileMap::paste(const QPoint& position, const QMimeData* data, QList<StandIn
             if (x >= row.size())
                 break;
             TileData cell = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
-            if (cell.index >= 0 && size_t(cell.index) < gone.size() && gone[size_t(cell.index)] != 0)
-                standIns->append({ QPoint(int(x), int(position.y() + r)), gone[size_t(cell.index)] });
-            if (cell.index >= 0 && cell.index < limit)
-                cell.index = translation[size_t(cell.index)];
-            row[qsizetype(x)] = cell;
+            if (cell.index >= 0 && cell.index < copied.size()) {
+                cell.key = copied.at(cell.index);
+                cell.index = _tiles->shownNumberOf(cell.key);
+            }
+            row[qsizetype(x)] = keyed(cell);
         }
     }
     dropImage();

@@ -32,6 +32,14 @@ class TileMap : public QObject
 public:
     // One cell. The zero cell (every field 0 or false) is tile 0, untransformed,
     // palette offset 0, hidden.
+    //
+    // A cell names its tile by key (Tile::key), so that no step of the tile
+    // set (a tile moved, inserted or deleted) writes the cell: it shows that
+    // tile wherever it goes, and while the tile is deleted its stand-in, the
+    // tile whose place its cells took (TileSet::shownNumberOf). `index` is
+    // the number the cell shows now, kept up to date by the layer for its
+    // readers (tiles()); a cell whose number its set had no tile for when it
+    // was written names that number alone (key 0).
     struct TileData
     {
         qint32 index = 0;
@@ -40,13 +48,20 @@ public:
         bool mirror = false;
         qint32 paletteOffset = 0;
         bool visible = false;
+        quint32 key = 0;
 
+        // The same tile and the same fields: by key where both cells have
+        // one, whatever number of another moment either carries; by number
+        // where one names its tile by number (the tile of that number now).
         bool operator==(const TileData& other) const
         {
-            return index == other.index && rotate == other.rotate && flip == other.flip
-                && mirror == other.mirror && paletteOffset == other.paletteOffset && visible == other.visible;
+            return (key != 0 && other.key != 0 ? key == other.key : index == other.index) && rotate == other.rotate
+                && flip == other.flip && mirror == other.mirror && paletteOffset == other.paletteOffset
+                && visible == other.visible;
         }
         bool operator!=(const TileData& other) const { return !(*this == other); }
+        // Equal and numbered alike: what a save writes of both is the same.
+        bool sameAsWritten(const TileData& other) const { return *this == other && index == other.index; }
     };
     using Rows = QList<QList<TileData>>;
 
@@ -95,22 +110,44 @@ public:
     QSize size() const { return QSize(_width, _height); }
     QRect rect() const { return QRect(0, 0, _width, _height); }
 
-    // The cell rows: cells()[y][x] is the cell at column x, row y.
-    const Rows& tiles() const { return _cells; }
+    // The cell rows: tiles()[y][x] is the cell at column x, row y, its
+    // number that of its tile now.
+    const Rows& tiles() const
+    {
+        refreshNumbers();
+        return _cells;
+    }
     // In-place access for editors that rewrite cell fields (not the row or
     // column counts) without a signal; they call dropImage() afterwards.
-    // Prefer editCells, which cannot forget that.
-    Rows& cells() { return _cells; }
+    // Prefer editCells, which cannot forget that. Cells written here and
+    // there keep naming the tiles of their keys: a cell given another
+    // number must lose its key.
+    Rows& cells()
+    {
+        refreshNumbers();
+        _numbered = false;
+        return _cells;
+    }
     // Rewrites cell fields in place (not the row or column counts) without a
     // signal: the edit returns whether it changed any cell, and then the
     // render is dropped. Returns the edit's answer.
     template<typename Edit> bool editCells(Edit&& edit)
     {
+        refreshNumbers();
         const bool changed = edit(_cells);
-        if (changed)
+        if (changed) {
+            _numbered = false;
             dropImage();
+        }
         return changed;
     }
+    // The cell a write by number means: a cell read from the layer (keyed,
+    // numbered as TileSet::shownNumberOf numbers its tile now) as it is;
+    // any other names the tile its number has now, by key, where the set
+    // has that tile. setCell, setCells, fillArea and paste write through it,
+    // so that an editor writes by number; setTiles and editCells take cells
+    // as they are, keys and all.
+    TileData keyed(TileData cell) const;
 
     TileSet* tileSet() const;
     void setTileSet(QPointer<TileSet> tiles);
@@ -156,40 +193,6 @@ public:
     // cell (0, 0) now lies.
     QPoint resize(const QSize& size, const Qt::Alignment& alignment);
 
-    // Gives every cell of the rows the number newIndex(its number). A row in
-    // which no number changes is only read, never detached, and the outer
-    // list is detached only when some row changes: copies sharing the rows
-    // (undo snapshots) then share every row the renumbering left as it was.
-    // Returns whether any cell changed.
-    template<typename NewIndex> static bool renumberCells(Rows& rows, const NewIndex& newIndex)
-    {
-        bool changed = false;
-        for (qsizetype y = 0; y < rows.size(); ++y) {
-            const QList<TileData>& row = std::as_const(rows).at(y);
-            const TileData* cells = row.constData();
-            const qsizetype end = row.size();
-            qsizetype x = 0;
-            while (x < end && newIndex(cells[x].index) == cells[x].index)
-                ++x;
-            if (x == end)
-                continue;
-            TileData* target = rows[y].data();
-            for (; x < end; ++x)
-                target[x].index = newIndex(target[x].index);
-            changed = true;
-        }
-        return changed;
-    }
-
-    // Follows a tile inserted (step +1) or deleted (step -1) at index.
-    void renumberTiles(int index, int step);
-    // Exchanges two tile numbers in every cell; connected to the tile set's
-    // tileSwapped.
-    void swapTiles(int first, int second);
-    // Renumbers every cell as TileSet::moveTile(from, to) renumbers the
-    // tiles, in one pass; connected to the tile set's tileMoved.
-    void moveTile(int from, int to);
-
     // Cells of the area drawn into a new image that starts at cell (0, 0).
     QImage render(const QRect& area);
     // The area of the cached render scaled to cellSize pixels a cell, every
@@ -204,18 +207,11 @@ public:
     // The keys of the tile set's tiles in their order now, marked with this
     // run of the program and the tile set, for KeysMimeType.
     QByteArray tileKeyData() const;
-    // A pasted cell given the tile that stands in for its copied tile, gone
-    // since, with the gone tile's key.
-    struct StandIn
-    {
-        QPoint cell;
-        quint32 key = 0;
-    };
     // Writes the cells of a cell stream from the MIME data from position on;
-    // with keys of this run and tile set beside it, each cell takes the number
-    // its copied tile has now (tile 0 for a tile deleted since), and those
-    // given a stand-in are listed in `standIns`.
-    void paste(const QPoint& position, const QMimeData* data, QList<StandIn>* standIns = nullptr);
+    // with keys of this run and tile set beside it, each cell names the tile
+    // it was copied from, also one deleted since, which it shows once it is
+    // back.
+    void paste(const QPoint& position, const QMimeData* data);
 
     // Whether the layer is shown.
     bool visible = true;
@@ -239,11 +235,28 @@ private:
     void drawCell(int x, int y, const TileData& data);
     void tileChangedHandler(int index);
     void forgetTileImages();
+    // The tiles were renumbered: the render and the kept tile images go, and
+    // the cells' numbers are worked out again when next read.
+    void tilesRenumbered();
+    // Gives every keyed cell the number it shows now (TileSet::shownNumberOf);
+    // rows whose numbers stay are only read, so snapshots sharing them stay
+    // shared. Does nothing while the numbers are known to agree.
+    void refreshNumbers() const;
+    // Keys every cell that has no key and whose number the set has a tile
+    // for; rows without one are only read.
+    void keyCells();
 
     QUuid _id;
     int _width = 0;
     int _height = 0;
-    Rows _cells;
+    // Mutable for refreshNumbers alone: a number worked out again changes
+    // nothing a cell names.
+    mutable Rows _cells;
+    // Whether the cells' numbers were worked out from _numberedKeys (the
+    // tile set's keys then, sharing their data) and nothing wrote a cell
+    // since without its number.
+    mutable bool _numbered = false;
+    mutable QList<quint32> _numberedKeys;
     QPointer<TileSet> _tiles;
     QImage _image;
     std::unique_ptr<TileImageCache> _cache;

@@ -4,7 +4,6 @@
 #include "model/mapobjects.h"
 #include "model/nximage.h"
 #include "model/tile.h"
-#include "model/tileswapbatch.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <utility>
 
@@ -130,11 +130,28 @@ Numbering TileSet::numbering() const
 
 int TileSet::numberOf(quint32 key) const
 {
-    for (qsizetype i = 0; i < _tiles.size(); ++i) {
-        if (_tiles.at(i)->key() == key)
-            return int(i);
+    const Numbering now = numbering();
+    if (_numbersOf.constData() != now.keys().constData() || _numbersOf.size() != now.keys().size()) {
+        _numbersOf = now.keys();
+        _numbers = now.numbers();
     }
-    return -1;
+    return _numbers.value(key, -1);
+}
+
+int TileSet::shownNumberOf(quint32 key) const
+{
+    // Each step of the chain is a tile deleted after the one before it took
+    // its place; the count only guards against a cycle.
+    for (qsizetype step = 0; step <= _standIns.size(); ++step) {
+        const int number = numberOf(key);
+        if (number >= 0)
+            return number;
+        const auto next = _standIns.constFind(key);
+        if (next == _standIns.cend())
+            break;
+        key = next.value();
+    }
+    return 0;
 }
 
 Tile* TileSet::tile(int index) const
@@ -248,7 +265,7 @@ std::vector<int> TileSet::restoreMove(int from, int to)
     if (from == to || !validIndex(from) || !validIndex(to))
         return {};
     _tiles.move(from, to);
-    std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
+    std::vector<int> renumbering = moveRenumbering(from, to);
     // A copy: a listener of a block may register another list.
     const QHash<QUuid, QPointer<MapObjects>> blockLists = _blockLists;
     for (const QPointer<MapObjects>& blocks : blockLists) {
@@ -268,8 +285,10 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& re
             continue;
         // Its cells show the tile the renumbering gives them from now on.
         const int to = size_t(number) < renumbering.size() ? renumbering[size_t(number)] : 0;
-        if (to >= 0 && to < _tiles.size())
+        if (to >= 0 && to < _tiles.size()) {
             Numbering::succeeded(tile->key(), _tiles.at(to)->key());
+            _standIns.insert(tile->key(), _tiles.at(to)->key());
+        }
         delete tile;
     }
     if (!renumbering.empty()) {
@@ -468,8 +487,10 @@ void TileSet::deleteTile(int index)
     _removing = false;
     Tile* tile = _tiles.takeAt(index);
     // Its cells show the first tile from now on.
-    if (!_tiles.isEmpty())
+    if (!_tiles.isEmpty()) {
         Numbering::succeeded(tile->key(), _tiles.first()->key());
+        _standIns.insert(tile->key(), _tiles.first()->key());
+    }
     delete tile;
     emit tileDeleted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));
@@ -499,4 +520,17 @@ void TileSet::updateColour(int index, QColor colour)
 QList<QRgb> TileSet::newImageColourTable() const
 {
     return _palette ? _palette->colourTable() : Tile::blankColourTable();
+}
+
+std::vector<int> TileSet::moveRenumbering(int from, int to)
+{
+    if (from < 0 || to < 0)
+        return {};
+    std::vector<int> renumbering(size_t(std::max(from, to)) + 1);
+    std::iota(renumbering.begin(), renumbering.end(), 0);
+    const int step = from < to ? -1 : 1;
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+        renumbering[size_t(i)] = i + step;
+    renumbering[size_t(from)] = to;
+    return renumbering;
 }

@@ -50,6 +50,12 @@ public:
     Numbering numbering() const;
     // The number of the tile with the key now, or -1 when no tile has it.
     int numberOf(quint32 key) const;
+    // The number a cell naming the key shows: its tile's; while the tile is
+    // deleted (kept hidden, outside the numbered tiles, until the delete is
+    // undone or the project closes), that of the tile whose place its cells
+    // took then, or of the one that took that one's, and so on; 0 when none
+    // of them is in the set.
+    int shownNumberOf(quint32 key) const;
     // Deletes its tiles, takes the ones make returns (never null, parented to
     // this set) and emits restored; for the undo of structure edits. The old
     // tiles go first, so their memory serves the new ones.
@@ -90,22 +96,26 @@ public:
     // tiles (the edit recorder then takes no snapshot).
     bool moving() const { return _moving; }
     // True while deleteTile announces structureAboutToChange: the one edit
-    // that takes a tile away, whose cells its listeners may want to find
-    // before they are renumbered (only then does the edit recorder take the
-    // maps and blocks as they are).
+    // that takes a tile away, whose block cells its listeners may want to
+    // find before they are renumbered (only then does the edit recorder take
+    // the blocks as they are).
     bool removing() const { return _removing; }
     // The undo and redo of a move: the tile at from goes to to as moveTile
     // puts it, outside any bracket and without tileMoved. The blocks
     // built on the set take the new numbers before restored is emitted, so
-    // that its listeners find tiles and blocks agreeing; the maps are their
-    // owners' to renumber (Map::renumberTiles). Returns the renumbering
-    // (TileSwapBatch::moveRenumbering), empty when nothing moved.
+    // that its listeners find tiles and blocks agreeing; map cells name
+    // their tiles by key and need nothing. Returns the renumbering
+    // (moveRenumbering), empty when nothing moved.
     std::vector<int> restoreMove(int from, int to);
+    // The permutation moveTile(from, to) makes of tile numbers: from becomes
+    // to and the numbers between shift by one toward from; numbers past its
+    // end stay. Empty (no number changes) for a negative place.
+    static std::vector<int> moveRenumbering(int from, int to);
     // The undo and redo of the other structure edits: takes the tiles in the
     // given order (never null, parented to this set), deletes those it held
     // that are not among them, gives the blocks built on the set the numbers
-    // the renumbering gives (TileSwapBatch::renumber), and emits restored.
-    // The maps are their owners' to renumber, as after restoreMove.
+    // the renumbering gives, and emits restored.
+    // Map cells naming a tile taken out show tile 0 until it is back.
     void restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering);
 
     // The Next 4-bit tile file: 32 bytes a tile.
@@ -125,7 +135,7 @@ signals:
     // tables are the palette's by then.
     void paletteChanged();
     // moveTile's one change: the tile at from went to to and the tiles
-    // between shifted by one toward from (TileSwapBatch::moveRenumbering).
+    // between shifted by one toward from (moveRenumbering).
     void tileMoved(int from, int to);
 
 public slots:
@@ -169,4 +179,12 @@ private:
     // change of _tiles, also through tiles(), detaches it, so the numbering
     // is read again only then.
     mutable QList<Tile*> _numberedTiles;
+    // Each key's number, for numberOf, which every cell of a tile moved since
+    // it was drawn asks; made again once the numbering changes (the keys it
+    // was made from, sharing their data, tell).
+    mutable QList<quint32> _numbersOf;
+    mutable QHash<quint32, int> _numbers;
+    // Each deleted tile's stand-in: the tile whose place its cells took when
+    // it went (shownNumberOf).
+    QHash<quint32, quint32> _standIns;
 };

@@ -370,8 +370,22 @@ QByteArray MapCells::bytes() const
 
 bool MapCells::sameCells(const MapCells& other) const
 {
-    return width == other.width && height == other.height && tileSetId == other.tileSetId
-        && rows == other.rows;
+    if (width != other.width || height != other.height || tileSetId != other.tileSetId
+        || rows.size() != other.rows.size())
+        return false;
+    // Cells name their tiles by key, and equal ones may be numbered apart
+    // (a tile moved since): the numbers are what the entry holds.
+    for (qsizetype y = 0; y < rows.size(); ++y) {
+        const QList<TileMap::TileData>& row = rows.at(y);
+        const QList<TileMap::TileData>& theirs = other.rows.at(y);
+        if (row.constData() == theirs.constData() && row.size() == theirs.size())
+            continue;
+        if (row.size() != theirs.size()
+            || !std::equal(row.cbegin(), row.cend(), theirs.cbegin(),
+                           [](const TileMap::TileData& a, const TileMap::TileData& b) { return a.sameAsWritten(b); }))
+            return false;
+    }
+    return true;
 }
 
 UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments)

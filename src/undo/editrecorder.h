@@ -78,16 +78,14 @@ public:
     static constexpr int SpriteAnimationEditId = MergeId::SpriteAnimationFrames;
     static constexpr qint64 FrameEditWindow = 100;
 
-    // A cell that showed a removed tile or sprite and was given number 0, as a
-    // delete does: where, and what it showed before and after, numbers read as
-    // keys.
+    // A frame cell of a block or sprite animation that showed a removed tile
+    // or sprite and was given number 0, as a delete does: where, and what it
+    // showed before and after, numbers read as keys.
     struct ForcedCell
     {
-        QUuid owner; // map, block or sprite animation
-        QUuid frame; // null for a map cell
-        int layer = 0; // a map's tile (0) or object (1) layer
-        // A map cell's place from the map's origin, which follows its
-        // resizes; a frame cell's place in its frame.
+        QUuid owner; // block or sprite animation
+        QUuid frame;
+        // The cell's place in its frame.
         int x = 0;
         int y = 0;
         TileMap::TileData was;
@@ -106,9 +104,11 @@ public:
     // holds that it does not, brings back those it holds that the other does
     // not, after the tile before them, and gives back its own content of the
     // tiles whose content the edit changed where they still show the other's.
-    // Every map and block on the tile set, whenever made, is renumbered with
-    // the tiles; cells of a removed tile show tile 0, as a delete does, and
-    // are given back by the opposite apply where they still show it.
+    // Every block on the tile set, whenever made, is renumbered with the
+    // tiles; its cells of a removed tile show tile 0, as a delete does, and
+    // are given back by the opposite apply where they still show it. It
+    // writes no map: map cells name their tiles by key, and show the
+    // stand-in while their tile is removed.
     struct TileSetEdit
     {
         struct TileRecord
@@ -139,7 +139,7 @@ public:
             // opposite apply leaves them as they are, as an undo right after
             // a redo takes back only what the redo changed.
             QSet<quint32> foundAsLeft;
-            // The map and block frame cells the step gave another tile when
+            // The block frame cells the step gave another tile when
             // made that this apply did not (changed then), with what it left
             // there (`now`, its number read as a key): the opposite apply
             // takes nothing back where they still show that.
@@ -223,7 +223,6 @@ private:
     struct TileSetCapture
     {
         QList<TileSetEdit::TileRecord> tiles;
-        QHash<QUuid, Map::State> maps;
         QHash<QUuid, TileAnimation::State> blocks;
     };
     TileSetCapture captureTileSet(TileSet* tileSet) const;
@@ -232,23 +231,18 @@ private:
     static bool sameContent(const TileSetEdit::TileRecord& a, const TileSetEdit::TileRecord& b);
     static void writeRecord(Tile* tile, const TileSetEdit::TileRecord& record, const Palette* palette);
     // Appends the cells showing a gone number as forced to the tile or sprite
-    // with key `first`, numbers read as keys of the numbering; a map layer's
-    // with the map's origin then.
-    static void forcedCells(const TileMap::Rows& rows, const QPoint& origin, const std::vector<bool>& gone,
-                            const Numbering& numbering, quint32 first, const QUuid& owner, int layer,
-                            QList<ForcedCell>& into);
+    // with key `first`, numbers read as keys of the numbering.
     static void forcedCells(const AnimationFrame::Cells& cells, const std::vector<bool>& gone,
                             const Numbering& numbering, quint32 first, const QUuid& owner, const QUuid& frame,
                             QList<ForcedCell>& into);
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced);
-    // The cells of every map and block on the tile set that show one of the
-    // given tile numbers (`gone`), about to be given tile 0.
+    // The cells of every block on the tile set that show one of the given
+    // tile numbers (`gone`), about to be given tile 0.
     QList<ForcedCell> cellsShowing(const TileSet* tileSet, const std::vector<bool>& gone,
                                    const Numbering& numbering) const;
     // Gives cells forced to number 0 back their tile or sprite, read through
     // the live numbering, where they still show what the force left: cells of
-    // the maps on the tile set (when given; each map changed goes into
-    // changedMaps, whose caller announces it) and of the animations found.
+    // the animations found.
     using AnimationOf = std::function<Animation*(const QUuid&)>;
     // Cells an apply forced to number 0 that the last apply of the same side
     // forced too, and the opposite apply gave back since: they show again
@@ -257,8 +251,6 @@ private:
     // (first), and records them so in `forced`.
     static QList<ForcedCell> forcedAsBefore(QList<ForcedCell>& forced, const QList<ForcedCell>& previous,
                                             quint32 first, const QSet<quint32>& present);
-    // The cells of `cells` at the places of `places`.
-    static QList<ForcedCell> forcedAt(const QList<ForcedCell>& cells, const QList<ForcedCell>& places);
     // The cells an apply forces: those it found, and those of its last apply
     // that were never given back, unless found again.
     static QList<ForcedCell> stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous);
@@ -266,10 +258,8 @@ private:
     // force left: cells of an earlier apply not given back since, that this
     // apply found already as it leaves them, so that the undo after it takes
     // nothing back there.
-    void giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
-                  const AnimationOf& animationOf, QSet<Map*>* changedMaps = nullptr, bool write = true);
-    void oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
-                  const TileSet* tileSet) const;
+    void giveBack(const Numbering& live, QList<ForcedCell>& cells, const AnimationOf& animationOf,
+                  bool write = true);
     // The cells of `previous` (an apply's forced cells) the opposite apply
     // gave their tile back since, at places of `made` (the step's cells as
     // it forced them when made) that `forced` does not hold, but for tiles
@@ -278,10 +268,10 @@ private:
     static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& made,
                                             const QList<ForcedCell>& forced,
                                             const QHash<quint32, TileSetEdit::TileRecord>& removed);
-    // The cell at `cell`'s place on its map or block frame as it is now;
+    // The cell at `cell`'s place on its block frame as it is now;
     // false where that place is gone.
     bool cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const;
-    // The map and block frame cells of `made` (a step's cells as it forced
+    // The block frame cells of `made` (a step's cells as it forced
     // them when made) at places `forced` does not hold, each with the cell
     // there now as `now`, its number read as a key; cells off their map or
     // frame are left out.

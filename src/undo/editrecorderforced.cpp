@@ -1,6 +1,6 @@
 // Edit recorder: what tile set and sprite bank structure steps share: the
-// order a side puts back, and the cells a step gave number 0 because their
-// tile or sprite went, found and given back.
+// order a side puts back, and the block and sprite animation frame cells a
+// step gave number 0 because their tile or sprite went, found and given back.
 #include "undo/editrecorder.h"
 
 #include <QPointer>
@@ -26,10 +26,6 @@ TileMap::TileData asMapCell(const AnimationFrame::Cell& cell)
     TileMap::TileData data = Map::blockCell(cell);
     data.visible = false;
     return data;
-}
-TileMap::TileData asMapCell(const TileMap::TileData& cell)
-{
-    return cell;
 }
 void writeCell(const TileMap::TileData& data, AnimationFrame::Cell& cell)
 {
@@ -68,8 +64,7 @@ namespace {
 
 template<typename Cell>
 void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone, const Numbering& numbering,
-                  quint32 first, const QUuid& owner, const QUuid& frame, int layer, const QPoint& origin,
-                  QList<ForcedCell>& into)
+                  quint32 first, const QUuid& owner, const QUuid& frame, QList<ForcedCell>& into)
 {
     const int limit = int(gone.size());
     for (qsizetype y = 0; y < rows.size(); ++y) {
@@ -78,10 +73,7 @@ void appendForced(const QList<QList<Cell>>& rows, const std::vector<bool>& gone,
             const int index = row.at(x).index;
             if (index < 0 || index >= limit || !gone[size_t(index)])
                 continue;
-            const QPoint place = QPoint(int(x), int(y)) - origin;
-            ForcedCell cell {
-                owner, frame, layer, place.x(), place.y(), asMapCell(row.at(x)), asMapCell(row.at(x))
-            };
+            ForcedCell cell { owner, frame, int(x), int(y), asMapCell(row.at(x)), asMapCell(row.at(x)) };
             cell.was.index = qint32(EditRecorder::keyOf(numbering, index));
             cell.now.index = qint32(first);
             into.append(cell);
@@ -93,24 +85,23 @@ struct Place
 {
     QUuid owner;
     QUuid frame;
-    int layer;
     int x;
     int y;
     bool operator==(const Place& other) const
     {
-        return owner == other.owner && frame == other.frame && layer == other.layer && x == other.x
+        return owner == other.owner && frame == other.frame && x == other.x
             && y == other.y;
     }
 };
 
 size_t qHash(const Place& place, size_t seed = 0)
 {
-    return qHashMulti(seed, place.owner, place.frame, place.layer, place.x, place.y);
+    return qHashMulti(seed, place.owner, place.frame, place.x, place.y);
 }
 
 Place placeOf(const ForcedCell& cell)
 {
-    return { cell.owner, cell.frame, cell.layer, cell.x, cell.y };
+    return { cell.owner, cell.frame, cell.x, cell.y };
 }
 
 QSet<Place> placesOf(const QList<ForcedCell>& cells)
@@ -123,36 +114,17 @@ QSet<Place> placesOf(const QList<ForcedCell>& cells)
 
 } // namespace
 
-void EditRecorder::forcedCells(const TileMap::Rows& rows, const QPoint& origin, const std::vector<bool>& gone,
-                               const Numbering& numbering, quint32 first, const QUuid& owner, int layer,
-                               QList<ForcedCell>& into)
-{
-    appendForced(rows, gone, numbering, first, owner, QUuid(), layer, origin, into);
-}
-
 void EditRecorder::forcedCells(const AnimationFrame::Cells& cells, const std::vector<bool>& gone,
                                const Numbering& numbering, quint32 first, const QUuid& owner, const QUuid& frame,
                                QList<ForcedCell>& into)
 {
-    appendForced(cells, gone, numbering, first, owner, frame, 0, QPoint(), into);
+    appendForced(cells, gone, numbering, first, owner, frame, into);
 }
 
 QList<ForcedCell> EditRecorder::cellsShowing(const TileSet* tileSet, const std::vector<bool>& gone,
                                              const Numbering& numbering) const
 {
     QList<ForcedCell> cells;
-    if (_project) {
-        for (const QPointer<Map>& map : std::as_const(_project->maps())) {
-            if (!map || map->tileSet() != tileSet)
-                continue;
-            const TileMap* layers[] = { map->tileMap(), map->objectMap() };
-            for (int layer = 0; layer < 2; ++layer) {
-                if (layers[layer])
-                    forcedCells(layers[layer]->tiles(), map->origin(), gone, numbering, 0, map->id(), layer,
-                                cells);
-            }
-        }
-    }
     forEachBlock(tileSet, [&](TileAnimation* block) {
         for (const QPointer<AnimationFrame>& frame : block->frames()) {
             if (frame)
@@ -162,8 +134,8 @@ QList<ForcedCell> EditRecorder::cellsShowing(const TileSet* tileSet, const std::
     return cells;
 }
 
-void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, const TileSet* tileSet,
-                            const AnimationOf& animationOf, QSet<Map*>* changedMaps, bool write)
+void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, const AnimationOf& animationOf,
+                            bool write)
 {
     if (cells.isEmpty())
         return;
@@ -192,41 +164,6 @@ void EditRecorder::giveBack(const Numbering& live, QList<ForcedCell>& cells, con
             byOwner[cell.owner].append(&cell);
     }
     for (auto it = byOwner.cbegin(); it != byOwner.cend(); ++it) {
-        const QPointer<Map> map = _project && tileSet ? _project->map(it.key()) : QPointer<Map>();
-        if (map) {
-            if (map->tileSet() != tileSet)
-                continue;
-            TileMap* layers[] = { map->tileMap(), map->objectMap() };
-            const QPoint origin = map->origin();
-            bool changed = false;
-            for (int layer = 0; layer < 2; ++layer) {
-                if (!layers[layer])
-                    continue;
-                TileMap::Rows rows = layers[layer]->tiles();
-                bool layerChanged = false;
-                for (ForcedCell* cell : it.value()) {
-                    const int x = cell->x + origin.x();
-                    const int y = cell->y + origin.y();
-                    if (cell->layer != layer || y < 0 || y >= rows.size() || x < 0 || x >= rows.at(y).size())
-                        continue;
-                    TileMap::TileData given;
-                    if (givenBack(*cell, rows.at(y).at(x), &given)) {
-                        if (write) {
-                            rows[y][x] = given;
-                            map->tileGivenBack(layer, QPoint(x, y), quint32(cell->was.index));
-                        }
-                        layerChanged = cell->given = true;
-                    }
-                }
-                if (layerChanged && write) {
-                    layers[layer]->setTiles(rows);
-                    changed = true;
-                }
-            }
-            if (changed && changedMaps)
-                changedMaps->insert(map.data());
-            continue;
-        }
         Animation* animation = animationOf ? animationOf(it.key()) : nullptr;
         if (!animation)
             continue;
@@ -411,17 +348,6 @@ QList<ForcedCell> EditRecorder::forcedAsBefore(QList<ForcedCell>& forced, const 
     return again;
 }
 
-QList<ForcedCell> EditRecorder::forcedAt(const QList<ForcedCell>& cells, const QList<ForcedCell>& places)
-{
-    const QSet<Place> at = placesOf(places);
-    QList<ForcedCell> found;
-    for (const ForcedCell& cell : cells) {
-        if (at.contains(placeOf(cell)))
-            found.append(cell);
-    }
-    return found;
-}
-
 QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous)
 {
     const QSet<Place> places = placesOf(found);
@@ -436,8 +362,8 @@ QList<ForcedCell> EditRecorder::stillForced(QList<ForcedCell> found, const QList
 
 bool EditRecorder::cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const
 {
+    // A block frame cell, read in the shape the step noted it in.
     if (!cell.frame.isNull()) {
-        // A block frame cell, read in the shape the step noted it in.
         const AnimationFrame* found = nullptr;
         forEachBlock(tileSet, [&](TileAnimation* block) {
             if (block->id() != cell.owner)
@@ -453,16 +379,7 @@ bool EditRecorder::cellNow(const ForcedCell& cell, const TileSet* tileSet, TileM
         *now = asMapCell(found->cell(cell.y, cell.x));
         return true;
     }
-    const QPointer<Map> map = _project->map(cell.owner);
-    if (!map || map->tileSet() != tileSet)
-        return false;
-    const TileMap* layer = cell.layer == 0 ? map->tileMap() : map->objectMap();
-    const QPoint at = QPoint(cell.x, cell.y) + map->origin();
-    if (!layer || at.y() < 0 || at.y() >= layer->tiles().size() || at.x() < 0
-        || at.x() >= layer->tiles().at(at.y()).size())
-        return false;
-    *now = layer->tiles().at(at.y()).at(at.x());
-    return true;
+    return false;
 }
 
 QList<ForcedCell> EditRecorder::unforcedNow(const QList<ForcedCell>& made, const QList<ForcedCell>& forced,

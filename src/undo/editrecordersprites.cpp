@@ -205,10 +205,10 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     const Numbering now = bank->numbering();
     const auto animationOf = [bank](const QUuid& id) -> Animation* { return bank->animations().value(id).data(); };
     QList<ForcedCell> pending = previous;
-    giveBack(now, pending, nullptr, animationOf, nullptr, false);
+    giveBack(now, pending, animationOf, false);
     applied.forced = stillForced(std::move(forced), pending);
-    giveBack(now, again, nullptr, animationOf);
-    giveBack(now, took.forced, nullptr, animationOf);
+    giveBack(now, again, animationOf);
+    giveBack(now, took.forced, animationOf);
     // Cells other steps put back as a sprite that had gone show it again.
     for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
         if (animation && animation->showReturnedCells())

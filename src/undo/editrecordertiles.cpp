@@ -112,15 +112,10 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         }
     }
     if (anyGone) {
-        // The cells the edit gave tile 0, found in the maps and blocks as
-        // they were before it.
+        // The block cells the edit gave tile 0, found in the blocks as they
+        // were before it. Map cells name their tiles by key and were not
+        // written.
         const quint32 first = after.order.isEmpty() ? 0 : after.order.keys().first();
-        for (auto it = captured.maps.cbegin(); it != captured.maps.cend(); ++it) {
-            const TileMap::Rows* layers[] = { &it->tiles, &it->objects };
-            for (int layer = 0; layer < 2; ++layer)
-                forcedCells(*layers[layer], it->origin, gone, before.order, first, it.key(), layer,
-                            after.applied->forced);
-        }
         for (auto it = captured.blocks.cbegin(); it != captured.blocks.cend(); ++it) {
             for (const AnimationFrame::State& frame : it->frames)
                 forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
@@ -175,11 +170,9 @@ bool EditRecorder::isMove(const QList<QPair<int, int>>& swaps, int* from, int* t
 
 // A move is a permutation of tile numbers: its step holds the moved tile's
 // key and the tiles it followed before and after the move, and undo moves the
-// tile back behind the one it followed, renumbering every map and block on
-// the tile set as the move did. Tiles inserted, deleted or moved since by
-// other documents' steps keep their places. Holding the maps before and after
-// instead would keep a copy of every row the move changed, which for a
-// much-used tile is every row of every map.
+// tile back behind the one it followed, renumbering every block on the tile
+// set as the move did; map cells name their tiles by key. Tiles inserted,
+// deleted or moved since by other documents' steps keep their places.
 void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QString& text)
 {
     // The move renumbered block cells; the next block edit must not carry
@@ -230,20 +223,10 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
 }
 
 // Listeners hear of it as of the other structure steps: the tile set's
-// restored once, then restored of each map whose cells changed, and none of
-// the swaps a move makes. The maps are renumbered in place, not put back,
-// so cells drawn since the move keep what was drawn.
+// restored once, and none of the swaps a move makes.
 void EditRecorder::applyTileMove(TileSet* tileSet, int from, int to)
 {
-    const std::vector<int> renumbering = tileSet->restoreMove(from, to);
-    if (renumbering.empty() || !_project)
-        return;
-    // A copy: a listener of a map may change the project's table.
-    const Project::Maps maps = _project->maps();
-    for (const QPointer<Map>& map : maps) {
-        if (map && map->tileSet() == tileSet)
-            map->renumberTiles(renumbering);
-    }
+    tileSet->restoreMove(from, to);
 }
 
 EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) const
@@ -256,17 +239,10 @@ EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) cons
     const QList<QRgb> colours = paletteColours(tileSet);
     for (const Tile* tile : tileSet->tiles())
         capture.tiles.append(recordOf(tile, colours));
-    // The maps and blocks only for a delete, the one edit that leaves cells
-    // of a gone tile to find: held through any other edit, they would only
-    // make its renumbering copy every row it changes.
+    // The blocks only for a delete, the one edit that leaves cells of a gone
+    // tile to find.
     if (!tileSet->removing())
         return capture;
-    if (_project) {
-        for (const QPointer<Map>& map : std::as_const(_project->maps())) {
-            if (map && map->tileSet() == tileSet)
-                capture.maps.insert(map->id(), map->state());
-        }
-    }
     forEachBlock(tileSet, [&](TileAnimation* block) { capture.blocks.insert(block->id(), block->tileState()); });
     return capture;
 }
@@ -284,8 +260,8 @@ QList<QRgb> EditRecorder::paletteColours(const TileSet* tileSet)
 
 // Only what the edit changed is put back, over the tile set as it is now:
 // tiles inserted, deleted, moved or drawn since by other documents' steps
-// stay, and every map and block on the set, also one made since, keeps
-// showing its tiles.
+// stay, and every block on the set, also one made since, keeps showing its
+// tiles. Map cells name their tiles by key: nothing of a map is written.
 void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced)
 {
     const Numbering live = tileSet->numbering();
@@ -380,23 +356,10 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         tiles.append(tile);
     }
 
-    // Each map whose cells change hears of it once, after its cells were
-    // renumbered and given back.
+    // Each map whose placed blocks are drawn again hears of it once.
     QSet<Map*> changedMaps;
-    if (contentChanged || tiles != tileSet->tiles() || renumbered) {
+    if (contentChanged || tiles != tileSet->tiles() || renumbered)
         tileSet->restoreTiles(tiles, renumbering);
-        if (renumbered && _project) {
-            // A copy: a listener of a map may change the project's table.
-            const Project::Maps maps = _project->maps();
-            for (const QPointer<Map>& map : maps) {
-                if (!map || map->tileSet() != tileSet)
-                    continue;
-                const QSignalBlocker quiet(map.data());
-                if (map->renumberTiles(renumbering))
-                    changedMaps.insert(map.data());
-            }
-        }
-    }
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(givenFirst);
     const quint32 forcedKey = keys.isEmpty() ? 0 : keys.at(forcedNumber);
@@ -416,14 +379,14 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         return found;
     };
     QList<ForcedCell> pending = previous;
-    giveBack(tileSet->numbering(), pending, tileSet, blockOf, nullptr, false);
+    giveBack(tileSet->numbering(), pending, blockOf, false);
     applied.forced = stillForced(std::move(forced), pending);
     // The step's own cells the opposite apply gave their tile back, still as
     // it left them (read through tiles deleted since) though their tile does
     // not go this time: they get back what it took away, and are this
     // apply's forced cells again, owed what they showed.
     QList<ForcedCell> takenBack = givenBackSince(previous, edit.madeForced, applied.forced, applied.removed);
-    giveBack(tileSet->numbering(), takenBack, tileSet, blockOf, &changedMaps);
+    giveBack(tileSet->numbering(), takenBack, blockOf);
     const QHash<quint32, int> numberOf = tileSet->numbering().numbers();
     for (ForcedCell cell : std::as_const(takenBack)) {
         if (!cell.given)
@@ -433,26 +396,21 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         cell.given = false;
         applied.forced.append(cell);
     }
-    giveBack(tileSet->numbering(), again, tileSet, blockOf, &changedMaps);
-    giveBack(tileSet->numbering(), took.forced, tileSet, blockOf, &changedMaps);
+    giveBack(tileSet->numbering(), again, blockOf);
+    giveBack(tileSet->numbering(), took.forced, blockOf);
     // Cells the step forced when made that the last apply could not reach,
     // showing again what the step left there: they get the step's own tile
     // back, and are noted as given back among that apply's cells, so that
     // the next apply of its side gives them what it gives those.
     QList<ForcedCell> asMade = forcedAsMade(replaced.madeForced, took, tileSet);
-    giveBack(tileSet->numbering(), asMade, tileSet, blockOf, &changedMaps);
+    giveBack(tileSet->numbering(), asMade, blockOf);
     for (const ForcedCell& cell : std::as_const(asMade)) {
         if (cell.given)
             took.forced.append(cell);
     }
-    oweTiles(took.forced, replaced.madeForced, tileSet);
     // Cells other steps put back as a tile that had gone show it again.
     bool blocksReturned = false;
     if (keys.size() > live.size() - int(applied.removed.size())) {
-        for (const QPointer<Map>& map : _project ? _project->maps() : Project::Maps()) {
-            if (map && map->tileSet() == tileSet && map->showReturnedTiles())
-                changedMaps.insert(map.data());
-        }
         QSet<quint32> returned;
         for (const quint32 key : keys) {
             if (!liveTiles.contains(key))
@@ -481,20 +439,6 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.unforced = unforcedNow(edit.madeForced, applied.forced, tileSet);
     for (Map* map : std::as_const(changedMaps))
         emit map->restored();
-}
-
-// A map cell changed since the step gave it another tile when made is owed
-// its tile: it shows it once an apply puts back what the step left there.
-void EditRecorder::oweTiles(const QList<ForcedCell>& cells, const QList<ForcedCell>& madeForced,
-                            const TileSet* tileSet) const
-{
-    for (const ForcedCell& cell : forcedAt(cells, madeForced)) {
-        const QPointer<Map> map = cell.given || cell.carried || !cell.frame.isNull() || !_project
-            ? nullptr
-            : _project->map(cell.owner);
-        if (map && map->tileSet() == tileSet)
-            map->oweTile(cell.layer, QPoint(cell.x, cell.y) + map->origin(), quint32(cell.was.index), cell.now);
-    }
 }
 
 void EditRecorder::forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit)

@@ -115,13 +115,6 @@ private slots:
     void restoreShowsTheTilesItsStateShowed();
     void applyPutsBackOnlyWhatTheStepChanged_data();
     void applyPutsBackOnlyWhatTheStepChanged();
-    void cellPutBackAsAGoneTileShowsItWhenItReturns_data();
-    void cellPutBackAsAGoneTileShowsItWhenItReturns();
-    void swapOutsideAStructureEditAppliesAtOnce();
-    void forgottenTileSetKeepsLayersFollowingSwaps();
-    void batchedSwapsMatchSwapBySwap_data();
-    void batchedSwapsMatchSwapBySwap();
-    void layersLeftByTheMapFollowSwapsAgain();
     void resize_data();
     void resize();
     void moveObjects_data();
@@ -246,9 +239,11 @@ void TestMap::moveTileRenumbersBothLayers()
     QCOMPARE(moves, 1);
     QCOMPARE(Fixture::indexes(f.map->tileMap()), expectTiles);
     QCOMPARE(Fixture::indexes(f.map->objectMap()), expectObjects);
-    QCOMPARE(tilesChanged.size(), 1); // once for the whole move
-    QCOMPARE(objectsChanged.size(), 1);
-    QVERIFY(f.map->tileMap()->image().isNull()); // the render is rebuilt from the new cells
+    // The cells name the same tiles: nothing is announced of them, and the
+    // render is made again for the tile images of their new numbers.
+    QCOMPARE(tilesChanged.size(), 0);
+    QCOMPARE(objectsChanged.size(), 0);
+    QVERIFY(f.map->tileMap()->image().isNull());
 
     // The move undone by the opposite move gives the cells back.
     f.tiles->moveTile(to, from);
@@ -267,9 +262,10 @@ void TestMap::moveTileLeavesUntouchedRowsShared_data()
     QTest::newRow("0 to last") << 0 << 15;
 }
 
-// A move detaches only the rows holding a tile it renumbers: a state taken
-// before the move (an undo step's) shares every other row with the map, and
-// a layer none of whose rows change keeps its very row list.
+// A move changes no cell: a state taken before it (an undo step's) equals
+// the map's after it. Only the rows holding a tile it renumbers take the new
+// numbers; every other row stays shared, and a layer none of whose numbers
+// change keeps its very row list.
 void TestMap::moveTileLeavesUntouchedRowsShared()
 {
     QFETCH(int, from);
@@ -293,12 +289,12 @@ void TestMap::moveTileLeavesUntouchedRowsShared()
     for (int y = 0; y < 6; ++y) {
         const bool changed = moved(2 * y) + moved(2 * y + 1) > 0;
         changedRows += changed ? 1 : 0;
-        QCOMPARE(after.tiles.at(y) != before.tiles.at(y), changed);
+        QCOMPARE(after.tiles.at(y), before.tiles.at(y)); // the same tiles
         QCOMPARE(after.tiles.at(y).isSharedWith(before.tiles.at(y)), !changed);
     }
     QCOMPARE(after.tiles.isSharedWith(before.tiles), changedRows == 0);
     const bool objectsMoved = moved(1) > 0;
-    QCOMPARE(after.objects != before.objects, objectsMoved);
+    QCOMPARE(after.objects, before.objects);
     QCOMPARE(after.objects.isSharedWith(before.objects), !objectsMoved);
     for (int y = 0; y < 6; ++y)
         QCOMPARE(after.objects.at(y).isSharedWith(before.objects.at(y)), !objectsMoved);
@@ -487,295 +483,6 @@ void TestMap::applyPutsBackOnlyWhatTheStepChanged()
     QCOMPARE(f.map->sprites().size(), sprites.size() + 1);
 }
 
-void TestMap::cellPutBackAsAGoneTileShowsItWhenItReturns_data()
-{
-    QTest::addColumn<bool>("paintedSince");
-    QTest::newRow("untouched") << false;
-    QTest::newRow("painted before the tile returns") << true;
-}
-
-// An undo puts back a tile deleted since as the tile its cells were given;
-// the cell shows the tile itself again once an undo of the delete brings it
-// back, unless it was painted in between.
-void TestMap::cellPutBackAsAGoneTileShowsItWhenItReturns()
-{
-    QFETCH(bool, paintedSince);
-    Fixture f(4, 3);
-    f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
-    const QList<quint32> keys = TileKeys::of(f.tiles);
-    const Map::State before = f.map->state();
-    f.map->tileMap()->setCell(QPoint(1, 1), cell(2));
-    const Map::State after = f.map->state();
-    const auto keyAt = [&](const QPoint& at) {
-        return f.tiles->tile(f.map->tileMap()->tiles().at(at.y()).at(at.x()).index)->key();
-    };
-
-    f.tiles->deleteTile(6);
-    f.map->apply(before, after);
-    QCOMPARE(keyAt(QPoint(1, 1)), keys.at(0));
-    if (paintedSince)
-        f.map->tileMap()->setCell(QPoint(1, 1), cell(3));
-
-    // The delete undone: tile 6 back in its place, the cells after it moved
-    // up one, as the structure step does it.
-    QList<Tile*> tiles = f.tiles->tiles();
-    auto* back = new Tile(0, f.tiles);
-    back->setKey(keys.at(6));
-    tiles.insert(6, back);
-    std::vector<int> renumbering(size_t(f.tiles->tileCount()));
-    std::iota(renumbering.begin(), renumbering.end(), 0);
-    for (size_t number = 6; number < renumbering.size(); ++number)
-        ++renumbering[number];
-    f.tiles->restoreTiles(tiles, renumbering);
-    f.map->renumberTiles(renumbering);
-
-    QCOMPARE(f.map->showReturnedTiles(), !paintedSince);
-    QCOMPARE(keyAt(QPoint(1, 1)), keys.at(paintedSince ? 3 : 6));
-    QCOMPARE(keyAt(QPoint(2, 1)), keys.at(7));
-    // Noted once: nothing more to show.
-    QVERIFY(!f.map->showReturnedTiles());
-}
-
-void TestMap::swapOutsideAStructureEditAppliesAtOnce()
-{
-    Fixture f(3, 1);
-    f.fill(f.map->tileMap(), { 1, 4, 2 });
-    QSignalSpy changed(f.map->tileMap(), &TileMap::tilesChanged);
-    emit f.tiles->tileSwapped(1, 4);
-    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 4, 1, 2 }));
-    QCOMPARE(changed.size(), 1);
-    // Swapping two tiles no cell uses changes nothing and says nothing.
-    emit f.tiles->tileSwapped(9, 10);
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 0, 0, 0 }) /* 0 was not swapped */);
-}
-
-void TestMap::forgottenTileSetKeepsLayersFollowingSwaps()
-{
-    Fixture f(2, 1);
-    f.fill(f.map->tileMap(), { 1, 2 });
-    f.map->setTileSet(nullptr);
-    QCOMPARE(f.map->tileSet(), nullptr);
-    QCOMPARE(f.map->tileMap()->tileSet(), f.tiles);
-    f.tiles->moveTile(1, 2);
-    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 2, 1 }));
-    // Inserting no longer reaches the layers through the map.
-    f.tiles->insertTile(0);
-    QCOMPARE(Fixture::indexes(f.map->tileMap()), QList<int>({ 2, 1 }));
-}
-
-void TestMap::batchedSwapsMatchSwapBySwap_data()
-{
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("action"); // done by a late listener at the third swap
-    // Whether every tilesChanged must show both layers finished: not where
-    // the layers follow swap by swap or are restored one after the other.
-    QTest::addColumn<bool>("announcements");
-
-    const auto row = [](const char* name, const char* edit, const char* action, bool announcements) {
-        QTest::newRow(name) << QString::fromLatin1(edit) << QString::fromLatin1(action) << announcements;
-    };
-    row("move", "move", "", true);
-    row("nested edits with insert and delete", "nested", "", true);
-    row("swaps outside an edit", "loose", "", false);
-    row("edit never closed", "unclosed", "", true);
-    row("tile set changed mid-edit", "move", "other tile set", true);
-    row("tile set forgotten mid-edit", "move", "no tile set", false);
-    row("map deleted mid-edit", "move", "delete map", true);
-    row("cell written mid-edit", "move", "write cell", true);
-    row("cell written in nested edit", "nested", "write cell", true);
-    row("restored mid-edit", "move", "restore", false);
-}
-
-void TestMap::batchedSwapsMatchSwapBySwap()
-{
-    QFETCH(QString, edit);
-    QFETCH(QString, action);
-    QFETCH(bool, announcements);
-
-    QObject owner;
-    auto* tiles = new TileSet(16, &owner);
-    tiles->setPalette(new Palette(&owner));
-    auto* other = new TileSet(16, &owner);
-    other->setPalette(tiles->palette());
-
-    // The reference: free-standing layers that follow every exchange and move on
-    // their own, and insertions and deletions as a map renumbers its layers.
-    QPointer<Map> map;
-    TileMap* refTiles = nullptr;
-    TileMap* refObjects = nullptr;
-    int checks = 0;
-    QStringList mismatches;
-    const auto check = [&](const char* where) {
-        if (!map || !refTiles)
-            return;
-        ++checks;
-        const Map::State state = map->state();
-        if (state.tiles != refTiles->tiles() || state.objects != refObjects->tiles())
-            mismatches << QString::fromLatin1(where);
-    };
-
-    // Connected before the map, as the edit recorder is.
-    connect(tiles, &TileSet::tileSwapped, &owner, [&] { check("early tileSwapped"); });
-    connect(tiles, &TileSet::tileMoved, &owner, [&] { check("early tileMoved"); });
-    connect(tiles, &TileSet::tileInserted, &owner, [&] { check("early tileInserted"); });
-    connect(tiles, &TileSet::structureAboutToChange, &owner, [&] { check("early structureAboutToChange"); });
-    connect(tiles, &TileSet::structureChanged, &owner, [&] { check("early structureChanged"); });
-
-    map = new Map(QStringLiteral("M"), &owner);
-    const QPointer<TileMap> layer = new TileMap(5, 4, &owner);
-    const QPointer<TileMap> objects = new TileMap(5, 4, &owner);
-    map->setObjectMap(objects);
-    map->setTileMap(layer);
-    map->setTileSet(tiles);
-
-    refTiles = new TileMap(5, 4, &owner);
-    refObjects = new TileMap(5, 4, &owner);
-    for (TileMap* ref : { refTiles, refObjects }) {
-        ref->setTileSet(tiles);
-        for (TileSet* set : { tiles, other }) {
-            connect(set, &TileSet::tileInserted, ref, [ref, set](int index) {
-                if (ref->tileSet() == set)
-                    ref->renumberTiles(index, +1);
-            });
-            connect(set, &TileSet::tileDeleted, ref, [ref, set](int index) {
-                if (ref->tileSet() == set)
-                    ref->renumberTiles(index, -1);
-            });
-        }
-    }
-    for (int i = 0; i < 20; ++i) {
-        const QPoint at(i % 5, i / 5);
-        layer->setCell(at, cell(i % 16));
-        refTiles->setCell(at, cell(i % 16));
-        objects->setCell(at, cell((i * 7) % 16, 1));
-        refObjects->setCell(at, cell((i * 7) % 16, 1));
-    }
-    const Map::State saved = map->state();
-    // A layer announces its cells only once both layers hold them. (A swap
-    // outside an edit is announced before the reference, connected later,
-    // has seen it.)
-    QObject announcementChecks;
-    if (announcements) {
-        connect(layer, &TileMap::tilesChanged, &announcementChecks,
-                [&] { check("tile layer tilesChanged"); });
-        connect(objects, &TileMap::tilesChanged, &announcementChecks,
-                [&] { check("object layer tilesChanged"); });
-    }
-
-    // The action comes at the first move, or at the third of the swaps
-    // announced one by one.
-    int swaps = 0;
-    int moves = 0;
-    bool acted = false;
-    const auto late = [&](bool move) {
-        if ((move && ++moves == 1) || (!move && ++swaps == 3)) {
-            acted = true;
-            if (action == "other tile set") {
-                map->setTileSet(other);
-                refTiles->setTileSet(other);
-                refObjects->setTileSet(other);
-            } else if (action == "no tile set") {
-                map->setTileSet(nullptr);
-            } else if (action == "delete map") {
-                delete map.data();
-            } else if (action == "write cell") {
-                // Tiles the move renumbered, which the cells must not see
-                // renumbered again.
-                map->tileMap()->setCell(QPoint(1, 1), cell(4));
-                refTiles->setCell(QPoint(1, 1), cell(4));
-                map->objectMap()->setCell(QPoint(2, 1), cell(3));
-                refObjects->setCell(QPoint(2, 1), cell(3));
-            } else if (action == "restore") {
-                // The saved cells come back showing the tiles they showed:
-                // renumbered by the move under way, and only once.
-                map->restore(saved);
-                refTiles->setTiles(saved.tiles);
-                refObjects->setTiles(saved.objects);
-                refTiles->moveTile(1, 12);
-                refObjects->moveTile(1, 12);
-            }
-        }
-        // Layers left to themselves follow from their new connection, made
-        // after this listener's.
-        if (map && map->tileSet())
-            check(move ? "late tileMoved" : "late tileSwapped");
-    };
-    connect(tiles, &TileSet::tileSwapped, &owner, [&] { late(false); });
-    connect(tiles, &TileSet::tileMoved, &owner, [&] { late(true); });
-
-    if (edit == "move") {
-        tiles->moveTile(1, 12);
-    } else if (edit == "nested") {
-        emit tiles->structureAboutToChange();
-        tiles->moveTile(0, 6);
-        tiles->insertTile(3);
-        tiles->moveTile(14, 2);
-        tiles->deleteTile(5);
-        emit tiles->structureChanged(QStringLiteral("Outer"));
-    } else if (edit == "loose") {
-        for (const QPoint& pair : { QPoint(1, 4), QPoint(4, 7), QPoint(2, 1), QPoint(7, 15) })
-            emit tiles->tileSwapped(pair.x(), pair.y());
-    } else if (edit == "unclosed") {
-        emit tiles->structureAboutToChange();
-        for (const QPoint& pair : { QPoint(1, 4), QPoint(4, 7), QPoint(2, 1) })
-            emit tiles->tileSwapped(pair.x(), pair.y());
-        // Read through the map while the edit is still open.
-        QCOMPARE(map->tileMap()->tiles(), refTiles->tiles());
-        QCOMPARE(map->objectMap()->tiles(), refObjects->tiles());
-    }
-    // Later edits of both tile sets reach whatever follows them.
-    tiles->moveTile(13, 4);
-    other->moveTile(0, 5);
-    disconnect(layer, &TileMap::tilesChanged, &announcementChecks, nullptr);
-    disconnect(objects, &TileMap::tilesChanged, &announcementChecks, nullptr);
-    emit tiles->tileSwapped(3, 8);
-
-    QVERIFY(checks > 0);
-    QVERIFY(acted);
-    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(", ")));
-    if (map) {
-        QCOMPARE(map->tileMap()->tiles(), refTiles->tiles());
-        QCOMPARE(map->objectMap()->tiles(), refObjects->tiles());
-    }
-    QCOMPARE(layer->tiles(), refTiles->tiles());
-    QCOMPARE(objects->tiles(), refObjects->tiles());
-}
-
-void TestMap::layersLeftByTheMapFollowSwapsAgain()
-{
-    // Without a tile layer the map hands a new tile set to neither layer: the
-    // object layer keeps the old one and follows its swaps by itself.
-    Fixture f(2, 1);
-    f.fill(f.map->objectMap(), { 1, 2 });
-    TileSet next(4, nullptr);
-    f.map->setTileMap(nullptr);
-    QTest::ignoreMessage(QtWarningMsg, "_tileMap==nullptr");
-    f.map->setTileSet(&next);
-    QCOMPARE(f.map->objectMap()->tileSet(), f.tiles);
-    f.tiles->moveTile(1, 2);
-    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 2, 1 }));
-    emit f.tiles->tileSwapped(1, 2);
-    QCOMPARE(Fixture::indexes(f.map->objectMap()), QList<int>({ 1, 2 }));
-
-    // A layer taken out of a map follows its tile set alone, once.
-    Fixture g(2, 1);
-    TileMap* taken = g.map->tileMap();
-    g.fill(taken, { 1, 2 });
-    g.map->setTileMap(new TileMap(2, 1, &g.owner));
-    emit g.tiles->tileSwapped(1, 2);
-    QCOMPARE(Fixture::indexes(taken), QList<int>({ 2, 1 }));
-
-    // A layer given the map's tile set again directly is not swapped twice.
-    Fixture h(2, 1);
-    h.fill(h.map->tileMap(), { 1, 2 });
-    h.map->tileMap()->setTileSet(h.tiles);
-    emit h.tiles->tileSwapped(1, 2);
-    QCOMPARE(Fixture::indexes(h.map->tileMap()), QList<int>({ 2, 1 }));
-    h.tiles->moveTile(1, 2);
-    QCOMPARE(Fixture::indexes(h.map->tileMap()), QList<int>({ 1, 2 }));
-}
-
 void TestMap::resize_data()
 {
     QTest::addColumn<QSize>("size");
@@ -868,9 +575,9 @@ void TestMap::moveObjects()
     // A dropped placement leaves visible tile 0 where it still lies on the
     // object layer.
     if (offset == QPoint(0, 1))
-        QCOMPARE(f.map->objectMap()->tiles()[3][2], cell(0, 0, true));
+        QCOMPARE(f.map->objectMap()->tiles()[3][2], f.map->objectMap()->keyed(cell(0, 0, true)));
     if (offset == QPoint(0, 0))
-        QCOMPARE(f.map->objectMap()->tiles()[3][3], TileMap::TileData());
+        QCOMPARE(f.map->objectMap()->tiles()[3][3], f.map->objectMap()->keyed(TileMap::TileData()));
 }
 
 void TestMap::findAndRemoveByExactArea()
@@ -953,7 +660,9 @@ void TestMap::placeAnimationDrawsFirstFrame()
     TileAnimation block(nullptr);
     f.map->placeAnimation(&block, QPoint(0, 0)); // no frames: nothing
     f.map->placeAnimation(nullptr, QPoint(0, 0));
-    QCOMPARE(f.map->objectMap()->tiles(), TileMap(3, 3).tiles());
+    TileMap blank(3, 3);
+    blank.setTileSet(f.tiles);
+    QCOMPARE(f.map->objectMap()->tiles(), blank.tiles());
 
     block.setSize(QSize(2, 2));
     AnimationFrame* frame = block.addFrame();
@@ -967,10 +676,10 @@ void TestMap::placeAnimationDrawsFirstFrame()
     const Rows& cells = f.map->objectMap()->tiles();
     TileMap::TileData expect = cell(4, 2);
     expect.flip = true;
-    QCOMPARE(cells[1][2], expect);
+    QCOMPARE(cells[1][2], f.map->objectMap()->keyed(expect));
     expect = cell(6);
     expect.rotate = true;
-    QCOMPARE(cells[2][2], expect);
+    QCOMPARE(cells[2][2], f.map->objectMap()->keyed(expect));
     QCOMPARE(cells[1][1], TileMap::TileData());
     QCOMPARE(f.map->tileMap()->tiles(), TileMap(3, 3).tiles()); // the tile layer is left alone
 }
@@ -1026,15 +735,16 @@ void TestMap::placeAnimationsClearsAndRedraws()
     f.map->placeAnimations({ nullptr, &list });
 
     const Rows& tiles = f.map->tileMap()->tiles();
-    QCOMPARE(tiles[0][0], cell(0));
-    QCOMPARE(tiles[0][1], cell(0));
-    QCOMPARE(tiles[1][2], cell(0));
-    QCOMPARE(tiles[1][3], cell(0));
-    QCOMPARE(tiles[0][2], cell(3));
+    const auto keyed = [&](const TileMap::TileData& data) { return f.map->tileMap()->keyed(data); };
+    QCOMPARE(tiles[0][0], keyed(cell(0)));
+    QCOMPARE(tiles[0][1], keyed(cell(0)));
+    QCOMPARE(tiles[1][2], keyed(cell(0)));
+    QCOMPARE(tiles[1][3], keyed(cell(0)));
+    QCOMPARE(tiles[0][2], keyed(cell(3)));
     const Rows& objects = f.map->objectMap()->tiles();
-    QCOMPARE(objects[0][0], cell(0));
-    QCOMPARE(objects[0][1], cell(5, 1));
-    QCOMPARE(objects[1][2], TileMap::TileData());
+    QCOMPARE(objects[0][0], keyed(cell(0)));
+    QCOMPARE(objects[0][1], keyed(cell(5, 1)));
+    QCOMPARE(objects[1][2], keyed(TileMap::TileData()));
 }
 
 void TestMap::exportData_data()

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "support/tilekeys.h"
+
 #include <climits>
 #include <memory>
 
@@ -298,7 +300,7 @@ private slots:
             for (int x = 0; x < size.width(); ++x) {
                 const QPoint old(x - offset.x(), y - offset.y());
                 const TileData expected
-                    = QRect(QPoint(0, 0), from).contains(old) ? before.at(old.y()).at(old.x()) : TileData();
+                    = QRect(QPoint(0, 0), from).contains(old) ? before.at(old.y()).at(old.x()) : map.keyed(TileData());
                 QCOMPARE(map.tiles().at(y).at(x), expected);
             }
         }
@@ -616,131 +618,100 @@ private slots:
         QCOMPARE(signal.count(), 0);
     }
 
-    void renumberTiles_data()
+    // Cells name their tiles by key: whatever the tile set does to its
+    // order, a cell shows the tile it was given, under that tile's number
+    // of now, and the stand-in (tile 0) while its tile is deleted, until the
+    // tile is back. Numbers no tile had when written stay. Nothing writes a
+    // cell for it: no cell changes, none is announced, and only the rows
+    // whose numbers change stop sharing with a snapshot taken before.
+    void cellsFollowTheirTilesByKey_data()
     {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("edit");
         QTest::addColumn<QList<int>>("before");
         QTest::addColumn<QList<int>>("after");
-        QTest::newRow("insert at 3") << 3 << 1 << QList<int> { 2, 3, 7 } << QList<int> { 2, 4, 8 };
-        QTest::newRow("delete 3") << 3 << -1 << QList<int> { 2, 3, 7 } << QList<int> { 2, 0, 6 };
-        QTest::newRow("insert at 0") << 0 << 1 << QList<int> { 0, 1, -1 } << QList<int> { 1, 2, -1 };
-        QTest::newRow("delete 0") << 0 << -1 << QList<int> { 0, 1, -1 } << QList<int> { 0, 0, -1 };
-        QTest::newRow("insert past all") << 9 << 1 << QList<int> { 2, 3, 7 } << QList<int> { 2, 3, 7 };
-        QTest::newRow("largest number stays")
-            << 5 << 1 << QList<int> { INT_MAX, 5 } << QList<int> { INT_MAX, 6 };
-        QTest::newRow("step 0") << 0 << 0 << QList<int> { 2, 3 } << QList<int> { 2, 3 };
-        QTest::newRow("step 2") << 0 << 2 << QList<int> { 2, 3 } << QList<int> { 2, 3 };
+        const auto row = [](const char* name, const char* edit, QList<int> before, QList<int> after) {
+            QTest::newRow(name) << QString::fromLatin1(edit) << before << after;
+        };
+        row("insert at 3", "insert 3", { 2, 3, 7 }, { 2, 4, 8 });
+        row("delete 3", "delete 3", { 2, 3, 7 }, { 2, 0, 6 });
+        row("insert at 0", "insert 0", { 0, 1, -1 }, { 1, 2, -1 });
+        row("delete 0", "delete 0", { 0, 1, -1 }, { 0, 0, -1 });
+        row("insert past every cell", "insert 9", { 2, 3, 7 }, { 2, 3, 7 });
+        row("numbers no tile has stay", "insert 5", { INT_MAX, 5, 40 }, { INT_MAX, 6, 40 });
+        row("move forward", "move 2 5", { 2, 5, 3 }, { 5, 4, 2 });
+        row("move back", "move 5 2", { 2, 5, 3 }, { 3, 2, 4 });
+        row("delete undone", "delete 3 back", { 2, 3, 7 }, { 2, 3, 7 });
+        row("delete 0 undone", "delete 0 back", { 0, 1, 9 }, { 0, 1, 9 });
     }
 
-    void renumberTiles()
+    void cellsFollowTheirTilesByKey()
     {
-        QFETCH(int, index);
-        QFETCH(int, step);
+        QFETCH(QString, edit);
         QFETCH(QList<int>, before);
         QFETCH(QList<int>, after);
-        TileMap map(int(before.size()), 1);
+        TileMap map(int(before.size()), 2);
         map.setTileSet(_tiles.get());
-        for (int i = 0; i < before.size(); ++i)
+        for (int i = 0; i < before.size(); ++i) {
             map.setCell(QPoint(i, 0), cell(before.at(i), i + 1, i % 2 == 0, true, i == 1, false));
-        QVERIFY(!map.image().isNull());
+            map.setCell(QPoint(i, 1), cell(12));
+        }
+        const QList<quint32> keys = TileKeys::of(_tiles.get());
+        const Rows snapshot = map.tiles();
+        map.renderArea(map.rect(), 8, -1);
         QSignalSpy changed(&map, &TileMap::tilesChanged);
-        map.renumberTiles(index, step);
-        for (int i = 0; i < before.size(); ++i)
-            QCOMPARE(map.tiles().at(0).at(i), cell(after.at(i), i + 1, i % 2 == 0, true, i == 1, false));
-        QCOMPARE(map.image().isNull(), before != after);
+
+        const QStringList words = edit.split(' ');
+        const int first = words.at(1).toInt();
+        if (words.at(0) == "insert") {
+            _tiles->insertTile(first);
+        } else if (words.at(0) == "move") {
+            _tiles->moveTile(first, words.at(2).toInt());
+        } else {
+            _tiles->deleteTile(first);
+            if (words.size() > 2)
+                TileKeys::remake(_tiles.get(), keys);
+        }
+
+        for (int i = 0; i < before.size(); ++i) {
+            const TileData shown = map.tiles().at(0).at(i);
+            QCOMPARE(shown.index, after.at(i));
+            QCOMPARE(shown, snapshot.at(0).at(i)); // naming the same tile
+            QCOMPARE(shown.paletteOffset, i + 1);
+            QCOMPARE(shown.visible, i % 2 == 0);
+        }
+        // Tile 12's row: shared while tile 12 keeps its number.
+        QCOMPARE(map.tiles().at(1).isSharedWith(snapshot.at(1)), _tiles->numberOf(keys.at(12)) == 12);
+        QCOMPARE(map.tiles().at(0).isSharedWith(snapshot.at(0)), before == after);
         QCOMPARE(changed.count(), 0);
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
     }
 
-    void swapTiles()
+    // Written by number, a cell names the tile of that number; a cell read
+    // from the layer and written elsewhere names its tile, also while it is
+    // deleted; one read and given another number names that number's tile.
+    void writtenCellsNameTheirTiles()
     {
         TileMap map(4, 1);
         map.setTileSet(_tiles.get());
-        const QList<TileData> row { cell(1, 2), cell(4, 0, false), cell(2), cell(1, 5, true, true) };
-        map.setTiles({ row });
-        QSignalSpy changed(&map, &TileMap::tilesChanged);
-        map.renderArea(map.rect(), 8, -1);
-
-        // Through the tile set's signal.
-        emit _tiles->tileSwapped(1, 4);
-        QCOMPARE(changed.count(), 1);
-        QVERIFY(map.image().isNull());
-        QCOMPARE(map.tiles().at(0),
-                 (QList<TileData> { cell(4, 2), cell(1, 0, false), cell(2), cell(4, 5, true, true) }));
-
-        map.renderArea(map.rect(), 8, -1);
-        map.swapTiles(7, 9);
-        map.swapTiles(3, 3);
-        map.swapTiles(2, 2);
-        QCOMPARE(changed.count(), 1);
-        QVERIFY(!map.image().isNull());
-
-        TileMap empty(0, 0);
-        QSignalSpy emptyChanged(&empty, &TileMap::tilesChanged);
-        empty.swapTiles(0, 1);
-        QCOMPARE(emptyChanged.count(), 0);
-    }
-
-    // Renumbering writes only the rows in which a number changes: every other
-    // row, and the row list when no row changes, stays shared with a snapshot
-    // taken before (an undo step holds no copy of them).
-    void renumberingLeavesUntouchedRowsShared_data()
-    {
-        QTest::addColumn<QString>("edit");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("second");
-        QTest::addColumn<QList<int>>("changedRows");
-        QTest::newRow("swap in one row") << "swap" << 7 << 8 << QList<int> { 2 };
-        QTest::newRow("swap across rows") << "swap" << 3 << 9 << QList<int> { 1, 3 };
-        QTest::newRow("swap of unused tiles") << "swap" << 12 << 13 << QList<int> {};
-        QTest::newRow("swap with tile 0") << "swap" << 0 << 5 << QList<int> { 0, 3, 4 };
-        QTest::newRow("insert at 8") << "renumber" << 8 << 1 << QList<int> { 3 };
-        QTest::newRow("insert past all") << "renumber" << 20 << 1 << QList<int> {};
-        QTest::newRow("delete 2") << "renumber" << 2 << -1 << QList<int> { 1, 2, 3 };
-        QTest::newRow("delete 9") << "renumber" << 9 << -1 << QList<int> { 3 };
-        QTest::newRow("delete past all") << "renumber" << 15 << -1 << QList<int> {};
-    }
-
-    void renumberingLeavesUntouchedRowsShared()
-    {
-        QFETCH(QString, edit);
-        QFETCH(int, first);
-        QFETCH(int, second);
-        QFETCH(QList<int>, changedRows);
-        TileMap map(4, 5);
-        map.setTileSet(_tiles.get());
-        map.setTiles({ { cell(0), cell(0), cell(0), cell(0) },
-                       { cell(1), cell(2), cell(3), cell(4) },
-                       { cell(7), cell(7, 1), cell(7, 2, false), cell(7) },
-                       { cell(9), cell(0), cell(-1), cell(0) },
-                       { cell(-1), cell(0), cell(1), cell(1) } });
-        const Rows snapshot = map.tiles();
-        if (edit == QStringLiteral("swap"))
-            map.swapTiles(first, second);
-        else
-            map.renumberTiles(first, second);
-
-        for (int y = 0; y < snapshot.size(); ++y) {
-            const bool changed = changedRows.contains(y);
-            QCOMPARE(map.tiles().at(y) != snapshot.at(y), changed);
-            QCOMPARE(map.tiles().at(y).isSharedWith(snapshot.at(y)), !changed);
-        }
-        QCOMPARE(map.tiles().isSharedWith(snapshot), changedRows.isEmpty());
-    }
-
-    // Deleting tile 0 leaves the numbers of its cells as they were, yet they
-    // now show the next tile: the render follows.
-    void deletingTileZeroRedrawsItsCells()
-    {
-        TileMap map(3, 1);
-        map.setTileSet(_tiles.get());
-        map.setTiles({ { cell(0), cell(0, 2), cell(0, 1, false) } });
-        map.renderArea(map.rect(), 8, -1);
-        QVERIFY(!map.image().isNull());
-        _tiles->deleteTile(0);
-        map.renumberTiles(0, -1);
-        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(0), cell(0, 2), cell(0, 1, false) }));
-        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        const QList<quint32> keys = TileKeys::of(_tiles.get());
+        map.setCell(QPoint(0, 0), cell(4));
+        map.setCell(QPoint(3, 0), cell(6));
+        QCOMPARE(map.tiles().at(0).at(0).key, keys.at(4));
+        _tiles->deleteTile(6);
+        const TileData copied = map.tiles().at(0).at(0);
+        const TileData standIn = map.tiles().at(0).at(3);
+        QCOMPARE(standIn.index, 0);
+        map.setCell(QPoint(1, 0), copied);
+        map.fillArea(QRect(2, 0, 1, 1), standIn);
+        QCOMPARE(map.tiles().at(0).at(1).key, keys.at(4));
+        QCOMPARE(map.tiles().at(0).at(2).key, keys.at(6));
+        TileData renumbered = copied;
+        renumbered.index = 9;
+        map.setCell(QPoint(1, 0), renumbered);
+        QCOMPARE(map.tiles().at(0).at(1).key, keys.at(10)); // tile 9 since the delete
+        QCOMPARE(map.keyed(cell(40)).key, 0u); // no tile 40: named by number
+        TileKeys::remake(_tiles.get(), keys);
+        QCOMPARE(map.tiles().at(0).at(2).index, 6);
     }
 
     // Rows already of the map's width are kept as given, shared with the
@@ -777,8 +748,10 @@ private slots:
         const QImage before = map.renderArea(map.rect(), 8, -1);
         QSignalSpy changed(&map, &TileMap::tilesChanged);
         _tiles->moveTile(2, 5);
-        QCOMPARE(changed.count(), 1); // once for the whole move
-        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(5), cell(4), cell(2, 1, true, true) }));
+        QCOMPARE(changed.count(), 0); // no cell changed
+        QCOMPARE(map.tiles().at(0).at(0).index, 5);
+        QCOMPARE(map.tiles().at(0).at(1).index, 4);
+        QCOMPARE(map.tiles().at(0).at(2).index, 2);
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), before));
     }
 
@@ -801,8 +774,8 @@ private slots:
         QVERIFY(map.image().isNull());
         QCOMPARE(map.renderArea(map.rect(), 8, -1).color(3 * 16 + 4), qRgba(255, 0, 0, 255));
 
-        // Insert and delete leave the numbering to the map; the tile map draws
-        // whatever tile now has the number.
+        // Insert and delete: the cells show the tiles they name, and tile 0
+        // for a deleted one.
         _tiles->insertTile(1);
         map.dropImage();
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));

@@ -2,7 +2,6 @@
 #include "model/palette.h"
 #include "model/tile.h"
 #include "model/tileset.h"
-#include "model/tileswapbatch.h"
 #include "support/referencetileimage.h"
 
 #include <QPainter>
@@ -367,7 +366,7 @@ private slots:
 
         // The tile objects move, and the announced renumbering, applied to the
         // old places, gives each tile's new one.
-        const std::vector<int> renumbering = TileSwapBatch::moveRenumbering(from, to);
+        const std::vector<int> renumbering = TileSet::moveRenumbering(from, to);
         for (int i = 0; i < 7; ++i) {
             const bool moved = !events.isEmpty() && i < int(renumbering.size());
             QCOMPARE(tiles.tile(moved ? renumbering.at(size_t(i)) : i), before.at(i));

@@ -445,10 +445,14 @@ void TestProjectFile::roundTripKeepsTheModel()
         const QPointer<Map> copy = loaded->map(map->id());
         QVERIFY(copy);
         // The object layer is rebuilt from the placed blocks, not read. The
-        // placed sprites name their sprites by the loaded bank's keys: they
-        // are compared by the numbers the file holds.
+        // cells and placed sprites name their tiles and sprites by the loaded
+        // project's keys: they are compared by the numbers the file holds.
         const auto numbered = [](const Map* owner) {
             Map::State state = owner->state();
+            for (TileMap::Rows* rows : { &state.tiles, &state.objects })
+                for (QList<TileMap::TileData>& row : *rows)
+                    for (TileMap::TileData& cell : row)
+                        cell.key = 0;
             for (Map::PlacedSprite& sprite : state.sprites) {
                 sprite.sprite = owner->spriteNumber(sprite);
                 sprite.spriteKey = 0;

@@ -1,6 +1,7 @@
-// Map cells that steps of several documents change: each undo and redo puts
-// back only what its own step changed, where the cells lie now, and an
-// Undo+Redo pair changes nothing.
+// Map and block frame cells that steps of several documents change: each
+// undo and redo puts back only what its own step changed, where the cells lie
+// now, and an Undo+Redo pair changes nothing. Map cells name their tiles by
+// key: only the map's own steps write them.
 #include <QUndoStack>
 #include <QtTest>
 
@@ -14,10 +15,10 @@ class TestCellsAcrossDocuments : public QObject
     Q_OBJECT
 
 private slots:
-    void mapPairKeepsACellFoundAsItLeavesIt();
+    void mapStepPutsBackItsOwnCells();
+    void pairOfDeletesAfterAnUndoneEraseKeepsTheCell_data();
+    void pairOfDeletesAfterAnUndoneEraseKeepsTheCell();
     void tileMovedSinceStaysWhereItWasMoved();
-    void owedTileComesBackWithItsCell_data();
-    void owedTileComesBackWithItsCell();
     void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
     void deleteUndoGivesBackACellItsRedoCouldNotReach();
     void deleteRedoGivesItsOwnFirstTileOnceBack();
@@ -60,19 +61,19 @@ struct CellAt
     }
 };
 
+// Block frame cells, which tile set steps still renumber.
 void addCellPlaces()
 {
     QTest::addColumn<bool>("inBlock");
-    QTest::newRow("map") << false;
     QTest::newRow("block frame") << true;
 }
 
 } // namespace
 
-// An undo that finds a cell already as it leaves it, given that since by
-// another document's step, takes nothing there: so its redo, the second of
-// an Undo+Redo pair, takes nothing back there either.
-void TestCellsAcrossDocuments::mapPairKeepsACellFoundAsItLeavesIt()
+// A map step puts back its own cells, naming their tiles by key, whatever
+// the tile set's steps did and undid meanwhile: an Undo+Redo pair of it
+// changes nothing.
+void TestCellsAcrossDocuments::mapStepPutsBackItsOwnCells()
 {
     Fixture f;
     const QPoint at(1, 1);
@@ -85,26 +86,82 @@ void TestCellsAcrossDocuments::mapPairKeepsACellFoundAsItLeavesIt()
     QVERIFY(standIn.index != 3);
 
     // The cell erased, as a map step.
-    const Map::State before = f.map->stepState();
+    const Map::State before = f.map->state();
     TileMap::TileData erased = standIn;
     erased.visible = false;
     f.map->tileMap()->setCell(at, erased);
     QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
-    mapStack->push(new MapEditCommand(QStringLiteral("Erase"), f.map, before, f.map->stepState()));
+    mapStack->push(new MapEditCommand(QStringLiteral("Erase"), f.map, before, f.map->state()));
 
     QUndoStack* tileStack = f.stack(TileSetOwner);
     mapStack->undo();
     tileStack->undo();
     mapStack->redo();
     tileStack->redo();
-    // The delete again gave the cell the stand-in, the erase's own undo value.
-    QCOMPARE(f.map->tileMap()->tiles().at(at.y()).at(at.x()), standIn);
+    // The erase's redo wrote its own cell, naming the deleted tile, which no
+    // step of the tile set touched.
+    const TileMap::TileData redone = f.map->tileMap()->tiles().at(at.y()).at(at.x());
+    QCOMPARE(redone.key, standIn.key);
+    QVERIFY(!redone.visible);
 
     const TileMap::Rows shown = f.map->tileMap()->tiles();
     mapStack->undo();
-    QCOMPARE(f.map->tileMap()->tiles(), shown);
+    QCOMPARE(f.map->tileMap()->tiles().at(at.y()).at(at.x()), standIn);
     mapStack->redo();
     QCOMPARE(f.map->tileMap()->tiles(), shown);
+}
+
+void TestCellsAcrossDocuments::pairOfDeletesAfterAnUndoneEraseKeepsTheCell_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("erased");
+    for (int shown = 0; shown <= 5; ++shown) {
+        for (int erased = 0; erased <= 3; ++erased)
+            QTest::addRow("cell of tile %d, erased to tile %d", shown, erased) << shown << erased;
+    }
+}
+
+// A map erases an area; other documents delete tile 0, tile 2 and tile 0
+// again; the map undoes its erase and the first of them its last delete.
+// An Undo+Redo pair of that document's first delete then changes neither
+// the map's picture nor the tiles' order, whatever tile the cell showed and
+// the erase wrote.
+void TestCellsAcrossDocuments::pairOfDeletesAfterAnUndoneEraseKeepsTheCell()
+{
+    QFETCH(int, shown);
+    QFETCH(int, erased);
+    Fixture f;
+    const QPointer<Map> other = f.project->createMap(QStringLiteral("Map2"), f.tiles->id(), QSize(4, 4));
+    QUuid front = f.map->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const QPoint at(1, 1);
+    TileMap::TileData cell;
+    cell.index = shown;
+    cell.visible = true;
+    f.map->tileMap()->setCell(at, cell);
+
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    const Map::State before = f.map->state();
+    TileMap::TileData eraser;
+    eraser.index = erased;
+    f.map->tileMap()->fillArea(QRect(0, 0, 3, 2), eraser);
+    mapStack->push(new MapEditCommand(QStringLiteral("Erase"), f.map, before, f.map->state()));
+    front = f.blocks->id();
+    f.tiles->deleteTile(0);
+    front = other->id();
+    f.tiles->deleteTile(2);
+    front = f.blocks->id();
+    f.tiles->deleteTile(0);
+    mapStack->undo();
+    QUndoStack* blocksStack = f.provider.undoStackFor(f.blocks->id());
+    blocksStack->undo();
+
+    const QImage picture = f.map->tileMap()->renderArea(f.map->tileMap()->rect(), 8, -1);
+    const QList<quint32> order = f.tiles->numbering().keys();
+    blocksStack->undo();
+    blocksStack->redo();
+    QCOMPARE(f.tiles->numbering().keys(), order);
+    QCOMPARE(f.map->tileMap()->renderArea(f.map->tileMap()->rect(), 8, -1), picture);
 }
 
 // A tile move's undo takes the tile back only from where the move left it:
@@ -138,55 +195,6 @@ void TestCellsAcrossDocuments::tileMovedSinceStaysWhereItWasMoved()
     QCOMPARE(keys().indexOf(moved), 1);
 }
 
-void TestCellsAcrossDocuments::owedTileComesBackWithItsCell_data()
-{
-    QTest::addColumn<QPoint>("at");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("alignment");
-
-    QTest::newRow("its column cut away on the left") << QPoint(0, 1) << QSize(3, 4) << int(Qt::AlignRight);
-    QTest::newRow("its row cut away on top") << QPoint(2, 0) << QSize(4, 3) << int(Qt::AlignBottom);
-    QTest::newRow("its column cut away on the right") << QPoint(3, 1) << QSize(3, 4) << int(Qt::AlignLeft);
-}
-
-// A cell a delete's undo could not give its tile back, changed since, is
-// owed the tile; a resize that takes the cell away and its undo, which
-// brings it back, keep that: the undo of the change there gives the tile.
-void TestCellsAcrossDocuments::owedTileComesBackWithItsCell()
-{
-    QFETCH(QPoint, at);
-    QFETCH(QSize, size);
-    QFETCH(int, alignment);
-
-    Fixture f;
-    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
-    const auto mapEdit = [&](const QString& text, const std::function<void()>& change) {
-        const Map::State before = f.map->stepState();
-        change();
-        mapStack->push(new MapEditCommand(text, f.map, before, f.map->stepState()));
-    };
-    TileMap::TileData cell;
-    cell.index = 3;
-    cell.visible = true;
-    f.map->tileMap()->setCell(at, cell);
-    const quint32 owed = f.tiles->numbering().keys().at(3);
-    f.tiles->deleteTile(3);
-    mapEdit(QStringLiteral("Erase"), [&] {
-        TileMap::TileData erased = f.map->tileMap()->tiles().at(at.y()).at(at.x());
-        erased.visible = false;
-        f.map->tileMap()->setCell(at, erased);
-    });
-    f.stack(TileSetOwner)->undo();
-    QVERIFY(!f.map->tileMap()->tiles().at(at.y()).at(at.x()).visible);
-    mapEdit(QStringLiteral("Resize"), [&] { f.map->resize(size, Qt::Alignment(alignment)); });
-
-    mapStack->undo();
-    mapStack->undo();
-    const TileMap::TileData shown = f.map->tileMap()->tiles().at(at.y()).at(at.x());
-    QVERIFY(shown.visible);
-    QCOMPARE(f.tiles->numbering().keys().value(shown.index), owed);
-}
-
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach_data()
 {
     QTest::addColumn<bool>("inBlock");
@@ -195,19 +203,15 @@ void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach_data
     QTest::addColumn<int>("shown");
 
     // Tile numbers, -1 for none; the delete gives the cell tile 0.
-    for (const bool inBlock : { false, true }) {
-        const char* where = inBlock ? "block frame" : "map";
-        QTest::addRow("%s: showing again what the delete left", where) << inBlock << 7 << 0 << 5;
-        QTest::addRow("%s: still as the redo found and left it", where) << inBlock << 0 << -1 << 0;
-        QTest::addRow("%s: changed since the delete", where) << inBlock << 7 << -1 << 7;
-    }
+    QTest::newRow("showing again what the delete left") << true << 7 << 0 << 5;
+    QTest::newRow("still as the redo found and left it") << true << 0 << -1 << 0;
+    QTest::newRow("changed since the delete") << true << 7 << -1 << 7;
 }
 
-// A cell the delete gave another tile when made, that its redo could not
-// reach (drawn on then), is the delete's own again once it shows what the
-// delete left there: its undo gives the tile back, unless the cell is still
-// as the redo left it, where the undo has nothing to take back. Map cells
-// and block frame cells alike.
+// A block frame cell the delete gave another tile when made, that its redo
+// could not reach (drawn on then), is the delete's own again once it shows
+// what the delete left there: its undo gives the tile back, unless the cell
+// is still as the redo left it, where the undo has nothing to take back.
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
 {
     QFETCH(bool, inBlock);

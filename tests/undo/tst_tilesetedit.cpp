@@ -195,17 +195,16 @@ void TestTileSetEdit::roundTrip()
     QCOMPARE(tileSetRestored.count(), 0);
     QCOMPARE(mapRestored.count(), 0);
 
-    // Every edit, a move too, is announced once by the tile set and once by
-    // the map whose cells it changed; a copy changes no cell.
-    const int mapSignals = text == QStringLiteral("Copy Tile") ? 0 : 1;
+    // Every edit, a move too, is announced once by the tile set; none writes
+    // the map, whose cells name their tiles by key.
     f.stack()->undo();
     QVERIFY(f.world() == before);
     QCOMPARE(tileSetRestored.count(), 1);
-    QCOMPARE(mapRestored.count(), mapSignals);
+    QCOMPARE(mapRestored.count(), 0);
     f.stack()->redo();
     QVERIFY(f.world() == after);
     QCOMPARE(tileSetRestored.count(), 2);
-    QCOMPARE(mapRestored.count(), 2 * mapSignals);
+    QCOMPARE(mapRestored.count(), 0);
 
     // Applying emitted block signals, yet nothing else was recorded.
     QCOMPARE(f.stack()->count(), 1);
@@ -218,32 +217,28 @@ void TestTileSetEdit::moveUndoRedoSignals_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    QTest::addColumn<bool>("mapChanges");
-    QTest::addColumn<bool>("otherChanges");
     QTest::addColumn<bool>("blockChanges");
     // The fixture's map shows tiles 0 to 63 and, in its object layer, 504 to
     // 511; the other map only tile 100; the block tiles 2 and 5.
-    QTest::newRow("forward") << 2 << 6 << true << false << true;
-    QTest::newRow("backward") << 6 << 2 << true << false << true;
-    QTest::newRow("adjacent forward") << 3 << 4 << true << false << false;
-    QTest::newRow("adjacent backward") << 5 << 4 << true << false << true;
-    QTest::newRow("object layer only") << 505 << 507 << true << false << false;
-    QTest::newRow("across the other map's tile") << 90 << 110 << false << true << false;
-    QTest::newRow("tiles no map uses") << 200 << 300 << false << false << false;
-    QTest::newRow("across both maps") << 40 << 100 << true << true << false;
+    QTest::newRow("forward") << 2 << 6 << true;
+    QTest::newRow("backward") << 6 << 2 << true;
+    QTest::newRow("adjacent forward") << 3 << 4 << false;
+    QTest::newRow("adjacent backward") << 5 << 4 << true;
+    QTest::newRow("object layer only") << 505 << 507 << false;
+    QTest::newRow("across the other map's tile") << 90 << 110 << false;
+    QTest::newRow("tiles no map uses") << 200 << 300 << false;
+    QTest::newRow("across both maps") << 40 << 100 << false;
 }
 
 // Undoing and redoing a move tells what it changed as the other structure
-// steps do: the tile set's restored once, restored once by each map whose
-// cells it renumbered (none by a map it did not touch), contentChanged by a
-// renumbered block, and none of the swaps, moves, insertions, deletions, tile
-// changes or brackets of an edit.
+// steps do: the tile set's restored once, contentChanged by a renumbered
+// block, nothing by a map (its cells name their tiles by key, and show them
+// wherever they go), and none of the swaps, moves, insertions, deletions,
+// tile changes or brackets of an edit.
 void TestTileSetEdit::moveUndoRedoSignals()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    QFETCH(bool, mapChanges);
-    QFETCH(bool, otherChanges);
     QFETCH(bool, blockChanges);
     Fixture f;
     const QPointer<Map> other = f.project->createMap(QStringLiteral("other"), f.tiles->id(), QSize(4, 3));
@@ -275,8 +270,8 @@ void TestTileSetEdit::moveUndoRedoSignals()
             f.stack()->redo();
         QVERIFY(f.world() == (step == 1 ? before : after));
         QCOMPARE(tileSetRestored.count(), step);
-        QCOMPARE(mapRestored.count(), mapChanges ? step : 0);
-        QCOMPARE(otherRestored.count(), otherChanges ? step : 0);
+        QCOMPARE(mapRestored.count(), 0);
+        QCOMPARE(otherRestored.count(), 0);
         QCOMPARE(blockChanged.count(), blockChanges ? step : 0);
         for (const std::unique_ptr<QSignalSpy>& signal : unwanted)
             QCOMPARE(signal->count(), 0);
@@ -682,7 +677,8 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     else
         tiles->deleteTile(4);
     const UndoTest::World after = UndoTest::capture(f.project.get(), tiles);
-    QVERIFY(before.maps != after.maps);
+    // The map's cells name their tiles by key: the step writes none.
+    QVERIFY(before.maps == after.maps);
     QUndoStack* stack = f.provider.stacks().value(tiles->id());
     QCOMPARE(UndoTest::texts(stack), QStringList { text });
     if (text == QStringLiteral("Move Tile")) {
@@ -690,9 +686,9 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     } else {
         const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
         QVERIFY(command);
-        // The cells that showed the deleted tile 4: two of the map's tile
-        // layer and one of the block, made after the recorder.
-        QCOMPARE(command->after().applied->forced.size(), text == QStringLiteral("Delete Tile") ? 3 : 0);
+        // The cell that showed the deleted tile 4 in the block made after the
+        // recorder; the map's two name it by key and are not written.
+        QCOMPARE(command->after().applied->forced.size(), text == QStringLiteral("Delete Tile") ? 1 : 0);
     }
 
     stack->undo();
@@ -866,10 +862,9 @@ quint32 deletedThenResizedAway(Fixture& f, QUndoStack* mapStack)
 
 } // namespace
 
-// A Delete Tile undone while its cell was resized away cannot give the cell
-// back; the resize undone brings the cell back showing the tile the delete
-// gave it. A Redo+Undo of the delete then changes nothing: the redo found
-// the cell as it leaves it.
+// A Delete Tile undone while its cell was resized away; the resize undone
+// brings the cell back naming its tile, which shows again. A Redo+Undo of
+// the delete then changes nothing.
 void TestTileSetEdit::cellOutOfReachOfAnUndoStaysThroughAPair()
 {
     Fixture f;
@@ -879,13 +874,12 @@ void TestTileSetEdit::cellOutOfReachOfAnUndoStaysThroughAPair()
     f.stack()->undo();
     QCOMPARE(f.tiles->tile(60)->key(), deleted);
     mapStack.undo();
-    const quint32 shown = keyAt(f, cell);
-    QVERIFY(shown != deleted);
+    QCOMPARE(keyAt(f, cell), deleted);
     const UndoTest::World before = f.world();
 
     f.stack()->redo();
     f.stack()->undo();
-    QCOMPARE(keyAt(f, cell), shown);
+    QCOMPARE(keyAt(f, cell), deleted);
     QVERIFY(f.world() == before);
 }
 
@@ -911,9 +905,10 @@ void TestTileSetEdit::resizeUndoneAfterARedoBringsBackWhatTheRedoTookAway()
 }
 
 // The block, placed at (3,0), its first frame showing tile 2, removed as
-// the map editor removes it after tile 2 was deleted; the delete undone. The
-// removal's undo draws the block as it is now over cells that show it
-// already, so the redo right after has nothing there to take back.
+// the map editor removes it after tile 2 was deleted; the delete undone,
+// which gives the block its tile back and leaves the map's cells as the
+// removal wrote them. The removal's undo draws the block as it is now; an
+// Undo+Redo pair of it changes nothing.
 void TestTileSetEdit::blockRemovalUndoneAndRedoneAfterItsTileCameBack()
 {
     Fixture f;
@@ -938,13 +933,15 @@ void TestTileSetEdit::blockRemovalUndoneAndRedoneAfterItsTileCameBack()
     const auto objectKey = [&] {
         return f.tiles->tile(f.map->objectMap()->tiles().at(0).at(3).index)->key();
     };
-    QCOMPARE(objectKey(), shownByBlock);
+    const quint32 cleared = f.tiles->tile(0)->key();
+    QCOMPARE(objectKey(), cleared);
     const UndoTest::World shown = f.world();
 
     mapStack.undo();
     QCOMPARE(f.map->animatedBlocks()->animations().size(), 1);
-    mapStack.redo();
     QCOMPARE(objectKey(), shownByBlock);
+    mapStack.redo();
+    QCOMPARE(objectKey(), cleared);
     QVERIFY(f.world() == shown);
 }
 

@@ -80,7 +80,8 @@ bool PasteTool::mousePress(QMouseEvent* event)
         area = areaAt(event->position().toPoint(), size);
     {
         const ScopedMapEdit pasting = edit("Paste");
-        map->pasteCells(area.topLeft(), QGuiApplication::clipboard()->mimeData());
+        if (TileMap* cells = map->tileMap())
+            cells->paste(area.topLeft(), QGuiApplication::clipboard()->mimeData());
     }
     g->update();
     return true;

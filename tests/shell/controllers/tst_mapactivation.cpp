@@ -365,8 +365,15 @@ private slots:
             QTest::mouseClick(target->_toolPalette.button(Quorvane::Ui::Flip), Qt::LeftButton);
             QTest::mouseClick(&target->_mapGrid, Qt::LeftButton, {}, QPoint(40, 30));
         }
+        // Each project's cells name its own tiles: compared by number.
+        const auto numbered = [](TileMap::Rows rows) {
+            for (QList<TileMap::TileData>& row : rows)
+                for (TileMap::TileData& cell : row)
+                    cell.key = 0;
+            return rows;
+        };
         const TileMap::Rows edited = f.project()->map(idA)->tileMap()->tiles();
-        QCOMPARE(edited, reference.project()->map(idA)->tileMap()->tiles());
+        QCOMPARE(numbered(edited), numbered(reference.project()->map(idA)->tileMap()->tiles()));
         QVERIFY(edited != before);
         QCOMPARE(f.stackOf(idA)->count(), 1);
         QCOMPARE(reference.stackOf(idA)->count(), 1);

@@ -34,9 +34,9 @@ void spriteStructure(Fixture& f, const QString& text, const std::function<void(S
 
 bool mapEdit(Fixture& f, Map* map, const QString& text, const std::function<void()>& change)
 {
-    const Map::State before = map->stepState();
+    const Map::State before = map->state();
     change();
-    const Map::State after = map->stepState();
+    const Map::State after = map->state();
     if (after == before)
         return false;
     f.provider.undoStackFor(map->id())->push(new MapEditCommand(text, map, before, after));

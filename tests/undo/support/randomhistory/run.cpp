@@ -132,7 +132,6 @@ View Run::captureNow()
     }
     noteSuccessors(_now.tileKeys, view.tileKeys);
     noteSuccessors(_now.spriteKeys, view.spriteKeys);
-    forgetReturnedStandIns(view);
     return view;
 }
 
@@ -215,8 +214,6 @@ bool Run::reopen()
         return fail(QStringLiteral("reopen"), error);
     _steps.clear();
     _undoneSinceEdit.clear();
-    _owed.clear();
-    _standIns.clear();
     _lostSteps = false;
     _placedBlockDeleted = false;
     _pixelsBy.clear();
@@ -336,7 +333,7 @@ bool Run::make(const Op& op)
     step.label = QStringLiteral("'%1' (operation %2)").arg(text).arg(_opIndex + 1);
     step.onMap = isMapEdit(op.kind);
     for (const Change& change : changes) {
-        const QString was = step.onMap ? asStepped(change.place, change.before, before) : change.before;
+        const QString& was = change.before;
         step.places.insert(change.place, { was, change.after });
         if ((change.place.kind == FrameCell || change.place.kind == AnimationShape)
             && _now.blocks.contains(change.place.document))

@@ -170,23 +170,6 @@ private:
     View _now;
     // Keys gone from their set, and the key their places were given then.
     QHash<quint32, quint32> _successors;
-    // Map cells owed a tile, with the stand-in that gives way to it.
-    QHash<Place, QPair<QString, QString>> _owed;
-    // Map cells an undo or redo of a map step gave another tile for a tile
-    // gone then, with the value naming the gone tile: a map step made while
-    // the cell still shows that holds the gone tile there, and puts it back
-    // once it is back.
-    QHash<Place, QString> _standIns;
-    // After an undo or redo of a map step: notes the cells it left showing
-    // a stand-in for a gone tile of its own, and forgets those it wrote
-    // otherwise.
-    void noteStandIns(const Step& step, bool undo, const View& before);
-    // A tile back in the set shows again where it was noted (Map::showReturnedTiles):
-    // its notes go.
-    void forgetReturnedStandIns(const View& view);
-    // A map step's value of a cell as it holds it: the gone tile a cell
-    // noted as its stand-in stands for.
-    QString asStepped(const Place& place, const QString& value, const View& view) const;
     // While a tile set step is undone or redone: the first tile of the order
     // it puts back.
     quint32 _givenFirst = 0;

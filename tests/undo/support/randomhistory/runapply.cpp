@@ -59,18 +59,6 @@ bool placedBy(const View& view, const Place& place, const QSet<QUuid>& blocks)
     return false;
 }
 
-// Whether a place value names a sprite or tile the step adds or removes.
-bool namesKeyOf(const QString& value, const Step& step)
-{
-    static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
-    for (auto match = keyed.globalMatch(value); match.hasNext();) {
-        const quint32 key = match.next().captured(1).toUInt();
-        if (step.tileKeys.contains(key) || step.spriteKeys.contains(key))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool Run::excused(const Step& step, const Change& change, const View& before, const View& after) const
@@ -86,6 +74,11 @@ bool Run::excused(const Step& step, const Change& change, const View& before, co
         return true;
     const auto cut = step.cutAway.constFind(change.place);
     if (cut != step.cutAway.cend() && change.before == cut->second && change.after == cut->first)
+        return true;
+    // An apply draws every placed block's first frame as it is now: an
+    // object cell may come to name the tile a block's frame names now in
+    // place of one deleted since, which it showed already as its stand-in.
+    if (change.place.kind == MapCell && change.place.layer == 1 && showsPlacedFrame(after, change.place, change.after))
         return true;
     // A placement the step adds or removes draws its block's first frame
     // as it is now, or takes its cells with it.
@@ -196,25 +189,18 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     // Its own places: those still as the step left them get what it found;
     // those changed since are left alone. An order changed since is
     // merged with what the step did to it, however the merge puts it.
-    QHash<Place, QPair<QString, QString>> paid;
-    for (auto it = step.paid.cbegin(); it != step.paid.cend(); ++it) {
-        if (firstChanged && !firstChanged->contains(it.key())
-            && placeValue(before, it.key(), _nameOf) == resolved(it->first, before))
-            paid.insert(it.key(), it.value());
-    }
+    // Map cells name their tiles by key: what a step wrote there names the
+    // same tile whatever the tile set did since.
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const Place& place = it.key();
         if (firstChanged && !firstChanged->contains(place))
             continue;
         QString left = undo ? it.value().second : it.value().first;
         QString wanted = undo ? it.value().first : it.value().second;
-        if (place.kind == MapCell || place.kind == FrameCell) {
+        if (place.kind == FrameCell) {
             left = resolved(left, before);
             wanted = resolved(wanted, _now);
         }
-        // What the step itself puts back, a pair aside: the stand-in of
-        // a tile owed there gives way to the tile.
-        QString stepWanted = wanted;
         // The second of a pair takes back what the first changed: a cell
         // a resize took away comes back as it was, not as the step found
         // it when it was made.
@@ -230,33 +216,14 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
         if (asLastLeft)
             wanted = last->first;
         // So does a cell the last undo or redo took away, while the map
-        // keeps the size it left; one that showed another tile for a
-        // tile gone then shows that tile once it is back.
+        // keeps the size it left.
         const auto taken = step.takenAway.constFind(place);
         if (taken != step.takenAway.cend()
             && placeValue(before, Place(MapSize, place.document), _nameOf)
-                == step.sizeLeft.value(place.document)) {
-            wanted = resolved(*taken, _now);
-            stepWanted = wanted;
-        }
+                == step.sizeLeft.value(place.document))
+            wanted = *taken;
         const QString is = placeValue(_now, place, _nameOf);
-        // A cell the last undo or redo gave its owed tile, still showing
-        // it, reads as the stand-in it put back.
-        const auto paidThere = step.paid.constFind(place);
-        const bool showsPaid = paidThere != step.paid.cend()
-            && placeValue(before, place, _nameOf) == resolved(paidThere->first, before);
-        const QString was
-            = showsPaid ? resolved(paidThere->second, before) : placeValue(before, place, _nameOf);
-        if (showsPaid && !wanted.isEmpty() && (was != left || resolved(wanted, _now) == was)) {
-            if (is != placeValue(before, place, _nameOf) && !showsPlacedFrame(place, is))
-                return fail(QStringLiteral("exact"),
-                            QStringLiteral("%1 changed %2 from the tile owed there to %3")
-                                .arg(what, describe(place), shown(is)));
-            paid.insert(place, paidThere.value());
-            continue;
-        }
-        if (showsPaid)
-            _owed.insert(place, paidThere.value());
+        const QString was = placeValue(before, place, _nameOf);
         // The last undo or redo of the step found the place already as it
         // leaves it, and nothing changed it since: this one takes nothing
         // back there either, as an Undo+Redo pair must not.
@@ -271,11 +238,10 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             || (place.kind == SpriteImage && step.spriteKeys.contains(place.key)))
             continue;
         // What names a tile or sprite deleted since cannot come back: the
-        // place is left alone, as one changed since; a cell a resize
-        // brings back shows what it can. A placed sprite names its sprite
-        // by key: the map's step puts it back, hidden while the sprite is
-        // deleted.
-        if (was == left && place.kind != PlacedSprite
+        // place is left alone, as one changed since. Map cells and placed
+        // sprites name their tiles and sprites by key: the map's step puts
+        // them back, showing the stand-in or hidden while theirs is deleted.
+        if (was == left && place.kind != PlacedSprite && place.kind != MapCell
             && (namesGone(wanted, _now) || namesGone(place.item, _now, &step))) {
             _conflicted = true;
             if (is != was && !was.isEmpty() && !showsPlacedFrame(place, is))
@@ -292,36 +258,14 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             _conflicted = true;
             continue;
         }
-        // A cell a structure step's undo or redo could not give its tile
-        // back is owed it: it shows the tile once a step puts back the
-        // stand-in there.
-        const auto owed = place.kind == MapCell ? _owed.constFind(place) : _owed.cend();
-        if (was == left && owed != _owed.cend() && stepWanted != was
-            && stepWanted == resolved(owed->second, _now) && !namesGone(owed->first, _now)) {
-            wanted = owed->first;
-            paid.insert(place, owed.value());
-            _owed.erase(owed);
-        }
         if (was == left) {
             if (is != wanted && !showsPlacedFrame(place, is))
                 return fail(QStringLiteral("exact"),
                             QStringLiteral("%1 left %2 showing %3 instead of %4")
                                 .arg(what, describe(place), shown(is), shown(wanted)));
-            // A structure step that gives the cell the owed tile itself
-            // settles what was owed there.
-            const auto settled
-                = place.kind == MapCell && !step.tileKeys.isEmpty() ? _owed.constFind(place) : _owed.cend();
-            if (settled != _owed.cend() && is == resolved(settled->first, _now))
-                _owed.erase(settled);
             continue;
         }
         _conflicted = true;
-        // What the step puts back and leaves, as it recorded them.
-        const QPair<QString, QString> owedHere
-            = undo ? it.value() : qMakePair(it.value().second, it.value().first);
-        if (place.kind == MapCell && !was.isEmpty() && namesKeyOf(owedHere.first, step)
-            && !step.leftAsFound.contains(place))
-            _owed.insert(place, owedHere);
         if (is == was || place.kind == TileOrder || place.kind == SpriteOrder)
             continue;
         Change change { place, was, is, {}, {} };
@@ -341,10 +285,7 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
                                        "(the step left %5)")
                             .arg(what, describe(place), shown(was), shown(is), shown(left)));
     }
-    if (step.onMap)
-        noteStandIns(step, undo, before);
     Step& stored = _steps[command];
-    stored.paid = paid;
     stored.leftAsFound.clear();
     stored.takenAway.clear();
     stored.sizeLeft.clear();
@@ -362,58 +303,15 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
         const QString is = placeValue(_now, it.key(), _nameOf);
         if (was == is)
             stored.leftAsFound.insert(it.key(), was);
-        // A cell taken away still showing the step's own value for it,
-        // read through the tiles gone then, is kept as that value.
-        const QString own = undo ? it.value().second : it.value().first;
+        // A cell taken away is kept as it was.
         if (it.key().kind == MapCell && !was.isEmpty() && is.isEmpty())
-            stored.takenAway.insert(it.key(), !own.isEmpty() && resolved(own, before) == was ? own : was);
+            stored.takenAway.insert(it.key(), was);
         if (it.key().kind == MapSize)
             stored.sizeLeft.insert(it.key().document, is);
         if (it.key().kind == TileOrder || it.key().kind == SpriteOrder)
             stored.lastApplied.insert(it.key(), qMakePair(was, is));
     }
     return true;
-}
-
-void Run::noteStandIns(const Step& step, bool undo, const View& before)
-{
-    for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
-        const Place& place = it.key();
-        if (place.kind != MapCell)
-            continue;
-        const QString was = placeValue(before, place, _nameOf);
-        const QString is = placeValue(_now, place, _nameOf);
-        // What the apply put there, as the step holds it: a cell a resize
-        // brings back as it took it holds what it showed then.
-        const QString own = step.takenAway.value(place, undo ? it.value().first : it.value().second);
-        const QString other = undo ? it.value().second : it.value().first;
-        const bool showsOwn = resolved(own, _now) == is;
-        // Left as it was where both sides show alike, one through a stand-in:
-        // the side put back says whether it stands in.
-        const bool sidesAlike = was == is && own != other && showsOwn && resolved(other, _now) == is;
-        if ((was != is || sidesAlike) && showsOwn && namesGone(own, _now))
-            _standIns.insert(place, own);
-        else if (was != is || sidesAlike)
-            _standIns.remove(place);
-    }
-}
-
-void Run::forgetReturnedStandIns(const View& view)
-{
-    for (auto it = _standIns.begin(); it != _standIns.end();) {
-        if (namesGone(*it, view))
-            ++it;
-        else
-            it = _standIns.erase(it);
-    }
-}
-
-QString Run::asStepped(const Place& place, const QString& value, const View& view) const
-{
-    const auto noted = place.kind == MapCell ? _standIns.constFind(place) : _standIns.cend();
-    if (noted == _standIns.cend() || !namesGone(*noted, view) || resolved(*noted, view) != value)
-        return value;
-    return *noted;
 }
 
 } // namespace History

@@ -29,9 +29,6 @@ struct Step
     // showed, and the size it left each map.
     QHash<Place, QString> takenAway;
     QHash<QUuid, QString> sizeLeft;
-    // The map cells its last undo or redo gave the tile owed there (what it
-    // shows, and the stand-in the step put back).
-    QHash<Place, QPair<QString, QString>> paid;
     // The tile and sprite orders its last undo or redo found and left.
     QHash<Place, QPair<QString, QString>> lastApplied;
     // The placed sprites its last undo or redo dropped, by place, as its

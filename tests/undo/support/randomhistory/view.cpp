@@ -148,9 +148,13 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                     const TileMap::TileData& data = row[x];
                     CellView& cell = *out++;
                     cell.number = data.index;
-                    cell.inRange = data.index >= 0 && data.index < tileCount;
-                    cell.key = cell.inRange ? keys[data.index] : 0;
-                    cell.picture = cell.inRange ? mapPictures[data.index] : -1 - data.index;
+                    // The tile the cell names, by key; its picture is the
+                    // one it shows, the stand-in's while the tile is
+                    // deleted.
+                    const bool shows = data.index >= 0 && data.index < tileCount;
+                    cell.inRange = shows || data.key != 0;
+                    cell.key = data.key != 0 ? data.key : shows ? keys[data.index] : 0;
+                    cell.picture = shows ? mapPictures[data.index] : -1 - data.index;
                     cell.visible = data.visible;
                     cell.offset = data.paletteOffset;
                     cell.turns = turnsOf(data.rotate, data.flip, data.mirror);
