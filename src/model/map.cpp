@@ -353,8 +353,8 @@ bool Map::exportData(const QString& fileName) const
     return DataFile::write(fileName, bytes);
 }
 
-void Map::drawFirstFrame(const TileMap& layer, const TileAnimation* block, const QPoint& topLeft,
-                         const TileMap::Rows& live, TileMap::Rows& rows)
+void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
+                         TileMap::Rows& rows)
 {
     const AnimationFrame* frame = block->frame(0);
     if (!frame)
@@ -368,8 +368,11 @@ void Map::drawFirstFrame(const TileMap& layer, const TileAnimation* block, const
             const qsizetype x = topLeft.x() + c;
             if (x < 0 || x >= live.at(y).size() || x >= rows.at(y).size())
                 continue;
-            if (live.at(y).at(x) == layer.keyed(blockCell(cells.at(r).at(c)))
-                && rows.at(y).at(x) != live.at(y).at(x))
+            // Compared by the tile shown: a cell naming a tile deleted since
+            // shows its stand-in, as the block's frame cell does.
+            TileMap::TileData shown = live.at(y).at(x);
+            shown.key = 0;
+            if (shown == blockCell(cells.at(r).at(c)) && rows.at(y).at(x) != live.at(y).at(x))
                 rows[y][x] = live.at(y).at(x);
         }
     }

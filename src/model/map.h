@@ -306,11 +306,10 @@ private:
                          const QList<PlacedSprite>* taken) const;
     QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
                                        const State& replaced, const SpriteMerge& merge) const;
-    // Where a cell of `live` shows the block's first frame drawn from
-    // topLeft (its cells keyed as `layer` keys them), `rows` takes the live
-    // cell.
-    static void drawFirstFrame(const TileMap& layer, const TileAnimation* block, const QPoint& topLeft,
-                               const TileMap::Rows& live, TileMap::Rows& rows);
+    // Where a cell of `live` (numbered as now) shows the block's first frame
+    // drawn from topLeft, `rows` takes the live cell.
+    static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
+                               TileMap::Rows& rows);
 
     QUuid _id;
     QString _name;

@@ -227,7 +227,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
                 continue;
             for (const QPointer<TileAnimation>& block : blocks.value(placement->id())) {
                 if (block)
-                    drawFirstFrame(*_objectMap, block, placement->area().topLeft(), seen, was);
+                    drawFirstFrame(block, placement->area().topLeft(), seen, was);
             }
         }
         noteFound(1, seen, replaced.objects, state.objects);

@@ -168,13 +168,13 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
         connect(_tiles.data(), &TileSet::tileChanged, this, &TileMap::tileChangedHandler);
         // The render carries the palette's colours; its pixels stay right.
         connect(_tiles.data(), &TileSet::paletteChanged, this, &TileMap::dropImage);
-        // The cells keep naming their tiles; only the numbers change, and
-        // the pictures of cells whose tile went or came back.
-        connect(_tiles.data(), &TileSet::tileSwapped, this, &TileMap::tilesRenumbered);
-        connect(_tiles.data(), &TileSet::tileMoved, this, &TileMap::tilesRenumbered);
-        connect(_tiles.data(), &TileSet::tileInserted, this, &TileMap::tilesRenumbered);
-        connect(_tiles.data(), &TileSet::tileDeleted, this, &TileMap::tilesRenumbered);
-        connect(_tiles.data(), &TileSet::restored, this, &TileMap::tilesRenumbered);
+        // Tiles made again by an undo may have other pixels under the same
+        // keys. Other structure edits need no word: the render follows the
+        // numbering when next used (followNumbering).
+        connect(_tiles.data(), &TileSet::restored, this, [this] {
+            forgetTileImages();
+            dropImage();
+        });
     }
     _numbered = false;
     keyCells();
@@ -193,9 +193,17 @@ void TileMap::forgetTileImages()
     _cache->clear();
 }
 
-void TileMap::tilesRenumbered()
+void TileMap::followNumbering()
 {
-    _numbered = false;
+    if (!_tiles)
+        return;
+    const Numbering numbering = _tiles->numbering();
+    const QList<quint32>& keys = numbering.keys();
+    if (keys.constData() == _drawnKeys.constData() && keys.size() == _drawnKeys.size())
+        return;
+    _drawnKeys = keys;
+    // The kept tile images check the tile they came from on every render;
+    // forgotten, they are not checked in vain.
     forgetTileImages();
     dropImage();
 }
@@ -288,6 +296,7 @@ void TileMap::setTiles(const Rows& rows)
 
 bool TileMap::setCell(const QPoint& position, const TileData& written)
 {
+    followNumbering();
     const TileData data = keyed(written);
     if (!rect().contains(position))
         return false;
@@ -330,6 +339,7 @@ void TileMap::drawCell(int x, int y, const TileData& data)
 
 int TileMap::setCells(const std::vector<CellWrite>& writes)
 {
+    followNumbering();
     const int height = std::min(_height, int(_cells.size()));
     // Cells are drawn into an existing render as setCell draws them; a
     // missing render is made afresh afterwards, as setCell does.
@@ -376,6 +386,7 @@ void TileMap::fillRect(const QRect& area, bool visible)
 
 void TileMap::fillArea(const QRect& area, const TileData& written)
 {
+    followNumbering();
     const TileData data = keyed(written);
     const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
     if (inside.isEmpty())
@@ -607,6 +618,7 @@ QImage TileMap::render(const QRect& area)
 
 QImage TileMap::renderArea(const QRect& area, int cellSize, int transparentIndex)
 {
+    followNumbering();
     if (_image.isNull())
         _image = render(rect());
     const qint64 columns = qint64(area.right()) - area.left() + 1;

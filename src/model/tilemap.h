@@ -152,8 +152,9 @@ public:
     TileSet* tileSet() const;
     void setTileSet(QPointer<TileSet> tiles);
 
-    // The cached render (null while it is not built) and its release, which
-    // makes the next renderArea render every cell again.
+    // The cached render as last made (null while it is not built; renderArea
+    // makes it current) and its release, which makes the next renderArea
+    // render every cell again.
     const QImage& image() const { return _image; }
     void dropImage()
     {
@@ -235,9 +236,12 @@ private:
     void drawCell(int x, int y, const TileData& data);
     void tileChangedHandler(int index);
     void forgetTileImages();
-    // The tiles were renumbered: the render and the kept tile images go, and
-    // the cells' numbers are worked out again when next read.
-    void tilesRenumbered();
+    // Drops the render when the tile set's numbering changed since it was
+    // made (a tile moved, inserted or deleted, or any of that undone): the
+    // cells of a deleted tile, or of one back, show another picture. Asked
+    // before the render is used, so that no step of the tile set need reach
+    // the layer.
+    void followNumbering();
     // Gives every keyed cell the number it shows now (TileSet::shownNumberOf);
     // rows whose numbers stay are only read, so snapshots sharing them stay
     // shared. Does nothing while the numbers are known to agree.
@@ -257,6 +261,8 @@ private:
     // since without its number.
     mutable bool _numbered = false;
     mutable QList<quint32> _numberedKeys;
+    // The tile set's keys when the render was made (followNumbering).
+    QList<quint32> _drawnKeys;
     QPointer<TileSet> _tiles;
     QImage _image;
     std::unique_ptr<TileImageCache> _cache;

@@ -140,6 +140,12 @@ int TileSet::numberOf(quint32 key) const
 
 int TileSet::shownNumberOf(quint32 key) const
 {
+    const int number = standInNumber(key);
+    return number < 0 ? 0 : number;
+}
+
+int TileSet::standInNumber(quint32 key) const
+{
     // Each step of the chain is a tile deleted after the one before it took
     // its place; the count only guards against a cycle.
     for (qsizetype step = 0; step <= _standIns.size(); ++step) {
@@ -151,8 +157,9 @@ int TileSet::shownNumberOf(quint32 key) const
             break;
         key = next.value();
     }
-    return 0;
+    return -1;
 }
+
 
 Tile* TileSet::tile(int index) const
 {
@@ -276,7 +283,8 @@ std::vector<int> TileSet::restoreMove(int from, int to)
     return renumbering;
 }
 
-void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering)
+void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering,
+                           const QHash<quint32, quint32>& standIns)
 {
     const QList<Tile*> old = std::exchange(_tiles, tiles);
     for (qsizetype number = 0; number < old.size(); ++number) {
@@ -285,10 +293,13 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& re
             continue;
         // Its cells show the tile the renumbering gives them from now on.
         const int to = size_t(number) < renumbering.size() ? renumbering[size_t(number)] : 0;
-        if (to >= 0 && to < _tiles.size()) {
+        if (to >= 0 && to < _tiles.size())
             Numbering::succeeded(tile->key(), _tiles.at(to)->key());
-            _standIns.insert(tile->key(), _tiles.at(to)->key());
-        }
+        quint32 by = standIns.value(tile->key());
+        if (by == 0 || standInNumber(by) < 0)
+            by = to >= 0 && to < _tiles.size() ? _tiles.at(to)->key() : 0;
+        if (by != 0)
+            _standIns.insert(tile->key(), by);
         delete tile;
     }
     if (!renumbering.empty()) {

@@ -56,6 +56,9 @@ public:
     // took then, or of the one that took that one's, and so on; 0 when none
     // of them is in the set.
     int shownNumberOf(quint32 key) const;
+    // The stand-in of a deleted tile: the tile whose place its cells took
+    // when it went; 0 for a key that has none.
+    quint32 standInOf(quint32 key) const { return _standIns.value(key); }
     // Deletes its tiles, takes the ones make returns (never null, parented to
     // this set) and emits restored; for the undo of structure edits. The old
     // tiles go first, so their memory serves the new ones.
@@ -114,9 +117,12 @@ public:
     // The undo and redo of the other structure edits: takes the tiles in the
     // given order (never null, parented to this set), deletes those it held
     // that are not among them, gives the blocks built on the set the numbers
-    // the renumbering gives, and emits restored.
-    // Map cells naming a tile taken out show tile 0 until it is back.
-    void restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering);
+    // the renumbering gives, and emits restored. Map cells naming a tile
+    // taken out show its stand-in until it is back: the one `standIns` gives
+    // it, where that one (or one of its chain) is here, else the tile the
+    // renumbering gives its number.
+    void restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering,
+                      const QHash<quint32, quint32>& standIns = {});
 
     // The Next 4-bit tile file: 32 bytes a tile.
     bool exportNxt(QString fileName) const;
@@ -155,6 +161,10 @@ private slots:
 
 private:
     bool validIndex(int index) const { return index >= 0 && index < _tiles.size(); }
+    // The number of the tile a key's cells show (shownNumberOf), or -1 when
+    // neither its tile nor any of its chain of stand-ins is in the set.
+    int standInNumber(quint32 key) const;
+
     // The colour table new tile images get: the palette's, or the blank tile's
     // when no palette is followed.
     QList<QRgb> newImageColourTable() const;

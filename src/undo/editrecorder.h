@@ -129,6 +129,11 @@ public:
         {
             // The tiles this side's apply took out, as they were then.
             QHash<quint32, TileRecord> removed;
+            // The stand-in it gave each of them (TileSet::standInOf): the
+            // next apply of this side gives them the same one while it is
+            // there, so that an Undo+Redo pair, or undoing and redoing
+            // every step in order, changes no picture.
+            QHash<quint32, quint32> standIns;
             QList<ForcedCell> forced;
             // The tiles it took out or moved, with the gap they left, and the
             // orders it found and left.

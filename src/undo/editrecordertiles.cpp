@@ -102,6 +102,7 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         const int now = numberOf.value(record.key, -1);
         if (now < 0) {
             after.applied->removed.insert(record.key, record);
+            after.applied->standIns.insert(record.key, tileSet->standInOf(record.key));
             gone[size_t(number)] = anyGone = true;
             continue;
         }
@@ -359,7 +360,10 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     // Each map whose placed blocks are drawn again hears of it once.
     QSet<Map*> changedMaps;
     if (contentChanged || tiles != tileSet->tiles() || renumbered)
-        tileSet->restoreTiles(tiles, renumbering);
+        tileSet->restoreTiles(tiles, renumbering, applied.standIns);
+    applied.standIns.clear();
+    for (auto it = applied.removed.cbegin(); it != applied.removed.cend(); ++it)
+        applied.standIns.insert(it.key(), tileSet->standInOf(it.key()));
     for (ForcedCell& cell : forced)
         cell.now.index = qint32(givenFirst);
     const quint32 forcedKey = keys.isEmpty() ? 0 : keys.at(forcedNumber);

@@ -231,19 +231,18 @@ void TestMap::moveTileRenumbersBothLayers()
     });
     QSignalSpy tilesChanged(f.map->tileMap(), &TileMap::tilesChanged);
     QSignalSpy objectsChanged(f.map->objectMap(), &TileMap::tilesChanged);
-    f.map->tileMap()->renderArea(f.map->tileMap()->rect(), 8, -1);
-    QVERIFY(!f.map->tileMap()->image().isNull());
+    const QImage picture = f.map->tileMap()->renderArea(f.map->tileMap()->rect(), 8, -1);
 
     f.tiles->moveTile(from, to);
 
     QCOMPARE(moves, 1);
     QCOMPARE(Fixture::indexes(f.map->tileMap()), expectTiles);
     QCOMPARE(Fixture::indexes(f.map->objectMap()), expectObjects);
-    // The cells name the same tiles: nothing is announced of them, and the
-    // render is made again for the tile images of their new numbers.
+    // The cells name the same tiles and show the same pictures: nothing is
+    // announced of them.
     QCOMPARE(tilesChanged.size(), 0);
     QCOMPARE(objectsChanged.size(), 0);
-    QVERIFY(f.map->tileMap()->image().isNull());
+    QCOMPARE(f.map->tileMap()->renderArea(f.map->tileMap()->rect(), 8, -1), picture);
 
     // The move undone by the opposite move gives the cells back.
     f.tiles->moveTile(to, from);

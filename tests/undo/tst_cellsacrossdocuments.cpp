@@ -18,55 +18,30 @@ private slots:
     void mapStepPutsBackItsOwnCells();
     void pairOfDeletesAfterAnUndoneEraseKeepsTheCell_data();
     void pairOfDeletesAfterAnUndoneEraseKeepsTheCell();
+    void placementUndoneTakesCellsShowingItsFrameThroughAStandIn();
     void tileMovedSinceStaysWhereItWasMoved();
     void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
     void deleteUndoGivesBackACellItsRedoCouldNotReach();
-    void deleteRedoGivesItsOwnFirstTileOnceBack();
-    void deleteRedoTakesBackWhatItsUndoGaveACell_data();
+    void deleteRedoKeepsTheStandInItsLastRedoGave();
     void deleteRedoTakesBackWhatItsUndoGaveACell();
-    void deleteRedoTakesBackATileGoneSinceItsUndo_data();
     void deleteRedoTakesBackATileGoneSinceItsUndo();
 };
 
 namespace {
 
-// One cell of the fixture's map, or of its first block's first frame; tiles
-// are named by their number in `keys`, the set's keys when it was made.
+// The first block's first frame cell (0,0), which shows tile 5 from the
+// start; tiles are named by their number in `keys`, the set's keys when it
+// was made. Map cells name their tiles by key and no tile set step writes
+// them; block frame cells are still renumbered.
 struct CellAt
 {
     Fixture& f;
-    bool inBlock;
     QList<quint32> keys = f.tiles->numbering().keys();
-    // The block's frame cell (0,0) shows tile 5 from the start.
-    QPoint at = inBlock ? QPoint(0, 0) : QPoint(2, 1);
 
-    void draw(int tile) const
-    {
-        const int number = f.tiles->numberOf(keys.at(tile));
-        if (inBlock) {
-            Fixture::setCell(f.block1, number);
-            return;
-        }
-        TileMap::TileData cell;
-        cell.index = number;
-        cell.visible = true;
-        f.map->tileMap()->setCell(at, cell);
-    }
+    void draw(int tile) const { Fixture::setCell(f.block1, f.tiles->numberOf(keys.at(tile))); }
     // The key the cell shows.
-    quint32 shown() const
-    {
-        const int number = inBlock ? f.block1->frame(0)->cell(at.y(), at.x()).index
-                                   : f.map->tileMap()->tiles().at(at.y()).at(at.x()).index;
-        return f.tiles->numbering().keys().value(number);
-    }
+    quint32 shown() const { return f.tiles->numbering().keys().value(f.block1->frame(0)->cell(0, 0).index); }
 };
-
-// Block frame cells, which tile set steps still renumber.
-void addCellPlaces()
-{
-    QTest::addColumn<bool>("inBlock");
-    QTest::newRow("block frame") << true;
-}
 
 } // namespace
 
@@ -164,6 +139,33 @@ void TestCellsAcrossDocuments::pairOfDeletesAfterAnUndoneEraseKeepsTheCell()
     QCOMPARE(f.map->tileMap()->renderArea(f.map->tileMap()->rect(), 8, -1), picture);
 }
 
+// A block placed, its frame then drawn with another tile (the placement
+// drawn again) and that tile deleted: the object cell names the deleted tile
+// and shows its stand-in, as the block's frame cell does. The placement's
+// undo takes the cell back as one showing the block, though it names
+// another tile than the frame.
+void TestCellsAcrossDocuments::placementUndoneTakesCellsShowingItsFrameThroughAStandIn()
+{
+    Fixture f;
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    const QRect area(QPoint(1, 1), f.block1->size());
+    const Map::State before = f.map->state();
+    f.map->placeAnimation(f.block1, area.topLeft());
+    AnimationProperties::State placement;
+    placement.id = f.block1->id();
+    placement.area = area;
+    f.map->addAnimation(placement);
+    mapStack->push(new MapEditCommand(QStringLiteral("Place"), f.map, before, f.map->state()));
+    f.editCell(f.block1, 7);
+    f.map->redrawPlacements(f.block1);
+    f.tiles->deleteTile(7);
+    QCOMPARE(f.map->objectMap()->tiles().at(1).at(1).index, f.block1->frame(0)->cell(0, 0).index);
+
+    mapStack->undo();
+    QVERIFY(f.map->animatedBlocks()->animations().isEmpty());
+    QCOMPARE(f.map->objectMap()->tiles(), before.objects);
+}
+
 // A tile move's undo takes the tile back only from where the move left it:
 // moved on since by another document's step, it stays where that put it.
 void TestCellsAcrossDocuments::tileMovedSinceStaysWhereItWasMoved()
@@ -197,15 +199,14 @@ void TestCellsAcrossDocuments::tileMovedSinceStaysWhereItWasMoved()
 
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach_data()
 {
-    QTest::addColumn<bool>("inBlock");
     QTest::addColumn<int>("beforeRedo");
     QTest::addColumn<int>("afterRedo");
     QTest::addColumn<int>("shown");
 
     // Tile numbers, -1 for none; the delete gives the cell tile 0.
-    QTest::newRow("showing again what the delete left") << true << 7 << 0 << 5;
-    QTest::newRow("still as the redo found and left it") << true << 0 << -1 << 0;
-    QTest::newRow("changed since the delete") << true << 7 << -1 << 7;
+    QTest::newRow("showing again what the delete left") << 7 << 0 << 5;
+    QTest::newRow("still as the redo found and left it") << 0 << -1 << 0;
+    QTest::newRow("changed since the delete") << 7 << -1 << 7;
 }
 
 // A block frame cell the delete gave another tile when made, that its redo
@@ -214,13 +215,12 @@ void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach_data
 // is still as the redo left it, where the undo has nothing to take back.
 void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
 {
-    QFETCH(bool, inBlock);
     QFETCH(int, beforeRedo);
     QFETCH(int, afterRedo);
     QFETCH(int, shown);
 
     Fixture f;
-    const CellAt cell { f, inBlock };
+    const CellAt cell { f };
     cell.draw(5);
     f.tiles->deleteTile(5);
     QUndoStack* tileStack = f.stack(TileSetOwner);
@@ -234,9 +234,10 @@ void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
 }
 
 // A delete's redo made while the first tile of its own order was gone gives
-// the cells another; that tile back, the next redo gives them it, as the
-// delete did.
-void TestCellsAcrossDocuments::deleteRedoGivesItsOwnFirstTileOnceBack()
+// the cells another stand-in; the next redo gives them the same one while it
+// is there, though the first tile is back, so that the pictures an Undo+Redo
+// pair leaves are those it found.
+void TestCellsAcrossDocuments::deleteRedoKeepsTheStandInItsLastRedoGave()
 {
     Fixture f;
     // The deletes' steps go on the stacks of the documents in front, as in
@@ -267,14 +268,9 @@ void TestCellsAcrossDocuments::deleteRedoGivesItsOwnFirstTileOnceBack()
     QCOMPARE(shown(), keys.at(0));
 
     tileStack->redo();
-    QCOMPARE(shown(), keys.at(1));
+    QCOMPARE(shown(), keys.at(2));
     tileStack->undo();
     QCOMPARE(shown(), keys.at(0));
-}
-
-void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell_data()
-{
-    addCellPlaces();
 }
 
 // A delete's undo that gives a cell its tile back, the tile already back
@@ -283,13 +279,12 @@ void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell_data()
 // gave the cell: an Undo+Redo pair changes nothing.
 void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell()
 {
-    QFETCH(bool, inBlock);
     Fixture f;
     // The deletes' steps go on the stacks of the documents in front, as in
     // the shell, so that each is undone and redone on its own.
     QUuid front = f.tiles->id();
     f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
-    const CellAt cell { f, inBlock };
+    const CellAt cell { f };
     cell.draw(5);
     f.tiles->deleteTile(5);
     QCOMPARE(cell.shown(), cell.keys.at(0));
@@ -313,22 +308,16 @@ void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell()
     QCOMPARE(cell.shown(), cell.keys.at(5));
 }
 
-void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo_data()
-{
-    addCellPlaces();
-}
-
 // A cell a delete's undo gave its tile back, that tile deleted again since
 // by another document's step, reads as given back through that delete's
 // stand-in: the redo gives it its own stand-in again, and the undo after it
 // the other delete's.
 void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo()
 {
-    QFETCH(bool, inBlock);
     Fixture f;
     QUuid front = f.tiles->id();
     f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
-    const CellAt cell { f, inBlock };
+    const CellAt cell { f };
     cell.draw(0);
     f.tiles->deleteTile(0);
     QCOMPARE(cell.shown(), cell.keys.at(1));

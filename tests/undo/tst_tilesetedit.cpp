@@ -174,6 +174,12 @@ void TestTileSetEdit::roundTrip()
     const UndoTest::World before = f.world();
     QSignalSpy tileSetRestored(f.tiles.data(), &TileSet::restored);
     QSignalSpy mapRestored(f.map.data(), &Map::restored);
+    // The map's cells name the same tiles, by key, through the edit, its
+    // undo and its redo; the deleted tile's cell shows its stand-in, tile 0.
+    const Map::State mapBefore = f.map->state();
+    const QPoint ofTile3(3, 0);
+    const auto numberAt = [&] { return f.map->tileMap()->tiles().at(ofTile3.y()).at(ofTile3.x()).index; };
+    QCOMPARE(numberAt(), 3);
 
     const QString row = QString::fromLatin1(QTest::currentDataTag());
     if (row == QStringLiteral("insert 5"))
@@ -195,16 +201,24 @@ void TestTileSetEdit::roundTrip()
     QCOMPARE(tileSetRestored.count(), 0);
     QCOMPARE(mapRestored.count(), 0);
 
+    QVERIFY(f.map->state() == mapBefore);
+    const int shownAfter = numberAt();
+    QCOMPARE(shownAfter, row == QStringLiteral("delete 3") ? 0 : f.tiles->numberOf(mapBefore.tiles[0][3].key));
+
     // Every edit, a move too, is announced once by the tile set; none writes
     // the map, whose cells name their tiles by key.
     f.stack()->undo();
     QVERIFY(f.world() == before);
     QCOMPARE(tileSetRestored.count(), 1);
     QCOMPARE(mapRestored.count(), 0);
+    QVERIFY(f.map->state() == mapBefore);
+    QCOMPARE(numberAt(), 3);
     f.stack()->redo();
     QVERIFY(f.world() == after);
     QCOMPARE(tileSetRestored.count(), 2);
     QCOMPARE(mapRestored.count(), 0);
+    QVERIFY(f.map->state() == mapBefore);
+    QCOMPARE(numberAt(), shownAfter);
 
     // Applying emitted block signals, yet nothing else was recorded.
     QCOMPARE(f.stack()->count(), 1);

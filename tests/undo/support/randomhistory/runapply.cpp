@@ -140,6 +140,15 @@ bool Run::showsPlacedFrame(const View& view, const Place& place, const QString& 
         cell.visible = true;
         if (cellValue(cell, true) == value)
             return true;
+        // A map cell naming a tile deleted since shows its stand-in, as
+        // the frame cell does.
+        const CellView* mapCell = map->placeCell(place.layer, place.x, place.y);
+        if (mapCell && cellValue(*mapCell, true) == value) {
+            CellView shown = *mapCell;
+            shown.key = shown.shownKey;
+            if (cellValue(shown, true) == cellValue(cell, true))
+                return true;
+        }
     }
     return false;
 }

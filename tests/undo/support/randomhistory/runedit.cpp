@@ -499,9 +499,19 @@ bool Run::copyCells(const Op& op)
     _copied.tileSet = map->tileSet()->id();
     _copied.cells.clear();
     const MapView& view = _now.maps[map->id()];
+    const QList<quint32>& keys
+        = _now.mapTileSet.value(map->id()) == _documents.tileSet2 && !_documents.tileSet2.isNull()
+        ? _now.tileKeys2
+        : _now.tileKeys;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            _copied.cells.append(*view.cell(0, x, y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            // What is copied is the tile shown: a cell of a deleted tile
+            // pastes its stand-in.
+            CellView cell = *view.cell(0, x, y);
+            if (cell.number >= 0 && cell.number < keys.size())
+                cell.key = keys.at(cell.number);
+            _copied.cells.append(cell);
+        }
     }
     _copied.tilePictures = _now.tilePictures;
     _log << QStringLiteral("%1: copy (%2,%3) %4x%5")

@@ -153,7 +153,8 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                     // deleted.
                     const bool shows = data.index >= 0 && data.index < tileCount;
                     cell.inRange = shows || data.key != 0;
-                    cell.key = data.key != 0 ? data.key : shows ? keys[data.index] : 0;
+                    cell.shownKey = shows ? keys[data.index] : 0;
+                    cell.key = data.key != 0 ? data.key : cell.shownKey;
                     cell.picture = shows ? mapPictures[data.index] : -1 - data.index;
                     cell.visible = data.visible;
                     cell.offset = data.paletteOffset;

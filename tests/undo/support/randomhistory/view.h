@@ -40,7 +40,10 @@ struct CellView
 {
     bool visible = false;
     bool inRange = true;
-    quint32 key = 0; // of the tile or sprite shown, when in range
+    // Of the tile or sprite shown, when in range; of a map cell, the tile it
+    // names (shownKey the one it shows: the stand-in while it is deleted).
+    quint32 key = 0;
+    quint32 shownKey = 0;
     int number = 0;
     int offset = 0;
     int turns = 0;
