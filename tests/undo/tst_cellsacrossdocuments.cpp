@@ -3,6 +3,8 @@
 // now, and an Undo+Redo pair changes nothing. Map cells name their tiles by
 // key: only the map's own steps write them.
 #include <QUndoStack>
+
+#include <functional>
 #include <QtTest>
 
 #include "undo/mapeditcommand.h"
@@ -19,6 +21,7 @@ private slots:
     void pairOfDeletesAfterAnUndoneEraseKeepsTheCell_data();
     void pairOfDeletesAfterAnUndoneEraseKeepsTheCell();
     void placementUndoneTakesCellsShowingItsFrameThroughAStandIn();
+    void undoingEveryMapStepGivesBackTheCellsUnderABlock();
     void tileMovedSinceStaysWhereItWasMoved();
     void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
     void deleteUndoGivesBackACellItsRedoCouldNotReach();
@@ -164,6 +167,52 @@ void TestCellsAcrossDocuments::placementUndoneTakesCellsShowingItsFrameThroughAS
     mapStack->undo();
     QVERIFY(f.map->animatedBlocks()->animations().isEmpty());
     QCOMPARE(f.map->objectMap()->tiles(), before.objects);
+}
+
+// A map places a block, which clears the tile layer under it to tile 0;
+// another document deletes tile 0; the map removes the block, which hides
+// the cells under it; the delete is undone. Undoing the map's two steps
+// gives back the cells under the block as they were at the start.
+void TestCellsAcrossDocuments::undoingEveryMapStepGivesBackTheCellsUnderABlock()
+{
+    Fixture f;
+    QUuid front = f.map->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    const QRect area(QPoint(1, 1), f.block1->size() + QSize(1, 0));
+    for (int x = 0; x < 4; ++x) {
+        TileMap::TileData cell;
+        cell.index = 3 + x;
+        cell.visible = true;
+        f.map->tileMap()->setCell(QPoint(x, 1), cell);
+    }
+    const Map::State start = f.map->state();
+    const auto mapEdit = [&](const QString& text, const std::function<void()>& change) {
+        const Map::State before = f.map->state();
+        change();
+        mapStack->push(new MapEditCommand(text, f.map, before, f.map->state()));
+    };
+    mapEdit(QStringLiteral("Place"), [&] {
+        f.map->tileMap()->fillRect(area, true);
+        f.map->placeAnimation(f.block1, area.topLeft());
+        AnimationProperties::State placement;
+        placement.id = f.block1->id();
+        placement.area = area;
+        f.map->addAnimation(placement);
+    });
+    front = f.blocks->id();
+    f.tiles->deleteTile(0);
+    mapEdit(QStringLiteral("Remove"), [&] {
+        f.map->animatedBlocks()->remove(area);
+        f.map->tileMap()->fillRect(area, false);
+        f.map->objectMap()->fillRect(area, true);
+    });
+    f.provider.undoStackFor(f.blocks->id())->undo();
+
+    mapStack->undo();
+    mapStack->undo();
+    QVERIFY(f.map->tileMap()->tiles() == start.tiles);
+    QVERIFY(f.map->state() == start);
 }
 
 // A tile move's undo takes the tile back only from where the move left it:
