@@ -178,8 +178,9 @@ public:
 
     State state() const;
     // Puts the state back as it was seen: cells and placed sprites name
-    // their tiles and sprites by key, shown as the stand-in (tile 0, or
-    // nothing) while theirs is deleted.
+    // their tiles and sprites by key; a cell of a deleted tile shows its
+    // stand-in and a placed sprite of a deleted sprite nothing, until the
+    // delete is undone.
     void restore(const State& state);
     // Puts a step's state back over the map as it is now, changing only what
     // the step changed: a cell, placement or placed sprite that still shows

@@ -11,8 +11,8 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <numeric>
 #include <array>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -159,7 +159,6 @@ int TileSet::standInNumber(quint32 key) const
     }
     return -1;
 }
-
 
 Tile* TileSet::tile(int index) const
 {

@@ -164,7 +164,6 @@ private:
     // The number of the tile a key's cells show (shownNumberOf), or -1 when
     // neither its tile nor any of its chain of stand-ins is in the set.
     int standInNumber(quint32 key) const;
-
     // The colour table new tile images get: the palette's, or the blank tile's
     // when no palette is followed.
     QList<QRgb> newImageColourTable() const;
