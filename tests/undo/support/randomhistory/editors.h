@@ -32,7 +32,7 @@ namespace Editors {
 
 // MapEditor::MapGrid::beginEdit/endEdit: one MapEditCommand on the map's own
 // stack for every finished change, its sides recorded as the grid records
-// them (Map::stepState names a cell standing in for a deleted tile by it).
+// them (Map::state).
 bool mapEdit(Fixture& f, Map* map, const QString& text, const std::function<void()>& change);
 
 // CellTool::paint over a drag: MapGrid::currentTileData into each cell.
