@@ -1,9 +1,7 @@
 #include "model/tilemap.h"
 #include "model/modeltypes.h"
 
-#include <QMimeData>
 #include <QtDebug>
-#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -20,24 +18,6 @@ namespace {
 constexpr int Cell = TileMap::CellPixels;
 constexpr int CellBytes = Cell * Cell;
 using PixelBlock = TileImageCache::PixelBlock;
-
-// The largest stream this program writes or reads: one that a QByteArray of
-// int size can hold. Counts that promise more cells than that cannot come from
-// a real map.
-constexpr qint64 MaxStreamBytes = INT_MAX;
-
-qint64 streamBytes(qint64 records)
-{
-    return TileMap::StreamHeaderBytes + TileMap::CellRecordBytes * records + TileMap::StreamTrailerBytes;
-}
-
-// Whether a block of rows x columns cells (each at most INT_MAX) needs a
-// longer stream than the largest one.
-bool tooLarge(qint64 rows, qint64 columns)
-{
-    return rows > 0 && columns > 0
-        && rows * columns > (MaxStreamBytes - streamBytes(0)) / TileMap::CellRecordBytes;
-}
 
 void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
 {
@@ -73,24 +53,6 @@ void copyRun(uchar* target, qsizetype bytesPerLine, const std::vector<uchar>& li
     for (int line = 0; line < Cell; ++line)
         std::memcpy(target + line * bytesPerLine, lines.data() + line * length, size_t(count) * Cell);
 }
-
-} // namespace
-
-char* TileMap::writeCellRecord(char* out, const TileData& cell)
-{
-    // Built whole and stored at once: the compiler keeps it in registers.
-    char record[TileMap::CellRecordBytes];
-    qToBigEndian<qint32>(cell.index, record);
-    record[4] = cell.visible ? 1 : 0;
-    qToBigEndian<qint32>(cell.paletteOffset, record + 5);
-    record[9] = cell.rotate ? 1 : 0;
-    record[10] = cell.flip ? 1 : 0;
-    record[11] = cell.mirror ? 1 : 0;
-    std::memcpy(out, record, sizeof record);
-    return out + TileMap::CellRecordBytes;
-}
-
-namespace {
 
 // The part of the area inside the bounds; an area whose right or bottom lies
 // before its left or top holds no cell.
@@ -685,136 +647,4 @@ QImage TileMap::renderArea(const QRect& area, int cellSize, int transparentIndex
         result.setColorTable(table);
     }
     return result;
-}
-
-QByteArray TileMap::cellData(const QRect& area) const
-{
-    refreshNumbers();
-    return cellData(_cells, _width, _tiles ? _tiles->id() : QUuid(), area);
-}
-
-QByteArray TileMap::cellData(const Rows& cells, int width, const QUuid& tileSetId, const QRect& area)
-{
-    const qint64 rows = qint64(area.bottom()) - area.top() + 1;
-    const qint64 columns = qint64(area.right()) - area.left() + 1;
-    if (rows > INT_MAX || columns > INT_MAX || rows < INT_MIN || columns < INT_MIN)
-        return QByteArray();
-    if (tooLarge(rows, columns)) {
-        qWarning() << "Map cell stream too large:" << rows << "x" << columns << "cells";
-        return QByteArray();
-    }
-    const qint64 records = rows > 0 && columns > 0 ? rows * columns : 0;
-    QByteArray bytes(streamBytes(records), Qt::Uninitialized);
-    char* out = bytes.data();
-    qToBigEndian<qint32>(qint32(rows), out);
-    qToBigEndian<qint32>(qint32(columns), out + 4);
-    out += StreamHeaderBytes;
-    if (records > 0) {
-        static const TileData zero;
-        for (qint64 y = area.top(); y <= area.bottom(); ++y) {
-            const QList<TileData>* row = y >= 0 && y < cells.size() ? &cells.at(y) : nullptr;
-            // Cells of the row inside the map, written without a test each.
-            const qint64 end
-                = row ? std::min<qint64>(std::min<qint64>(width, row->size()), qint64(area.right()) + 1) : 0;
-            const qint64 first = std::max<qint64>(area.left(), 0);
-            qint64 x = area.left();
-            for (; x < std::min<qint64>(first, qint64(area.right()) + 1); ++x)
-                out = writeCellRecord(out, zero);
-            if (row && x < end) {
-                const TileData* cell = row->constData();
-                for (; x < end; ++x)
-                    out = writeCellRecord(out, cell[x]);
-            }
-            for (; x <= area.right(); ++x)
-                out = writeCellRecord(out, zero);
-        }
-    }
-    const QByteArray id = tileSetId.toRfc4122();
-    std::memcpy(out, id.constData(), StreamTrailerBytes);
-    return bytes;
-}
-
-namespace {
-
-// Keys are only given within one run of the program.
-const QUuid& runId()
-{
-    static const QUuid id = QUuid::createUuid();
-    return id;
-}
-
-constexpr int KeysHeaderBytes = 32;
-
-} // namespace
-
-QByteArray TileMap::tileKeyData() const
-{
-    const TileSet* tiles = tileSet();
-    if (!tiles)
-        return {};
-    const Numbering numbering = tiles->numbering();
-    const QList<quint32>& keys = numbering.keys();
-    QByteArray bytes = runId().toRfc4122() + tiles->id().toRfc4122();
-    bytes.reserve(KeysHeaderBytes + keys.size() * 4);
-    for (const quint32 key : keys) {
-        char word[4];
-        qToLittleEndian(key, word);
-        bytes.append(word, 4);
-    }
-    return bytes;
-}
-
-void TileMap::paste(const QPoint& position, const QMimeData* data)
-{
-    if (!data)
-        return;
-    const QByteArray bytes = data->data(QString::fromLatin1(MimeType));
-    if (bytes.isEmpty())
-        return;
-    // The keys of the tiles the numbers named when copied, where they were
-    // copied from this tile set in this run.
-    QList<quint32> copied;
-    const QByteArray keyBytes = data->data(QString::fromLatin1(KeysMimeType));
-    if (const TileSet* tiles = tileSet(); tiles && keyBytes.size() >= KeysHeaderBytes
-        && keyBytes.size() % 4 == 0 && QUuid::fromRfc4122(keyBytes.first(16)) == runId()
-        && QUuid::fromRfc4122(keyBytes.mid(16, 16)) == tiles->id()) {
-        copied.reserve((keyBytes.size() - KeysHeaderBytes) / 4);
-        for (qsizetype at = KeysHeaderBytes; at < keyBytes.size(); at += 4)
-            copied.append(qFromLittleEndian<quint32>(keyBytes.constData() + at));
-    }
-    const qint64 rows = recordInt32(bytes, 0);
-    const qint64 columns = recordInt32(bytes, 4);
-    if (rows < 1 || columns < 1) {
-        dropImage();
-        return;
-    }
-    if (tooLarge(rows, columns)) {
-        qWarning() << "Map cell stream refused:" << rows << "x" << columns << "cells";
-        return;
-    }
-    refreshNumbers();
-    // Only the records whose cells lie in the map are read; a record past the
-    // end of the data reads as a zero record. The work is bounded by the part
-    // of the block inside the map, whatever the counts say.
-    const qint64 firstRow = std::max<qint64>(0, -qint64(position.y()));
-    const qint64 endRow = std::min<qint64>(rows, qint64(_height) - position.y());
-    const qint64 firstColumn = std::max<qint64>(0, -qint64(position.x()));
-    const qint64 endColumn = std::min<qint64>(columns, qint64(_width) - position.x());
-    for (qint64 r = firstRow; r < endRow; ++r) {
-        if (position.y() + r >= _cells.size())
-            break;
-        QList<TileData>& row = _cells[qsizetype(position.y() + r)];
-        for (qint64 c = firstColumn; c < endColumn; ++c) {
-            const qint64 x = position.x() + c;
-            if (x >= row.size())
-                break;
-            TileData cell = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
-            if (cell.index >= 0 && cell.index < copied.size()) {
-                cell.key = copied.at(cell.index);
-                cell.index = _tiles->shownNumberOf(cell.key);
-            }
-            row[qsizetype(x)] = keyed(cell);
-        }
-    }
-    dropImage();
 }
