@@ -77,7 +77,6 @@ Animation::State Animation::state() const
     State state;
     state.size = _size;
     state.delay = _delay;
-    state.numbering = cellNumbering();
     state.frames.reserve(_frames.size());
     for (const QPointer<AnimationFrame>& frame : _frames) {
         if (frame)
@@ -91,30 +90,58 @@ void Animation::restore(const State& state)
     clearFrames();
     _size = state.size;
     _delay = state.delay;
-    // Cells of a tile or sprite deleted since show the first one, as they
-    // would had they been there at the delete.
-    const std::vector<int> translation = state.numbering.translationTo(cellNumbering(), 0);
-    const int limit = int(translation.size());
     for (const AnimationFrame::State& record : state.frames) {
         AnimationFrame* frame = addFrame();
         frame->setId(record.id);
         frame->setCells(record.cells);
-        if (limit > 0) {
-            frame->renumberCells(
-                [&](int index) { return index >= 0 && index < limit ? translation[size_t(index)] : index; });
-        }
     }
     emit sizeChanged(_size);
     emit frameChanged(0);
     emit contentChanged();
 }
 
+AnimationFrame::Cell Animation::keyed(AnimationFrame::Cell cell) const
+{
+    if (cell.key != 0) {
+        if (shownNumberOf(cell.key) == cell.index)
+            return cell;
+        cell.key = 0;
+    }
+    cell.key = keyAt(cell.index);
+    return cell;
+}
+
+void Animation::numberCells(AnimationFrame& frame) const
+{
+    frame.renumberCells([this](quint32 key) { return shownNumberOf(key); });
+    for (qsizetype y = 0; y < frame.cells().size(); ++y) {
+        const QList<AnimationFrame::Cell>& row = std::as_const(frame).cells().at(y);
+        const auto unkeyed = [this](const AnimationFrame::Cell& cell) {
+            return cell.key == 0 && keyAt(cell.index) != 0;
+        };
+        if (std::none_of(row.cbegin(), row.cend(), unkeyed))
+            continue;
+        for (AnimationFrame::Cell& cell : frame.cells()[y]) {
+            if (unkeyed(cell))
+                cell.key = keyAt(cell.index);
+        }
+    }
+}
+
+bool Animation::refreshNumbers()
+{
+    bool changed = false;
+    for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
+        if (frame && frame->renumberCells([this](quint32 key) { return shownNumberOf(key); }))
+            changed = true;
+    }
+    return changed;
+}
+
 Animation::State Animation::applied(const State& state, const State& replaced) const
 {
-    const Numbering live = cellNumbering();
-    const KeyedMerge::Translation replacedToLive(
-        replaced.numbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
-    const KeyedMerge::Translation stateToLive(state.numbering.sharedTranslationTo(live, KeyedMerge::NoMatch));
+    // Cells name their tiles or sprites by key: each side reads as it is.
+    const KeyedMerge::Translation same;
     const auto byId = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
         return std::find_if(frames.cbegin(), frames.cend(),
                             [&id](const AnimationFrame::State& frame) { return frame.id == id; });
@@ -136,12 +163,11 @@ Animation::State Animation::applied(const State& state, const State& replaced) c
         const auto now = byId(current, frame.id);
         const auto was = byId(replaced.frames, frame.id);
         if (now == current.cend() || was == replaced.frames.cend())
-            return KeyedMerge::renumbered(frame.cells, stateToLive);
-        return KeyedMerge::applied(now->cells, was->cells, replacedToLive, frame.cells, stateToLive);
+            return frame.cells;
+        return KeyedMerge::applied(now->cells, was->cells, same, frame.cells, same);
     };
 
     State result;
-    result.numbering = live;
     result.delay = _delay == replaced.delay ? state.delay : _delay;
     if (asLeft) {
         result.size = state.size;
@@ -158,7 +184,7 @@ Animation::State Animation::applied(const State& state, const State& replaced) c
         if (now == state.frames.cend() || was == replaced.frames.cend()
             || !KeyedMerge::sameShape(now->cells, frame.cells) || !KeyedMerge::sameShape(was->cells, frame.cells))
             continue;
-        frame.cells = KeyedMerge::applied(frame.cells, was->cells, replacedToLive, now->cells, stateToLive);
+        frame.cells = KeyedMerge::applied(frame.cells, was->cells, same, now->cells, same);
     }
     return result;
 }
@@ -166,94 +192,8 @@ Animation::State Animation::applied(const State& state, const State& replaced) c
 void Animation::apply(const State& state, const State& replaced)
 {
     const State result = applied(state, replaced);
-    noteGoneCells(state, result);
     if (result != this->state())
         restore(result);
-}
-
-void Animation::noteGoneCells(const State& state, const State& result)
-{
-    const Numbering live = cellNumbering();
-    const std::vector<quint32> goneKeys = state.numbering.standInsIn(live);
-    if (goneKeys.empty() && _goneCells.isEmpty())
-        return;
-    const auto frameOf = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
-        const auto found = std::find_if(frames.cbegin(), frames.cend(),
-                                        [&id](const AnimationFrame::State& frame) { return frame.id == id; });
-        return found == frames.cend() ? nullptr : &*found;
-    };
-    const State now = this->state();
-    for (const AnimationFrame::State& frame : result.frames) {
-        const AnimationFrame::State* was = frameOf(now.frames, frame.id);
-        const AnimationFrame::State* given = frameOf(state.frames, frame.id);
-        for (qsizetype y = 0; y < frame.cells.size(); ++y) {
-            const QList<AnimationFrame::Cell>& row = frame.cells.at(y);
-            const bool hadRow = was && y < was->cells.size();
-            if (hadRow && row.constData() == was->cells.at(y).constData())
-                continue;
-            for (qsizetype x = 0; x < row.size(); ++x) {
-                if (hadRow && x < was->cells.at(y).size() && row.at(x) == was->cells.at(y).at(x))
-                    continue;
-                // A cell noted before stays noted: an undo may put the
-                // stand-in back.
-                const QPair<QUuid, quint32> place(frame.id, quint32(y) << 16 | quint32(x));
-                if (!given || y >= given->cells.size() || x >= given->cells.at(y).size())
-                    continue;
-                const int number = given->cells.at(y).at(x).index;
-                const AnimationFrame::Cell& cell = row.at(x);
-                if (number < 0 || size_t(number) >= goneKeys.size() || goneKeys[size_t(number)] == 0
-                    || cell.index < 0 || cell.index >= live.size())
-                    continue;
-                GoneCell gone { goneKeys[size_t(number)], cell };
-                gone.shown.index = int(live.keys().at(cell.index));
-                _goneCells.insert(place, gone);
-            }
-        }
-    }
-}
-
-bool Animation::showsStandIn(AnimationFrame::Cell cell, const GoneCell& gone, const Numbering& live,
-                             const QHash<quint32, int>& numberOf)
-{
-    cell.index = cell.index >= 0 && cell.index < live.size() ? int(live.keys().at(cell.index)) : 0;
-    AnimationFrame::Cell shown = gone.shown;
-    shown.index = int(Numbering::latest(quint32(shown.index), numberOf));
-    return cell == shown;
-}
-
-bool Animation::showReturnedCells(const QSet<quint32>* returned)
-{
-    if (_goneCells.isEmpty())
-        return false;
-    const Numbering live = cellNumbering();
-    const QHash<quint32, int> numberOf = live.numbers();
-    bool changed = false;
-    for (auto it = _goneCells.begin(); it != _goneCells.end();) {
-        const auto number = numberOf.constFind(it->key);
-        if (number == numberOf.cend() || (returned && !returned->contains(it->key))) {
-            ++it;
-            continue;
-        }
-        const int y = int(it.key().second >> 16);
-        const int x = int(it.key().second & 0xFFFF);
-        bool given = false;
-        for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
-            if (!frame || frame->id() != it.key().first || y >= frame->cells().size()
-                || x >= frame->cells().at(y).size())
-                continue;
-            // Still as written, the stand-in read as it is now.
-            if (showsStandIn(frame->cells().at(y).at(x), it.value(), live, numberOf)) {
-                AnimationFrame::Cell back = frame->cells().at(y).at(x);
-                back.index = number.value();
-                frame->setCell(y, x, back);
-                given = changed = true;
-            }
-        }
-        // Given the tiles back, a cell changed since stays noted: an undo
-        // may put the stand-in back before they come back again.
-        it = given || !returned ? _goneCells.erase(it) : std::next(it);
-    }
-    return changed;
 }
 
 void Animation::copyFrames(const Animation* source, bool copyIds)
@@ -268,7 +208,13 @@ void Animation::copyFrames(const Animation* source, bool copyIds)
         AnimationFrame* frame = addFrame();
         if (copyIds)
             frame->setId(record.id);
-        frame->setCells(record.cells);
+        // By number: the source may name the tiles or sprites of another set.
+        AnimationFrame::Cells cells = record.cells;
+        for (QList<AnimationFrame::Cell>& row : cells) {
+            for (AnimationFrame::Cell& cell : row)
+                cell = keyed(cell);
+        }
+        frame->setCells(cells);
     }
 }
 
@@ -320,18 +266,6 @@ void Animation::frameEdited()
         }
     }
     emit frameChanged(-1);
-}
-
-void Animation::editEveryCell(const std::function<void(AnimationFrame::Cell&)>& edit)
-{
-    for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
-        if (!frame)
-            continue;
-        for (QList<AnimationFrame::Cell>& row : frame->cells()) {
-            for (AnimationFrame::Cell& cell : row)
-                edit(cell);
-        }
-    }
 }
 
 QImage Animation::firstFrameThumbnail(QSize size, int cellSide, bool square, const CellPicture& picture) const

@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "model/animationframe.h"
-#include "model/numbering.h"
 
 // Base of sprite animations and blocks: an ordered list of frames that all
 // share the animation's size in cells.
@@ -26,16 +25,14 @@ public:
     enum CellKind { TileCells = 0, SpriteCells = 1 };
     Q_ENUM(CellKind)
 
-    // Value snapshot for undo; name, id and kind are not part of it.
+    // Value snapshot for undo; name, id and kind are not part of it. Its
+    // cells name their tiles or sprites by key: put back, they show them
+    // under the numbers they have then.
     struct State
     {
         QSize size;
         int delay = 0;
         QList<AnimationFrame::State> frames;
-        // What the cell numbers named then; restore renumbers the cells to
-        // show the same tiles or sprites. Not compared: it says how to read
-        // the cells, not what was edited.
-        Numbering numbering;
     };
 
     ~Animation() override;
@@ -72,36 +69,40 @@ public:
 
     State state() const;
     void restore(const State& state);
-    // What a step puts back over the frames as they are now, in today's
-    // numbers: a cell that still shows what the step left (`replaced`) takes
-    // the one of `state`, whatever was changed since stays, compared by the
-    // tiles or sprites shown; the delay likewise. While the frames and size
-    // are still those the step left, the step's frames and size come back
-    // too; otherwise the live frames stay.
+    // What a step puts back over the frames as they are now: a cell that
+    // still names what the step left (`replaced`) takes the one of `state`,
+    // whatever was changed since stays; the delay likewise. While the frames
+    // and size are still those the step left, the step's frames and size
+    // come back too; otherwise the live frames stay.
     State applied(const State& state, const State& replaced) const;
-    // Restores applied(), when it differs from the frames now. A cell given
-    // a tile or sprite gone since shows the one its cells were given
-    // (Numbering::succeeded) until it comes back (showReturnedCells).
+    // Restores applied(), when it differs from the frames now. A cell naming
+    // a tile or sprite deleted since shows its stand-in until it is back.
     void apply(const State& state, const State& replaced);
-    // Cells apply gave a gone tile or sprite, still showing the one that
-    // stood for it, show it again where it is back; given the keys just
-    // brought back, only their cells, and the others stay noted. Emits
-    // nothing; returns whether a cell changed.
-    bool showReturnedCells(const QSet<quint32>* returned = nullptr);
     // Replaces the frames by copies of the source's and takes its size (not
     // its delay, name or type). Emits nothing.
     void copyFrames(const Animation* source, bool copyIds);
 
-    // The numbering of what the cells index: the block's tile set, the
-    // sprite animation's bank; empty without one.
-    virtual Numbering cellNumbering() const = 0;
+    // What the cells name: the block's tile set's tiles, the sprite
+    // animation's bank's sprites. The key numbered `number` now, 0 for a
+    // number past them or without a set.
+    virtual quint32 keyAt(int number) const = 0;
+    // The number a cell naming the key shows now: its own, or its
+    // stand-in's while it is deleted; -1 without a set.
+    virtual int shownNumberOf(quint32 key) const = 0;
+    // The cell a write by number means: a cell as read (keyed, numbered as
+    // its key shows now) as it is; any other names the tile or sprite its
+    // number shows now, or only the number past them.
+    AnimationFrame::Cell keyed(AnimationFrame::Cell cell) const;
+    // Keys the frame's cells written without a key by their number, and
+    // numbers the others as their keys show now (AnimationFrame::setCells).
+    void numberCells(AnimationFrame& frame) const;
+    // Numbers every cell as its key shows now, after the numbering of the
+    // set changed; rows that keep their numbers stay shared. Emits nothing;
+    // returns whether a number changed.
+    bool refreshNumbers();
 
     // The picture the animation lists show: the first frame, scaled into size.
     virtual QImage thumbnail(QSize size) const = 0;
-
-    // Rewrites every cell of every frame in place, without a signal; whoever
-    // calls it emits what the change needs.
-    void editEveryCell(const std::function<void(AnimationFrame::Cell&)>& edit);
 
 signals:
     void nameChanged(QString name);
@@ -132,24 +133,7 @@ protected:
     // on a square canvas when square is set, scaled into size keeping its
     // aspect; the empty thumbnail when there is no first frame or no size.
     QImage firstFrameThumbnail(QSize size, int cellSide, bool square, const CellPicture& picture) const;
-    // Notes the cells `result` writes over the frames now that show a stand-in
-    // for a gone tile or sprite of `state`; before `result` is restored.
-    void noteGoneCells(const State& state, const State& result);
-
 private:
-    // Cells that show another tile or sprite for one gone, by frame and
-    // place: the gone one's key, and the cell as written, its number read
-    // as the key of the one that stood in.
-    struct GoneCell
-    {
-        quint32 key = 0;
-        AnimationFrame::Cell shown;
-    };
-    // Whether the cell shows what the note says stood in, read through the
-    // live numbering.
-    static bool showsStandIn(AnimationFrame::Cell cell, const GoneCell& gone, const Numbering& live,
-                             const QHash<quint32, int>& numberOf);
-    QHash<QPair<QUuid, quint32>, GoneCell> _goneCells;
     QList<QPointer<AnimationFrame>> _frames;
     CellKind _cellKind;
     QUuid _id;

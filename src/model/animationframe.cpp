@@ -1,4 +1,6 @@
 #include "model/animationframe.h"
+
+#include "model/animation.h"
 #include "model/modeltypes.h"
 
 #include <QMetaType>
@@ -30,13 +32,30 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
 {
     if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
         return false;
-    _cells[row][column] = cell;
+    _cells[row][column] = keyed(cell);
     return true;
+}
+
+AnimationFrame::Cell AnimationFrame::keyed(const Cell& cell) const
+{
+    const auto* owner = qobject_cast<const Animation*>(parent());
+    return owner ? owner->keyed(cell) : cell;
+}
+
+void AnimationFrame::setCells(const Cells& cells)
+{
+    _cells = cells;
+    if (const auto* owner = qobject_cast<const Animation*>(parent()))
+        owner->numberCells(*this);
 }
 
 void AnimationFrame::writeCells(const Cells& cells)
 {
     _cells = cells;
+    for (QList<Cell>& row : _cells) {
+        for (Cell& cell : row)
+            cell = keyed(cell);
+    }
     emit frameChanged(_id);
 }
 
@@ -60,4 +79,7 @@ void AnimationFrame::setSize(const QSize& size)
     _cells.resize(rows);
     for (QList<Cell>& row : _cells)
         row.resize(columns);
+    // New cells name the tile or sprite numbered 0 now.
+    if (const auto* owner = qobject_cast<const Animation*>(parent()))
+        owner->numberCells(*this);
 }

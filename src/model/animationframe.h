@@ -16,13 +16,19 @@ class AnimationFrame : public QObject
 
 public:
     // One cell of a frame. A default cell shows picture 0 untransformed.
+    // A cell names its tile or sprite by key, so that whatever renumbers or
+    // deletes them no step of another document need write it; `index` is
+    // the number it shows now, kept up by the animation when the numbering
+    // changes (Animation::refreshNumbers). A cell without a key (a number
+    // its set had no tile or sprite for when written) names that number.
     struct Cell
     {
-        int index = 0; // tile or sprite number, 0-based
+        int index = 0; // tile or sprite number shown, 0-based
         int offset = 0; // palette offset (bank of 16 colours)
         bool flip = false; // top to bottom
         bool mirror = false; // left to right
         bool rotate = false; // quarter turn clockwise, before mirror and flip
+        quint32 key = 0; // Tile::key or the sprite's key; 0 for none
     };
 
     using Cells = QList<QList<Cell>>;
@@ -40,40 +46,54 @@ public:
     QUuid id() const { return _id; }
     void setId(const QUuid& id) { _id = id; }
 
-    // The grid, one inner list per row, top row first. Writers change it in
-    // place (or replace it) and then emit frameChanged themselves.
+    // The grid, one inner list per row, top row first. Writers through the
+    // mutable grid change it in place and then emit frameChanged themselves;
+    // they write cells as read, keys and all.
     const Cells& cells() const { return _cells; }
     Cells& cells() { return _cells; }
-    void setCells(const Cells& cells) { _cells = cells; }
+    // Takes cells as recorded, naming their tiles or sprites by key (an undo,
+    // a copy of a frame of the same set), and numbers them as they show now.
+    // No signal.
+    void setCells(const Cells& cells);
 
     // The cell at (row, column); a default cell outside the grid.
     Cell cell(int row, int column) const;
     // Writes one cell in place, no signal; false (and nothing written) outside
-    // the grid.
+    // the grid. Written by number, as the editors and readers do: a cell as
+    // read keeps its key, one given another number names that number's tile
+    // or sprite (Animation::keyed).
     bool setCell(int row, int column, const Cell& cell);
-    // The writers for code outside the frame: each writes and emits
-    // frameChanged, so the animation and its views hear of it.
+    // The writers for code outside the frame: each writes by number, as
+    // setCell does, and emits frameChanged, so the animation and its views
+    // hear of it.
     void writeCells(const Cells& cells);
     bool writeCell(int row, int column, const Cell& cell);
 
-    // Gives every cell the number newIndex(its number) in place, no signal.
-    // A row in which no number changes is only read, never detached, so
-    // snapshots sharing it (undo steps) stay shared. Returns whether any cell
-    // changed.
-    template<typename NewIndex> bool renumberCells(const NewIndex& newIndex)
+    // Gives every cell the number numberOf(its key) where that differs, in
+    // place, no signal; cells without a key, and keys numberOf answers -1
+    // for, stay. A row in which no number changes is only read, never
+    // detached, so snapshots sharing it (undo steps) stay shared. Returns
+    // whether any cell changed.
+    template<typename NumberOf> bool renumberCells(const NumberOf& numberOf)
     {
+        const auto numberNow = [&numberOf](const Cell& cell) {
+            if (cell.key == 0)
+                return cell.index;
+            const int number = numberOf(cell.key);
+            return number < 0 ? cell.index : number;
+        };
         bool changed = false;
         for (qsizetype y = 0; y < _cells.size(); ++y) {
             const QList<Cell>& row = std::as_const(_cells).at(y);
             const qsizetype end = row.size();
             qsizetype x = 0;
-            while (x < end && newIndex(row.at(x).index) == row.at(x).index)
+            while (x < end && numberNow(row.at(x)) == row.at(x).index)
                 ++x;
             if (x == end)
                 continue;
             Cell* target = _cells[y].data();
             for (; x < end; ++x)
-                target[x].index = newIndex(target[x].index);
+                target[x].index = numberNow(target[x]);
             changed = true;
         }
         return changed;
@@ -91,13 +111,19 @@ signals:
     void frameChanged(QUuid id);
 
 private:
+    // The cell as written by number (Animation::keyed), or as it is for a
+    // frame of no animation.
+    Cell keyed(const Cell& cell) const;
+
     QUuid _id;
     Cells _cells;
 };
 
+// Cells name the same tile or sprite by key where both have one, else by
+// number.
 inline bool operator==(const AnimationFrame::Cell& a, const AnimationFrame::Cell& b)
 {
-    return a.index == b.index && a.offset == b.offset && a.flip == b.flip && a.mirror == b.mirror
+    return (a.key != 0 && b.key != 0 ? a.key == b.key : a.index == b.index) && a.offset == b.offset && a.flip == b.flip && a.mirror == b.mirror
         && a.rotate == b.rotate;
 }
 inline bool operator!=(const AnimationFrame::Cell& a, const AnimationFrame::Cell& b)

@@ -111,6 +111,7 @@ TileMap::TileData Map::blockCell(const AnimationFrame::Cell& cell)
 {
     TileMap::TileData data;
     data.index = cell.index;
+    data.key = cell.key;
     data.rotate = cell.rotate;
     data.flip = cell.flip;
     data.mirror = cell.mirror;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <vector>
 
 #include "model/tileanimation.h"
 #include "model/tileset.h"
@@ -43,10 +42,12 @@ public:
     // Takes the block with the id out of the list, deletes it and emits
     // animationsChanged; false (and no signal) when the id is not listed.
     bool removeAnimation(const QUuid& id);
-    // Gives every block cell the number the renumbering maps its number to
-    // (numbers past its end stay), as the undo or redo of a tile move; each
-    // block whose cells changed emits contentChanged.
-    void renumberTiles(const std::vector<int>& renumbering);
+    // Block cells name their tiles by key: each takes the number its tile
+    // (or its stand-in, while deleted) has now. Each block whose numbers
+    // changed emits contentChanged when `announce` is set (the undo and redo
+    // of tile set edits); the edits themselves renumber silently, as the
+    // blocks show the same tiles.
+    void followNumbering(bool announce);
 
 signals:
     void nameChanged(QString name);
@@ -57,20 +58,13 @@ public slots:
     QPointer<TileAnimation> createTileAnimation(QString name);
     void setName(QString name);
     // Called once, right after the list is made: registers the list on the
-    // tile set and follows its tile swaps and moves.
+    // tile set and follows its numbering.
     void setTileSet(QPointer<TileSet> tiles);
 
 private slots:
-    void swapTiles(int first, int second);
+    void followEdit();
 
 private:
-    // One pass over the blocks for the whole move (TileSet::tileMoved).
-    void moveTile(int from, int to);
-    // The numbers after TileSet::tileInserted and tileDeleted: cells of a
-    // deleted tile show tile 0.
-    void tileInserted(int index);
-    void tileDeleted(int index);
-
     QUuid _id;
     QString _name;
     QPointer<TileSet> _tileSet;

@@ -18,10 +18,22 @@ SpriteAnim::SpriteAnim(QObject* parent)
 
 SpriteAnim::~SpriteAnim() = default;
 
-Numbering SpriteAnim::cellNumbering() const
+quint32 SpriteAnim::keyAt(int number) const
 {
     const auto* bank = qobject_cast<const SpriteBank*>(parent());
-    return bank ? bank->numbering() : Numbering();
+    return bank ? bank->keyAt(number) : 0;
+}
+
+int SpriteAnim::shownNumberOf(quint32 key) const
+{
+    const auto* bank = qobject_cast<const SpriteBank*>(parent());
+    if (!bank)
+        return -1;
+    const int number = bank->numberOf(key);
+    if (number >= 0)
+        return number;
+    // A key the bank never had stays as it was written.
+    return bank->standInOf(key) != 0 ? bank->shownNumberOf(key) : -1;
 }
 
 QImage SpriteAnim::thumbnail(QSize size) const

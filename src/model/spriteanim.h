@@ -21,5 +21,6 @@ public:
     // into size keeping the aspect ratio. Without a frame or a bank the result
     // is a plain (32, 32, 32) image of exactly size.
     QImage thumbnail(QSize size) const override;
-    Numbering cellNumbering() const override;
+    quint32 keyAt(int number) const override;
+    int shownNumberOf(quint32 key) const override;
 };

@@ -59,17 +59,6 @@ SpriteBank::SpriteBank(Quorvane::Sprite depth, QObject* parent)
     connect(this, &SpriteBank::spriteMoved, this, &SpriteBank::followMove);
 }
 
-int SpriteBank::numberAfterMove(int number, int from, int to)
-{
-    if (number == from)
-        return to;
-    if (to > from && number > from && number <= to)
-        return number - 1;
-    if (to < from && number >= to && number < from)
-        return number + 1;
-    return number;
-}
-
 QList<quint32>& SpriteBank::keys() const
 {
     const int count = std::max(spriteCount(), 0);
@@ -91,13 +80,35 @@ void SpriteBank::followMove(int from, int to)
     if (from == to || from < 0 || to < 0 || from >= all.size() || to >= all.size())
         return;
     all.move(from, to);
-    // Silent, as the renumbering of a delete is: the animations show the
-    // same sprites as before.
+    numberAnimations(false);
+}
+
+void SpriteBank::setSheet(const QImage& sheet)
+{
+    _sheet = sheet;
     for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
         if (!animation)
             continue;
-        animation->editEveryCell(
-            [from, to](AnimationFrame::Cell& cell) { cell.index = numberAfterMove(cell.index, from, to); });
+        for (const QPointer<AnimationFrame>& frame : animation->frames()) {
+            if (frame)
+                animation->numberCells(*frame);
+        }
+    }
+}
+
+void SpriteBank::numberAnimations(bool announce)
+{
+    QList<QPointer<SpriteAnim>> changed;
+    for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
+        if (animation && animation->refreshNumbers())
+            changed.append(animation);
+    }
+    if (!announce)
+        return;
+    // All renumbered before any is announced.
+    for (const QPointer<SpriteAnim>& animation : std::as_const(changed)) {
+        if (animation)
+            emit animation->contentChanged();
     }
 }
 
@@ -219,24 +230,14 @@ void SpriteBank::deleteSprite(int index)
     copyRows(old, 0, sheet, 0, start);
     copyRows(old, start + S, sheet, start, old.height() - (start + S));
 
-    // Cells after the deleted sprite follow it up; cells that showed it fall
-    // back to sprite 0.
-    for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
-        if (!animation)
-            continue;
-        animation->editEveryCell([index](AnimationFrame::Cell& cell) {
-            if (cell.index > index)
-                --cell.index;
-            else if (cell.index == index)
-                cell.index = 0;
-        });
-    }
-
+    // Cells after the deleted sprite follow it up; cells that showed it show
+    // the first sprite until the delete is undone.
     const quint32 gone = keys().at(index);
     QList<quint32> left = keys();
     left.removeAt(index);
-    Numbering::succeeded(gone, left.first());
+    _standIns.insert(gone, left.first());
     replaceSprites(sheet, left);
+    numberAnimations(false);
     emit spriteDeleted(index);
     emit countChanged();
 }
@@ -318,6 +319,34 @@ SpriteBank::State SpriteBank::state() const
     return state;
 }
 
+quint32 SpriteBank::keyAt(int number) const
+{
+    const QList<quint32>& all = keys();
+    return number >= 0 && number < all.size() ? all.at(number) : 0;
+}
+
+int SpriteBank::shownNumberOf(quint32 key) const
+{
+    const int number = standInNumber(key);
+    return number < 0 ? 0 : number;
+}
+
+int SpriteBank::standInNumber(quint32 key) const
+{
+    // Each step of the chain is a sprite deleted after the one before it
+    // took its place; the count only guards against a cycle.
+    for (qsizetype step = 0; step <= _standIns.size(); ++step) {
+        const int number = numberOf(key);
+        if (number >= 0)
+            return number;
+        const auto next = _standIns.constFind(key);
+        if (next == _standIns.cend())
+            break;
+        key = next.value();
+    }
+    return -1;
+}
+
 int SpriteBank::numberOf(quint32 key) const
 {
     const QList<quint32>& all = keys();
@@ -328,14 +357,21 @@ int SpriteBank::numberOf(quint32 key) const
     return _numbers.value(key, -1);
 }
 
-void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys)
+void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys,
+                                const QHash<quint32, quint32>& standIns)
 {
-    // Cells of a sprite taken out show the first one.
-    for (const quint32 key : std::as_const(_keys)) {
-        if (!keys.isEmpty() && !keys.contains(key))
-            Numbering::succeeded(key, keys.first());
-    }
+    const QList<quint32> old = this->keys();
     replaceSprites(sheet, keys);
+    const QSet<quint32> staying(keys.cbegin(), keys.cend());
+    for (const quint32 key : old) {
+        if (staying.contains(key) || keys.isEmpty())
+            continue;
+        quint32 by = standIns.value(key);
+        if (by == 0 || standInNumber(by) < 0)
+            by = keys.first();
+        _standIns.insert(key, by);
+    }
+    numberAnimations(true);
     if (_palette)
         _sheet.setColorTable(_palette->colourTable());
     emit countChanged();
@@ -345,6 +381,7 @@ void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys)
 void SpriteBank::restore(const State& state)
 {
     replaceSprites(state.sheet, state.numbering.keys());
+    numberAnimations(true);
     // The snapshot's colour table may predate later palette edits, which are
     // undone on their own; the sheet keeps following the palette.
     if (_palette)

@@ -60,11 +60,10 @@ public:
     // the project reader replaces it with setSheet.
     const QImage& sheet() const { return _sheet; }
     QImage& sheet() { return _sheet; }
-    void setSheet(const QImage& sheet) { _sheet = sheet; }
+    // Keys the animation cells written before by the numbers of the new
+    // sheet's sprites (the reader sets the sheet after the animations).
+    void setSheet(const QImage& sheet);
     int spriteCount() const { return _sheet.height() / SpriteSize; }
-    // The number a sprite numbered `number` has after the sprite editor moved
-    // sprite `from` to `to` (the sprites between shift by one towards from).
-    static int numberAfterMove(int number, int from, int to);
     // The keys of the sprites in their order now (Numbering). A sheet
     // replaced whole keeps the keys of the sprites it still has.
     Numbering numbering() const;
@@ -101,6 +100,16 @@ public:
     // The number of the sprite with the key now, or -1 when none has it
     // (deleted, so hidden).
     int numberOf(quint32 key) const;
+    // The key of the sprite numbered `number` now; 0 past the sprites.
+    quint32 keyAt(int number) const;
+    // The number an animation cell naming the key shows: its sprite's; while
+    // the sprite is deleted, that of the sprite whose place its cells took
+    // then, or of the one that took that one's, and so on; 0 when none of
+    // them is in the bank.
+    int shownNumberOf(quint32 key) const;
+    // The stand-in of a deleted sprite: the sprite whose place its cells
+    // took when it went; 0 for a key that has none.
+    quint32 standInOf(quint32 key) const { return _standIns.value(key); }
     // Whether the key is of a sprite deleted from the bank, which it keeps
     // hidden, outside the numbered sprites, until the delete is undone (the
     // sprite comes back with its key) or the project closes.
@@ -110,9 +119,12 @@ public:
     QImage hiddenSprite(quint32 key) const { return _hidden.value(key); }
     // The undo and redo of structure edits: takes the sheet (in the bank's
     // colours) and the keys of its sprites, one per sprite, and emits
-    // countChanged and restored. Who calls it renumbers the animations;
-    // placed sprites name their sprites by key and need nothing.
-    void restoreSprites(const QImage& sheet, const QList<quint32>& keys);
+    // countChanged and restored. Animation cells and placed sprites name
+    // their sprites by key: the cells of a sprite taken out show its
+    // stand-in until it is back, the one `standIns` gives it where that one
+    // (or one of its chain) is here, else the first sprite.
+    void restoreSprites(const QImage& sheet, const QList<quint32>& keys,
+                        const QHash<quint32, quint32>& standIns = {});
 
     // Appends every whole 16x16 block of the image file, remapped onto the
     // bank's palette, row by row. A picture that would take the bank past
@@ -157,6 +169,14 @@ private:
     // A sprite moved by the sprite editor (spriteMoved): its key goes with
     // it, and the animations' cells follow it.
     void followMove(int from, int to);
+    // The animations' cells take the numbers their keys have now. Each
+    // animation whose numbers changed emits contentChanged when `announce`
+    // is set (the undo and redo of structure edits); the edits themselves
+    // renumber silently, as the animations show the same sprites.
+    void numberAnimations(bool announce);
+    // The number of the sprite a key's cells show (shownNumberOf), or -1
+    // when neither its sprite nor any of its chain of stand-ins is here.
+    int standInNumber(quint32 key) const;
     // Takes the sheet and keys: the sprites of the old keys the new ones lack
     // are kept hidden with their pixels, those that come back are hidden no
     // longer.
@@ -173,6 +193,8 @@ private:
     mutable QList<quint32> _keys;
     // Sprites deleted, by key (isHidden).
     QHash<quint32, QImage> _hidden;
+    // Each deleted sprite's stand-in (shownNumberOf).
+    QHash<quint32, quint32> _standIns;
     // Each key's number, for numberOf, which every placed sprite drawn or
     // saved asks; made again once the keys change (a change of _keys
     // detaches it from the copy kept here).

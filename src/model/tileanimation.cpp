@@ -7,6 +7,7 @@
 
 #include "model/mapobjects.h"
 #include "model/modeltypes.h"
+#include "model/tile.h"
 
 TileAnimation::TileAnimation(QObject* parent)
     : Animation(TileCells, tr("Blocks!"), parent)
@@ -24,20 +25,47 @@ TileAnimation::State TileAnimation::tileState() const
     return state;
 }
 
-Numbering TileAnimation::cellNumbering() const
+const TileSet* TileAnimation::cellTiles() const
 {
     if (_tileSet)
-        return _tileSet->numbering();
-    // A block made in a list before its creator gave it the tile set.
+        return _tileSet.data();
     const auto* list = qobject_cast<const MapObjects*>(parent());
-    return list && list->tileSet() ? list->tileSet()->numbering() : Numbering();
+    return list ? list->tileSet().data() : nullptr;
+}
+
+void TileAnimation::setTileSet(const QPointer<TileSet>& tileSet)
+{
+    _tileSet = tileSet;
+    for (const QPointer<AnimationFrame>& frame : frames()) {
+        if (frame)
+            numberCells(*frame);
+    }
+}
+
+quint32 TileAnimation::keyAt(int number) const
+{
+    const TileSet* tiles = cellTiles();
+    const Tile* tile = tiles ? tiles->tile(number) : nullptr;
+    return tile ? tile->key() : 0;
+}
+
+int TileAnimation::shownNumberOf(quint32 key) const
+{
+    const TileSet* tiles = cellTiles();
+    if (!tiles)
+        return -1;
+    const int number = tiles->numberOf(key);
+    if (number >= 0)
+        return number;
+    // A key the set never had (a cell copied from another set) stays as it
+    // was written.
+    return tiles->standInOf(key) != 0 ? tiles->shownNumberOf(key) : -1;
 }
 
 void TileAnimation::applyTileState(const State& state, const State& replaced)
 {
     State result;
     static_cast<Animation::State&>(result) = applied(state, replaced);
-    noteGoneCells(state, result);
     result.type = _type == replaced.type ? state.type : _type;
     if (result != tileState())
         restoreTileState(result);

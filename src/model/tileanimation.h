@@ -27,8 +27,9 @@ public:
     ~TileAnimation() override;
 
     QPointer<TileSet> tileSet() const { return _tileSet; }
-    // Given by the creator; no signal.
-    void setTileSet(const QPointer<TileSet>& tileSet) { _tileSet = tileSet; }
+    // Given by the creator; keys the cells written before by their numbers.
+    // No signal.
+    void setTileSet(const QPointer<TileSet>& tileSet);
 
     MapObjectType mapObjectType() const { return _type; }
     // Stores the type without a signal; the undo of a block edit writes the
@@ -47,7 +48,8 @@ public:
     // scaled into size; a plain (32, 32, 32) image of exactly size without
     // frames or tile set.
     QImage thumbnail(QSize size) const override;
-    Numbering cellNumbering() const override;
+    quint32 keyAt(int number) const override;
+    int shownNumberOf(quint32 key) const override;
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.
@@ -59,6 +61,10 @@ public slots:
     void setMapObjectType(MapObjectType type);
 
 private:
+    // The tile set: the one given, or for a block made in a list before its
+    // creator gave it one, the list's.
+    const TileSet* cellTiles() const;
+
     QPointer<TileSet> _tileSet;
     MapObjectType _type = Quorvane::Normal;
 };

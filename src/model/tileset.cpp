@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPoint>
+#include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
@@ -271,44 +272,38 @@ std::vector<int> TileSet::restoreMove(int from, int to)
     if (from == to || !validIndex(from) || !validIndex(to))
         return {};
     _tiles.move(from, to);
-    std::vector<int> renumbering = moveRenumbering(from, to);
+    numberBlocks();
+    emit restored();
+    return moveRenumbering(from, to);
+}
+
+void TileSet::numberBlocks()
+{
     // A copy: a listener of a block may register another list.
     const QHash<QUuid, QPointer<MapObjects>> blockLists = _blockLists;
     for (const QPointer<MapObjects>& blocks : blockLists) {
         if (blocks)
-            blocks->renumberTiles(renumbering);
+            blocks->followNumbering(true);
     }
-    emit restored();
-    return renumbering;
 }
 
-void TileSet::restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering,
-                           const QHash<quint32, quint32>& standIns)
+void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint32>& standIns, quint32 fallback)
 {
     const QList<Tile*> old = std::exchange(_tiles, tiles);
-    for (qsizetype number = 0; number < old.size(); ++number) {
-        Tile* tile = old.at(number);
-        if (_tiles.contains(tile))
+    const QSet<Tile*> staying(_tiles.cbegin(), _tiles.cend());
+    for (Tile* tile : old) {
+        if (staying.contains(tile))
             continue;
-        // Its cells show the tile the renumbering gives them from now on.
-        const int to = size_t(number) < renumbering.size() ? renumbering[size_t(number)] : 0;
-        if (to >= 0 && to < _tiles.size())
-            Numbering::succeeded(tile->key(), _tiles.at(to)->key());
         quint32 by = standIns.value(tile->key());
         if (by == 0 || standInNumber(by) < 0)
-            by = to >= 0 && to < _tiles.size() ? _tiles.at(to)->key() : 0;
+            by = fallback;
+        if (by == 0 || standInNumber(by) < 0)
+            by = _tiles.isEmpty() ? 0 : _tiles.first()->key();
         if (by != 0)
             _standIns.insert(tile->key(), by);
         delete tile;
     }
-    if (!renumbering.empty()) {
-        // A copy: a listener of a block may register another list.
-        const QHash<QUuid, QPointer<MapObjects>> blockLists = _blockLists;
-        for (const QPointer<MapObjects>& blocks : blockLists) {
-            if (blocks)
-                blocks->renumberTiles(renumbering);
-        }
-    }
+    numberBlocks();
     emit restored();
 }
 
@@ -492,15 +487,11 @@ void TileSet::deleteTile(int index)
 {
     if (!validIndex(index))
         return;
-    _removing = true;
     emit structureAboutToChange();
-    _removing = false;
     Tile* tile = _tiles.takeAt(index);
-    // Its cells show the first tile from now on.
-    if (!_tiles.isEmpty()) {
-        Numbering::succeeded(tile->key(), _tiles.first()->key());
+    // Its cells show the first tile until the delete is undone.
+    if (!_tiles.isEmpty())
         _standIns.insert(tile->key(), _tiles.first()->key());
-    }
     delete tile;
     emit tileDeleted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));

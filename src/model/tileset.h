@@ -98,17 +98,12 @@ public:
     // learn there, before anything changes, that the edit only renumbers
     // tiles (the edit recorder then takes no snapshot).
     bool moving() const { return _moving; }
-    // True while deleteTile announces structureAboutToChange: the one edit
-    // that takes a tile away, whose block cells its listeners may want to
-    // find before they are renumbered (only then does the edit recorder take
-    // the blocks as they are).
-    bool removing() const { return _removing; }
     // The undo and redo of a move: the tile at from goes to to as moveTile
-    // puts it, outside any bracket and without tileMoved. The blocks
-    // built on the set take the new numbers before restored is emitted, so
-    // that its listeners find tiles and blocks agreeing; map cells name
-    // their tiles by key and need nothing. Returns the renumbering
-    // (moveRenumbering), empty when nothing moved.
+    // puts it, outside any bracket and without tileMoved. Map and block
+    // cells name their tiles by key; the blocks built on the set take the
+    // new numbers before restored is emitted, so that its listeners find
+    // tiles and blocks agreeing. Returns the renumbering (moveRenumbering),
+    // empty when nothing moved.
     std::vector<int> restoreMove(int from, int to);
     // The permutation moveTile(from, to) makes of tile numbers: from becomes
     // to and the numbers between shift by one toward from; numbers past its
@@ -116,13 +111,13 @@ public:
     static std::vector<int> moveRenumbering(int from, int to);
     // The undo and redo of the other structure edits: takes the tiles in the
     // given order (never null, parented to this set), deletes those it held
-    // that are not among them, gives the blocks built on the set the numbers
-    // the renumbering gives, and emits restored. Map cells naming a tile
-    // taken out show its stand-in until it is back: the one `standIns` gives
-    // it, where that one (or one of its chain) is here, else the tile the
-    // renumbering gives its number.
-    void restoreTiles(const QList<Tile*>& tiles, const std::vector<int>& renumbering,
-                      const QHash<quint32, quint32>& standIns = {});
+    // that are not among them, numbers the blocks built on the set anew and
+    // emits restored. Cells naming a tile taken out show its stand-in until
+    // it is back: the one `standIns` gives it, where that one (or one of
+    // its chain) is here, else `fallback` (or one of its chain), else the
+    // first tile.
+    void restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint32>& standIns = {},
+                      quint32 fallback = 0);
 
     // The Next 4-bit tile file: 32 bytes a tile.
     bool exportNxt(QString fileName) const;
@@ -161,6 +156,9 @@ private slots:
 
 private:
     bool validIndex(int index) const { return index >= 0 && index < _tiles.size(); }
+    // The blocks built on the set take the numbers their tiles have now,
+    // each block whose numbers changed announcing it.
+    void numberBlocks();
     // The number of the tile a key's cells show (shownNumberOf), or -1 when
     // neither its tile nor any of its chain of stand-ins is in the set.
     int standInNumber(quint32 key) const;
@@ -177,7 +175,6 @@ private:
     QString _name;
     bool _hiRes = false;
     bool _moving = false;
-    bool _removing = false;
     QList<Tile*> _tiles;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<MapObjects>> _blockLists;

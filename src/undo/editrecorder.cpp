@@ -244,8 +244,8 @@ void EditRecorder::applyRestoring(const std::function<void()>& step, const TileS
 
 namespace {
 
-// Whether a baseline already holds the animation's state: the same size,
-// delay and numbering lists and the same frames sharing the same cells. Read
+// Whether a baseline already holds the animation's state: the same size and
+// delay and the same frames sharing the same cells. Read
 // without copying anything, as a refresh finds most baselines so; a state
 // made anew would equal the baseline in every member.
 bool holdsState(const Animation::State& baseline, const Animation& animation)
@@ -264,10 +264,7 @@ bool holdsState(const Animation::State& baseline, const Animation& animation)
             || kept.cells.size() != cells.size())
             return false;
     }
-    const QList<quint32>& keys = baseline.numbering.keys();
-    const Numbering numbering = animation.cellNumbering();
-    return at == baseline.frames.size() && keys.constData() == numbering.keys().constData()
-        && keys.size() == numbering.keys().size();
+    return at == baseline.frames.size();
 }
 
 bool holdsState(const TileAnimation::State& baseline, const TileAnimation& block)

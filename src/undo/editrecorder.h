@@ -39,9 +39,6 @@ class EditRecorder : public QObject
     Q_OBJECT
 
 public:
-    // The key a number names in the numbering; 0, which nothing has, for a
-    // number past it.
-    static quint32 keyOf(const Numbering& numbering, int number);
     // Whether two pictures hold the same pixels, their colour tables aside.
     static bool samePixels(const QImage& a, const QImage& b);
     // Where an apply took a tile or sprite out of its list: the keys that
@@ -78,37 +75,14 @@ public:
     static constexpr int SpriteAnimationEditId = MergeId::SpriteAnimationFrames;
     static constexpr qint64 FrameEditWindow = 100;
 
-    // A frame cell of a block or sprite animation that showed a removed tile
-    // or sprite and was given number 0, as a delete does: where, and what it
-    // showed before and after, numbers read as keys.
-    struct ForcedCell
-    {
-        QUuid owner; // block or sprite animation
-        QUuid frame;
-        // The cell's place in its frame.
-        int x = 0;
-        int y = 0;
-        TileMap::TileData was;
-        TileMap::TileData now;
-        // Given back by the opposite apply; one not given back (changed
-        // since) stays forced, to be given back by a later opposite apply.
-        bool given = false;
-        // Kept from an earlier apply that forced it, not found by the last:
-        // that one left the cell as it found it, so nothing is owed there.
-        bool carried = false;
-    };
-
     // One side of a tile set structure edit (Insert, Delete or Copy Tile),
     // in keys, so that other documents' steps made since, also structure
     // steps, stay: applying a side over the other removes the tiles the other
     // holds that it does not, brings back those it holds that the other does
     // not, after the tile before them, and gives back its own content of the
     // tiles whose content the edit changed where they still show the other's.
-    // Every block on the tile set, whenever made, is renumbered with the
-    // tiles; its cells of a removed tile show tile 0, as a delete does, and
-    // are given back by the opposite apply where they still show it. It
-    // writes no map: map cells name their tiles by key, and show the
-    // stand-in while their tile is removed.
+    // It writes nothing but the tile set: map and block cells name their
+    // tiles by key, and show the stand-in while their tile is removed.
     struct TileSetEdit
     {
         struct TileRecord
@@ -134,7 +108,6 @@ public:
             // there, so that an Undo+Redo pair, or undoing and redoing
             // every step in order, changes no picture.
             QHash<quint32, quint32> standIns;
-            QList<ForcedCell> forced;
             // The tiles it took out or moved, with the gap they left, and the
             // orders it found and left.
             LeftFrom leftFrom;
@@ -144,19 +117,11 @@ public:
             // opposite apply leaves them as they are, as an undo right after
             // a redo takes back only what the redo changed.
             QSet<quint32> foundAsLeft;
-            // The block frame cells the step gave another tile when
-            // made that this apply did not (changed then), with what it left
-            // there (`now`, its number read as a key): the opposite apply
-            // takes nothing back where they still show that.
-            QList<ForcedCell> unforced;
         };
 
         Numbering order;
         // This side's content of the tiles whose content the edit changed.
         QHash<quint32, TileRecord> contents;
-        // The cells the edit gave another tile, on the side it left: only
-        // these are owed their tile when an undo cannot give it back.
-        QList<ForcedCell> madeForced;
         std::shared_ptr<Applied> applied = std::make_shared<Applied>();
     };
 
@@ -164,15 +129,16 @@ public:
     // Move Sprite), in keys, applied as a tile set's side is: sprites removed,
     // brought back or moved back behind the sprite before them, the content
     // of the sprites the edit changed given back where they still show the
-    // other side's, every animation of the bank renumbered. It writes no map:
-    // placed sprites name their sprites by key, and one of a removed sprite
-    // is hidden until the sprite is back.
+    // other side's. It writes nothing but the bank: animation cells and
+    // placed sprites name their sprites by key; a cell of a removed sprite
+    // shows its stand-in, a placed one is hidden, until the sprite is back.
     struct SpriteBankEdit
     {
         struct Applied
         {
             QHash<quint32, QImage> removed;
-            QList<ForcedCell> forced;
+            // As a tile set side's (TileSetEdit::Applied::standIns).
+            QHash<quint32, quint32> standIns;
             LeftFrom leftFrom;
             QList<quint32> orderFound;
             QList<quint32> orderLeft;
@@ -213,7 +179,6 @@ private:
     {
         Numbering order;
         QImage sheet;
-        QHash<QUuid, Animation::State> animations;
     };
     SpriteBankCapture captureSpriteBank(SpriteBank* bank) const;
     void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced);
@@ -228,66 +193,13 @@ private:
     struct TileSetCapture
     {
         QList<TileSetEdit::TileRecord> tiles;
-        QHash<QUuid, TileAnimation::State> blocks;
     };
     TileSetCapture captureTileSet(TileSet* tileSet) const;
     static TileSetEdit::TileRecord recordOf(const Tile* tile, const QList<QRgb>& colours);
     static QList<QRgb> paletteColours(const TileSet* tileSet);
     static bool sameContent(const TileSetEdit::TileRecord& a, const TileSetEdit::TileRecord& b);
     static void writeRecord(Tile* tile, const TileSetEdit::TileRecord& record, const Palette* palette);
-    // Appends the cells showing a gone number as forced to the tile or sprite
-    // with key `first`, numbers read as keys of the numbering.
-    static void forcedCells(const AnimationFrame::Cells& cells, const std::vector<bool>& gone,
-                            const Numbering& numbering, quint32 first, const QUuid& owner, const QUuid& frame,
-                            QList<ForcedCell>& into);
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced);
-    // The cells of every block on the tile set that show one of the given
-    // tile numbers (`gone`), about to be given tile 0.
-    QList<ForcedCell> cellsShowing(const TileSet* tileSet, const std::vector<bool>& gone,
-                                   const Numbering& numbering) const;
-    // Gives cells forced to number 0 back their tile or sprite, read through
-    // the live numbering, where they still show what the force left: cells of
-    // the animations found.
-    using AnimationOf = std::function<Animation*(const QUuid&)>;
-    // Cells an apply forced to number 0 that the last apply of the same side
-    // forced too, and the opposite apply gave back since: they show again
-    // what that force left (when it is there), so that an undo and redo
-    // change no picture. Returns them as cells to give back over number 0
-    // (first), and records them so in `forced`.
-    static QList<ForcedCell> forcedAsBefore(QList<ForcedCell>& forced, const QList<ForcedCell>& previous,
-                                            quint32 first, const QSet<quint32>& present);
-    // The cells an apply forces: those it found, and those of its last apply
-    // that were never given back, unless found again.
-    static QList<ForcedCell> stillForced(QList<ForcedCell> found, const QList<ForcedCell>& previous);
-    // With `write` false, only marks as given the cells that show what the
-    // force left: cells of an earlier apply not given back since, that this
-    // apply found already as it leaves them, so that the undo after it takes
-    // nothing back there.
-    void giveBack(const Numbering& live, QList<ForcedCell>& cells, const AnimationOf& animationOf,
-                  bool write = true);
-    // The cells of `previous` (an apply's forced cells) the opposite apply
-    // gave their tile back since, at places of `made` (the step's cells as
-    // it forced them when made) that `forced` does not hold, but for tiles
-    // `removed` by this apply, turned round: `now` what that apply left
-    // there, `was` what it took away.
-    static QList<ForcedCell> givenBackSince(const QList<ForcedCell>& previous, const QList<ForcedCell>& made,
-                                            const QList<ForcedCell>& forced,
-                                            const QHash<quint32, TileSetEdit::TileRecord>& removed);
-    // The cell at `cell`'s place on its block frame as it is now;
-    // false where that place is gone.
-    bool cellNow(const ForcedCell& cell, const TileSet* tileSet, TileMap::TileData* now) const;
-    // The block frame cells of `made` (a step's cells as it forced
-    // them when made) at places `forced` does not hold, each with the cell
-    // there now as `now`, its number read as a key; cells off their map or
-    // frame are left out.
-    QList<ForcedCell> unforcedNow(const QList<ForcedCell>& made, const QList<ForcedCell>& forced,
-                                  const TileSet* tileSet) const;
-    // The cells the step forced when made that the last apply (`took`) did
-    // not force and that show no longer what it left there: where they show
-    // again what the step left, they get their tile back, as the step's own
-    // cells (giveBack).
-    QList<ForcedCell> forcedAsMade(const QList<ForcedCell>& made, const TileSetEdit::Applied& took,
-                                   const TileSet* tileSet) const;
     // Every block of every block list built on the tile set.
     static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

@@ -3,13 +3,11 @@
 #include "undo/editrecorder.h"
 
 #include <QSet>
-#include <QSignalBlocker>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <array>
 
-#include "model/animatedblocks.h"
 #include "model/mapobjects.h"
 #include "model/palette.h"
 #include "model/project.h"
@@ -82,9 +80,9 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         return;
     const TileSetCapture captured = std::move(pending.value());
     _pendingTileSets.erase(pending);
-    // A delete renumbers block cells; the next block edit must not carry
-    // that.
-    refreshBaselines();
+    // As for a move: the blocks' rows an insert or delete renumbered are
+    // held once.
+    refreshBlockBaselines(tileSet);
 
     TileSetEdit before;
     TileSetEdit after;
@@ -94,8 +92,6 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         keys.append(record.key);
     before.order = Numbering(std::move(keys));
     after.order = tileSet->numbering();
-    std::vector<bool> gone(size_t(captured.tiles.size()), false);
-    bool anyGone = false;
     const QHash<quint32, int> numberOf = after.order.numbers();
     for (int number = 0; number < captured.tiles.size(); ++number) {
         const TileSetEdit::TileRecord& record = captured.tiles.at(number);
@@ -103,7 +99,6 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         if (now < 0) {
             after.applied->removed.insert(record.key, record);
             after.applied->standIns.insert(record.key, tileSet->standInOf(record.key));
-            gone[size_t(number)] = anyGone = true;
             continue;
         }
         const TileSetEdit::TileRecord live = recordOf(tileSet->tile(now), record.paletteColours);
@@ -112,18 +107,6 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
             after.contents.insert(record.key, live);
         }
     }
-    if (anyGone) {
-        // The block cells the edit gave tile 0, found in the blocks as they
-        // were before it. Map cells name their tiles by key and were not
-        // written.
-        const quint32 first = after.order.isEmpty() ? 0 : after.order.keys().first();
-        for (auto it = captured.blocks.cbegin(); it != captured.blocks.cend(); ++it) {
-            for (const AnimationFrame::State& frame : it->frames)
-                forcedCells(frame.cells, gone, before.order, first, it.key(), frame.id, after.applied->forced);
-        }
-        after.madeForced = after.applied->forced;
-    }
-
     auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet)](
                      const TileSetEdit& edit, const TileSetEdit& replaced) {
         if (!recorder || !tileSet)
@@ -171,13 +154,13 @@ bool EditRecorder::isMove(const QList<QPair<int, int>>& swaps, int* from, int* t
 
 // A move is a permutation of tile numbers: its step holds the moved tile's
 // key and the tiles it followed before and after the move, and undo moves the
-// tile back behind the one it followed, renumbering every block on the tile
-// set as the move did; map cells name their tiles by key. Tiles inserted,
-// deleted or moved since by other documents' steps keep their places.
+// tile back behind the one it followed; map and block cells name their tiles
+// by key. Tiles inserted, deleted or moved since by other documents' steps
+// keep their places.
 void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QString& text)
 {
-    // The move renumbered block cells; the next block edit must not carry
-    // that.
+    // The baselines take the blocks' renumbered rows, so that the rows from
+    // before the move are not held twice.
     refreshBlockBaselines(tileSet);
     const QList<Tile*>& tiles = tileSet->tiles();
     const quint32 key = tiles.at(to)->key();
@@ -240,11 +223,6 @@ EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) cons
     const QList<QRgb> colours = paletteColours(tileSet);
     for (const Tile* tile : tileSet->tiles())
         capture.tiles.append(recordOf(tile, colours));
-    // The blocks only for a delete, the one edit that leaves cells of a gone
-    // tile to find.
-    if (!tileSet->removing())
-        return capture;
-    forEachBlock(tileSet, [&](TileAnimation* block) { capture.blocks.insert(block->id(), block->tileState()); });
     return capture;
 }
 
@@ -261,8 +239,8 @@ QList<QRgb> EditRecorder::paletteColours(const TileSet* tileSet)
 
 // Only what the edit changed is put back, over the tile set as it is now:
 // tiles inserted, deleted, moved or drawn since by other documents' steps
-// stay, and every block on the set, also one made since, keeps showing its
-// tiles. Map cells name their tiles by key: nothing of a map is written.
+// stay. Map and block cells name their tiles by key: nothing but the tile
+// set is written.
 void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced)
 {
     const Numbering live = tileSet->numbering();
@@ -287,62 +265,22 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     }
 
     // The new order; tiles that go are kept as they are for the opposite
-    // apply, and the cells showing them found before they are renumbered.
+    // apply.
     applied.removed.clear();
     applied.leftFrom.clear();
-    const QList<ForcedCell> previous = std::exchange(applied.forced, {});
     const QList<quint32> keys = orderApplied(
         live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
         took.leftFrom, &applied.leftFrom, live.keys() == took.orderLeft ? &took.orderFound : nullptr);
     applied.orderFound = live.keys();
     applied.orderLeft = keys;
-    QHash<quint32, int> newNumber;
-    newNumber.reserve(keys.size());
-    for (int number = 0; number < keys.size(); ++number)
-        newNumber.insert(keys.at(number), number);
-    // The cells of tiles that go show the first tile of the step's own
-    // order, as when the step was made, or the tile that took its place
-    // before this apply (not through a tile this apply takes out), and are
-    // noted as given it: they read as it again should it come back. Failing
-    // both, they show the first tile.
-    const quint32 first = keys.isEmpty() ? 0 : keys.first();
-    quint32 givenFirst = first;
-    int forcedNumber = 0;
-    if (!edit.order.isEmpty()) {
-        const quint32 own = edit.order.keys().first();
-        const QSet<quint32> before(live.keys().cbegin(), live.keys().cend());
-        quint32 key = own;
-        for (int step = 0; step <= live.size() + keys.size() && !newNumber.contains(key); ++step) {
-            if (before.contains(key) || !Numbering::successorOf(key, &key))
-                break;
-        }
-        if (newNumber.contains(key)) {
-            givenFirst = own;
-            forcedNumber = newNumber.value(key);
-        }
-    }
-    std::vector<bool> gone(size_t(live.size()), false);
-    std::vector<int> renumbering(size_t(live.size()));
+    const QSet<quint32> staying(keys.cbegin(), keys.cend());
     QHash<quint32, Tile*> liveTiles;
-    bool anyGone = false;
-    bool renumbered = false;
-    for (int number = 0; number < live.size(); ++number) {
-        Tile* tile = tileSet->tiles().at(number);
-        const auto now = newNumber.constFind(tile->key());
-        if (now == newNumber.cend()) {
-            applied.removed.insert(tile->key(), recordOf(tile, colours));
-            gone[size_t(number)] = anyGone = true;
-        } else {
+    for (Tile* tile : tileSet->tiles()) {
+        if (staying.contains(tile->key()))
             liveTiles.insert(tile->key(), tile);
-        }
-        renumbering[size_t(number)] = now == newNumber.cend() ? forcedNumber : now.value();
-        renumbered = renumbered || renumbering[size_t(number)] != number;
+        else
+            applied.removed.insert(tile->key(), recordOf(tile, colours));
     }
-    if (!renumbered)
-        renumbering.clear();
-    QList<ForcedCell> forced;
-    if (anyGone)
-        forced = cellsShowing(tileSet, gone, live);
     QList<Tile*> tiles;
     tiles.reserve(keys.size());
     for (const quint32 key : keys) {
@@ -357,92 +295,14 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
         tiles.append(tile);
     }
 
-    // Each map whose placed blocks are drawn again hears of it once.
-    QSet<Map*> changedMaps;
-    if (contentChanged || tiles != tileSet->tiles() || renumbered)
-        tileSet->restoreTiles(tiles, renumbering, applied.standIns);
+    // The cells of tiles that go show the stand-in this side gave them last,
+    // else the first tile of the step's own order, as when the step was
+    // made, or the tile standing in for it.
+    if (contentChanged || tiles != tileSet->tiles())
+        tileSet->restoreTiles(tiles, applied.standIns, edit.order.isEmpty() ? 0 : edit.order.keys().first());
     applied.standIns.clear();
     for (auto it = applied.removed.cbegin(); it != applied.removed.cend(); ++it)
         applied.standIns.insert(it.key(), tileSet->standInOf(it.key()));
-    for (ForcedCell& cell : forced)
-        cell.now.index = qint32(givenFirst);
-    const quint32 forcedKey = keys.isEmpty() ? 0 : keys.at(forcedNumber);
-    // With the step's own first tile there, its cells show it again, also
-    // those the last force gave another tile in its place while it was gone.
-    const bool ownFirst = !edit.order.isEmpty() && newNumber.contains(edit.order.keys().first());
-    QList<ForcedCell> again = ownFirst
-        ? QList<ForcedCell>()
-        : forcedAsBefore(forced, previous, forcedKey, QSet<quint32>(keys.cbegin(), keys.cend()));
-
-    const auto blockOf = [tileSet](const QUuid& id) -> Animation* {
-        Animation* found = nullptr;
-        forEachBlock(tileSet, [&](TileAnimation* block) {
-            if (block->id() == id)
-                found = block;
-        });
-        return found;
-    };
-    QList<ForcedCell> pending = previous;
-    giveBack(tileSet->numbering(), pending, blockOf, false);
-    applied.forced = stillForced(std::move(forced), pending);
-    // The step's own cells the opposite apply gave their tile back, still as
-    // it left them (read through tiles deleted since) though their tile does
-    // not go this time: they get back what it took away, and are this
-    // apply's forced cells again, owed what they showed.
-    QList<ForcedCell> takenBack = givenBackSince(previous, edit.madeForced, applied.forced, applied.removed);
-    giveBack(tileSet->numbering(), takenBack, blockOf);
-    const QHash<quint32, int> numberOf = tileSet->numbering().numbers();
-    for (ForcedCell cell : std::as_const(takenBack)) {
-        if (!cell.given)
-            continue;
-        std::swap(cell.was, cell.now);
-        cell.was.index = qint32(Numbering::latest(quint32(cell.was.index), numberOf));
-        cell.given = false;
-        applied.forced.append(cell);
-    }
-    giveBack(tileSet->numbering(), again, blockOf);
-    giveBack(tileSet->numbering(), took.forced, blockOf);
-    // Cells the step forced when made that the last apply could not reach,
-    // showing again what the step left there: they get the step's own tile
-    // back, and are noted as given back among that apply's cells, so that
-    // the next apply of its side gives them what it gives those.
-    QList<ForcedCell> asMade = forcedAsMade(replaced.madeForced, took, tileSet);
-    giveBack(tileSet->numbering(), asMade, blockOf);
-    for (const ForcedCell& cell : std::as_const(asMade)) {
-        if (cell.given)
-            took.forced.append(cell);
-    }
-    // Cells other steps put back as a tile that had gone show it again.
-    bool blocksReturned = false;
-    if (keys.size() > live.size() - int(applied.removed.size())) {
-        QSet<quint32> returned;
-        for (const quint32 key : keys) {
-            if (!liveTiles.contains(key))
-                returned.insert(key);
-        }
-        forEachBlock(tileSet, [&](TileAnimation* block) {
-            if (block->showReturnedCells(&returned)) {
-                blocksReturned = true;
-                emit block->contentChanged();
-            }
-        });
-    }
-    // Placed blocks show their first frames as the blocks hold them now, also
-    // where cells were given back to a block but not to a placement made since.
-    if (_project && (anyGone || !took.forced.isEmpty() || blocksReturned)) {
-        for (const QPointer<Map>& map : _project->maps()) {
-            if (!map || map->tileSet() != tileSet || map->animatedBlocks()->animations().isEmpty())
-                continue;
-            const QSignalBlocker quiet(map.data());
-            const TileMap::Rows objects = map->objectMap() ? map->objectMap()->tiles() : TileMap::Rows();
-            forEachBlock(tileSet, [&](TileAnimation* block) { map->redrawPlacements(block); });
-            if (map->objectMap() && map->objectMap()->tiles() != objects)
-                changedMaps.insert(map.data());
-        }
-    }
-    applied.unforced = unforcedNow(edit.madeForced, applied.forced, tileSet);
-    for (Map* map : std::as_const(changedMaps))
-        emit map->restored();
 }
 
 void EditRecorder::forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit)

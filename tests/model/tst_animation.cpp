@@ -524,16 +524,17 @@ private slots:
                               << int(Quorvane::HorizontalPlatform);
     }
 
-    // A cell an undo gives a tile deleted since shows the first tile, and
-    // the tile itself again once the delete is undone, unless edited since.
-    void cellPutBackAsAGoneTileShowsItWhenItReturns_data()
+    // A cell an undo gives a tile deleted since names it and shows the first
+    // tile, and the tile itself again once the delete is undone, unless
+    // edited since.
+    void cellPutBackAsADeletedTileShowsItWhenItReturns_data()
     {
         QTest::addColumn<bool>("editedSince");
         QTest::newRow("untouched") << false;
         QTest::newRow("edited before the tile returns") << true;
     }
 
-    void cellPutBackAsAGoneTileShowsItWhenItReturns()
+    void cellPutBackAsADeletedTileShowsItWhenItReturns()
     {
         QFETCH(bool, editedSince);
         TileSet tiles(12, nullptr);
@@ -552,10 +553,10 @@ private slots:
 
         tiles.deleteTile(5);
         block->applyTileState(before, after);
-        const auto keyAt = [&](int column) {
-            return tiles.tile(std::as_const(*block->frame(0)).cells().at(0).at(column).index)->key();
-        };
-        QCOMPARE(keyAt(0), keys.at(0));
+        const auto cellAt = [&](int column) { return std::as_const(*block->frame(0)).cells().at(0).at(column); };
+        const auto shownAt = [&](int column) { return tiles.tile(cellAt(column).index)->key(); };
+        QCOMPARE(cellAt(0).key, keys.at(5));
+        QCOMPARE(shownAt(0), keys.at(0));
         if (editedSince)
             block->frame(0)->setCell(0, 0, cell(3));
 
@@ -564,15 +565,10 @@ private slots:
         auto* back = new Tile(0, &tiles);
         back->setKey(keys.at(5));
         now.insert(5, back);
-        std::vector<int> renumbering(size_t(tiles.tileCount()));
-        for (size_t number = 0; number < renumbering.size(); ++number)
-            renumbering[number] = int(number < 5 ? number : number + 1);
-        tiles.restoreTiles(now, renumbering);
+        tiles.restoreTiles(now);
 
-        QCOMPARE(block->showReturnedCells(), !editedSince);
-        QCOMPARE(keyAt(0), keys.at(editedSince ? 3 : 5));
-        QCOMPARE(keyAt(1), keys.at(7));
-        QVERIFY(!block->showReturnedCells());
+        QCOMPARE(shownAt(0), keys.at(editedSince ? 3 : 5));
+        QCOMPARE(shownAt(1), keys.at(7));
     }
 
     void applyKeepsWhatChangedSince()

@@ -139,8 +139,9 @@ private slots:
         QCOMPARE(indexes(b), (QList<int> { 2, 9 }));
     }
 
-    // Swapping tiles exchanges the two numbers in every cell of every frame of
-    // every block, keeps offsets and transforms, and says nothing.
+    // Block cells name their tiles by key: two tiles exchanged in place and
+    // announced exchange the two numbers in every cell of every frame of
+    // every block, keep offsets and transforms, and say nothing.
     void swapTilesRenumbersEveryCell()
     {
         TileSet tiles(16, nullptr);
@@ -156,6 +157,7 @@ private slots:
         recorder.watch(&list);
         recorder.watch(a);
         recorder.watch(b);
+        tiles.tiles().swapItemsAt(2, 9);
         emit tiles.tileSwapped(2, 9);
 
         QCOMPARE(recorder.log, QStringList {});
@@ -210,14 +212,15 @@ private slots:
         QCOMPARE(recorder.log, QStringList {});
     }
 
-    // The list follows the tile set's announcement of a move itself, in one
-    // renumbering, whoever announces it.
+    // The list follows a move made in place (the tile picker's) once it is
+    // announced, whoever announces it.
     void announcedMoveIsFollowed()
     {
         TileSet tiles(16, nullptr);
         MapObjects list;
         list.setTileSet(&tiles);
         TileAnimation* b = block(&list, { 2, 9, 12, 3 });
+        tiles.tiles().move(12, 2);
         emit tiles.tileMoved(12, 2);
         QCOMPARE(indexes(b), (QList<int> { 3, 10, 2, 4 }));
     }
@@ -279,6 +282,7 @@ private slots:
         list.setTileSet(&tiles);
         list.setTileSet(&tiles);
         TileAnimation* b = block(&list, { 2, 9 });
+        tiles.tiles().swapItemsAt(2, 9);
         emit tiles.tileSwapped(2, 9);
         QCOMPARE(indexes(b), (QList<int> { 9, 2 }));
         QCOMPARE(tiles.blockLists().size(), 1);
@@ -350,9 +354,8 @@ private slots:
         const QMetaObject& meta = MapObjects::staticMetaObject;
         const QByteArrayList expected { "nameChanged(QString)",          "animationsChanged()",
                                         "createTileAnimation(QString)",  "setName(QString)",
-                                        "setTileSet(QPointer<TileSet>)", "swapTiles(int,int)" };
-        const QList<QByteArrayList> names { { "name" }, {},          { "name" },
-                                            { "name" }, { "tiles" }, { "first", "second" } };
+                                        "setTileSet(QPointer<TileSet>)", "followEdit()" };
+        const QList<QByteArrayList> names { { "name" }, {}, { "name" }, { "name" }, { "tiles" }, {} };
         QCOMPARE(meta.methodCount() - meta.methodOffset(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             const QMetaMethod m = meta.method(meta.methodOffset() + i);

@@ -132,6 +132,7 @@ class TestSpriteBank : public QObject
 
 private slots:
     void numberOfFollowsTheKeys();
+    void sheetSetAfterTheAnimationsKeysTheirCells();
     void newBank()
     {
         SpriteBank bank(Quorvane::FourBit, nullptr);
@@ -188,8 +189,9 @@ private slots:
         QCOMPARE(bank.spriteCount(), 2);
     }
 
-    // Deleting moves later sprites up, renumbers every animation cell and
-    // reports the deletion; the last sprite is only cleared.
+    // Deleting moves later sprites up, every animation cell keeps showing its
+    // sprite (one of the deleted sprite the first one, one past the bank its
+    // number) and the deletion is reported; the last sprite is only cleared.
     void deleteSprite_data()
     {
         QTest::addColumn<int>("count");
@@ -197,11 +199,11 @@ private slots:
         QTest::addColumn<QList<int>>("sprites");
         QTest::addColumn<QList<int>>("cells"); // the cells showed 0, 1, 2, 7
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("middle of three") << 3 << 1 << QList<int> { 10, 12 } << QList<int> { 0, 0, 1, 6 }
+        QTest::newRow("middle of three") << 3 << 1 << QList<int> { 10, 12 } << QList<int> { 0, 0, 1, 7 }
                                          << QStringList { "spriteDeleted(1)", "countChanged()" };
-        QTest::newRow("first of three") << 3 << 0 << QList<int> { 11, 12 } << QList<int> { 0, 0, 1, 6 }
+        QTest::newRow("first of three") << 3 << 0 << QList<int> { 11, 12 } << QList<int> { 0, 0, 1, 7 }
                                         << QStringList { "spriteDeleted(0)", "countChanged()" };
-        QTest::newRow("last of three") << 3 << 2 << QList<int> { 10, 11 } << QList<int> { 0, 1, 0, 6 }
+        QTest::newRow("last of three") << 3 << 2 << QList<int> { 10, 11 } << QList<int> { 0, 1, 0, 7 }
                                        << QStringList { "spriteDeleted(2)", "countChanged()" };
         QTest::newRow("only sprite") << 1 << 0 << QList<int> { 0 } << QList<int> { 0, 1, 2, 7 }
                                      << QStringList {};
@@ -957,7 +959,10 @@ private slots:
 };
 
 // A key's number is the place of its sprite now, through moves, deletes and
-// their undo; a deleted sprite's key has none and is kept hidden.
+// their undo; a deleted sprite's key has none and is kept hidden. Animation
+// cells name their sprites by key: they show them wherever they go, and a
+// deleted one's cell shows its stand-in, the first sprite then, until it is
+// back.
 void TestSpriteBank::numberOfFollowsTheKeys()
 {
     SpriteBank bank(Quorvane::EightBit, nullptr);
@@ -965,21 +970,41 @@ void TestSpriteBank::numberOfFollowsTheKeys()
         bank.addSprite();
     const QList<quint32> keys = bank.numbering().keys();
     QCOMPARE(keys.size(), 4);
+    const QPointer<SpriteAnim> animation = bank.createAnimation();
+    animation->setSize(QSize(4, 1));
+    for (int i = 0; i < 4; ++i) {
+        AnimationFrame::Cell cell;
+        cell.index = i;
+        animation->frame(0)->setCell(0, i, cell);
+    }
     const auto numbers = [&] {
         QList<int> result;
         for (const quint32 key : keys)
             result << bank.numberOf(key);
         return result;
     };
+    const auto shown = [&] {
+        QList<int> result;
+        const QList<AnimationFrame::Cell>& cells = std::as_const(*animation->frame(0)).cells().at(0);
+        for (int i = 0; i < 4; ++i) {
+            if (cells.at(i).key != keys.at(i))
+                return QList<int>();
+            result << cells.at(i).index;
+        }
+        return result;
+    };
     QCOMPARE(numbers(), QList<int>({ 0, 1, 2, 3 }));
+    QCOMPARE(shown(), numbers());
 
     emit bank.spriteMoved(0, 3);
     QCOMPARE(numbers(), QList<int>({ 3, 0, 1, 2 }));
+    QCOMPARE(shown(), numbers());
     const QImage sheet = bank.sheet();
     const QList<quint32> moved = bank.numbering().keys();
 
     bank.deleteSprite(0);
     QCOMPARE(numbers(), QList<int>({ 2, -1, 0, 1 }));
+    QCOMPARE(shown(), QList<int>({ 2, 0, 0, 1 }));
     QVERIFY(bank.isHidden(keys.at(1)));
     QVERIFY(!bank.isHidden(keys.at(0)));
 
@@ -989,8 +1014,27 @@ void TestSpriteBank::numberOfFollowsTheKeys()
 
     bank.restoreSprites(sheet, moved);
     QCOMPARE(numbers(), QList<int>({ 3, 0, 1, 2 }));
+    QCOMPARE(shown(), numbers());
     QVERIFY(!bank.isHidden(keys.at(1)));
     QVERIFY(bank.hiddenSprite(keys.at(1)).isNull());
+}
+
+// The project reader writes the animations before it sets the sheet: their
+// cells name the sheet's sprites by key once it is set, and follow them.
+void TestSpriteBank::sheetSetAfterTheAnimationsKeysTheirCells()
+{
+    SpriteBank bank(Quorvane::EightBit, nullptr);
+    const QPointer<SpriteAnim> animation = bank.createAnimation();
+    AnimationFrame::Cell cell;
+    cell.index = 2;
+    animation->frame(0)->writeCell(0, 0, cell);
+    QImage sheet(SpriteBank::SpriteSize, 3 * SpriteBank::SpriteSize, QImage::Format_Indexed8);
+    sheet.fill(0);
+    bank.setSheet(sheet);
+    QCOMPARE(animation->frame(0)->cell(0, 0).key, bank.keyAt(2));
+
+    bank.deleteSprite(0);
+    QCOMPARE(animation->frame(0)->cell(0, 0).index, 1);
 }
 
 QTEST_MAIN(TestSpriteBank)

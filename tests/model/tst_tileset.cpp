@@ -376,25 +376,24 @@ private slots:
     // Only moveTile's structureAboutToChange tells a listener that the edit
     // is a move; its later signals, the other edits and the time between
     // edits do not.
-    void movingOrRemovingOnlyWhileAnnounced_data()
+    void movingOnlyWhileAnnounced_data()
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QStringList>("seen");
         QTest::newRow("move") << "move" << QStringList({ "about moving", "moved", "structure" });
         QTest::newRow("copy") << "copy" << QStringList({ "about", "changed", "structure" });
         QTest::newRow("insert") << "insert" << QStringList({ "about", "inserted", "structure" });
-        QTest::newRow("delete") << "delete" << QStringList({ "about removing", "deleted", "structure" });
+        QTest::newRow("delete") << "delete" << QStringList({ "about", "deleted", "structure" });
     }
 
-    void movingOrRemovingOnlyWhileAnnounced()
+    void movingOnlyWhileAnnounced()
     {
         QFETCH(QString, edit);
         QFETCH(QStringList, seen);
         TileSet tiles(6, nullptr);
         QStringList log;
         const auto note = [&](const char* name) {
-            log << QString::fromLatin1(name) + (tiles.moving() ? " moving" : "")
-                    + (tiles.removing() ? " removing" : "");
+            log << QString::fromLatin1(name) + (tiles.moving() ? " moving" : "");
         };
         QObject::connect(&tiles, &TileSet::structureAboutToChange, [&] { note("about"); });
         QObject::connect(&tiles, &TileSet::tileMoved, [&] { note("moved"); });
@@ -402,7 +401,7 @@ private slots:
         QObject::connect(&tiles, &TileSet::tileInserted, [&] { note("inserted"); });
         QObject::connect(&tiles, &TileSet::tileDeleted, [&] { note("deleted"); });
         QObject::connect(&tiles, &TileSet::structureChanged, [&] { note("structure"); });
-        QVERIFY(!tiles.moving() && !tiles.removing());
+        QVERIFY(!tiles.moving());
         if (edit == "move")
             tiles.moveTile(1, 4);
         else if (edit == "copy")
@@ -412,7 +411,7 @@ private slots:
         else
             tiles.deleteTile(1);
         QCOMPARE(log, seen);
-        QVERIFY(!tiles.moving() && !tiles.removing());
+        QVERIFY(!tiles.moving());
     }
 
     void copyTile()

@@ -469,6 +469,20 @@ void TestProjectFile::roundTripKeepsTheModel()
         QCOMPARE(copy->tileSetId(), map->tileSetId());
     }
 
+    // Frame cells name their tiles and sprites by the loaded project's keys
+    // too: compared by number.
+    const auto numberedCells = [](AnimationFrame::Cells cells) {
+        for (QList<AnimationFrame::Cell>& row : cells)
+            for (AnimationFrame::Cell& cell : row)
+                cell.key = 0;
+        return cells;
+    };
+    const auto numberedBlock = [&](const TileAnimation* block) {
+        TileAnimation::State state = block->tileState();
+        for (AnimationFrame::State& frame : state.frames)
+            frame.cells = numberedCells(frame.cells);
+        return state;
+    };
     for (const QPointer<MapObjects>& blockList : original->blockLists()) {
         const QPointer<MapObjects> copy = loaded->blocks(blockList->id());
         QVERIFY(copy);
@@ -477,7 +491,7 @@ void TestProjectFile::roundTripKeepsTheModel()
             TileAnimation* other = copy->animation(block->id());
             QVERIFY(other);
             // Blocks keep their frame ids.
-            QVERIFY(other->tileState() == block->tileState());
+            QVERIFY(numberedBlock(other) == numberedBlock(block));
             QCOMPARE(other->tileSet(), copy->tileSet());
         }
     }
@@ -503,7 +517,7 @@ void TestProjectFile::roundTripKeepsTheModel()
             for (int f = 0; f < animation->frameCount(); ++f) {
                 // Sprite animation frames get new ids on every load.
                 QVERIFY(other->frame(f)->id() != animation->frame(f)->id());
-                QVERIFY(other->frame(f)->cells() == animation->frame(f)->cells());
+                QVERIFY(numberedCells(other->frame(f)->cells()) == numberedCells(animation->frame(f)->cells()));
             }
         }
     }

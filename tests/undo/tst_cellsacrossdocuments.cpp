@@ -23,11 +23,11 @@ private slots:
     void placementUndoneTakesCellsShowingItsFrameThroughAStandIn();
     void undoingEveryMapStepGivesBackTheCellsUnderABlock();
     void tileMovedSinceStaysWhereItWasMoved();
-    void deleteUndoGivesBackACellItsRedoCouldNotReach_data();
-    void deleteUndoGivesBackACellItsRedoCouldNotReach();
+    void blockCellKeepsWhatWasDrawnThroughDeletes_data();
+    void blockCellKeepsWhatWasDrawnThroughDeletes();
     void deleteRedoKeepsTheStandInItsLastRedoGave();
-    void deleteRedoTakesBackWhatItsUndoGaveACell();
-    void deleteRedoTakesBackATileGoneSinceItsUndo();
+    void deletesOfTwoDocumentsLeaveTheDrawnCell();
+    void deleteRedoOfATileGoneSinceChangesNoCell();
 };
 
 namespace {
@@ -42,7 +42,9 @@ struct CellAt
     QList<quint32> keys = f.tiles->numbering().keys();
 
     void draw(int tile) const { Fixture::setCell(f.block1, f.tiles->numberOf(keys.at(tile))); }
-    // The key the cell shows.
+    // The key the cell names, and the one it shows (the stand-in's while
+    // the tile it names is deleted).
+    quint32 named() const { return f.block1->frame(0)->cell(0, 0).key; }
     quint32 shown() const { return f.tiles->numbering().keys().value(f.block1->frame(0)->cell(0, 0).index); }
 };
 
@@ -246,23 +248,23 @@ void TestCellsAcrossDocuments::tileMovedSinceStaysWhereItWasMoved()
     QCOMPARE(keys().indexOf(moved), 1);
 }
 
-void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach_data()
+void TestCellsAcrossDocuments::blockCellKeepsWhatWasDrawnThroughDeletes_data()
 {
     QTest::addColumn<int>("beforeRedo");
     QTest::addColumn<int>("afterRedo");
     QTest::addColumn<int>("shown");
 
-    // Tile numbers, -1 for none; the delete gives the cell tile 0.
-    QTest::newRow("showing again what the delete left") << 7 << 0 << 5;
-    QTest::newRow("still as the redo found and left it") << 0 << -1 << 0;
-    QTest::newRow("changed since the delete") << 7 << -1 << 7;
+    // Tile numbers, -1 for none.
+    QTest::newRow("drawn as the delete's stand-in") << 7 << 0 << 0;
+    QTest::newRow("drawn before the redo only") << 0 << -1 << 0;
+    QTest::newRow("drawn on another tile") << 7 << -1 << 7;
 }
 
-// A block frame cell the delete gave another tile when made, that its redo
-// could not reach (drawn on then), is the delete's own again once it shows
-// what the delete left there: its undo gives the tile back, unless the cell
-// is still as the redo left it, where the undo has nothing to take back.
-void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
+// A block frame cell names its tile by key: a delete of the tile and its
+// undo and redo show the stand-in and the tile again, and never write the
+// cell, so a cell drawn on meanwhile names what was drawn, whatever the
+// tile set's steps do after.
+void TestCellsAcrossDocuments::blockCellKeepsWhatWasDrawnThroughDeletes()
 {
     QFETCH(int, beforeRedo);
     QFETCH(int, afterRedo);
@@ -272,14 +274,20 @@ void TestCellsAcrossDocuments::deleteUndoGivesBackACellItsRedoCouldNotReach()
     const CellAt cell { f };
     cell.draw(5);
     f.tiles->deleteTile(5);
+    QCOMPARE(cell.named(), cell.keys.at(5));
+    QCOMPARE(cell.shown(), cell.keys.at(0));
     QUndoStack* tileStack = f.stack(TileSetOwner);
     tileStack->undo();
+    QCOMPARE(cell.shown(), cell.keys.at(5));
     cell.draw(beforeRedo);
     tileStack->redo();
     if (afterRedo >= 0)
         cell.draw(afterRedo);
     tileStack->undo();
+    QCOMPARE(cell.named(), cell.keys.at(shown));
     QCOMPARE(cell.shown(), cell.keys.at(shown));
+    tileStack->redo();
+    QCOMPARE(cell.named(), cell.keys.at(shown));
 }
 
 // A delete's redo made while the first tile of its own order was gone gives
@@ -322,11 +330,10 @@ void TestCellsAcrossDocuments::deleteRedoKeepsTheStandInItsLastRedoGave()
     QCOMPARE(shown(), keys.at(0));
 }
 
-// A delete's undo that gives a cell its tile back, the tile already back
-// through another document's step, leaves the tile in the set; its redo
-// then finds the tile there to stay, and still takes back what the undo
-// gave the cell: an Undo+Redo pair changes nothing.
-void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell()
+// Two documents' deletes of one tile, undone and redone in any order, leave
+// a block cell drawn on meanwhile naming what was drawn: an Undo+Redo pair
+// changes nothing.
+void TestCellsAcrossDocuments::deletesOfTwoDocumentsLeaveTheDrawnCell()
 {
     Fixture f;
     // The deletes' steps go on the stacks of the documents in front, as in
@@ -345,23 +352,22 @@ void TestCellsAcrossDocuments::deleteRedoTakesBackWhatItsUndoGaveACell()
     f.tiles->deleteTile(5);
     QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
     tileStack->redo();
-    // Showing the delete's stand-in again when the other delete is undone.
     cell.draw(0);
     mapStack->undo();
     tileStack->undo();
-    QCOMPARE(cell.shown(), cell.keys.at(5));
+    QCOMPARE(cell.named(), cell.keys.at(0));
+    QCOMPARE(cell.shown(), cell.keys.at(0));
 
     tileStack->redo();
     QCOMPARE(cell.shown(), cell.keys.at(0));
     tileStack->undo();
-    QCOMPARE(cell.shown(), cell.keys.at(5));
+    QCOMPARE(cell.shown(), cell.keys.at(0));
 }
 
-// A cell a delete's undo gave its tile back, that tile deleted again since
-// by another document's step, reads as given back through that delete's
-// stand-in: the redo gives it its own stand-in again, and the undo after it
-// the other delete's.
-void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo()
+// A block cell of a tile deleted again by another document's step after
+// the first delete was undone shows that delete's stand-in; the first
+// delete's redo, finding the tile gone, and its undo change nothing.
+void TestCellsAcrossDocuments::deleteRedoOfATileGoneSinceChangesNoCell()
 {
     Fixture f;
     QUuid front = f.tiles->id();
@@ -380,7 +386,8 @@ void TestCellsAcrossDocuments::deleteRedoTakesBackATileGoneSinceItsUndo()
     QCOMPARE(cell.shown(), cell.keys.at(3));
 
     tileStack->redo();
-    QCOMPARE(cell.shown(), cell.keys.at(1));
+    QCOMPARE(cell.named(), cell.keys.at(0));
+    QCOMPARE(cell.shown(), cell.keys.at(3));
     tileStack->undo();
     QCOMPARE(cell.shown(), cell.keys.at(3));
 }

@@ -314,14 +314,17 @@ void TestEditRecorder::deletedBlockLeavesRecording()
 
 void TestEditRecorder::structureEditRefreshesBaselines()
 {
-    // Deleting sprite 1 renumbers the animation's cell 3 to 2 in place; the
-    // next animation edit carries only its own change.
+    // Deleting sprite 1 shows the animation's cell of sprite 3 as number 2,
+    // naming the same sprite; the next animation edit carries only its own
+    // change.
     Fixture f;
     f.editCell(f.animation, 3);
     QUndoStack* stack = f.stack(BankOwner);
     QCOMPARE(stack->count(), 1);
+    const quint32 key = f.animation->frame(0)->cell(0, 0).key;
     f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
     QCOMPARE(f.animation->frame(0)->cell(0, 0).index, 2);
+    QCOMPARE(f.animation->frame(0)->cell(0, 0).key, key);
     UndoTest::FakeClock::advance(1000);
     f.animation->setDelay(6);
     QCOMPARE(UndoTest::texts(stack),
@@ -329,7 +332,8 @@ void TestEditRecorder::structureEditRefreshesBaselines()
                             QStringLiteral("Edit Frames") }));
     const auto* command = dynamic_cast<const SnapshotCommand<Animation::State>*>(stack->command(2));
     QVERIFY(command);
-    QCOMPARE(command->before().frames.at(0).cells.at(0).at(0).index, 2);
+    QCOMPARE(command->before().frames.at(0).cells.at(0).at(0).key, key);
+    QVERIFY(command->before().frames == command->after().frames);
     QCOMPARE(command->before().delay, 0);
     QCOMPARE(command->after().delay, 6);
 }

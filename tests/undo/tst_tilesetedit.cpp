@@ -174,9 +174,27 @@ void TestTileSetEdit::roundTrip()
     const UndoTest::World before = f.world();
     QSignalSpy tileSetRestored(f.tiles.data(), &TileSet::restored);
     QSignalSpy mapRestored(f.map.data(), &Map::restored);
-    // The map's cells name the same tiles, by key, through the edit, its
-    // undo and its redo; the deleted tile's cell shows its stand-in, tile 0.
+    // The map's and the block's cells name the same tiles, by key, through
+    // the edit, its undo and its redo; the deleted tile's cell shows its
+    // stand-in, tile 0.
     const Map::State mapBefore = f.map->state();
+    const TileAnimation::State blockBefore = f.block->tileState();
+    const auto sameBlockKeys = [&] {
+        const TileAnimation::State now = f.block->tileState();
+        if (now.frames.size() != blockBefore.frames.size())
+            return false;
+        for (qsizetype i = 0; i < now.frames.size(); ++i) {
+            const AnimationFrame::Cells& was = blockBefore.frames.at(i).cells;
+            const AnimationFrame::Cells& is = now.frames.at(i).cells;
+            for (qsizetype y = 0; y < is.size(); ++y) {
+                for (qsizetype x = 0; x < is.at(y).size(); ++x) {
+                    if (is.at(y).at(x).key == 0 || is.at(y).at(x).key != was.at(y).at(x).key)
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
     const QPoint ofTile3(3, 0);
     const auto numberAt = [&] { return f.map->tileMap()->tiles().at(ofTile3.y()).at(ofTile3.x()).index; };
     QCOMPARE(numberAt(), 3);
@@ -202,6 +220,7 @@ void TestTileSetEdit::roundTrip()
     QCOMPARE(mapRestored.count(), 0);
 
     QVERIFY(f.map->state() == mapBefore);
+    QVERIFY(sameBlockKeys());
     const int shownAfter = numberAt();
     QCOMPARE(shownAfter, row == QStringLiteral("delete 3") ? 0 : f.tiles->numberOf(mapBefore.tiles[0][3].key));
 
@@ -212,12 +231,14 @@ void TestTileSetEdit::roundTrip()
     QCOMPARE(tileSetRestored.count(), 1);
     QCOMPARE(mapRestored.count(), 0);
     QVERIFY(f.map->state() == mapBefore);
+    QVERIFY(sameBlockKeys());
     QCOMPARE(numberAt(), 3);
     f.stack()->redo();
     QVERIFY(f.world() == after);
     QCOMPARE(tileSetRestored.count(), 2);
     QCOMPARE(mapRestored.count(), 0);
     QVERIFY(f.map->state() == mapBefore);
+    QVERIFY(sameBlockKeys());
     QCOMPARE(numberAt(), shownAfter);
 
     // Applying emitted block signals, yet nothing else was recorded.
@@ -315,6 +336,7 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     const auto* edit = dynamic_cast<const SnapshotCommand<TileAnimation::State>*>(blockStack->command(0));
     QVERIFY(edit);
     QCOMPARE(edit->before().frames.at(0).cells.at(0).at(0).index, 3);
+    QCOMPARE(edit->before().frames.at(0).cells.at(0).at(0).key, frame->cell(0, 0).key);
 
     // Undoing the move renumbers the cells back; the type and the delay set
     // since belong to the block's own steps and stay.
@@ -637,11 +659,10 @@ void TestTileSetEdit::editWithoutMapsOrBlocks()
     const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(1));
     QVERIFY(command);
     // In keys: the three tiles before, the two left, the one deleted kept
-    // for the undo; no map or block cell showed it.
+    // for the undo.
     QCOMPARE(command->before().order.size(), 3);
     QCOMPARE(command->after().order.size(), 2);
     QCOMPARE(command->after().applied->removed.size(), 1);
-    QVERIFY(command->after().applied->forced.isEmpty());
     stack->undo();
     stack->undo();
     QVERIFY(UndoTest::capture(f.project.get(), spare) == before);
@@ -681,6 +702,8 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     QCoreApplication::processEvents();
 
     const UndoTest::World before = UndoTest::capture(f.project.get(), tiles);
+    const AnimationFrame::Cells blockCells = block->frame(0)->cells();
+    const quint32 deleted = tiles->tile(4)->key();
     const QString row = QString::fromLatin1(QTest::currentDataTag());
     if (row == QStringLiteral("move 5 to 2"))
         tiles->moveTile(5, 2);
@@ -691,8 +714,11 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     else
         tiles->deleteTile(4);
     const UndoTest::World after = UndoTest::capture(f.project.get(), tiles);
-    // The map's cells name their tiles by key: the step writes none.
+    // Map and block cells name their tiles by key: the step writes none.
     QVERIFY(before.maps == after.maps);
+    const AnimationFrame::Cells& cellsNow = std::as_const(*block->frame(0)).cells();
+    for (int x = 0; x < 3; ++x)
+        QCOMPARE(cellsNow.at(0).at(x).key, blockCells.at(0).at(x).key);
     QUndoStack* stack = f.provider.stacks().value(tiles->id());
     QCOMPARE(UndoTest::texts(stack), QStringList { text });
     if (text == QStringLiteral("Move Tile")) {
@@ -700,9 +726,12 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     } else {
         const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(0));
         QVERIFY(command);
-        // The cell that showed the deleted tile 4 in the block made after the
-        // recorder; the map's two name it by key and are not written.
-        QCOMPARE(command->after().applied->forced.size(), text == QStringLiteral("Delete Tile") ? 1 : 0);
+        // The block's cell of the deleted tile 4 shows the first tile while
+        // it is deleted.
+        if (text == QStringLiteral("Delete Tile")) {
+            QCOMPARE(cellsNow.at(0).at(1).key, deleted);
+            QCOMPARE(cellsNow.at(0).at(1).index, 0);
+        }
     }
 
     stack->undo();

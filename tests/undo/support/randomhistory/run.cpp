@@ -130,41 +130,7 @@ View Run::captureNow()
                 _everPlaced.insert(placement.block);
         }
     }
-    noteSuccessors(_now.tileKeys, view.tileKeys);
-    noteSuccessors(_now.spriteKeys, view.spriteKeys);
     return view;
-}
-
-void Run::noteSuccessors(const QList<quint32>& was, const QList<quint32>& now)
-{
-    if (now.isEmpty())
-        return;
-    // An undo or redo of a tile set step gives them the step's own first
-    // tile, or the one that took its place, as the step did.
-    quint32 given = _givenFirst;
-    for (int step = 0; step <= _successors.size() && !now.contains(given) && !was.contains(given); ++step)
-        given = _successors.value(given, given);
-    if (!now.contains(given))
-        given = now.first();
-    for (const quint32 key : was) {
-        if (!now.contains(key))
-            _successors.insert(key, given);
-    }
-}
-
-QString Run::resolved(const QString& value, const View& view) const
-{
-    static const QRegularExpression keyed(QStringLiteral("key (\\d+)"));
-    const QRegularExpressionMatch match = keyed.match(value);
-    if (!match.hasMatch())
-        return value;
-    quint32 key = match.captured(1).toUInt();
-    for (int step = 0; step <= _successors.size() && !view.tileKeys.contains(key)
-         && !view.spriteKeys.contains(key) && _successors.contains(key);
-         ++step)
-        key = _successors.value(key);
-    QString result = value;
-    return result.replace(match.capturedStart(1), match.capturedLength(1), QString::number(key));
 }
 
 bool Run::fail(const QString& category, const QString& message)
@@ -219,7 +185,6 @@ bool Run::reopen()
     _pixelsBy.clear();
     _coloursBy.clear();
     _now = captureNow();
-    _successors.clear();
     if (!checkRange(_now, QStringLiteral("the project opened again")))
         return false;
     const QStringList differences = pictureDifferences(before, _now, _nameOf, true);

@@ -55,13 +55,6 @@ public:
 
 private:
     View captureNow();
-    // The places of a tile or sprite that leaves its set show the first one
-    // left: a step that finds or puts back the one gone finds or puts back
-    // that one.
-    void noteSuccessors(const QList<quint32>& was, const QList<quint32>& now);
-    // A cell value as it reads in the view: a key gone from it as the key
-    // that succeeded it, where one is still there.
-    QString resolved(const QString& value, const View& view) const;
     bool fail(const QString& category, const QString& message);
     void recordOp(const Op& op) { _made.append(op); }
     bool checkRange(const View& view, const QString& when);
@@ -168,11 +161,6 @@ private:
     PictureIds _pictures;
     Documents _documents;
     View _now;
-    // Keys gone from their set, and the key their places were given then.
-    QHash<quint32, quint32> _successors;
-    // While a tile set step is undone or redone: the first tile of the order
-    // it puts back.
-    quint32 _givenFirst = 0;
     View _first;
     // The cells copied last (the clipboard), as they were then.
     struct Copied

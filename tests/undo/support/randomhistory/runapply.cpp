@@ -168,17 +168,11 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     const QString what = QStringLiteral("%1%2 of %3").arg(pair, undo ? "Undo" : "Redo", step.label);
 
     const View before = _now;
-    _givenFirst = 0;
-    for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
-        if (it.key().kind == TileOrder)
-            _givenFirst = (undo ? it.value().first : it.value().second).section(' ', 0, 0).toUInt();
-    }
     if (undo)
         stack->undo();
     else
         stack->redo();
     _now = captureNow();
-    _givenFirst = 0;
     if (!checkRange(_now, what))
         return false;
 
@@ -198,18 +192,14 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
     // Its own places: those still as the step left them get what it found;
     // those changed since are left alone. An order changed since is
     // merged with what the step did to it, however the merge puts it.
-    // Map cells name their tiles by key: what a step wrote there names the
-    // same tile whatever the tile set did since.
+    // Cells name their tiles and sprites by key: what a step wrote there
+    // names the same tile or sprite whatever its set did since.
     for (auto it = step.places.cbegin(); it != step.places.cend(); ++it) {
         const Place& place = it.key();
         if (firstChanged && !firstChanged->contains(place))
             continue;
-        QString left = undo ? it.value().second : it.value().first;
+        const QString left = undo ? it.value().second : it.value().first;
         QString wanted = undo ? it.value().first : it.value().second;
-        if (place.kind == FrameCell) {
-            left = resolved(left, before);
-            wanted = resolved(wanted, _now);
-        }
         // The second of a pair takes back what the first changed: a cell
         // a resize took away comes back as it was, not as the step found
         // it when it was made.
@@ -247,10 +237,10 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             || (place.kind == SpriteImage && step.spriteKeys.contains(place.key)))
             continue;
         // What names a tile or sprite deleted since cannot come back: the
-        // place is left alone, as one changed since. Map cells and placed
-        // sprites name their tiles and sprites by key: the map's step puts
-        // them back, showing the stand-in or hidden while theirs is deleted.
-        if (was == left && place.kind != PlacedSprite && place.kind != MapCell
+        // place is left alone, as one changed since. Cells and placed
+        // sprites name their tiles and sprites by key: their step puts them
+        // back, showing the stand-in or hidden while theirs is deleted.
+        if (was == left && place.kind != PlacedSprite && place.kind != MapCell && place.kind != FrameCell
             && (namesGone(wanted, _now) || namesGone(place.item, _now, &step))) {
             _conflicted = true;
             if (is != was && !was.isEmpty() && !showsPlacedFrame(place, is))

@@ -181,27 +181,19 @@ QString Run::mapFromStart(const QUuid& id, bool allUndone) const
                         return QStringLiteral("%1 shows %2 instead of being hidden").arg(where, cellText(q));
                     continue;
                 }
-                // Anything may stand in for a tile deleted now.
-                if (!keyLive(p.key))
-                    continue;
-                if (!q.visible || q.key != p.key || q.offset != p.offset || q.turns != p.turns)
+                // Cells name their tiles by key: one of a tile deleted now
+                // names it still, and shows its stand-in.
+                if (!q.visible || q.key != p.key || q.inRange != p.inRange
+                    || (!p.inRange && q.number != p.number) || q.offset != p.offset || q.turns != p.turns)
                     return QStringLiteral("%1 names %2 instead of %3").arg(where, cellText(q), cellText(p));
             }
         }
     }
-    // Placed sprites: those naming a sprite or animation there now are
-    // all back; those of one deleted now may be gone, or stand in.
+    // Placed sprites name their sprite by key, or their animation: all are
+    // back, those of one deleted now too (hidden, or showing nothing).
     QHash<QString, int> wanted;
-    QHash<QString, int> standIns;
-    for (const PlacedView& placed : was.sprites) {
-        const bool live = placed.sprite.animation.isNull()
-            ? keyLive(placed.shown.key)
-            : _now.animations.contains(placed.sprite.animation);
-        if (live)
-            ++wanted[placedNames(placed) + QLatin1Char(' ') + placedWhere(placed)];
-        else
-            ++standIns[placedWhere(placed)];
-    }
+    for (const PlacedView& placed : was.sprites)
+        ++wanted[placedNames(placed) + QLatin1Char(' ') + placedWhere(placed)];
     QHash<QString, int> found;
     for (const PlacedView& placed : is.sprites)
         ++found[placedNames(placed) + QLatin1Char(' ') + placedWhere(placed)];
@@ -213,12 +205,9 @@ QString Run::mapFromStart(const QUuid& id, bool allUndone) const
                 .arg(it.key())
                 .arg(*it);
     }
-    for (const PlacedView& placed : is.sprites) {
-        const QString full = placedNames(placed) + QLatin1Char(' ') + placedWhere(placed);
-        if (wanted.contains(full))
-            continue;
-        if (--standIns[placedWhere(placed)] < 0)
-            return QStringLiteral("%1 holds a placed %2 it did not hold").arg(name, full);
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (!wanted.contains(it.key()))
+            return QStringLiteral("%1 holds a placed %2 it did not hold").arg(name, it.key());
     }
     return {};
 }
@@ -239,9 +228,10 @@ QString Run::framesFromStart(const QHash<QUuid, AnimationView>& first, const QHa
             for (int i = 0; i < x.frames[f].size(); ++i) {
                 const CellView& p = x.frames[f][i];
                 const CellView& q = y.frames[f][i];
-                if (!p.inRange || !keyLive(p.key))
-                    continue;
-                if (q.key != p.key || q.offset != p.offset || q.turns != p.turns) {
+                // Named by key: one of a tile or sprite deleted now names
+                // it still, and shows its stand-in.
+                if (q.key != p.key || q.inRange != p.inRange || (!p.inRange && q.number != p.number)
+                    || q.offset != p.offset || q.turns != p.turns) {
                     const int w = std::max(1, x.frameSizes[f].width());
                     return QStringLiteral("%1 frame %2 cell (%3,%4) names %5 %6 instead of %7")
                         .arg(name)

@@ -49,8 +49,15 @@ AnimationView animationView(const Animation* animation, const QList<quint32>& ke
         for (int r = 0; r < size.height(); ++r) {
             for (int c = 0; c < size.width(); ++c) {
                 const AnimationFrame::Cell& source = rows.at(r).at(c);
+                // The tile or sprite the cell names, by key; its picture is
+                // the one it shows, the stand-in's while it is deleted.
                 CellView cell = shownCell(source.index, keys);
-                cell.picture = cell.inRange ? pictures[source.index] : -1 - source.index;
+                const bool shows = cell.inRange;
+                cell.inRange = shows || source.key != 0;
+                cell.shownKey = cell.key;
+                if (source.key != 0)
+                    cell.key = source.key;
+                cell.picture = shows ? pictures[source.index] : -1 - source.index;
                 cell.offset = source.offset;
                 cell.turns = turnsOf(source.rotate, source.flip, source.mirror);
                 if (!cell.inRange)
