@@ -624,13 +624,18 @@ private slots:
     // tile is back. Numbers no tile had when written stay. Nothing writes a
     // cell for it: no cell changes, none is announced, and only the rows
     // whose numbers change stop sharing with a snapshot taken before.
+    // The same with the tiles' keys far apart, which no array by key spans.
     void cellsFollowTheirTilesByKey_data()
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QList<int>>("before");
         QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<bool>("farKeys");
         const auto row = [](const char* name, const char* edit, QList<int> before, QList<int> after) {
-            QTest::newRow(name) << QString::fromLatin1(edit) << before << after;
+            for (const bool far : { false, true }) {
+                QTest::addRow("%s%s", name, far ? ", keys far apart" : "")
+                    << QString::fromLatin1(edit) << before << after << far;
+            }
         };
         row("insert at 3", "insert 3", { 2, 3, 7 }, { 2, 4, 8 });
         row("delete 3", "delete 3", { 2, 3, 7 }, { 2, 0, 6 });
@@ -649,6 +654,15 @@ private slots:
         QFETCH(QString, edit);
         QFETCH(QList<int>, before);
         QFETCH(QList<int>, after);
+        QFETCH(bool, farKeys);
+        if (farKeys) {
+            QList<quint32> spread;
+            for (int t = 0; t < _tiles->tileCount(); ++t)
+                spread << 1000000000u + quint32(t) * 1000000u;
+            TileKeys::remake(_tiles.get(), spread);
+            for (int t = 0; t < _tiles->tileCount(); ++t)
+                paintTile(t, t);
+        }
         TileMap map(int(before.size()), 2);
         map.setTileSet(_tiles.get());
         for (int i = 0; i < before.size(); ++i) {
@@ -678,12 +692,54 @@ private slots:
             QCOMPARE(shown, snapshot.at(0).at(i)); // naming the same tile
             QCOMPARE(shown.paletteOffset, i + 1);
             QCOMPARE(shown.visible, i % 2 == 0);
+            QCOMPARE(snapshot.at(0).at(i).index, before.at(i)); // the snapshot as taken
         }
         // Tile 12's row: shared while tile 12 keeps its number.
         QCOMPARE(map.tiles().at(1).isSharedWith(snapshot.at(1)), _tiles->numberOf(keys.at(12)) == 12);
         QCOMPARE(map.tiles().at(0).isSharedWith(snapshot.at(0)), before == after);
         QCOMPARE(changed.count(), 0);
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+    }
+
+    // The layers of two tile sets, each held in a snapshot too, read after
+    // one move after another, then in turn: each shows its own set's numbers
+    // of now, and the snapshots keep theirs.
+    void layersOfTwoSetsReadInTurn()
+    {
+        makeTileSet(23);
+        TileSet other(23, nullptr);
+        other.setPalette(_palette.get());
+        TileMap mine(4, 1);
+        TileMap theirs(4, 1);
+        mine.setTileSet(_tiles.get());
+        theirs.setTileSet(&other);
+        const QList<TileData> cells { cell(0), cell(3), cell(9), cell(22) };
+        mine.setTiles({ cells });
+        theirs.setTiles({ cells });
+        const Rows mineHeld = mine.tiles();
+        const Rows theirsHeld = theirs.tiles();
+        const auto numbers = [](const TileMap& map) {
+            QList<int> shown;
+            for (const TileData& data : map.tiles().at(0))
+                shown << data.index;
+            return shown;
+        };
+
+        _tiles->moveTile(0, 22);
+        QCOMPARE(numbers(mine), (QList<int> { 22, 2, 8, 21 }));
+        _tiles->moveTile(2, 9);
+        QCOMPARE(numbers(mine), (QList<int> { 22, 9, 7, 21 }));
+        other.moveTile(22, 0);
+        QCOMPARE(numbers(theirs), (QList<int> { 1, 4, 10, 0 }));
+        _tiles->moveTile(9, 2);
+        QCOMPARE(numbers(mine), (QList<int> { 22, 2, 8, 21 }));
+        QCOMPARE(numbers(theirs), (QList<int> { 1, 4, 10, 0 }));
+        QCOMPARE(mineHeld.at(0), mine.tiles().at(0)); // the same tiles
+        QCOMPARE(theirsHeld.at(0), theirs.tiles().at(0));
+        for (int i = 0; i < cells.size(); ++i) {
+            QCOMPARE(mineHeld.at(0).at(i).index, cells.at(i).index);
+            QCOMPARE(theirsHeld.at(0).at(i).index, cells.at(i).index);
+        }
     }
 
     // Written by number, a cell names the tile of that number; a cell read
