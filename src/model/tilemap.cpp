@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "model/palette.h"
@@ -100,6 +101,169 @@ void widen(uchar* target, const uchar* source, qint64 count, int factor)
     for (qint64 i = 0; i < count; ++i, target += factor)
         std::memset(target, source[i], size_t(factor));
 }
+
+// Each key's number in a numbering (`keys`), in a plain array by key, for
+// a pass that may ask it of every cell of a layer (after a move, of most of
+// them). Empty when the keys' range is much wider than their count (keys
+// are handed out in order, so a set's mostly lie together); a key the
+// numbering holds twice has none.
+struct NumbersByKey
+{
+    QList<quint32> keys;
+    quint32 first = 0;
+    std::vector<qint32> numbers;
+
+    // The number of a key, or a negative one when the array has none.
+    qint32 find(quint32 key) const
+    {
+        // A key below the first wraps round past the end.
+        const quint32 at = key - first;
+        return at < numbers.size() ? numbers[at] : -1;
+    }
+};
+
+// The array of the numbering last asked for: after a move every layer of
+// every map on the set reads the same numbering, one after another, so it
+// is made once for them all. Held with the keys it was made from, which the
+// numbering shares while it lasts. Model objects live in the GUI thread
+// only.
+const NumbersByKey& numbersByKey(const QList<quint32>& keys)
+{
+    static NumbersByKey last;
+    if (last.keys.constData() == keys.constData() && last.keys.size() == keys.size())
+        return last;
+    last.keys = keys;
+    last.first = 0;
+    last.numbers.clear();
+    if (keys.isEmpty())
+        return last;
+    const auto [least, most] = std::minmax_element(keys.cbegin(), keys.cend());
+    const quint64 range = quint64(*most) - *least + 1;
+    if (range > quint64(keys.size()) * 4 + 1024)
+        return last;
+    last.first = *least;
+    last.numbers.assign(size_t(range), -1);
+    for (qsizetype number = 0; number < keys.size(); ++number) {
+        qint32& at = last.numbers[keys.at(number) - last.first];
+        at = at == -1 ? qint32(number) : -2;
+    }
+    return last;
+}
+
+// The number each cell of a layer shows in a numbering, as the tile set
+// gives it (TileSet::shownNumberOf), asked of the set only for a key the
+// array lacks (a deleted tile's, whose stand-in the set knows) that the
+// cell's own number does not hold. A cell without a key keeps its number.
+class KeyNumbers
+{
+public:
+    KeyNumbers(const TileSet& tiles, const QList<quint32>& keys)
+        : _tiles(tiles)
+        , _keys(keys)
+    { }
+
+    // Whether the cell's number is its key's: most cells' are, after any
+    // step but a move of a tile far along the set.
+    bool holds(const TileMap::TileData& cell) const
+    {
+        return cell.key == 0
+            || (quint32(cell.index) < quint32(_keys.size()) && _keys.at(cell.index) == cell.key);
+    }
+
+    // The array, found on the first question.
+    const NumbersByKey& table()
+    {
+        if (!_table)
+            _table = &numbersByKey(_keys);
+        return *_table;
+    }
+
+    qint32 operator()(const TileMap::TileData& cell)
+    {
+        if (cell.key == 0)
+            return cell.index;
+        const qint32 number = table().find(cell.key);
+        if (number >= 0)
+            return number;
+        return holds(cell) ? cell.index : _tiles.shownNumberOf(cell.key);
+    }
+
+private:
+    const TileSet& _tiles;
+    const QList<quint32>& _keys;
+    const NumbersByKey* _table = nullptr;
+};
+
+// Asks for a row's cells, and the count of holders just before them, ahead
+// of their use: each row lies apart from the others, wherever its last copy
+// put it, so the processor's own look-ahead starts again at every row.
+void prefetch(const QList<TileMap::TileData>& row)
+{
+#if defined(__GNUC__)
+    const char* bytes = reinterpret_cast<const char*>(row.constData());
+    const size_t size = size_t(row.size()) * sizeof(TileMap::TileData);
+    // A prefetch never faults, wherever it points.
+    __builtin_prefetch(bytes - 16, 1);
+    for (size_t at = 64; at < size; at += 64)
+        __builtin_prefetch(bytes + at);
+#else
+    Q_UNUSED(row);
+#endif
+}
+
+// A row's cells read with the numbers they show now, for a row held
+// elsewhere too: copied through this, each cell is read and written once.
+// The array is kept by value, so that the copy keeps it in registers.
+class Renumbering
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TileMap::TileData;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TileMap::TileData*;
+    using reference = TileMap::TileData;
+
+    Renumbering() = default;
+    Renumbering(const TileMap::TileData* at, KeyNumbers* numbers)
+        : _at(at)
+        , _first(numbers->table().first)
+        , _size(quint32(numbers->table().numbers.size()))
+        , _byKey(numbers->table().numbers.data())
+        , _numbers(numbers)
+    { }
+
+    TileMap::TileData operator*() const
+    {
+        TileMap::TileData cell = *_at;
+        if (cell.key != 0) {
+            // NumbersByKey::find, then the rest of KeyNumbers.
+            const quint32 at = cell.key - _first;
+            const qint32 number = at < _size ? _byKey[at] : -1;
+            cell.index = number >= 0 ? number : (*_numbers)(cell);
+        }
+        return cell;
+    }
+    Renumbering& operator++()
+    {
+        ++_at;
+        return *this;
+    }
+    Renumbering operator++(int)
+    {
+        Renumbering was = *this;
+        ++_at;
+        return was;
+    }
+    bool operator==(const Renumbering& other) const { return _at == other._at; }
+    bool operator!=(const Renumbering& other) const { return _at != other._at; }
+
+private:
+    const TileMap::TileData* _at = nullptr;
+    quint32 _first = 0;
+    quint32 _size = 0;
+    const qint32* _byKey = nullptr;
+    KeyNumbers* _numbers = nullptr;
+};
 
 } // namespace
 
@@ -217,24 +381,33 @@ void TileMap::refreshNumbers() const
         return;
     _numberedKeys = keys;
     _numbered = true;
-    const quint32* key = keys.constData();
-    const qsizetype count = keys.size();
-    // Most cells still hold their tile's number: one look at the keys.
-    const auto numberNow = [&](const TileData& cell) -> qint32 {
-        if (cell.key == 0 || (cell.index >= 0 && cell.index < count && key[cell.index] == cell.key))
-            return cell.index;
-        return _tiles->shownNumberOf(cell.key);
-    };
-    for (qsizetype y = 0; y < _cells.size(); ++y) {
+    KeyNumbers numberNow(*_tiles, keys);
+    // Two rows ahead: asked for any later, the cells are not there in time.
+    constexpr qsizetype Ahead = 2;
+    const qsizetype height = _cells.size();
+    for (qsizetype y = 0; y < std::min(Ahead, height); ++y)
+        prefetch(std::as_const(_cells).at(y));
+    for (qsizetype y = 0; y < height; ++y) {
+        if (y + Ahead < height)
+            prefetch(std::as_const(_cells).at(y + Ahead));
         const QList<TileData>& row = std::as_const(_cells).at(y);
+        const TileData* cells = row.constData();
+        const qsizetype width = row.size();
         qsizetype x = 0;
-        while (x < row.size() && numberNow(row.at(x)) == row.at(x).index)
+        // Most cells still hold their tile's number: one look at the keys.
+        while (x < width && (numberNow.holds(cells[x]) || numberNow(cells[x]) == cells[x].index))
             ++x;
-        if (x == row.size())
+        if (x == width)
             continue;
-        TileData* cells = _cells[y].data();
-        for (const qsizetype end = row.size(); x < end; ++x)
-            cells[x].index = numberNow(cells[x]);
+        if (!row.isDetached()) {
+            // Held by a step too (after a move, every row): copied with the
+            // numbers now in one go rather than copied, then renumbered.
+            _cells[y] = QList<TileData>(Renumbering(cells, &numberNow), Renumbering(cells + width, &numberNow));
+            continue;
+        }
+        TileData* written = _cells[y].data();
+        for (; x < width; ++x)
+            written[x].index = numberNow(written[x]);
     }
 }
 
