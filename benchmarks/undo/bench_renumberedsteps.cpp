@@ -1,26 +1,36 @@
-// Recorded steps after a renumbering: many map steps on many stacks (one
-// per map, as the shell keeps them), then a tile move made on the tile set's
-// stack, then undos and redos of the maps' steps, which must put back the
-// tiles they recorded under the numbers the tiles have now.
-// Each step keeps the tile set's numbering of its moment (shared by every
-// step of that moment) and is renumbered when it is put back, so the move
-// itself does nothing to the steps.
-// Time floors: for the move, one pass over every cell of the maps on the
-// tile set through the move's permutation, writing only the cells that
-// change, on rows that someone else also holds as the steps hold the maps'
-// rows, so that a changed row is copied once and an unchanged one never.
-// For an undo or redo: the rows of both layers the step changed, the only
-// ones it puts back, written from plain copies of the recorded cells into
-// plain arrays of the map's size through the move's permutation. Goals: each
-// within 3x its floor. The same without a move since is printed beside.
-// Both sides of an undo or redo run on data they have just gone through: the
-// floor's plain copies are made right before it runs, so ours first makes
-// the same apply and its opposite, untimed. The first undo of each map, on
-// what the round of the maps before left in the caches, is what a user
-// meets: it is held to the same goal against the same floor.
-// Memory: the move adds to what the steps hold less than one map's cells
-// (renumbering every step's rows at the move would copy them); the least a
-// renumbering of the steps can keep is nothing, so the goal is that bound.
+// Map steps put back after their tile set was renumbered: many map steps on
+// many stacks (one per map, as the shell keeps them), then a tile move made
+// on the tile set's stack, then the first undo or redo of a map step on each
+// map after it, as a user meets it.
+// Cells name their tiles by key, so the move writes no cell and a step puts
+// back its recorded cells as they are; a layer works out the numbers its
+// cells show lazily, on its first read after the numbering changed.
+// The answer: both layers of the map after the apply, every cell with its
+// key and the number it shows now, as a view or a save reads them. Ours: the
+// undo or redo on the map's stack, then both layers read. Floor: the rows of
+// both layers the step changed written back from plain copies of the
+// recorded cells into plain arrays of the map's size, then one pass over
+// every cell of both layers giving it its key's number now through an array
+// by key. That pass is the least the numbers need: after a move any cell may
+// show another number, and nothing but the cell tells which. The array is
+// the tile set's business, made once for all maps, untimed (ours makes its
+// own once per numbering, in the first apply after the move).
+// Both sides find a map as cold as the round of the maps before left it:
+// the floor's arrays are made from the map before the move, right after ours
+// is read there, and the maps are gone round in turn. Both write into memory
+// the process already has: the floor into its arrays, ours into rows taken
+// from a heap warmed beforehand, as a session's heap is, so that neither
+// pays the kernel for fresh pages (the count of page faults is printed).
+// Ours holds each map's rows with the steps and copies a row whose numbers
+// change; the floor's arrays are its own, as its steps hold their rows apart.
+// Goals: the first undo after a move within 3x of its floor, and the first
+// redo after a move (its step undone before the move) likewise, each the
+// best of its first applies: a repeat on warm caches is not what a user
+// meets. Memory: the move adds to what is held no more than the same move in
+// a project of one 8x8 map on a set of the same tiles (the tile set's own
+// step, the least a move that writes no cell can hold): it copies no map
+// row. What the first reads after it copy is printed beside.
+// Sizes: "SIDE" or "SIDExMAPS" (default 128x16).
 
 #include <QCoreApplication>
 #include <QUndoStack>
@@ -30,6 +40,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 #include "common/benchchild.h"
@@ -46,7 +57,11 @@ constexpr int DefaultMaps = 16;
 constexpr int TileCount = 1024;
 constexpr int LeastSteps = 1000; // in all, spread over the maps' stacks
 constexpr double TimeGoal = 3;
-constexpr int Moves = 6;
+// There and back, twice each way: an undo after a move each way, then a redo.
+constexpr int Moves = 8;
+// The move's own step may hold a little more in the larger project (its
+// stacks, its allocator's rounding), never anything by map.
+constexpr qint64 MoveSlack = 4096;
 
 struct Case
 {
@@ -58,87 +73,91 @@ struct Case
 const Case Cases[] = {
     { "rare tile +1", 700, 701 },
     { "tile 0 to end", 0, TileCount - 1 },
+    { "last tile to 0", TileCount - 1, 0 },
 };
 
+using Cell = TileMap::TileData;
 using Rows = TileMap::Rows;
 
-std::vector<int> movePermutation(int from, int to)
+// Each key's number now, by key: keys are handed out in order, so a plain
+// array holds them.
+class NumberTable
 {
-    std::vector<int> result(TileCount);
-    for (int i = 0; i < TileCount; ++i) {
-        if (i == from)
-            result[size_t(i)] = to;
-        else if (from < to)
-            result[size_t(i)] = i > from && i <= to ? i - 1 : i;
-        else
-            result[size_t(i)] = i >= to && i < from ? i + 1 : i;
+public:
+    explicit NumberTable(const TileSet& tiles)
+        : _tiles(tiles)
+    {
+        const Numbering numbering = tiles.numbering();
+        const QList<quint32>& keys = numbering.keys();
+        const quint32 largest = keys.isEmpty() ? 0 : *std::max_element(keys.cbegin(), keys.cend());
+        _numbers.assign(size_t(largest) + 1, -1);
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            _numbers[keys.at(i)] = qint32(i);
     }
-    return result;
-}
 
-// Rows sharing nothing with the given ones.
-Rows ownCopy(const Rows& rows)
-{
-    Rows copy;
-    copy.reserve(rows.size());
-    for (const QList<TileMap::TileData>& row : rows)
-        copy.append(QList<TileMap::TileData>(row.cbegin(), row.cend()));
-    return copy;
-}
-
-// The floor's pass: every cell looked up once, written from the first
-// changed cell of its row on; a row that someone else holds is copied then,
-// and only then.
-void floorPass(Rows& rows, const std::vector<int>& permutation)
-{
-    const int* table = permutation.data();
-    for (qsizetype y = 0; y < rows.size(); ++y) {
-        const TileMap::TileData* read = std::as_const(rows).at(y).constData();
-        const qsizetype end = rows.at(y).size();
-        qsizetype x = 0;
-        while (x < end && table[read[x].index] == read[x].index)
-            ++x;
-        if (x == end)
-            continue;
-        TileMap::TileData* cells = rows[y].data();
-        for (; x < end; ++x)
-            cells[x].index = table[cells[x].index];
+    // The number a cell shows; a cell named by number alone (key 0) keeps
+    // its own.
+    qint32 operator()(const Cell& cell) const
+    {
+        if (cell.key == 0)
+            return cell.index;
+        if (cell.key < _numbers.size() && _numbers[cell.key] >= 0)
+            return _numbers[cell.key];
+        return _tiles.shownNumberOf(cell.key); // a deleted tile's stand-in: not met here
     }
-}
 
-Rows renumbered(const Rows& rows, const std::vector<int>& permutation)
-{
-    Rows copy = ownCopy(rows);
-    floorPass(copy, permutation);
-    return copy;
-}
+private:
+    const TileSet& _tiles;
+    std::vector<qint32> _numbers;
+};
 
-// A map's two layers as plain arrays of its cells, row after row: what the
-// floor of an undo writes into.
+// A map's two layers as plain arrays of its cells, row after row.
 struct PlainMap
 {
     explicit PlainMap(const Map& map)
-        : width(map.tileMap()->tiles().value(0).size())
+        : width(map.tileMap()->width())
     {
         layers[0] = flat(map.tileMap()->tiles());
         layers[1] = flat(map.objectMap()->tiles());
     }
 
-    static std::vector<TileMap::TileData> flat(const Rows& rows)
+    static std::vector<Cell> flat(const Rows& rows)
     {
-        std::vector<TileMap::TileData> cells;
-        for (const QList<TileMap::TileData>& row : rows)
+        std::vector<Cell> cells;
+        for (const QList<Cell>& row : rows)
             cells.insert(cells.end(), row.cbegin(), row.cend());
         return cells;
     }
 
-    bool holds(const Map& map) const
+    // Every cell's number through the table: the floor's pass.
+    void number(const NumberTable& table)
     {
-        return layers[0] == flat(map.tileMap()->tiles()) && layers[1] == flat(map.objectMap()->tiles());
+        for (std::vector<Cell>& cells : layers) {
+            for (Cell& cell : cells)
+                cell.index = table(cell);
+        }
+    }
+
+    // Whether the map holds the same cells: keys, numbers and every other
+    // field.
+    bool heldBy(const Map& map) const
+    {
+        const auto same = [](const std::vector<Cell>& plain, const Rows& rows) {
+            size_t at = 0;
+            for (const QList<Cell>& row : rows) {
+                for (const Cell& cell : row) {
+                    if (at >= plain.size() || !cell.sameAsWritten(plain[at]) || cell.key != plain[at].key)
+                        return false;
+                    ++at;
+                }
+            }
+            return at == plain.size();
+        };
+        return same(layers[0], map.tileMap()->tiles()) && same(layers[1], map.objectMap()->tiles());
     }
 
     qsizetype width;
-    std::vector<TileMap::TileData> layers[2];
+    std::vector<Cell> layers[2];
 };
 
 // What a step puts back, as plain data: the rows of both layers it changed,
@@ -152,41 +171,27 @@ public:
         note(1, before.objects, after.objects, side.objects);
     }
 
-    // The recorded cells written into the map, each number through the
-    // table when given (the renumbering since the step; numbers past its end
-    // stay), else as it is.
-    void writeBack(PlainMap& map, const std::vector<int>* renumbering) const
+    void writeBack(PlainMap& map) const
     {
-        const int* table = renumbering ? renumbering->data() : nullptr;
-        const unsigned limit = renumbering ? unsigned(renumbering->size()) : 0;
-        for (const Row& row : _rows) {
-            TileMap::TileData* out = map.layers[row.layer].data() + row.y * map.width;
-            const TileMap::TileData* in = row.cells.data();
-            const size_t count = row.cells.size();
-            if (!table) {
-                std::memcpy(static_cast<void*>(out), in, count * sizeof(TileMap::TileData));
-                continue;
-            }
-            for (size_t x = 0; x < count; ++x) {
-                out[x] = in[x];
-                if (unsigned(in[x].index) < limit)
-                    out[x].index = table[in[x].index];
-            }
-        }
+        for (const Row& row : _rows)
+            std::memcpy(static_cast<void*>(map.layers[row.layer].data() + row.y * map.width), row.cells.data(),
+                        row.cells.size() * sizeof(Cell));
     }
+
+    bool isEmpty() const { return _rows.empty(); }
 
 private:
     struct Row
     {
         int layer;
         qsizetype y;
-        std::vector<TileMap::TileData> cells;
+        std::vector<Cell> cells;
     };
 
     void note(int layer, const Rows& before, const Rows& after, const Rows& side)
     {
         for (qsizetype y = 0; y < side.size() && y < before.size() && y < after.size(); ++y) {
-            if (before.at(y) != after.at(y))
+            if (before.at(y).constData() != after.at(y).constData())
                 _rows.push_back({ layer, y, { side.at(y).cbegin(), side.at(y).cend() } });
         }
     }
@@ -194,166 +199,220 @@ private:
     std::vector<Row> _rows;
 };
 
+// Takes at least `bytes` of fresh memory into the process and gives it back
+// to the allocator, which keeps it (main): what is allocated next finds its
+// pages there.
+void warmHeap(qint64 bytes)
+{
+    constexpr size_t Block = 1024 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (qint64 held = 0; held < bytes; held += qint64(Block)) {
+        blocks.emplace_back(new char[Block]);
+        std::memset(blocks.back().get(), 1, Block);
+    }
+}
+
+long pageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 double mib(qint64 bytes)
 {
     return double(bytes) / 1048576.0;
 }
 
+// The first applies of one kind after the moves, and their floors.
 struct Applied
 {
     double best = 1e300;
     double total = 0;
-    // The first apply of each map.
-    double firstBest = 1e300;
-    double firstTotal = 0;
     double floor = 1e300;
     double floorTotal = 0;
     int count = 0;
-    bool same = true;
 };
+
+struct Setup
+{
+    std::unique_ptr<Project> project;
+    QPointer<TileSet> tiles;
+    QList<QPointer<Map>> maps;
+    std::unique_ptr<UndoStackProvider> provider;
+    std::unique_ptr<EditRecorder> recorder;
+};
+
+Setup makeSetup(int side, int mapCount)
+{
+    Setup s;
+    const BenchProject::Scale scale { "one tile set", 1, TileCount, mapCount, side, 0, 0, 0,
+                                      Quorvane::Layer2_256x192, 4 };
+    s.project = std::make_unique<Project>();
+    BenchProject::fillProject(s.project.get(), scale);
+    s.tiles = s.project->tileSets().isEmpty() ? nullptr : *s.project->tileSets().cbegin();
+    for (const QPointer<Map>& map : std::as_const(s.project->maps())) {
+        if (map && s.tiles && map->tileSet() == s.tiles.data())
+            s.maps.append(map);
+    }
+    s.provider = std::make_unique<UndoStackProvider>();
+    s.recorder = std::make_unique<EditRecorder>(s.project.get(), s.provider->recorderProvider());
+    return s;
+}
 
 int runCase(const Case& c, int side, int mapCount)
 {
-    BenchProject::Scale scale { "one tile set",           1, TileCount, mapCount, side, 0, 0, 0,
-                                Quorvane::Layer2_256x192, 4 };
-    auto project = std::make_unique<Project>();
-    BenchProject::fillProject(project.get(), scale);
-    const QPointer<TileSet> tiles = project->tileSets().isEmpty() ? nullptr : *project->tileSets().cbegin();
-    QList<QPointer<Map>> maps;
-    for (const QPointer<Map>& map : std::as_const(project->maps())) {
-        if (map && tiles && map->tileSet() == tiles.data())
-            maps.append(map);
-    }
-    if (!tiles || tiles->tileCount() != TileCount || maps.size() != mapCount) {
+    Setup large = makeSetup(side, mapCount);
+    Setup small = makeSetup(8, 1);
+    const QList<QPointer<Map>>& maps = large.maps;
+    if (!large.tiles || large.tiles->tileCount() != TileCount || maps.size() != mapCount || !small.tiles
+        || small.maps.size() != 1) {
         std::printf("%s: the project has no tile set of %d tiles with %d maps\n", c.name, TileCount,
                     mapCount);
         return 1;
     }
-    UndoStackProvider provider;
-    EditRecorder recorder(project.get(), provider.recorderProvider());
+    QUndoStack* tileStack = large.provider->undoStackFor(large.tiles->id());
+    const auto stackOf = [&](int m) { return large.provider->undoStackFor(maps.at(m)->id()); };
 
     // The steps: a cell painted per step, round the maps, each on its map's
-    // own stack.
-    const int perMap = (LeastSteps + mapCount - 1) / mapCount;
+    // own stack, on one layer and then the other.
     int painted = 0;
     const auto paintRound = [&] {
         for (int m = 0; m < mapCount; ++m) {
             Map* map = maps.at(m);
             const Map::State before = map->state();
-            const QPoint at((painted * 7) % side, painted % side);
-            TileMap::TileData cell = map->tileMap()->tiles().at(at.y()).at(at.x());
+            TileMap* layer = painted % 2 == 0 ? map->tileMap() : map->objectMap();
+            const QPoint at((painted * 7 + m) % side, (painted * 3 + m) % side);
+            Cell cell = layer->tiles().at(at.y()).at(at.x());
             cell.index = (cell.index + 1 + painted) % TileCount;
-            map->tileMap()->setCell(at, cell);
-            provider.undoStackFor(map->id())->push(new MapEditCommand("Paint", map, before, map->state()));
+            cell.key = 0;
+            cell.visible = true;
+            cell = layer->keyed(cell);
+            // Written as an editor writes many cells, with no render: what
+            // is measured renders nothing either.
+            layer->editCells([&](Rows& rows) {
+                rows[at.y()][at.x()] = cell;
+                return true;
+            });
+            stackOf(m)->push(new MapEditCommand("Paint", map, before, map->state()));
         }
         ++painted;
     };
+    const int perMap = (LeastSteps + mapCount - 1) / mapCount;
     for (int step = 0; step < perMap; ++step)
         paintRound();
-    const int steps = perMap * mapCount;
 
-    // The moves, there and back, each after one more round of steps, so that
-    // the steps always hold every row of the live maps; each against the
-    // floor's pass over rows of its own, held twice as well.
-    double moveMs = 1e300;
-    double moveFloorMs = 1e300;
+    const qint64 mapsBytes = qint64(side) * side * 2 * qint64(sizeof(Cell)) * mapCount;
+    Applied undone;
+    Applied redone;
     qint64 moveGrowth = 0;
+    qint64 smallGrowth = 0;
+    qint64 readGrowth = 0;
+    long faults = 0;
     bool same = true;
-    std::vector<int> permutation;
+    bool applied = true;
     for (int move = 0; move < Moves; ++move) {
+        // One more step on every map, recorded before this move.
         paintRound();
-        const int from = move % 2 == 0 ? c.from : c.to;
-        const int to = move % 2 == 0 ? c.to : c.from;
-        permutation = movePermutation(from, to);
-        QList<Rows> floorLive;
-        for (const QPointer<Map>& map : std::as_const(maps))
-            floorLive << ownCopy(map->tileMap()->tiles()) << ownCopy(map->objectMap()->tiles());
-        const QList<Rows> floorHeld = floorLive;
-        QList<Rows> expected;
-        for (const Rows& rows : floorHeld)
-            expected << renumbered(rows, permutation);
-        const qint64 allocatedBefore = BenchTimer::allocatedBytes();
-        const double ms = BenchTimer::onceMs([&] { tiles->moveTile(from, to); });
-        moveGrowth = std::max(moveGrowth, BenchTimer::allocatedBytes() - allocatedBefore);
-        const double floorMs = BenchTimer::onceMs([&] {
-            for (Rows& rows : floorLive)
-                floorPass(rows, permutation);
-        });
-        moveMs = std::min(moveMs, ms);
-        moveFloorMs = std::min(moveFloorMs, floorMs);
-        for (int m = 0; m < mapCount; ++m)
-            same = same && maps.at(m)->tileMap()->tiles() == expected.at(2 * m)
-                && maps.at(m)->objectMap()->tiles() == expected.at(2 * m + 1) && floorLive == expected;
-    }
-    // The moves' own steps are on the tile set's stack, not the maps'.
-
-    // Every map's top step undone and redone, each recorded before the last
-    // move; then, for a reference, the same with a step recorded after it.
-    const auto applyTop = [&](Applied* result, bool renumber) {
-        for (int m = 0; m < mapCount; ++m) {
-            QUndoStack* stack = provider.undoStackFor(maps.at(m)->id());
-            const auto* top = static_cast<const MapEditCommand*>(stack->command(stack->index() - 1));
-            for (const bool undo : { true, false }) {
-                const Map::State& state = undo ? top->before() : top->after();
-                PlainMap floorMap(*maps.at(m));
-                const StepRows floorStep(top->before(), top->after(), state);
-                const auto apply = [&](bool back) {
-                    if (back)
-                        stack->undo();
-                    else
-                        stack->redo();
-                };
-                const double first = BenchTimer::onceMs([&] { apply(undo); });
-                apply(!undo);
-                const double ms = BenchTimer::onceMs([&] { apply(undo); });
-                const double floorMs = BenchTimer::onceMs(
-                    [&] { floorStep.writeBack(floorMap, renumber ? &permutation : nullptr); });
-                Applied& side = result[undo ? 0 : 1];
-                side.best = std::min(side.best, ms);
-                side.total += ms;
-                side.firstBest = std::min(side.firstBest, first);
-                side.firstTotal += first;
-                side.floor = std::min(side.floor, floorMs);
-                side.floorTotal += floorMs;
-                ++side.count;
-                same = same && floorMap.holds(*maps.at(m))
-                    && maps.at(m)->tileMap()->tiles()
-                        == (renumber ? renumbered(state.tiles, permutation) : state.tiles);
-            }
+        const bool back = move % 2 == 1;
+        const bool undo = (move / 2) % 2 == 0;
+        const int from = back ? c.to : c.from;
+        const int to = back ? c.from : c.to;
+        if (!undo) {
+            for (int m = 0; m < mapCount; ++m)
+                stackOf(m)->undo();
         }
-    };
-    Applied after[2];
-    applyTop(after, true);
-    paintRound();
-    Applied plain[2];
-    applyTop(plain, false);
-    const Applied& undone = after[0];
-    const Applied& redone = after[1];
-    const auto mean = [](const Applied(&sides)[2], double Applied::*total) {
-        return (sides[0].*total + sides[1].*total) / (sides[0].count + sides[1].count);
-    };
+        // The floor's data from each map as it is before the move, right
+        // after ours is read there.
+        std::vector<PlainMap> floorMaps;
+        std::vector<StepRows> floorSteps;
+        floorMaps.reserve(size_t(mapCount));
+        floorSteps.reserve(size_t(mapCount));
+        for (int m = 0; m < mapCount; ++m) {
+            QUndoStack* stack = stackOf(m);
+            const auto* step = static_cast<const MapEditCommand*>(stack->command(stack->index() - (undo ? 1 : 0)));
+            floorMaps.emplace_back(*maps.at(m));
+            floorSteps.emplace_back(step->before(), step->after(), undo ? step->before() : step->after());
+            applied = applied && !floorSteps.back().isEmpty();
+        }
+        // Room for every row the applies may copy, with some to spare.
+        warmHeap(mapsBytes + mapsBytes / 4);
+
+        const qint64 beforeMove = BenchTimer::allocatedBytes();
+        large.tiles->moveTile(from, to);
+        moveGrowth = std::max(moveGrowth, BenchTimer::allocatedBytes() - beforeMove);
+        const qint64 beforeSmall = BenchTimer::allocatedBytes();
+        small.tiles->moveTile(from, to);
+        smallGrowth = std::max(smallGrowth, BenchTimer::allocatedBytes() - beforeSmall);
+        applied = applied && tileStack->undoText() == QLatin1String("Move Tile");
+        const NumberTable numbers(*large.tiles);
+
+        Applied& result = undo ? undone : redone;
+        const qint64 beforeApplies = BenchTimer::allocatedBytes();
+        const long faultsBefore = pageFaults();
+        for (int m = 0; m < mapCount; ++m) {
+            Map* map = maps.at(m);
+            QUndoStack* stack = stackOf(m);
+            const int index = stack->index();
+            const auto ours = [&] {
+                if (undo)
+                    stack->undo();
+                else
+                    stack->redo();
+                map->tileMap()->tiles();
+                map->objectMap()->tiles();
+            };
+            PlainMap& plain = floorMaps[size_t(m)];
+            const StepRows& step = floorSteps[size_t(m)];
+            const auto floor = [&] {
+                step.writeBack(plain);
+                plain.number(numbers);
+            };
+            double ms = 0;
+            double floorMs = 0;
+            // Each side goes first on every other map.
+            if (m % 2 == 0) {
+                ms = BenchTimer::onceMs(ours);
+                floorMs = BenchTimer::onceMs(floor);
+            } else {
+                floorMs = BenchTimer::onceMs(floor);
+                ms = BenchTimer::onceMs(ours);
+            }
+            result.best = std::min(result.best, ms);
+            result.total += ms;
+            result.floor = std::min(result.floor, floorMs);
+            result.floorTotal += floorMs;
+            ++result.count;
+            applied = applied && stack->index() == index + (undo ? -1 : 1);
+        }
+        faults += pageFaults() - faultsBefore;
+        readGrowth = std::max(readGrowth, BenchTimer::allocatedBytes() - beforeApplies);
+        for (int m = 0; m < mapCount; ++m)
+            same = same && floorMaps[size_t(m)].heldBy(*maps.at(m));
+    }
 
     std::printf("%s, %d maps of %dx%d on one tile set, %d steps on %d stacks: moveTile(%d, %d) and back, "
-                "%d moves\n",
-                c.name, mapCount, side, side, steps, mapCount, c.from, c.to, Moves);
-    BenchTimer::reportGoal("  a move, with the steps (best)", moveMs, moveFloorMs, TimeGoal);
-    BenchTimer::reportGoal("  undo of a step after it (best)", undone.best, undone.floor, TimeGoal);
-    BenchTimer::reportGoal("  redo of a step after it (best)", redone.best, redone.floor, TimeGoal);
-    BenchTimer::reportGoal("  the same undo, the first of its map (best)", undone.firstBest, undone.floor,
-                           TimeGoal);
-    std::printf(
-        "  undo and redo of a step (mean) %.4f ms, floor %.4f ms; the first of each map %.4f ms; with "
-        "nothing renumbered since %.4f ms, floor %.4f ms\n",
-        mean(after, &Applied::total), mean(after, &Applied::floorTotal), mean(after, &Applied::firstTotal),
-        mean(plain, &Applied::total), mean(plain, &Applied::floorTotal));
-    const qint64 mapBytes = qint64(side) * side * 2 * qint64(sizeof(TileMap::TileData));
-    std::printf(
-        "  goal: the move adds less than one map's cells to what is held (%.3f MiB; one map %.2f MiB; "
-        "floor 0, the steps renumbered as they are put back): %s\n",
-        mib(std::max<qint64>(moveGrowth, 0)), mib(mapBytes), moveGrowth < mapBytes ? "met" : "NOT met");
-    BenchTimer::noteGoal(moveGrowth < mapBytes);
+                "%d moves; the first apply on each map after a move\n",
+                c.name, mapCount, side, side, perMap * mapCount, mapCount, c.from, c.to, Moves);
+    BenchTimer::reportGoal("  undo (best)", undone.best, undone.floor, TimeGoal);
+    BenchTimer::reportGoal("  redo (best)", redone.best, redone.floor, TimeGoal);
+    std::printf("  mean: undo %.4f ms, floor %.4f ms; redo %.4f ms, floor %.4f ms; page faults in them all %ld\n",
+                undone.total / undone.count, undone.floorTotal / undone.count, redone.total / redone.count,
+                redone.floorTotal / redone.count, faults);
+    const bool moveHoldsNothing = moveGrowth <= smallGrowth + MoveSlack;
+    std::printf("  goal: the move copies no map row, adding to what is held no more than in a project of one "
+                "8x8 map (%.4f MiB against %.4f MiB, slack %.4f MiB): %s\n",
+                mib(moveGrowth), mib(smallGrowth), mib(MoveSlack), moveHoldsNothing ? "met" : "NOT met");
+    BenchTimer::noteGoal(moveHoldsNothing);
+    std::printf("  the first applies after a move add %.3f MiB, the rows whose numbers changed copied from the "
+                "steps' (%d maps' cells: %.3f MiB)\n",
+                mib(std::max<qint64>(readGrowth, 0)), mapCount, mib(mapsBytes));
+    if (!applied) {
+        std::printf("  a step or the move was not recorded or not applied\n");
+        return 1;
+    }
     if (!same) {
-        std::printf("  MISMATCH: the moved or restored cells differ from the floor's\n");
+        std::printf("  MISMATCH: the cells put back differ from the floor's\n");
         return 1;
     }
     return BenchTimer::goalsStatus();
@@ -365,12 +424,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // Freed memory stays with the process (up to the largest block glibc
-    // allows), as the floors' memory does: our side does not pay for fresh
+    // allows), as the floor's memory does: our side does not pay for fresh
     // pages by the chance of which block the allocator gave back last.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    // Each argument "SIDE" or "SIDExMAPS": the map side in cells and the
-    // number of maps.
     const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(DefaultSide, DefaultMaps) },
                                                  "[SIDE[xMAPS] ...]", DefaultMaps);
     int status = 0;
