@@ -174,8 +174,8 @@ public:
     void writeBack(PlainMap& map) const
     {
         for (const Row& row : _rows)
-            std::memcpy(static_cast<void*>(map.layers[row.layer].data() + row.y * map.width), row.cells.data(),
-                        row.cells.size() * sizeof(Cell));
+            std::memcpy(static_cast<void*>(map.layers[row.layer].data() + row.y * map.width),
+                        row.cells.data(), row.cells.size() * sizeof(Cell));
     }
 
     bool isEmpty() const { return _rows.empty(); }
@@ -330,7 +330,8 @@ int runCase(const Case& c, int side, int mapCount)
         floorSteps.reserve(size_t(mapCount));
         for (int m = 0; m < mapCount; ++m) {
             QUndoStack* stack = stackOf(m);
-            const auto* step = static_cast<const MapEditCommand*>(stack->command(stack->index() - (undo ? 1 : 0)));
+            const auto* step
+                = static_cast<const MapEditCommand*>(stack->command(stack->index() - (undo ? 1 : 0)));
             floorMaps.emplace_back(*maps.at(m));
             floorSteps.emplace_back(step->before(), step->after(), undo ? step->before() : step->after());
             applied = applied && !floorSteps.back().isEmpty();
@@ -396,9 +397,10 @@ int runCase(const Case& c, int side, int mapCount)
                 c.name, mapCount, side, side, perMap * mapCount, mapCount, c.from, c.to, Moves);
     BenchTimer::reportGoal("  undo (best)", undone.best, undone.floor, TimeGoal);
     BenchTimer::reportGoal("  redo (best)", redone.best, redone.floor, TimeGoal);
-    std::printf("  mean: undo %.4f ms, floor %.4f ms; redo %.4f ms, floor %.4f ms; page faults in them all %ld\n",
-                undone.total / undone.count, undone.floorTotal / undone.count, redone.total / redone.count,
-                redone.floorTotal / redone.count, faults);
+    std::printf(
+        "  mean: undo %.4f ms, floor %.4f ms; redo %.4f ms, floor %.4f ms; page faults in them all %ld\n",
+        undone.total / undone.count, undone.floorTotal / undone.count, redone.total / redone.count,
+        redone.floorTotal / redone.count, faults);
     const bool moveHoldsNothing = moveGrowth <= smallGrowth + MoveSlack;
     std::printf("  goal: the move copies no map row, adding to what is held no more than in a project of one "
                 "8x8 map (%.4f MiB against %.4f MiB, slack %.4f MiB): %s\n",

@@ -402,7 +402,8 @@ void TileMap::refreshNumbers() const
         if (!row.isDetached()) {
             // Held by a step too (after a move, every row): copied with the
             // numbers now in one go rather than copied, then renumbered.
-            _cells[y] = QList<TileData>(Renumbering(cells, &numberNow), Renumbering(cells + width, &numberNow));
+            _cells[y]
+                = QList<TileData>(Renumbering(cells, &numberNow), Renumbering(cells + width, &numberNow));
             continue;
         }
         TileData* written = _cells[y].data();
