@@ -83,6 +83,19 @@ void SpriteBank::followMove(int from, int to)
     numberAnimations(false);
 }
 
+void SpriteBank::setHiddenSprite(quint32 key, const QImage& pixels)
+{
+    const auto found = _hidden.find(key);
+    if (found == _hidden.end())
+        return;
+    // In the shape sprite() gives, whatever the picture brought.
+    QImage sprite = found.value();
+    const QImage source = pixels.format() == QImage::Format_Indexed8 ? pixels : asIndexed(pixels);
+    for (int y = 0; y < S && y < source.height() && y < sprite.height(); ++y)
+        std::memcpy(sprite.scanLine(y), source.constScanLine(y), size_t(std::min({ S, source.width(), sprite.width() })));
+    found.value() = sprite;
+}
+
 void SpriteBank::setSheet(const QImage& sheet)
 {
     _sheet = sheet;

@@ -117,6 +117,9 @@ public:
     // The pixels of a hidden sprite as they were when it was deleted; null
     // for any other key.
     QImage hiddenSprite(quint32 key) const { return _hidden.value(key); }
+    // Draws a hidden sprite: the steps that drew on it still write it while
+    // it is deleted, and it comes back so. Other keys are left alone.
+    void setHiddenSprite(quint32 key, const QImage& pixels);
     // The undo and redo of structure edits: takes the sheet (in the bank's
     // colours) and the keys of its sprites, one per sprite, and emits
     // countChanged and restored. Animation cells and placed sprites name

@@ -102,54 +102,6 @@ void widen(uchar* target, const uchar* source, qint64 count, int factor)
         std::memset(target, source[i], size_t(factor));
 }
 
-// Each key's number in a numbering (`keys`), in a plain array by key, for
-// a pass that may ask it of every cell of a layer (after a move, of most of
-// them). Empty when the keys' range is much wider than their count (keys
-// are handed out in order, so a set's mostly lie together); a key the
-// numbering holds twice has none.
-struct NumbersByKey
-{
-    QList<quint32> keys;
-    quint32 first = 0;
-    std::vector<qint32> numbers;
-
-    // The number of a key, or a negative one when the array has none.
-    qint32 find(quint32 key) const
-    {
-        // A key below the first wraps round past the end.
-        const quint32 at = key - first;
-        return at < numbers.size() ? numbers[at] : -1;
-    }
-};
-
-// The array of the numbering last asked for: after a move every layer of
-// every map on the set reads the same numbering, one after another, so it
-// is made once for them all. Held with the keys it was made from, which the
-// numbering shares while it lasts. Model objects live in the GUI thread
-// only.
-const NumbersByKey& numbersByKey(const QList<quint32>& keys)
-{
-    static NumbersByKey last;
-    if (last.keys.constData() == keys.constData() && last.keys.size() == keys.size())
-        return last;
-    last.keys = keys;
-    last.first = 0;
-    last.numbers.clear();
-    if (keys.isEmpty())
-        return last;
-    const auto [least, most] = std::minmax_element(keys.cbegin(), keys.cend());
-    const quint64 range = quint64(*most) - *least + 1;
-    if (range > quint64(keys.size()) * 4 + 1024)
-        return last;
-    last.first = *least;
-    last.numbers.assign(size_t(range), -1);
-    for (qsizetype number = 0; number < keys.size(); ++number) {
-        qint32& at = last.numbers[keys.at(number) - last.first];
-        at = at == -1 ? qint32(number) : -2;
-    }
-    return last;
-}
-
 // The number each cell of a layer shows in a numbering, as the tile set
 // gives it (TileSet::shownNumberOf), asked of the set only for a key the
 // array lacks (a deleted tile's, whose stand-in the set knows) that the
@@ -171,10 +123,10 @@ public:
     }
 
     // The array, found on the first question.
-    const NumbersByKey& table()
+    const TileSet::KeyTable& table()
     {
         if (!_table)
-            _table = &numbersByKey(_keys);
+            _table = &_tiles.keyTable();
         return *_table;
     }
 
@@ -191,20 +143,20 @@ public:
 private:
     const TileSet& _tiles;
     const QList<quint32>& _keys;
-    const NumbersByKey* _table = nullptr;
+    const TileSet::KeyTable* _table = nullptr;
 };
 
-// Asks for a row's cells, and the count of holders just before them, ahead
-// of their use: each row lies apart from the others, wherever its last copy
-// put it, so the processor's own look-ahead starts again at every row.
+// Asks for a row's cells ahead of their use: each row lies apart from the
+// others, wherever its last copy put it, so the processor's own look-ahead
+// starts again at every row.
 void prefetch(const QList<TileMap::TileData>& row)
 {
 #if defined(__GNUC__)
+    if (row.isEmpty())
+        return;
     const char* bytes = reinterpret_cast<const char*>(row.constData());
     const size_t size = size_t(row.size()) * sizeof(TileMap::TileData);
-    // A prefetch never faults, wherever it points.
-    __builtin_prefetch(bytes - 16, 1);
-    for (size_t at = 64; at < size; at += 64)
+    for (size_t at = 0; at < size; at += 64)
         __builtin_prefetch(bytes + at);
 #else
     Q_UNUSED(row);
@@ -236,7 +188,7 @@ public:
     {
         TileMap::TileData cell = *_at;
         if (cell.key != 0) {
-            // NumbersByKey::find, then the rest of KeyNumbers.
+            // TileSet::KeyTable::find, then the rest of KeyNumbers.
             const quint32 at = cell.key - _first;
             const qint32 number = at < _size ? _byKey[at] : -1;
             cell.index = number >= 0 ? number : (*_numbers)(cell);

@@ -97,6 +97,8 @@ TileSet::~TileSet()
     for (Tile* tile : std::as_const(_tiles))
         delete tile;
     _tiles.clear();
+    qDeleteAll(_hidden);
+    _hidden.clear();
 }
 
 void TileSet::addBlockList(const QUuid& id, const QPointer<MapObjects>& blockList)
@@ -137,6 +139,29 @@ int TileSet::numberOf(quint32 key) const
         _numbers = now.numbers();
     }
     return _numbers.value(key, -1);
+}
+
+const TileSet::KeyTable& TileSet::keyTable() const
+{
+    const Numbering now = numbering();
+    const QList<quint32>& keys = now.keys();
+    if (_keyTableOf.constData() == keys.constData() && _keyTableOf.size() == keys.size())
+        return _keyTable;
+    _keyTableOf = keys;
+    _keyTable = KeyTable();
+    if (keys.isEmpty())
+        return _keyTable;
+    const auto [least, most] = std::minmax_element(keys.cbegin(), keys.cend());
+    const quint64 range = quint64(*most) - *least + 1;
+    if (range > quint64(keys.size()) * 4 + 1024)
+        return _keyTable;
+    _keyTable.first = *least;
+    _keyTable.numbers.assign(size_t(range), -1);
+    for (qsizetype number = 0; number < keys.size(); ++number) {
+        qint32& at = _keyTable.numbers[keys.at(number) - _keyTable.first];
+        at = at == -1 ? qint32(number) : -2;
+    }
+    return _keyTable;
 }
 
 int TileSet::shownNumberOf(quint32 key) const
@@ -277,6 +302,16 @@ std::vector<int> TileSet::restoreMove(int from, int to)
     return moveRenumbering(from, to);
 }
 
+void TileSet::hide(Tile* tile)
+{
+    // One tile a key: a tile made again under a key still hidden (a record
+    // put back) replaces the hidden one.
+    Tile* was = _hidden.value(tile->key());
+    if (was && was != tile)
+        delete was;
+    _hidden.insert(tile->key(), tile);
+}
+
 void TileSet::numberBlocks()
 {
     // A copy: a listener of a block may register another list.
@@ -291,6 +326,13 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint
 {
     const QList<Tile*> old = std::exchange(_tiles, tiles);
     const QSet<Tile*> staying(_tiles.cbegin(), _tiles.cend());
+    // Tiles back from hiding take the colours the palette has now.
+    for (Tile* tile : std::as_const(_tiles)) {
+        if (_hidden.value(tile->key()) != tile)
+            continue;
+        _hidden.remove(tile->key());
+        takePaletteColours(tile);
+    }
     for (Tile* tile : old) {
         if (staying.contains(tile))
             continue;
@@ -301,7 +343,7 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint
             by = _tiles.isEmpty() ? 0 : _tiles.first()->key();
         if (by != 0)
             _standIns.insert(tile->key(), by);
-        delete tile;
+        hide(tile);
     }
     numberBlocks();
     emit restored();
@@ -492,7 +534,7 @@ void TileSet::deleteTile(int index)
     // Its cells show the first tile until the delete is undone.
     if (!_tiles.isEmpty())
         _standIns.insert(tile->key(), _tiles.first()->key());
-    delete tile;
+    hide(tile);
     emit tileDeleted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));
 }

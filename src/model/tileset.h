@@ -50,6 +50,26 @@ public:
     Numbering numbering() const;
     // The number of the tile with the key now, or -1 when no tile has it.
     int numberOf(quint32 key) const;
+    // Each key's number now in a plain array by key, for a pass that asks it
+    // of every cell of a layer (after a move, of most of them): made once a
+    // numbering for every layer on the set. Keys are handed out in order, so
+    // a set's mostly lie together; the array is empty when they are spread
+    // much wider than their count.
+    struct KeyTable
+    {
+        quint32 first = 0;
+        // By key - first; -1 for a key no tile has, -2 for one two have.
+        std::vector<qint32> numbers;
+
+        // The number of a key, or a negative one when the array has none.
+        qint32 find(quint32 key) const
+        {
+            // A key below the first wraps round past the end.
+            const quint32 at = key - first;
+            return at < numbers.size() ? numbers[at] : -1;
+        }
+    };
+    const KeyTable& keyTable() const;
     // The number a cell naming the key shows: its tile's; while the tile is
     // deleted (kept hidden, outside the numbered tiles, until the delete is
     // undone or the project closes), that of the tile whose place its cells
@@ -59,6 +79,10 @@ public:
     // The stand-in of a deleted tile: the tile whose place its cells took
     // when it went; 0 for a key that has none.
     quint32 standInOf(quint32 key) const { return _standIns.value(key); }
+    // A deleted tile, kept hidden with its pixels, which the steps that drew
+    // on it still write, until its delete is undone (the undo takes it back)
+    // or the project closes; null for any other key.
+    Tile* hiddenTile(quint32 key) const { return _hidden.value(key); }
     // Deletes its tiles, takes the ones make returns (never null, parented to
     // this set) and emits restored; for the undo of structure edits. The old
     // tiles go first, so their memory serves the new ones.
@@ -110,9 +134,9 @@ public:
     // end stay. Empty (no number changes) for a negative place.
     static std::vector<int> moveRenumbering(int from, int to);
     // The undo and redo of the other structure edits: takes the tiles in the
-    // given order (never null, parented to this set), deletes those it held
-    // that are not among them, numbers the blocks built on the set anew and
-    // emits restored. Cells naming a tile taken out show its stand-in until
+    // given order (never null, parented to this set; hidden ones among them
+    // come back), hides those it held that are not among them, numbers the
+    // blocks built on the set anew and emits restored. Cells naming a tile taken out show its stand-in until
     // it is back: the one `standIns` gives it, where that one (or one of
     // its chain) is here, else `fallback` (or one of its chain), else the
     // first tile.
@@ -159,6 +183,8 @@ private:
     // The blocks built on the set take the numbers their tiles have now,
     // each block whose numbers changed announcing it.
     void numberBlocks();
+    // Keeps a tile taken out of the list hidden (hiddenTile).
+    void hide(Tile* tile);
     // The number of the tile a key's cells show (shownNumberOf), or -1 when
     // neither its tile nor any of its chain of stand-ins is in the set.
     int standInNumber(quint32 key) const;
@@ -190,7 +216,12 @@ private:
     // was made from, sharing their data, tell).
     mutable QList<quint32> _numbersOf;
     mutable QHash<quint32, int> _numbers;
+    // keyTable's, with the keys it was made from, likewise.
+    mutable QList<quint32> _keyTableOf;
+    mutable KeyTable _keyTable;
     // Each deleted tile's stand-in: the tile whose place its cells took when
     // it went (shownNumberOf).
     QHash<quint32, quint32> _standIns;
+    // Deleted tiles by key (hiddenTile); owned.
+    QHash<quint32, Tile*> _hidden;
 };

@@ -136,7 +136,11 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     for (int number = 0; number < keys.size(); ++number) {
         const quint32 key = keys.at(number);
         const auto was = liveNumber.constFind(key);
-        const QImage source = was == liveNumber.cend() ? took.removed.value(key) : QImage();
+        // A sprite comes back as it is hidden: drawn on or undone since by
+        // the steps that drew on it.
+        const QImage source = was != liveNumber.cend() ? QImage()
+            : bank->isHidden(key)                      ? bank->hiddenSprite(key)
+                                                       : took.removed.value(key);
         for (int y = 0; y < S; ++y) {
             const uchar* from = was == liveNumber.cend()
                 ? (y < source.height() ? source.constScanLine(y) : nullptr)

@@ -288,6 +288,12 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
             tiles.append(tile);
             continue;
         }
+        // A tile comes back as it is hidden: drawn on or undone since by
+        // the steps that drew on it.
+        if (Tile* tile = tileSet->hiddenTile(key)) {
+            tiles.append(tile);
+            continue;
+        }
         const TileSetEdit::TileRecord& record = took.removed.find(key).value();
         auto* tile = new Tile(record.paletteOffset, tileSet);
         writeRecord(tile, record, tileSet->palette());

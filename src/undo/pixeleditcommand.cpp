@@ -63,8 +63,17 @@ PixelEditCommand::ApplyOver PixelEditCommand::onTile(const QPointer<TileSet>& ti
 {
     return [tileSet, key, write = std::move(write)](const QImage& image, const QImage& replaced) {
         const int index = tileSet ? tileSet->numberOf(key) : -1;
-        if (index < 0)
-            return false;
+        if (index < 0) {
+            // A deleted tile is the step's own still: drawn on hidden, it
+            // comes back so.
+            Tile* hidden = tileSet ? tileSet->hiddenTile(key) : nullptr;
+            if (!hidden)
+                return false;
+            const Over over = overShown(*hidden->image(), image, replaced);
+            if (over == Over::Write)
+                hidden->setImage(image);
+            return over == Over::Showing;
+        }
         const Over over = overShown(*tileSet->tile(index)->image(), image, replaced);
         if (over != Over::Write)
             return over == Over::Showing;
@@ -78,8 +87,15 @@ PixelEditCommand::ApplyOver PixelEditCommand::onSprite(const QPointer<SpriteBank
 {
     return [bank, key, write = std::move(write)](const QImage& image, const QImage& replaced) {
         const int index = bank ? bank->numberOf(key) : -1;
-        if (index < 0)
-            return false;
+        if (index < 0) {
+            // A deleted sprite likewise, drawn on hidden.
+            if (!bank || !bank->isHidden(key))
+                return false;
+            const Over over = overShown(bank->hiddenSprite(key), image, replaced);
+            if (over == Over::Write)
+                bank->setHiddenSprite(key, image);
+            return over == Over::Showing;
+        }
         const Over over = overShown(bank->sprite(index), image, replaced);
         if (over != Over::Write)
             return over == Over::Showing;

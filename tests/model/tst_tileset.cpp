@@ -533,8 +533,10 @@ private slots:
         markTiles(tiles);
         Recorder recorder(&tiles);
         QPointer<Tile> middle = tiles.tile(1);
+        const quint32 middleKey = middle->key();
         tiles.deleteTile(1);
-        QVERIFY(middle.isNull());
+        // Kept hidden, out of the list, until the delete is undone.
+        QCOMPARE(tiles.hiddenTile(middleKey), middle.data());
         QCOMPARE(order(tiles), QStringLiteral("AC"));
         tiles.deleteTile(1);
         tiles.deleteTile(0);

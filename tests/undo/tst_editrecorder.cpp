@@ -10,6 +10,7 @@
 #include "support/undotestsupport.h"
 #include "undo/editrecorder.h"
 #include "undo/mapeditcommand.h"
+#include "undo/pixeleditcommand.h"
 #include "undo/snapshotcommand.h"
 #include "undo/support/editrecorderfixture.h"
 #include "undo/undostackprovider.h"
@@ -39,6 +40,7 @@ private slots:
     void newItemsAreTracked();
     void deletedBlockLeavesRecording();
     void structureEditRefreshesBaselines();
+    void drawingUndoneOnADeletedSpriteComesBackWithIt();
     void structureBracketEdges();
     void structureSignalsWhileRestoring();
     void appliesAfterRecorderIsGone_data();
@@ -336,6 +338,29 @@ void TestEditRecorder::structureEditRefreshesBaselines()
     QVERIFY(command->before().frames == command->after().frames);
     QCOMPARE(command->before().delay, 0);
     QCOMPARE(command->after().delay, 6);
+}
+
+// A deleted sprite is kept hidden: a drawing on it undone while it is
+// deleted is taken back there, and the sprite comes back with its delete's
+// undo as the drawing's own steps left it.
+void TestEditRecorder::drawingUndoneOnADeletedSpriteComesBackWithIt()
+{
+    Fixture f;
+    const quint32 key = f.bank->keyAt(2);
+    const QImage first = f.bank->sprite(2);
+    QImage drawn = first.copy();
+    drawn.setPixel(3, 4, uint(drawn.pixelIndex(3, 4) + 1) % 256);
+    f.bank->setImage(2, drawn);
+    QUndoStack drawing;
+    drawing.push(PixelEditCommand::over(QStringLiteral("Draw"), first, drawn, PixelEditCommand::onSprite(f.bank, key),
+                                        QVariant(), PixelEditCommand::NoMerge));
+    f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(2); });
+    QVERIFY(f.bank->isHidden(key));
+
+    drawing.undo();
+    f.stack(BankOwner)->undo();
+    QCOMPARE(f.bank->keyAt(2), key);
+    QVERIFY(EditRecorder::samePixels(f.bank->sprite(2), first));
 }
 
 void TestEditRecorder::structureBracketEdges()

@@ -10,6 +10,7 @@
 #include "support/undotestsupport.h"
 #include "undo/editrecorder.h"
 #include "undo/mapeditcommand.h"
+#include "undo/pixeleditcommand.h"
 #include "undo/snapshotcommand.h"
 #include "undo/tilemovecommand.h"
 #include "undo/undostackprovider.h"
@@ -124,6 +125,7 @@ class TestTileSetEdit : public QObject
     Q_OBJECT
 
 private slots:
+    void drawingUndoneOnADeletedTileComesBackWithIt();
     void roundTrip_data();
     void roundTrip();
     void moveUndoRedoSignals_data();
@@ -154,6 +156,35 @@ private slots:
     void resizeUndoneAfterARedoBringsBackWhatTheRedoTookAway();
     void blockRemovalUndoneAndRedoneAfterItsTileCameBack();
 };
+
+// A deleted tile is kept hidden: a drawing on it undone (or redone) while it
+// is deleted is taken back there, and the tile comes back with its delete's
+// undo as the drawing's own steps left it.
+void TestTileSetEdit::drawingUndoneOnADeletedTileComesBackWithIt()
+{
+    Fixture f;
+    const quint32 key = f.tiles->tile(3)->key();
+    const QImage first = *f.tiles->tile(3)->image();
+    QImage drawn = first.copy();
+    drawn.setPixel(0, 0, uint(drawn.pixelIndex(0, 0) + 1) % 16);
+    f.tiles->writeTileImage(3, drawn);
+    QUndoStack drawing;
+    drawing.push(PixelEditCommand::over(QStringLiteral("Draw"), first, drawn, PixelEditCommand::onTile(f.tiles, key),
+                                        QVariant(), PixelEditCommand::NoMerge));
+    f.tiles->deleteTile(3);
+    QVERIFY(f.tiles->hiddenTile(key));
+
+    drawing.undo();
+    f.stack()->undo();
+    QCOMPARE(f.tiles->tile(3)->key(), key);
+    QVERIFY(EditRecorder::samePixels(*f.tiles->tile(3)->image(), first));
+    QVERIFY(!f.tiles->hiddenTile(key));
+
+    f.stack()->redo();
+    drawing.redo();
+    f.stack()->undo();
+    QVERIFY(EditRecorder::samePixels(*f.tiles->tile(3)->image(), drawn));
+}
 
 void TestTileSetEdit::roundTrip_data()
 {
