@@ -105,14 +105,19 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
         const auto number = liveNumber.constFind(it.key());
-        if (number == liveNumber.cend())
+        // A sprite deleted since is the step's own still, hidden.
+        const bool hidden = number == liveNumber.cend();
+        if (hidden && !bank->isHidden(it.key()))
             continue;
-        const QImage pixels = spriteRows(bank->sheet(), number.value());
+        const QImage pixels = hidden ? bank->hiddenSprite(it.key()) : spriteRows(bank->sheet(), number.value());
         if (samePixels(pixels, it.value()))
             applied.foundAsLeft.insert(it.key());
         if (was == replaced.contents.cend() || took.foundAsLeft.contains(it.key()) || !samePixels(pixels, was.value()))
             continue;
-        bank->setImage(number.value(), it.value());
+        if (hidden)
+            bank->setHiddenSprite(it.key(), it.value());
+        else
+            bank->setImage(number.value(), it.value());
     }
 
     applied.removed.clear();

@@ -252,7 +252,10 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     bool contentChanged = false;
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
+        // A tile deleted since is the step's own still, hidden.
         Tile* tile = tileSet->tile(tileSet->numberOf(it.key()));
+        if (!tile)
+            tile = tileSet->hiddenTile(it.key());
         if (!tile)
             continue;
         const TileSetEdit::TileRecord content = recordOf(tile, {});

@@ -1,7 +1,7 @@
-// Map and block frame cells that steps of several documents change: each
-// undo and redo puts back only what its own step changed, where the cells lie
-// now, and an Undo+Redo pair changes nothing. Map cells name their tiles by
-// key: only the map's own steps write them.
+// Map and block frame cells and tiles that steps of several documents
+// change: each undo and redo puts back only what its own step changed, where
+// the cells lie now, and an Undo+Redo pair changes nothing. Map and block
+// cells name their tiles by key: only their own documents' steps write them.
 #include <QUndoStack>
 
 #include <functional>
@@ -28,14 +28,14 @@ private slots:
     void deleteRedoKeepsTheStandInItsLastRedoGave();
     void deletesOfTwoDocumentsLeaveTheDrawnCell();
     void deleteRedoOfATileGoneSinceChangesNoCell();
+    void copyUndoneOnADeletedTileComesBackWithIt();
 };
 
 namespace {
 
 // The first block's first frame cell (0,0), which shows tile 5 from the
 // start; tiles are named by their number in `keys`, the set's keys when it
-// was made. Map cells name their tiles by key and no tile set step writes
-// them; block frame cells are still renumbered.
+// was made.
 struct CellAt
 {
     Fixture& f;
@@ -390,6 +390,27 @@ void TestCellsAcrossDocuments::deleteRedoOfATileGoneSinceChangesNoCell()
     QCOMPARE(cell.shown(), cell.keys.at(3));
     tileStack->undo();
     QCOMPARE(cell.shown(), cell.keys.at(3));
+}
+
+// A Copy Tile undone while another document's step has deleted the tile it
+// drew over takes its picture back there, hidden: the tile comes back with
+// the delete's undo as it was before the copy.
+void TestCellsAcrossDocuments::copyUndoneOnADeletedTileComesBackWithIt()
+{
+    Fixture f;
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const quint32 key = f.tiles->tile(2)->key();
+    const QImage first = f.tiles->tile(2)->image()->copy();
+    f.tiles->copyTile(4, 2);
+    QVERIFY(!EditRecorder::samePixels(*f.tiles->tile(2)->image(), first));
+    front = f.map->id();
+    f.tiles->deleteTile(2);
+
+    f.provider.undoStackFor(f.tiles->id())->undo();
+    f.provider.undoStackFor(f.map->id())->undo();
+    QCOMPARE(f.tiles->numberOf(key), 2);
+    QVERIFY(EditRecorder::samePixels(*f.tiles->tile(2)->image(), first));
 }
 
 QTEST_GUILESS_MAIN(TestCellsAcrossDocuments)
