@@ -87,7 +87,8 @@ public:
     // number past them or without a set.
     virtual quint32 keyAt(int number) const = 0;
     // The number a cell naming the key shows now: its own, or its
-    // stand-in's while it is deleted; -1 without a set.
+    // stand-in's while it is deleted; -1 without a set or for a key the set
+    // never had (a cell copied from another set), which keeps its number.
     virtual int shownNumberOf(quint32 key) const = 0;
     // The cell a write by number means: a cell as read (keyed, numbered as
     // its key shows now) as it is; any other names the tile or sprite its
@@ -133,6 +134,7 @@ protected:
     // on a square canvas when square is set, scaled into size keeping its
     // aspect; the empty thumbnail when there is no first frame or no size.
     QImage firstFrameThumbnail(QSize size, int cellSide, bool square, const CellPicture& picture) const;
+
 private:
     QList<QPointer<AnimationFrame>> _frames;
     CellKind _cellKind;

@@ -23,6 +23,7 @@ private slots:
     void placementUndoneTakesCellsShowingItsFrameThroughAStandIn();
     void undoingEveryMapStepGivesBackTheCellsUnderABlock();
     void tileMovedSinceStaysWhereItWasMoved();
+    void deletedTileComesBackWhereItWasMovedSince();
     void blockCellKeepsWhatWasDrawnThroughDeletes_data();
     void blockCellKeepsWhatWasDrawnThroughDeletes();
     void deleteRedoKeepsTheStandInItsLastRedoGave();
@@ -390,6 +391,34 @@ void TestCellsAcrossDocuments::deleteRedoOfATileGoneSinceChangesNoCell()
     QCOMPARE(cell.shown(), cell.keys.at(3));
     tileStack->undo();
     QCOMPARE(cell.shown(), cell.keys.at(3));
+}
+
+// A delete's undo brings the tile back into the gap its last redo took it
+// from: moved there by another document's step after the delete was made,
+// it comes back where that put it, not beside the tile it followed when
+// the delete was made, also where tiles came in elsewhere since the redo.
+void TestCellsAcrossDocuments::deletedTileComesBackWhereItWasMovedSince()
+{
+    Fixture f;
+    QUuid front = f.tiles->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const auto keys = [&f] { return f.tiles->numbering().keys(); };
+    const quint32 deleted = keys().at(5);
+    f.tiles->deleteTile(5);
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    tileStack->undo();
+    front = f.map->id();
+    f.tiles->moveTile(5, 0);
+    const QList<quint32> moved = keys();
+
+    tileStack->redo();
+    QCOMPARE(keys().indexOf(deleted), -1);
+    // Another tile added at the end meanwhile: the undo is no longer the
+    // second of a pair, and merges with it.
+    f.tiles->insertTile(f.tiles->tileCount());
+    tileStack->undo();
+    QCOMPARE(keys().mid(0, moved.size()), moved);
+    QCOMPARE(keys().size(), moved.size() + 1);
 }
 
 // A Copy Tile undone while another document's step has deleted the tile it

@@ -76,6 +76,9 @@ const QList<KeptSeed> kKeptSeeds {
     { 5941, kDefaultOperations }, { 6110, kDefaultOperations }, { 258, kDefaultOperations },
     { 2825, kDefaultOperations }, { 773, kDefaultOperations },  { 37, 300 }
 };
+// The same for looseHistories (595: a tile set step's Undo+Redo pair that
+// forgets it found a tile's content already as it leaves it).
+const QList<KeptSeed> kLooseKeptSeeds { { 595, kDefaultOperations } };
 
 // A shorter sequence that fails the same way, by dropping runs of
 // operations while the failure stays (within a budget of replays).
@@ -128,7 +131,12 @@ private slots:
     // with Undo+Redo pairs on any stack between: undoing every step gives the
     // first pictures and orders back, redoing them the last.
     void histories() { runSeed(true, _inOrder); }
-    void looseHistories_data() { seedRows(settings.looseSeeds); }
+    void looseHistories_data()
+    {
+        const bool defaults
+            = settings.firstSeed == 1 && settings.looseSeeds == kDefaultLooseSeeds && !settings.wide;
+        seedRows(settings.looseSeeds, defaults ? kLooseKeptSeeds : QList<KeptSeed>());
+    }
     // Undo and redo on any stack in any order.
     void looseHistories() { runSeed(false, _loose); }
     void cleanupTestCase();
