@@ -1,16 +1,19 @@
-// Moving tile 0 to the end of a 512-tile set that maps of random cells and
-// block lists use (16 maps of 256x256 cells unless given: "SIDE[xMAPS]"
-// arguments; 4 lists of 8 blocks of 4 frames of 2x2 cells), with no undo
-// recording (benchmarks/undo/bench_recordedmove measures the recorded move).
-// Floor: one permutation pass over every cell of both layers of every map
-// and of every block frame, in place, in turn with ours. Goal: within 3x.
-
-#include "common/benchtimer.h"
-#include "model/animationframe.h"
-#include "model/mapobjects.h"
-#include "model/project.h"
-#include "model/tileanimation.h"
-#include "model/tilemap.h"
+// Moving tile 0 to the end of a 512-tile set and back, with no undo recording
+// (benchmarks/undo/bench_recordedmove measures the recorded move), on a set
+// that maps of random cells (16 maps of 256x256 unless given: "SIDE[xMAPS]"
+// arguments) and block lists (4 lists of 8 blocks of 4 frames of 2x2 cells)
+// use. Cells name their tiles by key: the move reorders the tile list and
+// gives the block frames' cells their new numbers right away; the map layers
+// give theirs on their next read. Every number changes.
+// 1. The move and then a read of every map layer (what a redraw does next),
+//    ours timed through the read. Floor: that of 2, and the same pass over
+//    every cell of both layers of every map.
+// 2. The move alone. Floor: the same move of a plain list of the keys, the
+//    entries of the tiles it shifted rewritten in a flat table of key ->
+//    number, and one pass over every block frame cell reading its key's
+//    number there, writing the cells whose number changed.
+// Each floor works on cells of its own that nothing else holds, as ours are;
+// the two take turns, best of 31 runs each. Goals: each within 3x.
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -20,57 +23,102 @@
 #include <utility>
 #include <vector>
 
+#include "common/benchtimer.h"
+#include "model/animationframe.h"
+#include "model/mapobjects.h"
+#include "model/project.h"
+#include "model/tile.h"
+#include "model/tileanimation.h"
+#include "model/tilemap.h"
+
 namespace {
 
 constexpr int DefaultSide = 256;
 constexpr int DefaultMaps = 16;
 constexpr int TileCount = 512;
-constexpr int Runs = 5; // odd: the maps end moved once
+constexpr int Runs = 31; // odd: each line leaves the tiles moved once more
 constexpr int BlockLists = 4;
 constexpr int BlocksPerList = 8;
 constexpr int FramesPerBlock = 4;
+constexpr double Goal = 3;
 
-using Layers = QList<TileMap::Rows>;
-using Frames = QList<AnimationFrame::Cells>; // every frame of every block, in list and block order
+using Layers = QList<TileMap::Rows>; // both layers of every map, in map order
+using Frames = QList<AnimationFrame::Cells>; // every block frame, in list, block and frame order
 
-// Every exchange moveTile(from, to) announces, composed into one table of
-// old tile number -> new tile number.
-std::vector<int> movePermutation(int from, int to)
+// A copy sharing no row with the source, so that neither side's writes
+// copy a row someone else holds.
+template<typename Rows> QList<Rows> ownCopy(const QList<Rows>& grids)
 {
-    std::vector<int> result(TileCount);
-    if (from < to) {
-        for (int i = 0; i < TileCount; ++i)
-            result[size_t(i)] = i == from ? to : (i > from && i <= to ? i - 1 : i);
-    } else {
-        for (int i = 0; i < TileCount; ++i)
-            result[size_t(i)] = i == from ? to : (i >= to && i < from ? i + 1 : i);
+    QList<Rows> result;
+    result.reserve(grids.size());
+    for (const Rows& rows : grids) {
+        Rows copy;
+        copy.reserve(rows.size());
+        for (const auto& row : rows)
+            copy.append(typename Rows::value_type(row.cbegin(), row.cend()));
+        result.append(std::move(copy));
     }
     return result;
 }
 
-template<typename Rows> void floorPass(QList<Rows>& grids, const std::vector<int>& permutation)
+// The floor: the keys in their order, each key's number in a flat table
+// (keys are small counters of this process), and the cells.
+class FloorMove
 {
-    const unsigned limit = unsigned(permutation.size());
-    const int* table = permutation.data();
-    for (Rows& rows : grids) {
-        for (auto& row : rows) {
-            auto* cell = row.data();
-            for (const auto* end = cell + row.size(); cell != end; ++cell) {
-                const unsigned index = unsigned(cell->index);
-                cell->index = index < limit ? table[index] : cell->index;
+public:
+    FloorMove(const QList<quint32>& keys, Layers layers, Frames frames)
+        : _keys(keys.cbegin(), keys.cend())
+        , _layers(std::move(layers))
+        , _frames(std::move(frames))
+    {
+        const quint32 largest = *std::max_element(_keys.cbegin(), _keys.cend());
+        _numberOf.assign(size_t(largest) + 1, -1);
+        for (size_t i = 0; i < _keys.size(); ++i)
+            _numberOf[_keys[i]] = int(i);
+    }
+
+    void move(int from, int to, bool readMaps)
+    {
+        const auto first = _keys.begin() + std::min(from, to);
+        const auto last = _keys.begin() + std::max(from, to) + 1;
+        if (from < to)
+            std::rotate(first, first + 1, last);
+        else
+            std::rotate(first, last - 1, last);
+        for (auto key = first; key != last; ++key)
+            _numberOf[*key] = int(key - _keys.begin());
+        renumber(_frames);
+        if (readMaps)
+            renumber(_layers);
+    }
+
+    const std::vector<quint32>& keys() const { return _keys; }
+    const Layers& layers() const { return _layers; }
+    const Frames& frames() const { return _frames; }
+
+private:
+    template<typename Rows> void renumber(QList<Rows>& grids)
+    {
+        const int* numberOf = _numberOf.data();
+        const quint32 limit = quint32(_numberOf.size());
+        for (Rows& rows : grids) {
+            for (auto& row : rows) {
+                auto* cell = row.data();
+                for (const auto* end = cell + row.size(); cell != end; ++cell) {
+                    if (cell->key == 0 || cell->key >= limit)
+                        continue;
+                    const int number = numberOf[cell->key];
+                    if (number >= 0 && number != cell->index)
+                        cell->index = number;
+                }
             }
         }
     }
-}
 
-// The floor's cells: both layers of every map and every block frame, held
-// apart from the project.
-struct Cells
-{
-    Layers layers;
-    Frames frames;
-
-    bool operator==(const Cells& other) const { return layers == other.layers && frames == other.frames; }
+    std::vector<quint32> _keys;
+    std::vector<int> _numberOf;
+    Layers _layers;
+    Frames _frames;
 };
 
 struct Maps
@@ -80,18 +128,41 @@ struct Maps
     QList<QPointer<Map>> maps;
     QList<QPointer<MapObjects>> blockLists;
 
-    Cells cells() const
+    QList<quint32> keys() const
     {
-        Cells result;
+        QList<quint32> result;
+        for (const Tile* tile : tiles->tiles())
+            result.append(tile->key());
+        return result;
+    }
+
+    // Read as a redraw reads them: the numbers are those of now.
+    void readLayers() const
+    {
+        for (const QPointer<Map>& map : maps) {
+            map->tileMap()->tiles();
+            map->objectMap()->tiles();
+        }
+    }
+
+    Layers layers() const
+    {
+        Layers result;
         for (const QPointer<Map>& map : maps)
-            result.layers << map->tileMap()->tiles() << map->objectMap()->tiles();
+            result << map->tileMap()->tiles() << map->objectMap()->tiles();
+        return result;
+    }
+
+    Frames frames() const
+    {
+        Frames result;
         for (const QPointer<MapObjects>& list : blockLists) {
             // In id order, the same on every call.
             QList<QUuid> ids = list->animations().keys();
             std::sort(ids.begin(), ids.end());
             for (const QUuid& id : std::as_const(ids)) {
                 for (const QPointer<AnimationFrame>& frame : list->animation(id)->frames())
-                    result.frames << frame->cells();
+                    result << frame->cells();
             }
         }
         return result;
@@ -107,15 +178,15 @@ void build(Maps& m, int side, int mapCount)
     for (int i = 0; i < mapCount; ++i) {
         const QPointer<Map> map
             = m.project.createMap(QStringLiteral("Map %1").arg(i), m.tiles->id(), QSize(side, side));
-        map->tileMap()->editCells([&](TileMap::Rows& rows) {
-            for (QList<TileMap::TileData>& row : rows) {
-                for (TileMap::TileData& cell : row) {
-                    cell.index = int(random.bounded(TileCount));
-                    cell.visible = true;
-                }
+        TileMap::Rows rows = map->tileMap()->tiles();
+        for (QList<TileMap::TileData>& row : rows) {
+            for (TileMap::TileData& cell : row) {
+                cell.index = int(random.bounded(TileCount));
+                cell.key = 0; // keyed by its number as the layer takes it
+                cell.visible = true;
             }
-            return true;
-        });
+        }
+        map->tileMap()->setTiles(rows);
         m.maps << map;
     }
     for (int l = 0; l < BlockLists; ++l) {
@@ -136,19 +207,41 @@ void build(Maps& m, int side, int mapCount)
     }
 }
 
-// Returns whether our cells equal the floor's.
-bool measure(int side, int mapCount)
+// Whether ours holds what the floor does: the order, the block frames and,
+// when `maps` is set, the map layers as read.
+bool sameAs(const Maps& m, const FloorMove& floor, bool maps)
 {
-    Maps m;
-    build(m, side, mapCount);
-    Cells start = m.cells();
+    const QList<quint32> keys = m.keys();
+    bool same = std::equal(keys.cbegin(), keys.cend(), floor.keys().cbegin(), floor.keys().cend());
+    // Numbered alike, not only naming the same tiles: the cells' == compares
+    // by key.
+    const auto numbers = [](const auto& grids, const auto& others) {
+        if (grids.size() != others.size())
+            return false;
+        for (qsizetype g = 0; g < grids.size(); ++g) {
+            if (grids.at(g) != others.at(g))
+                return false;
+            for (qsizetype y = 0; y < grids.at(g).size(); ++y) {
+                const auto& row = grids.at(g).at(y);
+                const auto& other = others.at(g).at(y);
+                for (qsizetype x = 0; x < row.size(); ++x) {
+                    if (row.at(x).index != other.at(x).index)
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+    same = same && numbers(m.frames(), floor.frames());
+    if (maps)
+        same = same && numbers(m.layers(), floor.layers());
+    return same;
+}
 
-    // The floor works in place on the cells as they were built, which the
-    // maps stopped sharing at their first move (ours runs first), the way
-    // the moves ran: there and back, ending moved once. The two take turns.
-    const std::vector<int> there = movePermutation(0, TileCount - 1);
-    const std::vector<int> back = movePermutation(TileCount - 1, 0);
-    Cells floorResult = std::move(start);
+// One line: the moves there and back in turn with the floor's; whether
+// both sides end alike.
+bool line(Maps& m, FloorMove& floor, bool readMaps, const QString& name)
+{
     int run = 0;
     int floorRun = 0;
     const BenchTimer::Pair best = BenchTimer::bestInTurn(
@@ -158,36 +251,34 @@ bool measure(int side, int mapCount)
                 m.tiles->moveTile(0, TileCount - 1);
             else
                 m.tiles->moveTile(TileCount - 1, 0);
+            if (readMaps)
+                m.readLayers();
         },
         [&] {
-            const std::vector<int>& permutation = floorRun++ % 2 == 0 ? there : back;
-            floorPass(floorResult.layers, permutation);
-            floorPass(floorResult.frames, permutation);
+            if (floorRun++ % 2 == 0)
+                floor.move(0, TileCount - 1, readMaps);
+            else
+                floor.move(TileCount - 1, 0, readMaps);
         });
-
-    const bool same = floorResult == m.cells();
-
-    // For reference, one run of what the layers did on their own: every
-    // layer walks all its cells for every exchange.
-    const double walk = BenchTimer::onceMs([&] {
-        for (const QPointer<Map>& map : m.maps) {
-            for (TileMap* layer : { map->tileMap(), map->objectMap() }) {
-                for (int i = 0; i < TileCount - 1; ++i)
-                    layer->swapTiles(i, i + 1);
-            }
-        }
-    });
-
-    const QString name = QStringLiteral("moveTile(0, %1), %2 maps of %3x%3, %4 block lists")
-                             .arg(TileCount - 1)
-                             .arg(mapCount)
-                             .arg(side)
-                             .arg(BlockLists);
-    BenchTimer::reportGoal(name, best.ours, best.floor, 3);
-    std::printf("  for reference, no floor: every layer walking every cell per exchange %.1f ms, %.0fx the floor\n",
-                walk, walk / best.floor);
+    BenchTimer::reportGoal(name, best.ours, best.floor, Goal, 58);
+    const bool same = sameAs(m, floor, readMaps);
     if (!same)
-        std::printf("  moveTile left other cells than the floor\n");
+        std::printf("  MISMATCH: ours holds other numbers than the floor\n");
+    return same;
+}
+
+// Returns whether our cells equal the floor's.
+bool measure(int side, int mapCount)
+{
+    Maps m;
+    build(m, side, mapCount);
+    FloorMove floor(m.keys(), ownCopy(m.layers()), ownCopy(m.frames()));
+    std::printf("moveTile(0, %d) and back, %d maps of %dx%d, %d block lists of %d blocks of %d frames\n",
+                TileCount - 1, mapCount, side, side, BlockLists, BlocksPerList, FramesPerBlock);
+    // The floor's layers are renumbered by the second line alone: it runs
+    // first, while they and the maps' are numbered alike.
+    bool same = line(m, floor, true, QStringLiteral("  move, then a read of every map layer"));
+    same = line(m, floor, false, QStringLiteral("  move alone (the maps follow on their next read)")) && same;
     return same;
 }
 
@@ -203,5 +294,5 @@ int main(int argc, char** argv)
     bool same = true;
     for (const QSize& size : sizes)
         same = measure(size.width(), size.height()) && same;
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }
