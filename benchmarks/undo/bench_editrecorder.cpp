@@ -2,15 +2,24 @@
 // 1. one tile set structure edit ("Insert Tile") on a 512-tile set used by
 //    maps of random-looking cells (4 maps of 256x256 unless given:
 //    "SIDE[xMAPS]" arguments), with both captures and the push, and the
-//    memory the resulting undo step holds. Floor: one pass over plain
-//    arrays of every map's cells, renumbering them in place: the step needs
-//    none of the old cells, and nothing else holds the maps' rows. Deleting
-//    the step an edit replaces is a teardown timed on neither side. Goal:
-//    within 2x;
+//    memory the resulting undo step holds. Cells name their tiles by key, so
+//    the edit writes nothing but the tile set: the maps are not touched.
+//    Floor: the same edit on a tile set of its own (plain Tile objects of
+//    the same pictures and keys, no maps, the palette's colours a list made
+//    once): every tile's record captured (image shared, offset, attributes,
+//    value, key, palette colours), the
+//    new tile made and put in the list, and the step built from the two
+//    orders of keys, each captured record found in the order now through a
+//    flat table of key -> number and compared with its tile (removed and
+//    changed records kept), pushed on an undo stack of its own. Deleting
+//    the step an edit replaces, and taking the edit back, is untimed on
+//    both sides. Goal: within 2x. The step's memory: its records and
+//    orders, all it holds;
 // 2. the baseline refresh over 1,000 tracked blocks, run by the undo of a
 //    block edit. Floor: one value copy of plain records of every block (its
-//    size, delay, type and tile keys, each frame's id and implicitly shared
-//    cells), what the baselines must end up holding. Goal: within 2.5x.
+//    size, delay, type, each frame's id and implicitly shared cells, whose
+//    cells name their tiles by key), what the baselines must end up holding.
+//    Goal: within 2.5x.
 // Ours and each floor take turns.
 
 #include <QCoreApplication>
@@ -19,7 +28,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -42,37 +50,29 @@ constexpr int DefaultMaps = 4;
 constexpr int BlockCount = 1000;
 constexpr int FramesPerBlock = 4;
 constexpr int BlockSide = 4;
-constexpr qint64 CellBytes = sizeof(TileMap::TileData);
 constexpr double EditGoal = 2.0;
 constexpr double RefreshGoal = 2.5;
 
-using TileSetCommand = SnapshotCommand<EditRecorder::TileSetEdit>;
-using Layers = QList<TileMap::Rows>;
+using TileSetEdit = EditRecorder::TileSetEdit;
+using TileRecord = TileSetEdit::TileRecord;
+using TileSetCommand = SnapshotCommand<TileSetEdit>;
 
 struct TileSetProject
 {
     std::unique_ptr<Project> project = std::make_unique<Project>();
+    QPointer<Palette> palette;
     QPointer<TileSet> tiles;
     QList<QPointer<Map>> maps;
-
-    Layers layers() const
-    {
-        Layers result;
-        for (const QPointer<Map>& map : maps)
-            result << map->tileMap()->tiles() << map->objectMap()->tiles();
-        return result;
-    }
 };
 
 TileSetProject makeTileSetProject(int side, int mapCount)
 {
     TileSetProject p;
-    const QPointer<Palette> palette
-        = p.project->createPalette(CreateAction::DefaultPalette, QStringLiteral("p"));
-    p.tiles = p.project->createTileSet(QStringLiteral("t"), palette->id(), TileCount);
+    p.palette = p.project->createPalette(CreateAction::DefaultPalette, QStringLiteral("p"));
+    p.tiles = p.project->createTileSet(QStringLiteral("t"), p.palette->id(), TileCount);
     for (int i = 0; i < TileCount; ++i) {
         QImage image(8, 8, QImage::Format_Indexed8);
-        image.setColorTable(palette->colourTable());
+        image.setColorTable(p.palette->colourTable());
         image.fill(uint(i % 256));
         p.tiles->tile(i)->setImage(image);
     }
@@ -80,133 +80,195 @@ TileSetProject makeTileSetProject(int side, int mapCount)
         const QPointer<Map> map
             = p.project->createMap(QStringLiteral("m%1").arg(m), p.tiles->id(), QSize(side, side));
         for (TileMap* layer : { map->tileMap(), map->objectMap() }) {
-            layer->editCells([&](TileMap::Rows& rows) {
-                for (int y = 0; y < side; ++y) {
-                    for (int x = 0; x < side; ++x)
-                        rows[y][x] = TileMap::TileData {
-                            (x * 7 + y * 13 + m) % TileCount, false, false, false, 1, true
-                        };
-                }
-                return true;
-            });
+            TileMap::Rows rows = layer->tiles();
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x)
+                    rows[y][x] = TileMap::TileData {
+                        (x * 7 + y * 13 + m) % TileCount, false, false, false, 1, true
+                    };
+            }
+            layer->setTiles(rows);
         }
         p.maps.append(map);
     }
     return p;
 }
 
-// Bytes a capture holds that share nothing with the live model.
-qint64 unsharedBytes(const EditRecorder::TileSetEdit& edit, const TileSetProject& p)
+QList<quint32> keysOf(const QList<Tile*>& tiles)
+{
+    QList<quint32> keys;
+    keys.reserve(tiles.size());
+    for (const Tile* tile : tiles)
+        keys.append(tile->key());
+    return keys;
+}
+
+// Bytes a step's side holds that share nothing with the live model: the
+// pictures of its records and its order.
+qint64 unsharedBytes(const TileSetEdit& edit, const TileSetProject& p)
 {
     QSet<const void*> live;
     for (const Tile* tile : p.tiles->tiles())
         live.insert(tile->image()->constBits());
-    for (const TileMap::Rows& rows : p.layers()) {
-        for (const QList<TileMap::TileData>& row : rows)
-            live.insert(row.constData());
-    }
     qint64 bytes = 0;
-    const auto count = [&](const EditRecorder::TileSetEdit::TileRecord& record) {
+    const auto count = [&](const TileRecord& record) {
         if (!live.contains(record.image.constBits()))
             bytes += record.image.sizeInBytes() + record.image.colorCount() * qint64(sizeof(QRgb));
     };
-    for (const EditRecorder::TileSetEdit::TileRecord& record : edit.contents)
+    for (const TileRecord& record : edit.contents)
         count(record);
-    for (const EditRecorder::TileSetEdit::TileRecord& record : edit.applied->removed)
+    for (const TileRecord& record : edit.applied->removed)
         count(record);
-    // The step holds no rows: the cells it forced to tile 0, and the order.
-    bytes += edit.applied->forced.size() * qint64(sizeof(EditRecorder::ForcedCell));
-    bytes += edit.order.size() * qint64(sizeof(quint32));
+    if (edit.order.keys().constData() != p.tiles->numbering().keys().constData())
+        bytes += edit.order.size() * qint64(sizeof(quint32));
     return bytes;
 }
 
-// The rows of `before` that differ in `after`.
-QList<QList<TileMap::TileData>> changedRows(const Layers& before, const Layers& after)
+// The floor's step: the two orders and the records of the tiles the edit
+// removed or changed, on each side.
+struct FloorSide
 {
-    QList<QList<TileMap::TileData>> rows;
-    for (qsizetype l = 0; l < before.size(); ++l) {
-        for (qsizetype y = 0; y < before.at(l).size(); ++y) {
-            if (before.at(l).at(y) != after.at(l).at(y))
-                rows.append(before.at(l).at(y));
-        }
-    }
-    return rows;
-}
+    Numbering order;
+    QHash<quint32, TileRecord> contents;
+    QHash<quint32, TileRecord> removed;
+};
 
-// The floor of the recorded edit: the maps' cells, copied into plain arrays
-// before the timing, renumbered in place in one pass, as nothing else holds
-// them and the step needs none of the old ones. Runs alternate with the pass
-// that takes the insertion back, the same work, so that each starts from the
-// cells ours starts from.
-class RenumberedCells
+class FloorStep : public QUndoCommand
 {
 public:
-    RenumberedCells(const Layers& layers, int inserted)
-        : _inserted(inserted)
+    FloorStep(const QString& text, FloorSide before, FloorSide after)
+        : QUndoCommand(text)
+        , before(std::move(before))
+        , after(std::move(after))
+    { }
+
+    FloorSide before;
+    FloorSide after;
+};
+
+bool sameContent(const TileRecord& record, const Tile& tile)
+{
+    return record.paletteOffset == tile.paletteOffset() && record.attributes == tile.attributes()
+        && record.value == tile.value() && EditRecorder::samePixels(record.image, *tile.image());
+}
+
+// The floor of the recorded edit: a tile set of its own, the project's
+// tiles copied into plain Tile objects under the same keys.
+class FloorTileSet
+{
+public:
+    FloorTileSet(const TileSet& source, const QList<QRgb>& colours)
+        : _colours(colours)
     {
-        for (const TileMap::Rows& rows : layers)
-            _layers.push_back(flat(rows));
+        for (const Tile* tile : source.tiles()) {
+            auto* copy = new Tile(tile->paletteOffset());
+            copy->setImage(*tile->image());
+            copy->setAttributes(tile->attributes());
+            copy->setValue(tile->value());
+            copy->setKey(tile->key());
+            _tiles.append(copy);
+        }
+    }
+    ~FloorTileSet()
+    {
+        _stack.clear();
+        qDeleteAll(_tiles);
     }
 
-    void run()
+    void edit()
     {
-        _edited = !_edited;
-        const qint32 at = _inserted;
-        for (std::vector<TileMap::TileData>& layer : _layers) {
-            TileMap::TileData* cells = layer.data();
-            const size_t end = layer.size();
-            if (_edited) {
-                for (size_t i = 0; i < end; ++i)
-                    cells[i].index += cells[i].index >= at ? 1 : 0;
-            } else {
-                for (size_t i = 0; i < end; ++i)
-                    cells[i].index -= cells[i].index > at ? 1 : 0;
+        QList<TileRecord> captured;
+        captured.reserve(_tiles.size());
+        for (const Tile* tile : std::as_const(_tiles))
+            captured.append({ *tile->image(), tile->paletteOffset(), tile->attributes(), tile->value(),
+                              tile->key(), _colours });
+
+        auto* tile = new Tile(1);
+        tile->setColourTable(_colours);
+        _tiles.insert(Inserted, tile);
+
+        FloorSide before;
+        FloorSide after;
+        QList<quint32> keys;
+        keys.reserve(captured.size());
+        for (const TileRecord& record : std::as_const(captured))
+            keys.append(record.key);
+        before.order = Numbering(std::move(keys));
+        after.order = Numbering(keysOf(_tiles));
+        const QList<quint32>& now = after.order.keys();
+        const quint32 largest = *std::max_element(now.cbegin(), now.cend());
+        if (_numberOf.size() <= largest)
+            _numberOf.resize(size_t(largest) + 1, -1);
+        for (qsizetype i = 0; i < now.size(); ++i)
+            _numberOf[now.at(i)] = int(i);
+        for (const TileRecord& record : std::as_const(captured)) {
+            const int number = record.key < _numberOf.size() ? _numberOf[record.key] : -1;
+            if (number < 0) {
+                after.removed.insert(record.key, record);
+            } else if (!sameContent(record, *_tiles.at(number))) {
+                before.contents.insert(record.key, record);
+                after.contents.insert(record.key,
+                                      TileRecord { *_tiles.at(number)->image(), 0, 0, 0, record.key, {} });
             }
         }
+        _stack.push(new FloorStep(QCoreApplication::translate("Undo Commands", "Insert Tile"),
+                                  std::move(before), std::move(after)));
     }
 
-    // Reads every cell, untimed before each run, as ours finds its cells
-    // just gone through by the undo and redo measured before it.
-    void touch()
+    // Untimed before each edit: the last one taken back and its step gone.
+    void takeBack()
     {
-        qint32 sum = 0;
-        for (const std::vector<TileMap::TileData>& layer : _layers) {
-            for (const TileMap::TileData& cell : layer)
-                sum += cell.index;
-        }
-        _touched = sum;
+        if (_stack.count() == 0)
+            return;
+        _stack.clear();
+        _numberOf[_tiles.at(Inserted)->key()] = -1;
+        delete _tiles.takeAt(Inserted);
     }
 
-    // Whether the last run made the edit (rather than took it back).
-    bool edited() const { return _edited; }
-
-    bool holds(const Layers& layers) const
+    const FloorStep* step() const
     {
-        if (layers.size() != qsizetype(_layers.size()))
-            return false;
-        for (qsizetype l = 0; l < layers.size(); ++l) {
-            if (flat(layers.at(l)) != _layers[size_t(l)])
-                return false;
-        }
-        return true;
+        return static_cast<const FloorStep*>(_stack.command(_stack.count() - 1));
     }
 
 private:
-    static std::vector<TileMap::TileData> flat(const TileMap::Rows& rows)
-    {
-        std::vector<TileMap::TileData> cells;
-        for (const QList<TileMap::TileData>& row : rows)
-            cells.insert(cells.end(), row.cbegin(), row.cend());
-        return cells;
-    }
-
-    qint32 _inserted;
-    std::vector<std::vector<TileMap::TileData>> _layers;
-    bool _edited = false;
-    volatile qint32 _touched = 0;
+    QList<Tile*> _tiles;
+    QList<QRgb> _colours;
+    QUndoStack _stack;
+    std::vector<int> _numberOf;
 };
 
-// Returns whether the step and the maps hold what the floor does.
+// Whether two sides hold records of the same tiles.
+bool sameKeys(const QHash<quint32, TileRecord>& a, const QHash<quint32, TileRecord>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (!b.contains(it.key()))
+            return false;
+    }
+    return true;
+}
+
+// Whether the step holds what the floor's does: the same orders (the new
+// tile aside, whose key is its own on each side) and records of the same
+// tiles; and whether its undo and redo give the orders back.
+bool sameStep(const TileSetCommand& command, const FloorStep& floor)
+{
+    const QList<quint32>& before = command.before().order.keys();
+    QList<quint32> after = command.after().order.keys();
+    QList<quint32> floorAfter = floor.after.order.keys();
+    if (after.size() != TileCount + 1 || floorAfter.size() != TileCount + 1)
+        return false;
+    after.removeAt(Inserted);
+    floorAfter.removeAt(Inserted);
+    return before == floor.before.order.keys() && after == floorAfter && after == before
+        && sameKeys(command.before().contents, floor.before.contents)
+        && sameKeys(command.after().contents, floor.after.contents)
+        && sameKeys(command.before().applied->removed, floor.before.removed)
+        && sameKeys(command.after().applied->removed, floor.after.removed);
+}
+
+// Returns whether the step holds what the floor's does.
 bool tileSetEdit(int side, int mapCount)
 {
     // Reference: the same edit with nothing recording it.
@@ -214,26 +276,21 @@ bool tileSetEdit(int side, int mapCount)
     {
         TileSetProject p = makeTileSetProject(side, mapCount);
         for (int run = 0; run < Runs; ++run) {
-            const double ms = BenchTimer::onceMs([&] {
-                p.tiles->insertTile(Inserted);
-                for (const QPointer<Map>& map : p.maps)
-                    map->state(); // the map applies the edit's renumbering when asked
-            });
+            const double ms = BenchTimer::onceMs([&] { p.tiles->insertTile(Inserted); });
             plain = run == 0 ? ms : std::min(plain, ms);
             p.tiles->deleteTile(Inserted);
         }
     }
 
     TileSetProject p = makeTileSetProject(side, mapCount);
-    const Layers start = p.layers();
     UndoStackProvider provider;
     EditRecorder recorder(p.project.get(), provider.recorderProvider());
+    FloorTileSet floor(*p.tiles, p.palette->colourTable());
     double undo = std::numeric_limits<double>::max();
     double redo = undo;
     double drop = undo;
     QUndoStack* stack = nullptr;
     qint64 freshBytes = -1;
-    RenumberedCells floorEdit(start, Inserted);
     // Before each edit but the first, the step of the last one is measured
     // (its memory once), undone, redone and undone again, and dropped: the
     // next edit would delete the undone step inside its timing, a teardown
@@ -252,77 +309,62 @@ bool tileSetEdit(int side, int mapCount)
         drop = std::min(drop, BenchTimer::onceMs([&] { stack->clear(); }));
     };
     const BenchTimer::Pair edit = BenchTimer::bestInTurn(
-        Runs, [&] { p.tiles->insertTile(Inserted); }, [&] { floorEdit.run(); }, takeBack,
-        [&] { floorEdit.touch(); });
-    const double recorded = edit.ours;
-    const double floor = edit.floor;
-    takeBack();
-    if (!stack) {
-        std::printf("Tile set structure edit: the edit left no undo stack\n");
-        return false;
-    }
-    p.tiles->insertTile(Inserted);
-    stack->undo();
-    stack->redo();
-    const auto* command = dynamic_cast<const TileSetCommand*>(stack->command(stack->count() - 1));
+        Runs, [&] { p.tiles->insertTile(Inserted); }, [&] { floor.edit(); }, takeBack,
+        [&] { floor.takeBack(); });
+    const auto* command
+        = stack ? dynamic_cast<const TileSetCommand*>(stack->command(stack->count() - 1)) : nullptr;
     if (!command || freshBytes < 0) {
         std::printf("Tile set structure edit: the edit left no tile set snapshot step\n");
         return false;
     }
 
-    // Same answer: the floor's cells are the maps' after the edit (or before
-    // it, had the floor's last run taken it back), and the step's undo gives
-    // back the rows from before it.
-    const Layers edited = p.layers();
-    const QList<QList<TileMap::TileData>> changed = changedRows(start, edited);
+    // Same answer: the step holds what the floor's does, and its undo and
+    // redo give back the orders it holds.
+    bool same = sameStep(*command, *floor.step());
     stack->undo();
-    bool same = p.layers() == start;
+    same = same && p.tiles->numbering().keys() == command->before().order.keys();
     stack->redo();
-    same = same && p.layers() == edited && floorEdit.holds(floorEdit.edited() ? edited : start);
+    same = same && p.tiles->numbering().keys() == command->after().order.keys();
 
-    qint64 changedBytes = 0;
-    for (const QList<TileMap::TileData>& row : changed)
-        changedBytes += row.size() * CellBytes;
     std::printf("Tile set structure edit: \"Insert Tile\" on %d tiles, %d maps of %dx%d\n", TileCount,
                 mapCount, side, side);
     std::printf("  edit without recording, for reference %10.3f ms\n", plain);
     BenchTimer::reportGoal(
-        QStringLiteral("  edit with both captures, push (floor: %1 MiB of cells renumbered in place)")
-            .arg(double(qint64(side) * side * 2 * mapCount * CellBytes) / 1048576.0, 0, 'f', 2),
-        recorded, floor, EditGoal, 0);
+        QStringLiteral("  edit with both captures, push (floor: the same on %1 plain tiles)").arg(TileCount),
+        edit.ours, edit.floor, EditGoal, 0);
     std::printf("  of which the recording (less the edit without recording) %.3f ms\n",
-                std::max(recorded - plain, 0.0));
+                std::max(edit.ours - plain, 0.0));
     std::printf("  undo %.3f ms, redo %.3f ms; deleting the undone step, as the next edit does: %.3f ms\n"
                 "  (a teardown: in neither figure above)\n",
                 undo, redo, drop);
     const qint64 before = unsharedBytes(command->before(), p);
     const qint64 after = unsharedBytes(command->after(), p);
-    std::printf("  memory of the step right after the edit: %.2f MiB not shared with the model\n",
-                double(freshBytes) / 1048576.0);
-    std::printf("  after an undo and a redo: %.2f MiB (before %.2f, after %.2f); the rows the edit changed:\n"
-                "  %.2f MiB, none of which a step needs\n",
-                double(before + after) / 1048576.0, double(before) / 1048576.0, double(after) / 1048576.0,
-                double(changedBytes) / 1048576.0);
+    std::printf(
+        "  memory of the step right after the edit: %.1f KiB of records and orders not shared with the "
+        "model\n",
+        double(freshBytes) / 1024.0);
+    std::printf("  after an undo and a redo: %.1f KiB (before %.1f, after %.1f)\n",
+                double(before + after) / 1024.0, double(before) / 1024.0, double(after) / 1024.0);
     if (!same)
-        std::printf("  MISMATCH: the step or the maps hold other rows than the floor's\n");
+        std::printf(
+            "  MISMATCH: the step holds other orders or records than the floor's, or its undo and redo "
+            "give back others\n");
     return same;
 }
 
-// What the baselines must hold for one block: its size, delay, type, the
-// keys of the tiles its cells name, and each frame's id and cells.
+// What the baselines must hold for one block: its size, delay, type, and
+// each frame's id and cells (which name their tiles by key).
 struct BlockRecord
 {
     QSize size;
     int delay = 0;
     MapObjectType type = Quorvane::Normal;
-    QList<quint32> keys;
     std::vector<std::pair<QUuid, AnimationFrame::Cells>> frames;
 
     explicit BlockRecord(const TileAnimation& block)
         : size(block.size())
         , delay(block.delay())
         , type(block.mapObjectType())
-        , keys(block.cellNumbering().keys())
     {
         for (const QPointer<AnimationFrame>& frame : block.frames())
             frames.emplace_back(frame->id(), frame->cells());
@@ -330,7 +372,7 @@ struct BlockRecord
 
     bool operator==(const TileAnimation::State& state) const
     {
-        if (size != state.size || delay != state.delay || type != state.type || keys != state.numbering.keys()
+        if (size != state.size || delay != state.delay || type != state.type
             || frames.size() != size_t(state.frames.size()))
             return false;
         for (size_t f = 0; f < frames.size(); ++f) {
@@ -369,7 +411,7 @@ bool baselineRefresh()
     QUndoStack* stack = provider.stacks().value(blocks->id());
 
     // The floor copies plain records of what the blocks hold, made before
-    // the timing (the same shared keys, frame ids and cells), over its copy
+    // the timing (the same frame ids and shared cells), over its copy
     // of the run before, as the baselines are replaced.
     std::vector<BlockRecord> floorSource;
     floorSource.reserve(size_t(list.size()));
