@@ -52,7 +52,9 @@ public:
     // The order of tiles or sprites (keys) a structure step's side puts back
     // over the live order: `takenBack` when given (the order the opposite
     // apply found, put back while the order is as that apply left it);
-    // `state`'s exactly when the live order is `replaced`'s; otherwise the keys
+    // `state`'s exactly when the live order is `replaced`'s (with the keys
+    // present, those canComeBack allows and those hidden in the set since);
+    // otherwise the keys
     // `replaced` holds and `state` does not go,
     // those `state` holds and `replaced` does not come back (when
     // canComeBack says they can) into the gap the opposite apply took them
@@ -64,6 +66,7 @@ public:
     static QList<quint32> orderApplied(const QList<quint32>& live, const Numbering& replaced,
                                        const Numbering& state,
                                        const std::function<bool(quint32)>& canComeBack,
+                                       const std::function<bool(quint32)>& hidden,
                                        const LeftFrom& cameFrom, LeftFrom* leftFrom,
                                        const QList<quint32>* takenBack = nullptr);
 

@@ -48,6 +48,7 @@ void noteGaps(const QList<quint32>& live, const std::function<bool(quint32)>& go
 QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numbering& replaced,
                                           const Numbering& state,
                                           const std::function<bool(quint32)>& canComeBack,
+                                          const std::function<bool(quint32)>& hidden,
                                           const LeftFrom& cameFrom, LeftFrom* leftFrom,
                                           const QList<quint32>* takenBack)
 {
@@ -55,11 +56,13 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
     const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
     const QSet<quint32> present(live.cbegin(), live.cend());
     // The second of a pair puts back the order the first found; an order as
-    // the other side left it becomes this side's exactly.
+    // the other side left it becomes this side's exactly, also with a tile
+    // another step took out since (hidden): undoing every step newest first
+    // gives back the first order.
     if (takenBack || live == replaced.keys()) {
         QList<quint32> exact;
         for (const quint32 key : takenBack ? *takenBack : state.keys()) {
-            if (present.contains(key) || canComeBack(key))
+            if (present.contains(key) || canComeBack(key) || (!takenBack && hidden(key)))
                 exact.append(key);
         }
         const QSet<quint32> staying(exact.cbegin(), exact.cend());

@@ -124,7 +124,7 @@ void EditRecorder::applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& e
     applied.leftFrom.clear();
     const QList<quint32> keys = orderApplied(
         liveKeys, replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
-        took.leftFrom, &applied.leftFrom, liveKeys == took.orderLeft ? &took.orderFound : nullptr);
+        [bank](quint32 key) { return bank->isHidden(key); }, took.leftFrom, &applied.leftFrom, liveKeys == took.orderLeft ? &took.orderFound : nullptr);
     applied.orderFound = liveKeys;
     applied.orderLeft = keys;
     const QSet<quint32> staying(keys.cbegin(), keys.cend());

@@ -273,7 +273,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.leftFrom.clear();
     const QList<quint32> keys = orderApplied(
         live.keys(), replaced.order, edit.order, [&took](quint32 key) { return took.removed.contains(key); },
-        took.leftFrom, &applied.leftFrom, live.keys() == took.orderLeft ? &took.orderFound : nullptr);
+        [tileSet](quint32 key) { return tileSet->hiddenTile(key) != nullptr; }, took.leftFrom, &applied.leftFrom, live.keys() == took.orderLeft ? &took.orderFound : nullptr);
     applied.orderFound = live.keys();
     applied.orderLeft = keys;
     const QSet<quint32> staying(keys.cbegin(), keys.cend());

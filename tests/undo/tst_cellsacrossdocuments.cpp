@@ -30,6 +30,7 @@ private slots:
     void deletesOfTwoDocumentsLeaveTheDrawnCell();
     void deleteRedoOfATileGoneSinceChangesNoCell();
     void copyUndoneOnADeletedTileComesBackWithIt();
+    void deleteOfATileGoneSinceUndoneInOrderBringsItBack();
 };
 
 namespace {
@@ -440,6 +441,51 @@ void TestCellsAcrossDocuments::copyUndoneOnADeletedTileComesBackWithIt()
     f.provider.undoStackFor(f.map->id())->undo();
     QCOMPARE(f.tiles->numberOf(key), 2);
     QVERIFY(EditRecorder::samePixels(*f.tiles->tile(2)->image(), first));
+}
+
+// Two documents delete one tile, both deletes undone, then redone in the
+// order they were made with a tile inserted before the first redo: the
+// second redo finds the tile gone already. Undoing every step newest first
+// still gives back the first order, so the second delete's undo, finding
+// the order just as that delete leaves it, brings the tile back, although
+// the other delete's redo took it.
+void TestCellsAcrossDocuments::deleteOfATileGoneSinceUndoneInOrderBringsItBack()
+{
+    Fixture f;
+    QUuid front = f.map->id();
+    f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
+    const auto keys = [&f] { return f.tiles->numbering().keys(); };
+    const QList<quint32> first = keys();
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    f.tiles->deleteTile(3);
+    mapStack->undo();
+    front = f.tiles->id();
+    f.tiles->deleteTile(3);
+    tileStack->undo();
+    QCOMPARE(keys(), first);
+
+    // A third tab in front.
+    front = QUuid::createUuid();
+    QUndoStack* otherStack = f.provider.undoStackFor(front);
+    f.tiles->insertTile(1);
+    const QList<quint32> inserted = keys();
+    mapStack->redo();
+    tileStack->redo();
+    QCOMPARE(keys().indexOf(first.at(3)), -1);
+
+    // Newest first by when each step was made: the insert, the second
+    // delete, the first delete.
+    otherStack->undo();
+    tileStack->undo();
+    QCOMPARE(keys(), first);
+    mapStack->undo();
+    QCOMPARE(keys(), first);
+    mapStack->redo();
+    tileStack->redo();
+    otherStack->redo();
+    QCOMPARE(keys().indexOf(first.at(3)), -1);
+    QCOMPARE(keys().size(), inserted.size() - 1);
 }
 
 QTEST_GUILESS_MAIN(TestCellsAcrossDocuments)

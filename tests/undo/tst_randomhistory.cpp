@@ -77,8 +77,14 @@ const QList<KeptSeed> kKeptSeeds {
     { 2825, kDefaultOperations }, { 773, kDefaultOperations },  { 37, 300 }
 };
 // The same for looseHistories (595: a tile set step's Undo+Redo pair that
-// forgets it found a tile's content already as it leaves it).
-const QList<KeptSeed> kLooseKeptSeeds { { 595, kDefaultOperations } };
+// forgets it found a tile's content already as it leaves it; 37: a tile an
+// insert's undo took out put back beside the tile before it in the step's
+// order, not into the gap it was taken from; 18143: a delete undone in
+// order, its tile taken by another document's delete since, leaving it
+// out).
+const QList<KeptSeed> kLooseKeptSeeds { { 595, kDefaultOperations },
+                                        { 37, kDefaultOperations },
+                                        { 18143, kDefaultOperations } };
 
 // A shorter sequence that fails the same way, by dropping runs of
 // operations while the failure stays (within a budget of replays).

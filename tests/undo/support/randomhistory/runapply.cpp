@@ -59,6 +59,28 @@ bool placedBy(const View& view, const Place& place, const QSet<QUuid>& blocks)
     return false;
 }
 
+// The keys before and after `key` in `order`, 0 for the front or the end.
+QPair<quint32, quint32> neighbours(const QList<quint32>& order, quint32 key)
+{
+    const qsizetype at = order.indexOf(key);
+    return { at > 0 ? order.at(at - 1) : 0u, at + 1 < order.size() ? order.at(at + 1) : 0u };
+}
+
+// Whether `after` directly follows `before` in `order` (0 standing for the
+// front or the end, both 0 for an empty order).
+bool sideBySide(const QList<quint32>& order, quint32 before, quint32 after)
+{
+    if (before == 0)
+        return after == 0 ? order.isEmpty() : order.value(0) == after;
+    const qsizetype at = order.indexOf(before);
+    return at >= 0 && (after == 0 ? at == order.size() - 1 : order.value(at + 1) == after);
+}
+
+const QList<quint32>& orderOf(const View& view, const Place& place)
+{
+    return place.kind == TileOrder ? view.tileKeys : view.spriteKeys;
+}
+
 } // namespace
 
 bool Run::excused(const Step& step, const Change& change, const View& before, const View& after) const
@@ -265,7 +287,32 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             continue;
         }
         _conflicted = true;
-        if (is == was || place.kind == TileOrder || place.kind == SpriteOrder)
+        // A tile or sprite the step's last undo or redo took out comes back
+        // where it was taken from: between the two it stood between then,
+        // where those still stand side by side.
+        if (place.kind == TileOrder || place.kind == SpriteOrder) {
+            const QList<quint32>& found = orderOf(before, place);
+            const QList<quint32>& now = orderOf(_now, place);
+            const QHash<quint32, QPair<quint32, quint32>> gaps = step.takenFrom.value(place);
+            for (auto gap = gaps.cbegin(); !asLastLeft && gap != gaps.cend(); ++gap) {
+                const auto [after, before] = gap.value();
+                if (found.contains(gap.key()) || !now.contains(gap.key())
+                    || !sideBySide(found, after, before))
+                    continue;
+                if (neighbours(now, gap.key()) != gap.value())
+                    return fail(QStringLiteral("gap"),
+                                QStringLiteral("%1 put key %2 back between keys %3 and %4, not between %5 and "
+                                               "%6, where it was taken from")
+                                    .arg(what)
+                                    .arg(gap.key())
+                                    .arg(neighbours(now, gap.key()).first)
+                                    .arg(neighbours(now, gap.key()).second)
+                                    .arg(after)
+                                    .arg(before));
+            }
+            continue;
+        }
+        if (is == was)
             continue;
         Change change { place, was, is, {}, {} };
         for (const Change& c : changes) {
@@ -307,8 +354,17 @@ bool Run::apply(QUndoStack* stack, bool undo, const QString& pair, QSet<Place>* 
             stored.takenAway.insert(it.key(), was);
         if (it.key().kind == MapSize)
             stored.sizeLeft.insert(it.key().document, is);
-        if (it.key().kind == TileOrder || it.key().kind == SpriteOrder)
+        if (it.key().kind == TileOrder || it.key().kind == SpriteOrder) {
             stored.lastApplied.insert(it.key(), qMakePair(was, is));
+            const QList<quint32>& found = orderOf(before, it.key());
+            const QList<quint32>& left = orderOf(_now, it.key());
+            QHash<quint32, QPair<quint32, quint32>>& taken = stored.takenFrom[it.key()];
+            taken.clear();
+            for (const quint32 key : found) {
+                if (!left.contains(key))
+                    taken.insert(key, neighbours(found, key));
+            }
+        }
     }
     return true;
 }

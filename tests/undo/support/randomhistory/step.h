@@ -31,6 +31,9 @@ struct Step
     QHash<QUuid, QString> sizeLeft;
     // The tile and sprite orders its last undo or redo found and left.
     QHash<Place, QPair<QString, QString>> lastApplied;
+    // The keys its last undo or redo took out of an order, with the keys
+    // right before and after each then (0 for the front or the end).
+    QHash<Place, QHash<quint32, QPair<quint32, quint32>>> takenFrom;
     // The placed sprites its last undo or redo dropped, by place, as its
     // resize left them off the map, with what the place showed before and
     // after: the next one, the place still as left, takes that back, as an
