@@ -248,7 +248,7 @@ void SpriteBank::deleteSprite(int index)
     const quint32 gone = keys().at(index);
     QList<quint32> left = keys();
     left.removeAt(index);
-    _standIns.insert(gone, left.first());
+    _standIns.give(gone, { left.first() }, [&left](quint32 key) { return int(left.indexOf(key)); });
     replaceSprites(sheet, left);
     numberAnimations(false);
     emit spriteDeleted(index);
@@ -346,18 +346,7 @@ int SpriteBank::shownNumberOf(quint32 key) const
 
 int SpriteBank::standInNumber(quint32 key) const
 {
-    // Each step of the chain is a sprite deleted after the one before it
-    // took its place; the count only guards against a cycle.
-    for (qsizetype step = 0; step <= _standIns.size(); ++step) {
-        const int number = numberOf(key);
-        if (number >= 0)
-            return number;
-        const auto next = _standIns.constFind(key);
-        if (next == _standIns.cend())
-            break;
-        key = next.value();
-    }
-    return -1;
+    return _standIns.shownNumber(key, [this](quint32 k) { return numberOf(k); });
 }
 
 int SpriteBank::numberOf(quint32 key) const
@@ -379,10 +368,7 @@ void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys,
     for (const quint32 key : old) {
         if (staying.contains(key) || keys.isEmpty())
             continue;
-        quint32 by = standIns.value(key);
-        if (by == 0 || standInNumber(by) < 0)
-            by = keys.first();
-        _standIns.insert(key, by);
+        _standIns.give(key, { standIns.value(key), keys.first() }, [this](quint32 k) { return numberOf(k); });
     }
     numberAnimations(true);
     if (_palette)

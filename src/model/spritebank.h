@@ -15,6 +15,7 @@
 #include "model/palette.h"
 #include "model/quorvane.h"
 #include "model/spriteanim.h"
+#include "model/standins.h"
 
 // A numbered list of 16x16 sprites kept one below the other in one 8-bit
 // indexed sheet, drawn with one palette, with the bank's sprite animations.
@@ -109,7 +110,7 @@ public:
     int shownNumberOf(quint32 key) const;
     // The stand-in of a deleted sprite: the sprite whose place its cells
     // took when it went; 0 for a key that has none.
-    quint32 standInOf(quint32 key) const { return _standIns.value(key); }
+    quint32 standInOf(quint32 key) const { return _standIns.of(key); }
     // Whether the key is of a sprite deleted from the bank, which it keeps
     // hidden, outside the numbered sprites, until the delete is undone (the
     // sprite comes back with its key) or the project closes.
@@ -197,7 +198,7 @@ private:
     // Sprites deleted, by key (isHidden).
     QHash<quint32, QImage> _hidden;
     // Each deleted sprite's stand-in (shownNumberOf).
-    QHash<quint32, quint32> _standIns;
+    StandIns _standIns;
     // Each key's number, for numberOf, which every placed sprite drawn or
     // saved asks; made again once the keys change (a change of _keys
     // detaches it from the copy kept here).

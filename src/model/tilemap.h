@@ -97,8 +97,8 @@ public:
     // The clipboard format of a block of cells.
     static constexpr char MimeType[] = "quorvane-map-toNextData";
     // Beside it, which tile each number named when the cells were copied
-    // (tileKeyData), so that a paste after the tiles were renumbered shows
-    // the tiles copied.
+    // and its pixels (tileKeyData), so that a paste after the tiles were
+    // renumbered, or the project opened again, shows the tiles copied.
     static constexpr char KeysMimeType[] = "quorvane-map-tileKeys";
 
     explicit TileMap(int width = 40, int height = 32, QObject* parent = nullptr);
@@ -205,13 +205,14 @@ public:
     // The same of cells held apart from a layer: the rows of a layer of this
     // width whose tile set has this id.
     static QByteArray cellData(const Rows& cells, int width, const QUuid& tileSetId, const QRect& area);
-    // The keys of the tile set's tiles in their order now, marked with this
-    // run of the program and the tile set, for KeysMimeType.
+    // The keys and pixels of the tile set's tiles in their order now,
+    // marked with this run of the program and the tile set, for
+    // KeysMimeType.
     QByteArray tileKeyData() const;
     // Writes the cells of a cell stream from the MIME data from position on;
-    // with keys of this run and tile set beside it, each cell names the tile
-    // it was copied from, also one deleted since, which it shows once it is
-    // back.
+    // with the tiles of this tile set beside it, each cell names the tile it
+    // was copied from: by key in this run, also one deleted since, which it
+    // shows once it is back; else the tile showing the copied pixels.
     void paste(const QPoint& position, const QMimeData* data);
 
     // Whether the layer is shown.

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "model/tile.h"
 #include "model/tileset.h"
 
 namespace {
@@ -105,6 +106,61 @@ const QUuid& runId()
 }
 
 constexpr int KeysHeaderBytes = 32;
+// A tile on the clipboard: its key and its 8x8 pixel indexes.
+constexpr int TilePixelBytes = 64;
+constexpr int KeyedTileBytes = 4 + TilePixelBytes;
+
+void appendPixels(QByteArray& bytes, const QImage& image)
+{
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            bytes.append(char(x < image.width() && y < image.height() ? image.pixelIndex(x, y) : 0));
+    }
+}
+
+bool showsPixels(const QImage& image, const char* pixels)
+{
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const int index = x < image.width() && y < image.height() ? image.pixelIndex(x, y) : 0;
+            if (char(index) != pixels[y * 8 + x])
+                return false;
+        }
+    }
+    return true;
+}
+
+// The key of the tile each number of the copied tile set named: the key
+// itself where this set knows it (copied in this run; a deleted tile's
+// cells show its stand-in until it is back), else the tile showing the
+// copied pixels, the one at that number first (copied before the project
+// was opened again). Null where none does: the cell keeps its number.
+QList<quint32> copiedKeys(const TileSet& tiles, const QByteArray& bytes)
+{
+    const bool thisRun = QUuid::fromRfc4122(bytes.first(16)) == runId();
+    const qsizetype count = (bytes.size() - KeysHeaderBytes) / KeyedTileBytes;
+    QList<quint32> keys(count, 0);
+    for (qsizetype number = 0; number < count; ++number) {
+        const char* tile = bytes.constData() + KeysHeaderBytes + number * KeyedTileBytes;
+        const quint32 key = qFromLittleEndian<quint32>(tile);
+        if (thisRun && (tiles.numberOf(key) >= 0 || tiles.hiddenTile(key))) {
+            keys[number] = key;
+            continue;
+        }
+        const char* pixels = tile + 4;
+        if (number < tiles.tileCount() && showsPixels(*tiles.tile(int(number))->image(), pixels)) {
+            keys[number] = tiles.tile(int(number))->key();
+            continue;
+        }
+        for (const Tile* other : tiles.tiles()) {
+            if (showsPixels(*other->image(), pixels)) {
+                keys[number] = other->key();
+                break;
+            }
+        }
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -113,14 +169,13 @@ QByteArray TileMap::tileKeyData() const
     const TileSet* tiles = tileSet();
     if (!tiles)
         return {};
-    const Numbering numbering = tiles->numbering();
-    const QList<quint32>& keys = numbering.keys();
     QByteArray bytes = runId().toRfc4122() + tiles->id().toRfc4122();
-    bytes.reserve(KeysHeaderBytes + keys.size() * 4);
-    for (const quint32 key : keys) {
+    bytes.reserve(KeysHeaderBytes + tiles->tileCount() * KeyedTileBytes);
+    for (const Tile* tile : tiles->tiles()) {
         char word[4];
-        qToLittleEndian(key, word);
+        qToLittleEndian(tile->key(), word);
         bytes.append(word, 4);
+        appendPixels(bytes, *tile->image());
     }
     return bytes;
 }
@@ -132,17 +187,14 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
     const QByteArray bytes = data->data(QString::fromLatin1(MimeType));
     if (bytes.isEmpty())
         return;
-    // The keys of the tiles the numbers named when copied, where they were
-    // copied from this tile set in this run.
+    // The tiles the numbers named when copied, where they were copied from
+    // this tile set.
     QList<quint32> copied;
     const QByteArray keyBytes = data->data(QString::fromLatin1(KeysMimeType));
     if (const TileSet* tiles = tileSet(); tiles && keyBytes.size() >= KeysHeaderBytes
-        && keyBytes.size() % 4 == 0 && QUuid::fromRfc4122(keyBytes.first(16)) == runId()
-        && QUuid::fromRfc4122(keyBytes.mid(16, 16)) == tiles->id()) {
-        copied.reserve((keyBytes.size() - KeysHeaderBytes) / 4);
-        for (qsizetype at = KeysHeaderBytes; at < keyBytes.size(); at += 4)
-            copied.append(qFromLittleEndian<quint32>(keyBytes.constData() + at));
-    }
+        && (keyBytes.size() - KeysHeaderBytes) % KeyedTileBytes == 0
+        && QUuid::fromRfc4122(keyBytes.mid(16, 16)) == tiles->id())
+        copied = copiedKeys(*tiles, keyBytes);
     const qint64 rows = recordInt32(bytes, 0);
     const qint64 columns = recordInt32(bytes, 4);
     if (rows < 1 || columns < 1) {
@@ -170,7 +222,7 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
             if (x >= row.size())
                 break;
             TileData cell = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
-            if (cell.index >= 0 && cell.index < copied.size()) {
+            if (cell.index >= 0 && cell.index < copied.size() && copied.at(cell.index) != 0) {
                 cell.key = copied.at(cell.index);
                 cell.index = _tiles->shownNumberOf(cell.key);
             }

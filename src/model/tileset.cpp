@@ -172,18 +172,7 @@ int TileSet::shownNumberOf(quint32 key) const
 
 int TileSet::standInNumber(quint32 key) const
 {
-    // Each step of the chain is a tile deleted after the one before it took
-    // its place; the count only guards against a cycle.
-    for (qsizetype step = 0; step <= _standIns.size(); ++step) {
-        const int number = numberOf(key);
-        if (number >= 0)
-            return number;
-        const auto next = _standIns.constFind(key);
-        if (next == _standIns.cend())
-            break;
-        key = next.value();
-    }
-    return -1;
+    return _standIns.shownNumber(key, [this](quint32 k) { return numberOf(k); });
 }
 
 Tile* TileSet::tile(int index) const
@@ -336,13 +325,9 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint
     for (Tile* tile : old) {
         if (staying.contains(tile))
             continue;
-        quint32 by = standIns.value(tile->key());
-        if (by == 0 || standInNumber(by) < 0)
-            by = fallback;
-        if (by == 0 || standInNumber(by) < 0)
-            by = _tiles.isEmpty() ? 0 : _tiles.first()->key();
-        if (by != 0)
-            _standIns.insert(tile->key(), by);
+        _standIns.give(tile->key(),
+                       { standIns.value(tile->key()), fallback, _tiles.isEmpty() ? 0 : _tiles.first()->key() },
+                       [this](quint32 key) { return numberOf(key); });
         hide(tile);
     }
     numberBlocks();
@@ -533,7 +518,7 @@ void TileSet::deleteTile(int index)
     Tile* tile = _tiles.takeAt(index);
     // Its cells show the first tile until the delete is undone.
     if (!_tiles.isEmpty())
-        _standIns.insert(tile->key(), _tiles.first()->key());
+        _standIns.give(tile->key(), { _tiles.first()->key() }, [this](quint32 key) { return numberOf(key); });
     hide(tile);
     emit tileDeleted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));

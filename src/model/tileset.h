@@ -14,6 +14,7 @@
 
 #include "model/numbering.h"
 #include "model/palette.h"
+#include "model/standins.h"
 
 class MapObjects;
 class Tile;
@@ -78,7 +79,7 @@ public:
     int shownNumberOf(quint32 key) const;
     // The stand-in of a deleted tile: the tile whose place its cells took
     // when it went; 0 for a key that has none.
-    quint32 standInOf(quint32 key) const { return _standIns.value(key); }
+    quint32 standInOf(quint32 key) const { return _standIns.of(key); }
     // A deleted tile, kept hidden with its pixels, which the steps that drew
     // on it still write, until its delete is undone (the undo takes it back)
     // or the project closes; null for any other key.
@@ -221,7 +222,7 @@ private:
     mutable KeyTable _keyTable;
     // Each deleted tile's stand-in: the tile whose place its cells took when
     // it went (shownNumberOf).
-    QHash<quint32, quint32> _standIns;
+    StandIns _standIns;
     // Deleted tiles by key (hiddenTile); owned.
     QHash<quint32, Tile*> _hidden;
 };

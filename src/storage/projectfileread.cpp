@@ -19,7 +19,6 @@
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tileset.h"
-#include "storage/tilekeys.h"
 
 namespace ProjectFile {
 
@@ -182,7 +181,6 @@ bool tileSetFromJson(Project* project, const QJsonObject& object, const EntryRea
         }
     }
 
-    TileKeys::giveBack(tileSet);
     tileSet->setPalette(project->palette(uuidOrNew(object.value("palette"))));
     // The list of tile sets is announced once, when all of them are in.
     project->insertTileSet(tileSet);

@@ -5,7 +5,6 @@
 #include "model/project.h"
 #include "model/tileset.h"
 #include "storage/projectfile.h"
-#include "storage/tilekeys.h"
 #include "storage/zipfile.h"
 
 #include <QDir>
@@ -132,7 +131,6 @@ bool ProjectStore::load(const QString& path)
         close();
         return false;
     }
-    TileKeys::keep(_project.data());
     emit projectLoad(_project->name());
     _filePath = path;
     emit showMessage(tr("Project loaded"), LoadTimeout);
@@ -188,7 +186,6 @@ bool ProjectStore::save(bool backup)
     // Nothing changed the project since it was packed: its content now is
     // what the entries hold (bar the open-document list, which is no content).
     _savedContent = content();
-    TileKeys::keep(_project.data());
     emit showMessage(tr("Saved %1 to %2").arg(_project->name(), _filePath), SaveTimeout);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <QImage>
 
 #include "storage/projectfile.h"
-#include "storage/tilekeys.h"
 #include "undo/support/randomhistory/editors.h"
 #include "undo/support/randomhistory/random.h"
 #include "undo/support/randomhistory/runsettings.h"
@@ -165,7 +164,6 @@ bool Fixture::reopen(QString* error)
         return false;
     }
     // As ProjectStore::save, then close: the recorder, the stacks, the project.
-    TileKeys::keep(project.get());
     const QUuid paletteId = palette->id();
     const QUuid tilesId = tiles->id();
     const QUuid blocksId = blocks->id();
@@ -188,7 +186,6 @@ bool Fixture::reopen(QString* error)
     if (!ProjectFile::unpack(
             project.get(), [&entries](const QString& name) { return entries.value(name); }, error))
         return false;
-    TileKeys::keep(project.get());
     palette = project->palette(paletteId);
     tiles = project->tileSet(tilesId);
     blocks = project->blocks(blocksId);

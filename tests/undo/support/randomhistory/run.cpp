@@ -192,8 +192,7 @@ bool Run::reopen()
         return fail(QStringLiteral("reopen"),
                     QStringLiteral("the project opened again shows %1")
                         .arg(differences.mid(0, 4).join(QStringLiteral("; "))));
-    if (before.tileKeys != _now.tileKeys)
-        return fail(QStringLiteral("reopen"), QStringLiteral("the tiles came back under other keys"));
+    _copied.reopened = true;
     _first = _now;
     return true;
 }

@@ -170,6 +170,8 @@ private:
         QList<CellView> cells; // row by row
         QHash<quint32, QPair<int, int>> tilePictures;
         QUuid tileSet; // of the map they were copied from
+        // The project was opened again since: its tiles have new keys.
+        bool reopened = false;
     } _copied;
     // The map and cell a paste just wrote the copied block to.
     std::optional<std::pair<QUuid, QPoint>> _pasted;

@@ -497,6 +497,7 @@ bool Run::copyCells(const Op& op)
     _copied.data->setData(QString::fromLatin1(TileMap::KeysMimeType), layer->tileKeyData());
     _copied.size = area.size();
     _copied.tileSet = map->tileSet()->id();
+    _copied.reopened = false;
     _copied.cells.clear();
     const MapView& view = _now.maps[map->id()];
     const QList<quint32>& keys
@@ -540,10 +541,19 @@ bool Run::checkPasted()
             = _now.mapTileSet.value(id) == _documents.tileSet2 && !_documents.tileSet2.isNull()
             ? _now.tileKeys2
             : _now.tileKeys;
-        if (!is || (was.visible && !keys.contains(was.key)))
+        if (!is)
             continue;
+        // Copied before the project was opened again, the cell shows the
+        // picture copied, where a tile of the set shows it.
+        const QPair<int, int> picture = _copied.tilePictures.value(was.key);
+        const bool byPicture = was.visible && _copied.reopened && !keys.contains(was.key)
+            && std::any_of(keys.cbegin(), keys.cend(),
+                           [&](quint32 key) { return _now.tilePictures.value(key) == picture; });
+        if (was.visible && !keys.contains(was.key) && !byPicture)
+            continue;
+        const bool sameTile = byPicture ? _now.tilePictures.value(is->key) == picture : is->key == was.key;
         const bool alike = was.visible
-            ? is->visible && is->key == was.key && is->offset == was.offset && is->turns == was.turns
+            ? is->visible && sameTile && is->offset == was.offset && is->turns == was.turns
             : !is->visible;
         if (!alike)
             return fail(QStringLiteral("paste"),
