@@ -22,10 +22,10 @@
 class MapObjects;
 class Palette;
 class Project;
-class QUndoCommand;
 class QUndoStack;
 class SpriteAnim;
 class Tile;
+class UndoStep;
 
 // Records the changes no editor records itself as undo commands: edits of
 // blocks and sprite animations, structure edits of sprite banks and tile sets,
@@ -154,7 +154,7 @@ public:
     ~EditRecorder() override;
 
 private:
-    void push(const QUuid& ownerId, QUndoCommand* command);
+    void push(const QUuid& ownerId, UndoStep* command);
 
     void trackPalette(Palette* palette);
     void paletteColourEdited(Palette* palette, int index, ushort before, ushort after);
