@@ -1,6 +1,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <optional>
+
 #include "undo/mapeditcommand.h"
 #include "undo/support/editrecorderfixture.h"
 #include "undo/undostackprovider.h"
@@ -229,13 +231,18 @@ void TestUndoStackProvider::removedStackHandsOnOtherDocumentsSteps()
         QVERIFY(!made.contains(step->serial()));
         made.insert(step->serial(), count);
     };
+    // Before the undos, when the history ends with them.
+    std::optional<UndoTest::World> peak;
     for (const QChar c : history) {
         UndoTest::FakeClock::advance(apart);
         if (c == QLatin1Char('u') || c == QLatin1Char('U')) {
+            if (!peak)
+                peak = recorded(f);
             (c == QLatin1Char('u') ? own : mapStack.data())->undo();
             continue;
         }
         ++count;
+        peak.reset();
         if (c == QLatin1Char('M')) {
             const Map::State before = f.map->state();
             TileMap::TileData cell;
@@ -273,6 +280,11 @@ void TestUndoStackProvider::removedStackHandsOnOtherDocumentsSteps()
     for (int i = 0; i < done; ++i)
         own->redo();
     QVERIFY(recorded(f) == last);
+    // The steps undone before the move redo as they would have there.
+    while (own->canRedo())
+        own->redo();
+    if (peak)
+        QVERIFY(recorded(f) == *peak);
 }
 
 void TestUndoStackProvider::stepsOfARemovedDocumentGoWithTheStack()
