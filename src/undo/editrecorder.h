@@ -32,8 +32,8 @@ class UndoStep;
 // and palette colour edits. It watches the model's change signals, keeps the
 // last recorded state of every watched animation, and pushes one command per
 // finished change on the stack the provider returns for the id of the object
-// that owns the change. While a command applies a stored state the recorder
-// records nothing.
+// that owns the change, and names that object the command's owner. While a
+// command applies a stored state the recorder records nothing.
 class EditRecorder : public QObject
 {
     Q_OBJECT
