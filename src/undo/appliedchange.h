@@ -9,7 +9,9 @@ public:
     // Puts the state before the change back; the next redo applies again.
     template<typename Apply> void undo(Apply&& apply)
     {
-        apply();
+        if (!_arriving)
+            apply();
+        _arriving = false;
         _applied = false;
     }
 
@@ -24,6 +26,16 @@ public:
 
     bool applied() const { return _applied; }
 
+    // The command's copy goes onto another stack as it stands: the push
+    // finds it applied, and an undone one (`done` false) is then taken below
+    // the stack's index by an undo that applies nothing.
+    void moveIn(bool done)
+    {
+        _arriving = !done;
+        _applied = true;
+    }
+
 private:
     bool _applied = true;
+    bool _arriving = false;
 };

@@ -65,8 +65,11 @@ EditRecorder::EditRecorder(Project* project, StackProvider provider, QObject* pa
 
 EditRecorder::~EditRecorder() = default;
 
-void EditRecorder::push(const QUuid& ownerId, QUndoCommand* command)
+void EditRecorder::push(const QUuid& ownerId, UndoStep* command)
 {
+    // Told, so that the step can go to the owner's own stack should the
+    // stack it lands on (the one in front) be removed.
+    command->setOwner(ownerId);
     QUndoStack* stack = _stackProvider ? _stackProvider(ownerId) : nullptr;
     if (!stack) {
         // The change stays made; it is simply not recorded.

@@ -22,18 +22,18 @@
 class MapObjects;
 class Palette;
 class Project;
-class QUndoCommand;
 class QUndoStack;
 class SpriteAnim;
 class Tile;
+class UndoStep;
 
 // Records the changes no editor records itself as undo commands: edits of
 // blocks and sprite animations, structure edits of sprite banks and tile sets,
 // and palette colour edits. It watches the model's change signals, keeps the
 // last recorded state of every watched animation, and pushes one command per
 // finished change on the stack the provider returns for the id of the object
-// that owns the change. While a command applies a stored state the recorder
-// records nothing.
+// that owns the change, and names that object the command's owner. While a
+// command applies a stored state the recorder records nothing.
 class EditRecorder : public QObject
 {
     Q_OBJECT
@@ -157,7 +157,7 @@ public:
     ~EditRecorder() override;
 
 private:
-    void push(const QUuid& ownerId, QUndoCommand* command);
+    void push(const QUuid& ownerId, UndoStep* command);
 
     void trackPalette(Palette* palette);
     void paletteColourEdited(Palette* palette, int index, ushort before, ushort after);

@@ -5,7 +5,7 @@
 #include "undo/undoclock.h"
 
 PaletteColourCommand::PaletteColourCommand(Palette* palette, int index, ushort before, ushort after)
-    : QUndoCommand(QCoreApplication::translate("Undo Commands", "Colour"))
+    : UndoStep(QCoreApplication::translate("Undo Commands", "Colour"))
     , _palette(palette)
     , _time(UndoClock::now())
 {
@@ -46,9 +46,14 @@ int PaletteColourCommand::id() const
     return Id;
 }
 
-bool PaletteColourCommand::mergeWith(const QUndoCommand* other)
+UndoStep* PaletteColourCommand::copy() const
 {
-    const auto* next = dynamic_cast<const PaletteColourCommand*>(other);
+    return new PaletteColourCommand(*this);
+}
+
+bool PaletteColourCommand::absorb(const UndoStep& other)
+{
+    const auto* next = dynamic_cast<const PaletteColourCommand*>(&other);
     if (!next || next->_palette.data() != _palette.data())
         return false;
     if (next->_time - _time > MergeWindow)

@@ -3,17 +3,16 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
-#include <QUndoCommand>
 
 #include "model/palette.h"
-#include "undo/appliedchange.h"
 #include "undo/mergeid.h"
+#include "undo/undostep.h"
 
 // Edits of palette entries as one undo step "Colour". Pushed after the edit,
 // so its first redo does nothing. A series of edits of one palette, each at
 // most MergeWindow milliseconds after the previous, merges into one step that
 // restores every touched entry to its value before the series.
-class PaletteColourCommand : public QUndoCommand
+class PaletteColourCommand : public UndoStep
 {
 public:
     static constexpr int Id = MergeId::PaletteColour;
@@ -25,14 +24,19 @@ public:
     void undo() override;
     void redo() override;
     int id() const override;
-    bool mergeWith(const QUndoCommand* other) override;
 
     Palette* palette() const { return _palette; }
     const QMap<int, ushort>& before() const { return _before; }
     const QMap<int, ushort>& after() const { return _after; }
     qint64 time() const { return _time; }
 
+protected:
+    UndoStep* copy() const override;
+    bool absorb(const UndoStep& other) override;
+
 private:
+    PaletteColourCommand(const PaletteColourCommand&) = default;
+
     // Writes each word over the entry through Palette::setEntry, which
     // signals colourChanged for entries that change and never colourEdited,
     // so nothing is recorded. A step of another document may have written
@@ -48,5 +52,4 @@ private:
     qint64 _time;
     // The entries the last undo or redo found already as it left them.
     QSet<int> _foundAsLeft;
-    AppliedChange _applied;
 };

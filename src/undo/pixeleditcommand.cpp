@@ -9,7 +9,7 @@
 
 PixelEditCommand::PixelEditCommand(const QString& text, const QImage& before, const QImage& after,
                                    Apply apply, QVariant key, Kind kind)
-    : QUndoCommand(text)
+    : UndoStep(text)
     , _before(before)
     , _after(after)
     , _key(std::move(key))
@@ -110,10 +110,15 @@ int PixelEditCommand::id() const
     return int(_kind);
 }
 
-bool PixelEditCommand::mergeWith(const QUndoCommand* other)
+UndoStep* PixelEditCommand::copy() const
+{
+    return new PixelEditCommand(*this);
+}
+
+bool PixelEditCommand::absorb(const UndoStep& other)
 {
     // NoMerge edits stay single steps even when offered a merge directly.
-    const auto* next = dynamic_cast<const PixelEditCommand*>(other);
+    const auto* next = dynamic_cast<const PixelEditCommand*>(&other);
     if (!next || _kind == NoMerge || next->_kind != _kind || next->_key != _key)
         return false;
     _after = next->_after;

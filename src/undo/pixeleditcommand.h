@@ -4,13 +4,12 @@
 #include <QMetaType>
 #include <QPointer>
 #include <QString>
-#include <QUndoCommand>
 #include <QVariant>
 
 #include <functional>
 
-#include "undo/appliedchange.h"
 #include "undo/mergeid.h"
+#include "undo/undostep.h"
 
 class SpriteBank;
 class TileSet;
@@ -18,7 +17,7 @@ class TileSet;
 // One finished pixel edit of an image, tile or sprite sheet. Pushed after the
 // edit has been made, so its first redo does nothing. Edits of one kind other
 // than NoMerge on the same image (equal keys) merge however far apart.
-class PixelEditCommand : public QUndoCommand
+class PixelEditCommand : public UndoStep
 {
 public:
     enum Kind : int {
@@ -56,14 +55,18 @@ public:
     void undo() override;
     void redo() override;
     int id() const override;
-    bool mergeWith(const QUndoCommand* other) override;
 
     const QImage& before() const { return _before; }
     const QImage& after() const { return _after; }
     const QVariant& key() const { return _key; }
     Kind kind() const { return _kind; }
 
+protected:
+    UndoStep* copy() const override;
+    bool absorb(const UndoStep& other) override;
+
 private:
+    PixelEditCommand(const PixelEditCommand&) = default;
     void apply(const QImage& image, const QImage& replaced);
 
     QImage _before;
@@ -75,7 +78,6 @@ private:
     // one takes nothing back, as it changed nothing (a place changed since
     // is left alone anyway).
     bool _foundAsLeft = false;
-    AppliedChange _applied;
 };
 
 Q_DECLARE_METATYPE(PixelEditCommand::Kind)

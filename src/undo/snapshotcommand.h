@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <QUndoCommand>
 #include <QVariant>
 
 #include <functional>
 #include <utility>
 
-#include "undo/appliedchange.h"
 #include "undo/mergeid.h"
 #include "undo/undoclock.h"
+#include "undo/undostep.h"
 
 // An undo step that holds a value snapshot of something before and after a
 // change and a function that puts a snapshot back into the model. It is
@@ -19,7 +18,7 @@
 // comes at most `window` milliseconds after the newest change already held
 // (a negative window means no limit); the merged step keeps the earliest
 // before-state and the newest after-state.
-template<typename T> class SnapshotCommand : public QUndoCommand
+template<typename T> class SnapshotCommand : public UndoStep
 {
 public:
     using Apply = std::function<void(const T&)>;
@@ -65,9 +64,19 @@ public:
 
     int id() const override { return _id; }
 
-    bool mergeWith(const QUndoCommand* other) override
+    const T& before() const { return _before; }
+    const T& after() const { return _after; }
+    const QVariant& key() const { return _key; }
+    qint64 window() const { return _window; }
+    qint64 time() const { return _time; }
+    bool applied() const { return _applied.applied(); }
+
+protected:
+    UndoStep* copy() const override { return new SnapshotCommand(*this); }
+
+    bool absorb(const UndoStep& other) override
     {
-        const auto* next = dynamic_cast<const SnapshotCommand<T>*>(other);
+        const auto* next = dynamic_cast<const SnapshotCommand<T>*>(&other);
         if (!next || next->_key != _key)
             return false;
         if (_window >= 0 && next->_time - _time > _window)
@@ -77,16 +86,9 @@ public:
         return true;
     }
 
-    const T& before() const { return _before; }
-    const T& after() const { return _after; }
-    const QVariant& key() const { return _key; }
-    qint64 window() const { return _window; }
-    qint64 time() const { return _time; }
-    bool applied() const { return _applied.applied(); }
-
 private:
     SnapshotCommand(const QString& text, const T& before, const T& after, int id, QVariant key, qint64 window)
-        : QUndoCommand(text)
+        : UndoStep(text)
         , _before(before)
         , _after(after)
         , _id(id)
@@ -94,6 +96,7 @@ private:
         , _window(window)
         , _time(UndoClock::now())
     { }
+    SnapshotCommand(const SnapshotCommand&) = default;
 
     void apply(const T& state, const T& replaced) const
     {
@@ -108,5 +111,4 @@ private:
     QVariant _key;
     qint64 _window;
     qint64 _time;
-    AppliedChange _applied;
 };

@@ -3,13 +3,18 @@
 #include <utility>
 
 TileMoveCommand::TileMoveCommand(const QString& text, int from, int to, Move move)
-    : QUndoCommand(text)
+    : UndoStep(text)
     , _from(from)
     , _to(to)
     , _move(std::move(move))
 { }
 
 TileMoveCommand::~TileMoveCommand() = default;
+
+UndoStep* TileMoveCommand::copy() const
+{
+    return new TileMoveCommand(*this);
+}
 
 void TileMoveCommand::undo()
 {

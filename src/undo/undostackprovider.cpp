@@ -1,6 +1,70 @@
 #include "undo/undostackprovider.h"
 
+#include <QList>
+
 #include <utility>
+
+#include "undo/undostep.h"
+
+namespace {
+
+struct Placed
+{
+    const UndoStep* step;
+    bool done;
+};
+
+// The two lists as one, each in its own order, by when the steps were made.
+QList<Placed> interleaved(const QList<Placed>& a, const QList<Placed>& b)
+{
+    QList<Placed> out;
+    out.reserve(a.size() + b.size());
+    int i = 0;
+    int j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (j == b.size() || (i < a.size() && a[i].step->serial() < b[j].step->serial()))
+            out.append(a[i++]);
+        else
+            out.append(b[j++]);
+    }
+    return out;
+}
+
+// Puts `steps` onto `stack` among its own. A stack hands out no command, so
+// it is filled again with copies of its own and the moved steps, none
+// applied or undone on the way (UndoStep::moved).
+void takeIn(QUndoStack* stack, const QList<Placed>& steps)
+{
+    QList<Placed> own[2];
+    for (int i = 0; i < stack->count(); ++i) {
+        const auto* step = dynamic_cast<const UndoStep*>(stack->command(i));
+        // A command that cannot be copied keeps the stack as it is.
+        if (!step)
+            return;
+        own[i < stack->index()].append({ step, i < stack->index() });
+    }
+    QList<Placed> moved[2];
+    for (const Placed& placed : steps)
+        moved[placed.done].append(placed);
+    // The done steps stay below the index, the undone above it.
+    const QList<Placed> done = interleaved(own[1], moved[1]);
+    const QList<Placed> order = done + interleaved(own[0], moved[0]);
+
+    QList<UndoStep*> copies;
+    copies.reserve(order.size());
+    for (const Placed& placed : order)
+        copies.append(placed.step->moved(placed.done));
+    stack->clear();
+    for (UndoStep* copy : std::as_const(copies))
+        stack->push(copy);
+    stack->setIndex(int(done.size()));
+    for (UndoStep* copy : std::as_const(copies))
+        copy->settle();
+    // No index of the stack now shows the project as it was saved.
+    stack->resetClean();
+}
+
+} // namespace
 
 UndoStackProvider::UndoStackProvider(QObject* parent)
     : QObject(parent)
@@ -45,11 +109,28 @@ QHash<QUuid, QUndoStack*> UndoStackProvider::stacks() const
 
 void UndoStackProvider::remove(const QUuid& id)
 {
-    delete _stacks.take(id).data();
+    _removed.insert(id);
+    const QPointer<QUndoStack> stack = _stacks.take(id);
+    if (!stack)
+        return;
+    QList<QUuid> owners;
+    QHash<QUuid, QList<Placed>> moving;
+    for (int i = 0; i < stack->count(); ++i) {
+        const auto* step = dynamic_cast<const UndoStep*>(stack->command(i));
+        if (!step || step->owner().isNull() || _removed.contains(step->owner()))
+            continue;
+        if (!moving.contains(step->owner()))
+            owners.append(step->owner());
+        moving[step->owner()].append({ step, i < stack->index() });
+    }
+    for (const QUuid& owner : std::as_const(owners))
+        takeIn(undoStackFor(owner), moving.value(owner));
+    delete stack.data();
 }
 
 void UndoStackProvider::clear()
 {
+    _removed.clear();
     const QHash<QUuid, QPointer<QUndoStack>> stacks = std::exchange(_stacks, {});
     for (const QPointer<QUndoStack>& stack : stacks)
         delete stack.data();

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QUuid>
@@ -39,7 +40,11 @@ public:
 
     // Forgets the document's stack and deletes it, so the map states its
     // commands hold go with it; the group drops it, also as its active stack.
-    // A later undoStackFor makes a new, empty stack.
+    // A later undoStackFor makes a new, empty stack. The steps on it that
+    // belong to other documents (UndoStep::owner, made while it was in front)
+    // go to their owners' own stacks first, as they are, done or undone:
+    // each among the steps there by when it was made, the done ones below
+    // the index. Steps of documents removed before go with it too.
     void remove(const QUuid& id);
 
     // The stacks made so far, by document id.
@@ -52,4 +57,5 @@ private:
     QUndoGroup* _group;
     // Guarded: a stack may be deleted by whoever holds the group.
     QHash<QUuid, QPointer<QUndoStack>> _stacks;
+    QSet<QUuid> _removed;
 };

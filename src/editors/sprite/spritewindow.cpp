@@ -244,7 +244,9 @@ void SpriteWindow::pushEdit(const QString& text, const QImage& before, const QIm
         window->canvas()->setImage(image);
         return true;
     });
-    stack->push(PixelEditCommand::over(text, before, after, apply, QVariant(key), kind));
+    PixelEditCommand* command = PixelEditCommand::over(text, before, after, apply, QVariant(key), kind);
+    command->setOwner(_sprites->id());
+    stack->push(command);
 }
 
 bool SpriteWindow::event(QEvent* event)

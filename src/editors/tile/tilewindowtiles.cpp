@@ -182,7 +182,9 @@ void TileWindow::pushEdit(const QString& text, const QImage& before, const QImag
         return;
     const quint32 tileKey = tile->key();
     const QVariant key(QStringLiteral("%1:%2").arg(_tileSet->id().toString()).arg(tileKey));
-    stack->push(PixelEditCommand::over(text, before, after, makeApply(tileKey), key, kind));
+    PixelEditCommand* command = PixelEditCommand::over(text, before, after, makeApply(tileKey), key, kind);
+    command->setOwner(_tileSet->id());
+    stack->push(command);
 }
 
 // The step names its tile by key (PixelEditCommand::onTile); the tile in the

@@ -290,6 +290,32 @@ private slots:
         QCOMPARE(f.palette.windowTitle(), QString("Palette Editor"));
     }
 
+    void deletedMapHandsTheTileSetItsSteps()
+    {
+        Fixture f;
+        QPointer<Palette> colours = f.newPalette("colours");
+        QPointer<TileSet> tileSet = f.project()->createTileSet("tiles", colours->id());
+        QPointer<Map> map = f.project()->createMap("doomed", tileSet->id(), QSize(8, 8));
+        f.documents->setActiveMap(map->id());
+        QCOMPARE(f.active(), f.stackOf(map->id()));
+        const int tiles = tileSet->tileCount();
+        // Recorded on the stack in front: the map's.
+        tileSet->insertTile(0);
+        QCOMPARE(f.stackOf(map->id())->count(), 1);
+
+        emit f.tree.deleteItemTriggered(ProjectTree::Map, map->id());
+        QVERIFY(!map);
+        QCOMPARE(f.tabs.count(), 0);
+        QUndoStack* stack = f.stackOf(tileSet->id());
+        QVERIFY(stack);
+        QCOMPARE(stack->index(), 1);
+        QCOMPARE(tileSet->tileCount(), tiles + 1);
+        stack->undo();
+        QCOMPARE(tileSet->tileCount(), tiles);
+        stack->redo();
+        QCOMPARE(tileSet->tileCount(), tiles + 1);
+    }
+
     void deletedDocumentsCloseTheirTab_data()
     {
         QTest::addColumn<int>("node");

@@ -140,8 +140,6 @@ bool Run::fail(const QString& category, const QString& message)
         // failure, but a shortened sequence need not do it to fail alike.
         _category = category;
         QString told = category;
-        if (_lostSteps)
-            told += QStringLiteral(", steps lost with a deleted map");
         if (_placedBlockDeleted)
             told += QStringLiteral(", a placed block deleted");
         _failure = QStringLiteral("[%1] after operation %2: %3").arg(told).arg(_opIndex + 1).arg(message);
@@ -180,7 +178,6 @@ bool Run::reopen()
         return fail(QStringLiteral("reopen"), error);
     _steps.clear();
     _undoneSinceEdit.clear();
-    _lostSteps = false;
     _placedBlockDeleted = false;
     _pixelsBy.clear();
     _coloursBy.clear();

@@ -181,10 +181,6 @@ private:
     QHash<quint32, QSet<QUuid>> _pixelsBy;
     QHash<int, QSet<QUuid>> _coloursBy;
     QHash<QUuid, QString> _deletedMaps;
-    // A deleted map's stack took done steps of other documents with it
-    // (they were made with the map in front): the failures found since are
-    // told apart.
-    bool _lostSteps = false;
     // A block placed on a map was deleted: its placements stay, and no undo
     // reaches the block any more.
     bool _placedBlockDeleted = false;

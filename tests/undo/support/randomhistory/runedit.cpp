@@ -14,6 +14,7 @@
 #include "undo/support/randomhistory/editors.h"
 #include "undo/support/randomhistory/pictures.h"
 #include "undo/support/randomhistory/runsettings.h"
+#include "undo/undostep.h"
 
 namespace History {
 
@@ -428,16 +429,24 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
         _first.mapIds.removeAll(map->id());
         _first.maps.remove(map->id());
         _deletedMaps.insert(map->id(), map->name());
-        // Steps of other documents made with the map in front go with its
-        // stack: what they did can no longer be undone.
-        if (const QUndoStack* stack = f.stackOf(map->id())) {
-            for (int i = 0; i < stack->index(); ++i) {
-                const auto step = _steps.constFind(stack->command(i));
-                if (step != _steps.cend() && !step->onMap)
-                    _lostSteps = true;
-            }
+        // Steps of other documents made with the map in front go to their
+        // own stacks, which are filled again with copies: each step is
+        // found again by when it was made.
+        QHash<quint64, Step> made;
+        for (auto it = _steps.cbegin(); it != _steps.cend(); ++it) {
+            if (const auto* step = dynamic_cast<const UndoStep*>(it.key()))
+                made.insert(step->serial(), it.value());
         }
         Editors::deleteMap(f, map);
+        _steps.clear();
+        for (const QUndoStack* stack : f.provider.stacks()) {
+            for (int i = 0; i < stack->count(); ++i) {
+                const auto* step = dynamic_cast<const UndoStep*>(stack->command(i));
+                const auto found = step ? made.constFind(step->serial()) : made.cend();
+                if (found != made.cend())
+                    _steps.insert(step, *found);
+            }
+        }
         return text;
     }
     case OpKind::ScrollTile: {
