@@ -123,14 +123,7 @@ View Run::captureNow()
         documents.bank2 = _f.bank2->id();
     }
     _documents = documents;
-    View view = capture(_f.project.get(), documents, _pictures, _nameOf);
-    if (settings.wide) {
-        for (const MapView& map : std::as_const(view.maps)) {
-            for (const PlacementView& placement : map.placements)
-                _everPlaced.insert(placement.block);
-        }
-    }
-    return view;
+    return capture(_f.project.get(), documents, _pictures, _nameOf);
 }
 
 bool Run::fail(const QString& category, const QString& message)
@@ -142,8 +135,6 @@ bool Run::fail(const QString& category, const QString& message)
         QString told = category;
         if (_lostSteps)
             told += QStringLiteral(", steps lost with a deleted map");
-        if (_placedBlockDeleted)
-            told += QStringLiteral(", a placed block deleted");
         _failure = QStringLiteral("[%1] after operation %2: %3").arg(told).arg(_opIndex + 1).arg(message);
         _failedAt = _opIndex;
     }
@@ -181,7 +172,6 @@ bool Run::reopen()
     _steps.clear();
     _undoneSinceEdit.clear();
     _lostSteps = false;
-    _placedBlockDeleted = false;
     _pixelsBy.clear();
     _coloursBy.clear();
     _now = captureNow();

@@ -183,10 +183,6 @@ private:
     // (they were made with the map in front): the failures found since are
     // told apart.
     bool _lostSteps = false;
-    // A block placed on a map was deleted: its placements stay, and no undo
-    // reaches the block any more.
-    bool _placedBlockDeleted = false;
-    QSet<QUuid> _everPlaced; // the blocks any map has placed
     // A document added to the first project as it was made names its tiles
     // or sprites with the pictures they had first.
     void firstPictures(QList<CellView>& cells, bool tiles) const;
