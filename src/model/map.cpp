@@ -76,9 +76,7 @@ void Map::setObjectMap(TileMap* objectMap)
 {
     _objectMap = objectMap;
     // The layer given shows the placements from now on, whatever it held.
-    _drawn.clear();
-    followPlacements();
-    redrawAll();
+    drawAnew();
 }
 
 QList<TileMap*> Map::layers() const

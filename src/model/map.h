@@ -326,6 +326,8 @@ private:
     // the last placement over it shows, empty under none.
     bool redrawAreas(const QList<QRect>& areas);
     bool redrawAll();
+    // Every placement drawn again over the whole layer.
+    void drawAnew();
     // Draws the placements of the blocks again, and those whose blocks were
     // found anew in the lists; emits objectsRedrawn when a cell changed.
     void redrawBlocks(const QList<QUuid>& blocks);

@@ -290,7 +290,16 @@ void Map::placeAnimations()
         if (placement && _tileMap)
             _tileMap->fillRect(placement->area(), true);
     }
+    drawAnew();
+}
+
+void Map::drawAnew()
+{
     _drawn.clear();
+    if (!_objectMap) {
+        watchBlocks();
+        return;
+    }
     for (const QPointer<AnimationProperties>& placement : std::as_const(_animatedBlocks->animations())) {
         if (placement)
             _drawn.push_back(Drawn { placement->id(), placement->area(),
