@@ -74,6 +74,8 @@ public:
     struct State
     {
         TileMap::Rows tiles;
+        // What the object layer showed; never put back, as the layer is
+        // drawn from the placements.
         TileMap::Rows objects;
         QList<AnimationProperties::State> animations;
         QList<PlacedSprite> sprites;
@@ -184,11 +186,12 @@ public:
     // delete is undone.
     void restore(const State& state);
     // Puts a step's state back over the map as it is now, changing only what
-    // the step changed: a tile layer cell, placement or placed sprite that still shows
-    // what the step left (`replaced`) takes what `state` holds there, and
-    // whatever was changed since stays; compared by the keys of the tiles
-    // and sprites they name, whatever their sets and banks did since. Emits
-    // restored when anything changed.
+    // the step changed: a tile layer cell, placement or placed sprite that
+    // still shows what the step left (`replaced`) takes what `state` holds
+    // there, and whatever was changed since stays; compared by the keys of
+    // the tiles and sprites they name, whatever their sets and banks did
+    // since. The object layer follows the placements. Emits restored when
+    // anything changed.
     void apply(const State& state, const State& replaced);
     // Where a step's two states differ: in shape, or else in which rows and
     // columns of the tile layer (KeyedMerge::Differences). Found once for the
