@@ -275,13 +275,14 @@ int runCase(const Case& c, int side, int mapCount)
     const auto stackOf = [&](int m) { return large.provider->undoStackFor(maps.at(m)->id()); };
 
     // The steps: a cell painted per step, round the maps, each on its map's
-    // own stack, on one layer and then the other.
+    // own stack. Only the tile layer: the object layer is no step's, as it
+    // shows the placements.
     int painted = 0;
     const auto paintRound = [&] {
         for (int m = 0; m < mapCount; ++m) {
             Map* map = maps.at(m);
             const Map::State before = map->state();
-            TileMap* layer = painted % 2 == 0 ? map->tileMap() : map->objectMap();
+            TileMap* layer = map->tileMap();
             const QPoint at((painted * 7 + m) % side, (painted * 3 + m) % side);
             Cell cell = layer->tiles().at(at.y()).at(at.x());
             cell.index = (cell.index + 1 + painted) % TileCount;

@@ -85,6 +85,7 @@ void MapGrid::setMap(Map* map)
     repaint();
     connect(_map, &Map::aboutToApply, this, &MapGrid::stepAboutToApply, Qt::UniqueConnection);
     connect(_map, &Map::restored, this, &MapGrid::updateAfterResize, Qt::UniqueConnection);
+    connect(_map, &Map::objectsRedrawn, this, qOverload<>(&MapGrid::update), Qt::UniqueConnection);
     if (TileMap* layer = _map->tileMap()) {
         for (const QPointer<AnimationProperties>& placement : _map->animatedBlocks()->animations()) {
             if (placement)

@@ -285,11 +285,10 @@ bool MapGrid::deleteHoveredBlock()
         return false;
     {
         ScopedMapEdit edit(this, "Remove Animation");
+        // The map takes the block off its object layer.
         placed->remove(area);
         if (TileMap* tiles = _map->tileMap())
             tiles->fillRect(area, false);
-        if (TileMap* objects = _map->objectMap())
-            objects->fillRect(area, true);
     }
     _gesture.hoveredBlock = QRect();
     repaint();

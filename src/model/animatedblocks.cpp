@@ -26,6 +26,8 @@ QPointer<AnimationProperties> AnimatedBlocks::find(const QRect& area) const
 
 void AnimatedBlocks::remove(const QRect& area)
 {
-    _animations.removeIf(
-        [&](const QPointer<AnimationProperties>& placement) { return sameArea(placement, area); });
+    if (_animations.removeIf(
+            [&](const QPointer<AnimationProperties>& placement) { return sameArea(placement, area); })
+        > 0)
+        emit removed();
 }

@@ -25,8 +25,13 @@ public:
     // The first placement whose area has the same four edges, or null.
     QPointer<AnimationProperties> find(const QRect& area) const;
     // Takes every placement with exactly that area out of the list; the
-    // others keep their order.
+    // others keep their order. Emits removed when one was taken out.
     void remove(const QRect& area);
+
+signals:
+    // Placements were taken out of the list: the map draws its object
+    // layer without them.
+    void removed();
 
 private:
     Placements _animations;

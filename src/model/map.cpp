@@ -34,6 +34,20 @@ Map::Map(const QString& name, QObject* parent)
     , _animatedBlocks(new AnimatedBlocks(this))
 {
     ModelTypes::registerAll();
+    connect(_animatedBlocks, &AnimatedBlocks::removed, this, &Map::followPlacements);
+    // The object layer shows the blocks of the project's lists.
+    if (auto* project = qobject_cast<Project*>(parent)) {
+        for (const QPointer<MapObjects>& list : project->blockLists()) {
+            if (list)
+                followList(list);
+        }
+        connect(project, &Project::blockListAdded, this, [this](QPointer<MapObjects> list) {
+            if (!list)
+                return;
+            followList(list);
+            blockListsChanged();
+        });
+    }
 }
 
 Map::~Map() = default;
@@ -61,6 +75,8 @@ void Map::setTileMap(TileMap* tileMap)
 void Map::setObjectMap(TileMap* objectMap)
 {
     _objectMap = objectMap;
+    // The layer given shows the placements from now on, whatever it held.
+    drawAnew();
 }
 
 QList<TileMap*> Map::layers() const
@@ -146,11 +162,6 @@ void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
     }
 }
 
-void Map::placeAnimations(const QList<QPointer<MapObjects>>& blockLists)
-{
-    placeAnimations(blocksById(blockLists));
-}
-
 Map::BlocksById Map::blocksById(const QList<QPointer<MapObjects>>& blockLists)
 {
     BlocksById table;
@@ -165,31 +176,30 @@ Map::BlocksById Map::blocksById(const QList<QPointer<MapObjects>>& blockLists)
     return table;
 }
 
-void Map::placeAnimations(const BlocksById& blocks)
-{
-    // A copy: drawing never changes the list, but keep the walk independent.
-    const AnimatedBlocks::Placements placements = _animatedBlocks->animations();
-    for (const QPointer<AnimationProperties>& placement : placements) {
-        if (!placement)
-            continue;
-        const QRect area = placement->area();
-        if (_tileMap)
-            _tileMap->fillRect(area, true);
-        const auto found = blocks.constFind(placement->id());
-        if (found == blocks.constEnd())
-            continue;
-        for (const QPointer<TileAnimation>& block : found.value()) {
-            if (block)
-                placeAnimation(block, area.topLeft());
-        }
-    }
-}
-
-void Map::addAnimation(const AnimationProperties::State& placement)
+void Map::appendPlacement(const AnimationProperties::State& placement)
 {
     auto* properties = new AnimationProperties(_animatedBlocks);
     properties->setState(placement);
     _animatedBlocks->animations().append(properties);
+}
+
+void Map::addAnimation(const AnimationProperties::State& placement)
+{
+    appendPlacement(placement);
+    if (!_objectMap)
+        return;
+    if (_drawn.size() + 1 != size_t(_animatedBlocks->animations().size())) {
+        followPlacements();
+        return;
+    }
+    // The last placement lies over all others: it is drawn on top.
+    _drawn.push_back(
+        Drawn { placement.id, placement.area, extentOf(placement.id, placement.area.topLeft()) });
+    const QList<TileAnimation*> blocks = blocksOf(placement.id);
+    for (TileAnimation* block : blocks)
+        placeAnimation(block, placement.area.topLeft());
+    if (!blocks.isEmpty())
+        watchBlocks();
 }
 
 void Map::moveObjects(const QPoint& offset)
@@ -206,11 +216,24 @@ void Map::moveObjects(const QPoint& offset)
         if (!liesIn(placement->area(), width, height))
             dropped.append(placement->area());
     }
-    for (const QRect& area : dropped) {
-        _animatedBlocks->remove(area);
-        if (_objectMap)
-            _objectMap->fillRect(area, true);
+    {
+        const QSignalBlocker quiet(_animatedBlocks);
+        for (const QRect& area : dropped)
+            _animatedBlocks->remove(area);
     }
+    // The layer's cells moved with the placements, and so did what they
+    // show. What lies past the layer's edges was not drawn there: it is
+    // drawn again, where the layer may have grown under it.
+    QList<QRect> uncovered;
+    const QRect layer = _objectMap ? _objectMap->rect() : QRect();
+    for (Drawn& drawn : _drawn) {
+        drawn.area.translate(offset);
+        drawn.extent.translate(offset);
+        if (!drawn.extent.isEmpty() && !layer.contains(drawn.extent))
+            uncovered.append(drawn.extent);
+    }
+    redrawAreas(uncovered);
+    followPlacements();
 
     for (PlacedSprite& sprite : _sprites) {
         sprite.x += offset.x() * TileMap::CellPixels;
@@ -252,34 +275,19 @@ const SpriteBank* Map::spriteBank(const QUuid& id) const
     return project ? project->spriteBank(id).data() : nullptr;
 }
 
-void Map::redrawPlacements(TileAnimation* block)
-{
-    if (!block || !_objectMap)
-        return;
-    const TileMap::Rows before = _objectMap->tiles();
-    for (const QPointer<AnimationProperties>& placement : _animatedBlocks->animations()) {
-        if (placement && placement->id() == block->id())
-            placeAnimation(block, placement->area().topLeft());
-    }
-    if (_objectMap->tiles() != before) {
-        emit _objectMap->tilesChanged();
-        emit restored();
-    }
-}
-
 void Map::restore(const State& state)
 {
+    // The object layer is not put back: it follows the placements.
     if (_tileMap)
         _tileMap->setTiles(state.tiles);
-    if (_objectMap)
-        _objectMap->setTiles(state.objects);
 
     const AnimatedBlocks::Placements old = _animatedBlocks->animations();
     _animatedBlocks->animations().clear();
     for (const QPointer<AnimationProperties>& placement : old)
         delete placement.data();
     for (const AnimationProperties::State& placement : state.animations)
-        addAnimation(placement);
+        appendPlacement(placement);
+    followPlacements();
 
     _sprites = state.sprites;
     emit restored();
@@ -352,29 +360,4 @@ bool Map::exportData(const QString& fileName) const
     }
 
     return DataFile::write(fileName, bytes);
-}
-
-void Map::drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
-                         TileMap::Rows& rows)
-{
-    const AnimationFrame* frame = block->frame(0);
-    if (!frame)
-        return;
-    const AnimationFrame::Cells& cells = frame->cells();
-    for (qsizetype r = 0; r < cells.size(); ++r) {
-        const qsizetype y = topLeft.y() + r;
-        if (y < 0 || y >= live.size() || y >= rows.size())
-            continue;
-        for (qsizetype c = 0; c < cells.at(r).size(); ++c) {
-            const qsizetype x = topLeft.x() + c;
-            if (x < 0 || x >= live.at(y).size() || x >= rows.at(y).size())
-                continue;
-            // Compared by the tile shown: a cell naming a tile deleted since
-            // shows its stand-in, as the block's frame cell does.
-            TileMap::TileData shown = live.at(y).at(x);
-            shown.key = 0;
-            if (shown == blockCell(cells.at(r).at(c)) && rows.at(y).at(x) != live.at(y).at(x))
-                rows[y][x] = live.at(y).at(x);
-        }
-    }
 }

@@ -74,6 +74,8 @@ public:
     struct State
     {
         TileMap::Rows tiles;
+        // What the object layer showed; never put back, as the layer is
+        // drawn from the placements.
         TileMap::Rows objects;
         QList<AnimationProperties::State> animations;
         QList<PlacedSprite> sprites;
@@ -153,20 +155,21 @@ public:
     static TileMap::TileData blockCell(const AnimationFrame::Cell& cell);
 
     // Draws the block's first frame into the object layer from topLeft on;
-    // cells outside the layer are skipped.
+    // cells outside the layer are skipped. The map draws each placement so;
+    // a cell drawn here by anyone else stays only until the map redraws it.
     void placeAnimation(TileAnimation* block, const QPoint& topLeft);
-    // Clears the tile layer under every placement and draws its block, found
-    // in the given block lists, into the object layer.
-    void placeAnimations(const QList<QPointer<MapObjects>>& blockLists);
+    // For the project reader, once every block list is read: clears the tile
+    // layer under every placement and draws the object layer anew.
+    void placeAnimations();
     // Every block of the lists under its id, in the order the lists and their
     // tables give them; built once, it serves every map of a project.
     using BlocksById = QHash<QUuid, QList<QPointer<TileAnimation>>>;
     static BlocksById blocksById(const QList<QPointer<MapObjects>>& blockLists);
-    // As above, with the blocks looked up in a table built once.
-    void placeAnimations(const BlocksById& blocks);
+    // Adds a placement, drawn over the others.
     void addAnimation(const AnimationProperties::State& placement);
     // Moves placements and placed sprites by a number of cells and drops what
-    // no longer lies on the map; the cells moved by as much (origin).
+    // no longer lies on the map; the cells moved by as much (origin). Call it
+    // after rows or columns were added to or removed from both layers.
     void moveObjects(const QPoint& offset);
     // Where the cells the map was made or loaded with would lie now: every
     // resize and every row or column added or removed before the others
@@ -183,21 +186,21 @@ public:
     // delete is undone.
     void restore(const State& state);
     // Puts a step's state back over the map as it is now, changing only what
-    // the step changed: a cell, placement or placed sprite that still shows
-    // what the step left (`replaced`) takes what `state` holds there, and
-    // whatever was changed since stays; compared by the keys of the tiles
-    // and sprites they name, whatever their sets and banks did since. Emits
-    // restored when anything changed.
+    // the step changed: a tile layer cell, placement or placed sprite that
+    // still shows what the step left (`replaced`) takes what `state` holds
+    // there, and whatever was changed since stays; compared by the keys of
+    // the tiles and sprites they name, whatever their sets and banks did
+    // since. The object layer follows the placements. Emits restored when
+    // anything changed.
     void apply(const State& state, const State& replaced);
     // Where a step's two states differ: in shape, or else in which rows and
-    // columns of each layer (KeyedMerge::Differences). Found once for the
+    // columns of the tile layer (KeyedMerge::Differences). Found once for the
     // pair, kept with the layers it was found between to know them again,
     // and given to every apply of the step, which then reads no other cell
     // of theirs.
-    // A cell by layer and place.
+    // A tile layer cell by place.
     struct CellSpot
     {
-        int layer = 0;
         qsizetype x = 0;
         qsizetype y = 0;
     };
@@ -205,8 +208,8 @@ public:
     {
         bool found = false;
         bool reshapes = false;
-        KeyedMerge::Differences differ[2];
-        TileMap::Rows between[2][2]; // by side, then layer
+        KeyedMerge::Differences differ;
+        TileMap::Rows between[2]; // by side
     };
     static StepRows stepRows(const State& a, const State& b);
     // The placed blocks and sprites as one apply found and left them. Given
@@ -214,19 +217,14 @@ public:
     // what that one changed, each item where it was taken from (the step's
     // own lists only say which item was before it when the step was made),
     // then applies the step's own change to whatever that left undone; it is
-    // then updated for the command after. After a resize it also holds both
-    // layers as found and left: the cells it took away come back as it found
-    // them, while the map keeps the shape it left.
+    // then updated for the command after. After a resize it also holds the
+    // tile layer as found and left: the cells it took away come back as it
+    // found them, while the map keeps the shape it left.
     struct Applied
     {
         bool seen = false;
-        State found; // the lists and, after a resize, cells
+        State found; // the lists and, after a resize, tile cells
         State left;
-        // Object cells under a block the apply placed or took away that it
-        // found as it left them, by place: they stay in the next apply where
-        // they still show that, as a block drawn again as it is now took
-        // nothing there to give back.
-        QHash<quint64, TileMap::TileData> unchangedUnderBlocks;
         // Cells the step changes that the apply found already as it leaves
         // them: it took nothing there, so the next apply, where they still
         // show that, takes nothing back. Not kept over a resize.
@@ -236,10 +234,6 @@ public:
         StepRows rows;
     };
     void apply(const State& state, const State& replaced, Applied* applied);
-    // Draws the block's first frame again into every placement of it, for a
-    // block whose frames were edited, undone or redone, as the project reader
-    // draws it; emits restored when a cell changed.
-    void redrawPlacements(TileAnimation* block);
     // The Next tile map file of the tile layer: 2 bytes a cell, no header.
     bool exportData(const QString& fileName) const;
 
@@ -256,6 +250,10 @@ signals:
     // A step is about to be put back over the map (apply), then restored.
     void aboutToApply();
     void restored();
+    // The object layer was drawn again for a change of the blocks it shows
+    // (frames edited, undone or redone, a block deleted or added): nothing
+    // of the map's own changed.
+    void objectsRedrawn();
 
 public slots:
     void setName(QString name);
@@ -264,29 +262,32 @@ public slots:
 
 private:
     QList<TileMap*> layers() const;
+    // Adds a placement to the list alone; the caller brings the object layer
+    // up to it.
+    void appendPlacement(const AnimationProperties::State& placement);
     // The sprite bank of the project the map belongs to, or null.
     const SpriteBank* spriteBank(const QUuid& id) const;
     // Whether the apply of a step has nothing but its cells to merge: no
     // block or sprite anywhere, in the map, the step or the last apply.
     bool onlyCells(const State& state, const State& replaced, const Applied* applied) const;
-    // Puts back the rows of a layer the step changed that still show what it
-    // left (KeyedMerge::applyRows) and announces them; whether any changed.
+    // Puts back the rows of the tile layer the step changed that still show
+    // what it left (KeyedMerge::applyRows) and announces them; whether any
+    // changed.
     static bool putBackRows(TileMap* cells, const TileMap::Rows& replaced, const TileMap::Rows& state,
                             const KeyedMerge::Differences& rows);
     // The apply of a step with nothing but its cells to merge (onlyCells),
     // read alike on both sides: the rows it changed put back, and the apply
     // noted as the whole merge would note it.
     void putBackCells(const State& state, const State& replaced, const StepRows& rows, Applied* applied);
-    // The cells of a layer the step changes (`differ`, between `replaced`
-    // and `state`) that `live` shows already as the apply leaves them, added
-    // to `found`.
-    static void noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+    // The cells the step changes (`differ`, between `replaced` and `state`)
+    // that `live` shows already as the apply leaves them, added to `found`.
+    static void noteFoundAsLeft(const TileMap::Rows& live, const TileMap::Rows& replaced,
                                 const TileMap::Rows& state, const KeyedMerge::Differences& differ,
                                 std::vector<CellSpot>& found);
     // Of the cells the last apply found already as it left them (`found`),
     // those that `live` still shows as it left them (as `replaced` holds)
     // stay as they are in `result`.
-    static void keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+    static void keepFoundAsLeft(const TileMap::Rows& live, const TileMap::Rows& replaced,
                                 const std::vector<CellSpot>& found, TileMap::Rows& result);
     // Where the states differ: `kept` when it was found between them, else
     // found and kept there.
@@ -307,10 +308,38 @@ private:
                          const QList<PlacedSprite>* taken) const;
     QList<PlacedSprite> appliedSprites(const QList<PlacedSprite>& sprites, const State& state,
                                        const State& replaced, const SpriteMerge& merge) const;
-    // Where a cell of `live` (numbered as now) shows the block's first frame
-    // drawn from topLeft, `rows` takes the live cell.
-    static void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const TileMap::Rows& live,
-                               TileMap::Rows& rows);
+
+    // The object layer follows the placements and the blocks they show
+    // (mapobjectlayer.cpp). What it shows of each placement, in list order.
+    struct Drawn
+    {
+        QUuid block;
+        QRect area;
+        // The cells its block's first frame covered, unclipped; empty for
+        // a block in no list or without a frame.
+        QRect extent;
+    };
+    // The blocks of the project's lists with the id, in the lists' order.
+    QList<TileAnimation*> blocksOf(const QUuid& id) const;
+    QRect extentOf(const QUuid& block, const QPoint& topLeft) const;
+    // Brings the object layer up to the placements: only the cells of those
+    // that changed are drawn again. Whether a cell changed.
+    bool followPlacements();
+    // Draws the object layer again where it lies in the areas: each cell
+    // the last placement over it shows, empty under none.
+    bool redrawAreas(const QList<QRect>& areas);
+    bool redrawAll();
+    // Every placement drawn again over the whole layer.
+    void drawAnew();
+    // Draws the placements of the blocks again, and those whose blocks were
+    // found anew in the lists; emits objectsRedrawn when a cell changed.
+    void redrawBlocks(const QList<QUuid>& blocks);
+    // Watches the blocks the placements show: their frames, and their end.
+    void watchBlocks();
+    void followList(MapObjects* list);
+    void placedBlockChanged();
+    void placedBlockDestroyed(QObject* block);
+    void blockListsChanged();
 
     QUuid _id;
     QString _name;
@@ -323,6 +352,9 @@ private:
     // it shows or saves.
     mutable QList<PlacedSprite> _sprites;
     QPoint _origin;
+    std::vector<Drawn> _drawn;
+    // The blocks watched, and under which id.
+    QHash<QObject*, QUuid> _watched;
 };
 
 inline bool operator==(const Map::PlacedSprite& a, const Map::PlacedSprite& b)

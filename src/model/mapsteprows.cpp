@@ -12,19 +12,16 @@ bool Map::onlyCells(const State& state, const State& replaced, const Applied* ap
     return _animatedBlocks->animations().isEmpty() && _sprites.isEmpty() && noLists(state) && noLists(replaced)
         && (!applied
             || (noLists(applied->found) && noLists(applied->left) && applied->found.tiles.isEmpty()
-                && applied->unchangedUnderBlocks.isEmpty() && applied->foundAsLeft.empty()));
+                && applied->foundAsLeft.empty()));
 }
 
 Map::StepRows Map::stepRows(const State& a, const State& b)
 {
     StepRows rows;
     rows.found = true;
-    rows.reshapes = !KeyedMerge::differingRows(a.tiles, b.tiles, rows.differ[0])
-        || !KeyedMerge::differingRows(a.objects, b.objects, rows.differ[1]);
-    rows.between[0][0] = a.tiles;
-    rows.between[0][1] = a.objects;
-    rows.between[1][0] = b.tiles;
-    rows.between[1][1] = b.objects;
+    rows.reshapes = !KeyedMerge::differingRows(a.tiles, b.tiles, rows.differ);
+    rows.between[0] = a.tiles;
+    rows.between[1] = b.tiles;
     return rows;
 }
 
@@ -34,8 +31,7 @@ const Map::StepRows& Map::rowsBetween(const State& state, const State& replaced,
         return a.constData() == b.constData() && a.size() == b.size();
     };
     const auto between = [&](const State& first, const State& second) {
-        return same(kept.between[0][0], first.tiles) && same(kept.between[0][1], first.objects)
-            && same(kept.between[1][0], second.tiles) && same(kept.between[1][1], second.objects);
+        return same(kept.between[0], first.tiles) && same(kept.between[1], second.tiles);
     };
     if (!kept.found || !(between(state, replaced) || between(replaced, state)))
         kept = stepRows(state, replaced);
@@ -57,15 +53,9 @@ bool Map::putBackRows(TileMap* cells, const TileMap::Rows& replaced, const TileM
 void Map::putBackCells(const State& state, const State& replaced, const StepRows& rows, Applied* applied)
 {
     std::vector<CellSpot> foundAsLeft;
-    if (applied) {
-        if (_tileMap)
-            noteFoundAsLeft(0, _tileMap->tiles(), replaced.tiles, state.tiles, rows.differ[0], foundAsLeft);
-        if (_objectMap)
-            noteFoundAsLeft(1, _objectMap->tiles(), replaced.objects, state.objects, rows.differ[1],
-                            foundAsLeft);
-    }
-    bool changed = putBackRows(_tileMap, replaced.tiles, state.tiles, rows.differ[0]);
-    changed = putBackRows(_objectMap, replaced.objects, state.objects, rows.differ[1]) || changed;
+    if (applied && _tileMap)
+        noteFoundAsLeft(_tileMap->tiles(), replaced.tiles, state.tiles, rows.differ, foundAsLeft);
+    const bool changed = putBackRows(_tileMap, replaced.tiles, state.tiles, rows.differ);
     // Found and left: no list, only the origin. Most often an apply before
     // left it so already, and nothing is written.
     const auto onlyOrigin = [this](const State& lists) {
@@ -74,21 +64,18 @@ void Map::putBackCells(const State& state, const State& replaced, const StepRows
     };
     if (applied)
         applied->foundAsLeft = std::move(foundAsLeft);
-    if (applied
-        && !(applied->seen && onlyOrigin(applied->found) && onlyOrigin(applied->left)
-             && applied->unchangedUnderBlocks.isEmpty())) {
+    if (applied && !(applied->seen && onlyOrigin(applied->found) && onlyOrigin(applied->left))) {
         State lists;
         lists.origin = _origin;
         applied->found = lists;
         applied->left = std::move(lists);
-        applied->unchangedUnderBlocks.clear();
         applied->seen = true;
     }
     if (changed)
         emit restored();
 }
 
-void Map::noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+void Map::noteFoundAsLeft(const TileMap::Rows& live, const TileMap::Rows& replaced,
                           const TileMap::Rows& state, const KeyedMerge::Differences& differ,
                           std::vector<CellSpot>& found)
 {
@@ -104,19 +91,19 @@ void Map::noteFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::R
             const TileMap::TileData& was = replaced.at(y).at(x);
             const TileMap::TileData& now = state.at(y).at(x);
             if (!KeyedMerge::alike(was, now) && KeyedMerge::alike(live.at(y).at(x), now))
-                found.push_back({ layer, x, y });
+                found.push_back({ x, y });
         }
     }
 }
 
-void Map::keepFoundAsLeft(int layer, const TileMap::Rows& live, const TileMap::Rows& replaced,
+void Map::keepFoundAsLeft(const TileMap::Rows& live, const TileMap::Rows& replaced,
                           const std::vector<CellSpot>& found, TileMap::Rows& result)
 {
     for (const CellSpot& spot : found) {
         const qsizetype x = spot.x;
         const qsizetype y = spot.y;
-        if (spot.layer != layer || y >= live.size() || x >= live.at(y).size() || y >= replaced.size()
-            || x >= replaced.at(y).size() || y >= result.size() || x >= result.at(y).size())
+        if (y >= live.size() || x >= live.at(y).size() || y >= replaced.size() || x >= replaced.at(y).size()
+            || y >= result.size() || x >= result.at(y).size())
             continue;
         if (KeyedMerge::alike(live.at(y).at(x), replaced.at(y).at(x)) && result.at(y).at(x) != live.at(y).at(x))
             result[y][x] = live.at(y).at(x);

@@ -142,6 +142,7 @@ void Project::addBlocks(QPointer<MapObjects> blocks)
     if (!blocks)
         return;
     _blocks.insert(blocks->id(), blocks);
+    emit blockListAdded(blocks);
     emit showMessage(tr("New block set added: %1").arg(blocks->name()), 2500);
 }
 

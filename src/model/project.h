@@ -114,6 +114,9 @@ signals:
     void paletteCreated(QPointer<Palette> palette);
     void tilesetCreated(QPointer<TileSet> tileset);
     void blocksCreated(QPointer<MapObjects> blocks);
+    // A block list came into the table (addBlocks), made or read: the maps
+    // show the blocks of every list.
+    void blockListAdded(QPointer<MapObjects> blocks);
     void mapCreated(QPointer<Map> map);
     void spritesCreated(QPointer<SpriteBank> sprites);
 

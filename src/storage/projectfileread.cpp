@@ -384,7 +384,7 @@ bool placeBlocks(Project* project, QString* error, LoadBudget* budget)
     }
     for (const QPointer<Map>& map : project->maps()) {
         if (map)
-            map->placeAnimations(blocks);
+            map->placeAnimations();
     }
     return true;
 }

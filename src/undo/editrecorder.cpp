@@ -204,27 +204,11 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
         if (!recorder || !animation)
             return;
         recorder->applyRestoring([&] { FrameEdits<Item>::apply(animation, state, replaced); });
-        recorder->redrawPlaced(animation.data());
     };
     push(ownerId,
          SnapshotCommand<State>::over(QCoreApplication::translate("Undo Commands", "Edit Frames"), before, current,
                                       std::move(apply), FrameEdits<Item>::Id,
                                       QVariant(animation->id().toString()), FrameEditWindow));
-    // The maps show the block's new first frame wherever it is placed, as
-    // they will once the project is opened again.
-    redrawPlaced(animation);
-}
-
-void EditRecorder::redrawPlaced(TileAnimation* block)
-{
-    if (!_project)
-        return;
-    // A copy: a listener of a map may change the project's table.
-    const Project::Maps maps = _project->maps();
-    for (const QPointer<Map>& map : maps) {
-        if (map && block)
-            map->redrawPlacements(block);
-    }
 }
 
 void EditRecorder::trackBlocks(MapObjects* blocks)

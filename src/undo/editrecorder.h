@@ -169,11 +169,6 @@ private:
     template<typename Item> void trackAnimation(Item* animation, const QUuid& ownerId);
     template<typename Item> void animationChanged(Item* animation, const QUuid& ownerId);
     template<typename Item> auto& baselines();
-    // After an undo or redo put a block's frames back: the maps draw its
-    // placements again. Sprite animations are drawn from their frames.
-    void redrawPlaced(TileAnimation* block);
-    void redrawPlaced(SpriteAnim*) { }
-
     void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
     void spriteBankStructureChanged(SpriteBank* bank, const QString& text);

@@ -235,15 +235,17 @@ void TestMapAnimator::goneBlockSkipped()
     animator.tick();
     animator.tick();
     QVERIFY(frameAt(f, block, 1, QPoint(1, 1)));
-    const TileMap::Rows shown = f.objects()->tiles();
 
     f.blocks->animations().remove(block->id());
     delete block;
+    // The map shows nothing of a block that is gone, and the animator
+    // writes nothing there.
+    const TileMap::Rows shown = f.objects()->tiles();
+    QVERIFY(!shown.at(1).at(1).visible);
     QSignalSpy advanced(&animator, &MapAnimator::framesAdvanced);
     animator.tick();
     QCOMPARE(animator.ticks(), qint64(3));
     QCOMPARE(advanced.count(), 0);
-    // It keeps showing what the object layer holds.
     QCOMPARE(f.objects()->tiles(), shown);
 }
 

@@ -508,8 +508,9 @@ void TestMapView::deletePreference()
             const TileMap::TileData object = s->f.objects()->tiles().at(cell.y()).at(cell.x());
             QCOMPARE(tile.index, 0);
             QVERIFY(!tile.visible);
+            // Nothing placed there any more: empty, as in a new map.
             QCOMPARE(object.index, 0);
-            QVERIFY(object.visible);
+            QVERIFY(!object.visible);
         }
     } else {
         QVERIFY(s->f.map->animatedBlocks()->find(blockArea));

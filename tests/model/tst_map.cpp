@@ -4,6 +4,7 @@
 #include "model/map.h"
 #include "model/mapobjects.h"
 #include "model/palette.h"
+#include "model/project.h"
 #include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "model/tile.h"
@@ -95,6 +96,99 @@ QList<QRect> areas(const Map* map)
     return result;
 }
 
+// A map of a project, with a block list on its tile set: the object layer
+// shows the blocks of the project's lists.
+struct ProjectFixture
+{
+    Project project;
+    QPointer<TileSet> tiles;
+    QPointer<MapObjects> list;
+    QPointer<Map> map;
+
+    explicit ProjectFixture(const QSize& size)
+    {
+        const QPointer<Palette> palette
+            = project.createPalette(CreateAction::DefaultPalette, QStringLiteral("p"));
+        tiles = project.createTileSet(QStringLiteral("t"), palette->id(), 16);
+        list = project.createBlockList(QStringLiteral("b"), tiles->id());
+        map = project.createMap(QStringLiteral("m"), tiles->id(), size);
+    }
+
+    // A block of the list whose first frame shows tiles first, first + 1,
+    // ... row by row, with palette offset 1.
+    TileAnimation* block(const QSize& size, int first)
+    {
+        TileAnimation* made = list->createTileAnimation(QStringLiteral("b%1").arg(first));
+        made->setSize(size);
+        AnimationFrame* frame = made->appendFrame();
+        for (int r = 0; r < size.height(); ++r)
+            for (int c = 0; c < size.width(); ++c)
+                frame->setCell(r, c,
+                               AnimationFrame::Cell { first + r * size.width() + c, 1, false, false, false });
+        made->appendFrame(); // never shown
+        return made;
+    }
+
+    void place(const TileAnimation* block, const QPoint& at)
+    {
+        map->addAnimation(AnimationProperties::State { block->id(), QRect(at, block->size()), 0, 0, 0 });
+    }
+
+    // What the object layer shows after the project is opened again: each
+    // placement in order draws the first frame of every block of its id
+    // found in a list from its top left, over those before it; a cell under
+    // none is empty.
+    QStringList expected() const
+    {
+        const TileMap* layer = map->objectMap();
+        QList<QList<QString>> cells(layer->height(), QList<QString>(layer->width(), QStringLiteral(".")));
+        for (const QPointer<AnimationProperties>& placement : map->animatedBlocks()->animations()) {
+            for (const QPointer<MapObjects>& blockList : project.blockLists()) {
+                const TileAnimation* block = blockList ? blockList->animation(placement->id()) : nullptr;
+                const AnimationFrame* frame = block ? block->frame(0) : nullptr;
+                if (!frame)
+                    continue;
+                for (int r = 0; r < frame->cells().size(); ++r) {
+                    for (int c = 0; c < frame->cells().first().size(); ++c) {
+                        const QPoint at = placement->area().topLeft() + QPoint(c, r);
+                        const AnimationFrame::Cell cell = frame->cell(r, c);
+                        if (layer->rect().contains(at))
+                            cells[at.y()][at.x()] = QString::number(cell.index)
+                                + (cell.offset != 1 ? QStringLiteral("?") : QString());
+                    }
+                }
+            }
+        }
+        return rows(cells);
+    }
+
+    // The object layer: each cell's tile ("?" after it for a palette offset
+    // other than 1), or "." for a hidden one.
+    QStringList shown() const
+    {
+        const TileMap* layer = map->objectMap();
+        QList<QList<QString>> cells;
+        for (const QList<TileMap::TileData>& row : layer->tiles()) {
+            QList<QString> texts;
+            for (const TileMap::TileData& data : row) {
+                texts << (data.visible ? QString::number(data.index) : QStringLiteral("."));
+                if (data.visible && data.paletteOffset != 1)
+                    texts.last() += QStringLiteral("?");
+            }
+            cells << texts;
+        }
+        return rows(cells);
+    }
+
+    static QStringList rows(const QList<QList<QString>>& cells)
+    {
+        QStringList out;
+        for (const QList<QString>& row : cells)
+            out << row.join(QLatin1Char(' '));
+        return out;
+    }
+};
+
 } // namespace
 
 class TestMap : public QObject
@@ -124,6 +218,8 @@ private slots:
     void statesCompareAllFields();
     void placeAnimationDrawsFirstFrame();
     void placeAnimationsClearsAndRedraws();
+    void objectLayerFollowsPlacementsAndBlocks_data();
+    void objectLayerFollowsPlacementsAndBlocks();
     void placeAnimationClipsToTheLayer_data();
     void placeAnimationClipsToTheLayer();
     void exportData_data();
@@ -299,27 +395,26 @@ void TestMap::moveTileLeavesUntouchedRowsShared()
         QCOMPARE(after.objects.at(y).isSharedWith(before.objects.at(y)), !objectsMoved);
 }
 
-// Restoring a state takes its rows as they are: the map and the state share
-// them, so an undo step that restores a map holds no second copy.
+// Restoring a state takes its tile rows as they are: the map and the state
+// share them, so an undo step that restores a map holds no second copy. The
+// object layer is no part of what a state puts back: with the same
+// placements, its rows stay as they are.
 void TestMap::restoreKeepsTheStateRowsShared()
 {
     Fixture f(4, 3);
     f.fill(f.map->tileMap(), { 1, 2, 3 });
-    f.fill(f.map->objectMap(), { 5 });
     const Map::State saved = f.map->state();
-    f.map->objectMap()->setCell(QPoint(1, 1), cell(7));
     f.map->tileMap()->setCell(QPoint(0, 2), cell(9));
     QVERIFY(f.map->state() != saved);
+    const TileMap::Rows objects = f.map->objectMap()->tiles();
 
     f.map->restore(saved);
     const Map::State restored = f.map->state();
     QCOMPARE(restored, saved);
     QVERIFY(restored.tiles.isSharedWith(saved.tiles));
-    QVERIFY(restored.objects.isSharedWith(saved.objects));
-    for (int y = 0; y < 3; ++y) {
+    QVERIFY(restored.objects.isSharedWith(objects));
+    for (int y = 0; y < 3; ++y)
         QVERIFY(restored.tiles.at(y).isSharedWith(saved.tiles.at(y)));
-        QVERIFY(restored.objects.at(y).isSharedWith(saved.objects.at(y)));
-    }
 }
 
 void TestMap::moveTileStateIsCurrentForEarlierListeners()
@@ -571,12 +666,10 @@ void TestMap::moveObjects()
         QVERIFY(s.x % 8 == 0 && s.y % 8 == 0);
         QVERIFY(s.x >= 0 && s.y >= 0 && s.x < 32 && s.y < 32);
     }
-    // A dropped placement leaves visible tile 0 where it still lies on the
-    // object layer.
-    if (offset == QPoint(0, 1))
-        QCOMPARE(f.map->objectMap()->tiles()[3][2], f.map->objectMap()->keyed(cell(0, 0, true)));
-    if (offset == QPoint(0, 0))
-        QCOMPARE(f.map->objectMap()->tiles()[3][3], f.map->objectMap()->keyed(TileMap::TileData()));
+    // The placements' blocks are in no list: the object layer shows nothing.
+    for (const QList<TileMap::TileData>& row : f.map->objectMap()->tiles())
+        for (const TileMap::TileData& data : row)
+            QCOMPARE(data, TileMap::TileData());
 }
 
 void TestMap::findAndRemoveByExactArea()
@@ -606,7 +699,6 @@ void TestMap::stateRestoreRoundTrip()
 {
     Fixture f(3, 2);
     f.fill(f.map->tileMap(), { 1, 2, 3 });
-    f.map->objectMap()->setCell(QPoint(1, 1), cell(7, 2));
     f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
     f.map->sprites() << placed(8, 0, QStringLiteral("hero"));
     const Map::State saved = f.map->state();
@@ -722,16 +814,22 @@ void TestMap::placeAnimationClipsToTheLayer()
 
 void TestMap::placeAnimationsClearsAndRedraws()
 {
-    Fixture f(4, 2);
-    f.fill(f.map->tileMap(), { 3 });
-    MapObjects list(nullptr);
-    QPointer<TileAnimation> block = list.createTileAnimation(QStringLiteral("b"));
-    block->setSize(QSize(2, 1));
-    block->addFrame()->setCell(0, 1, AnimationFrame::Cell { 5, 1, false, false, false });
-
-    f.map->addAnimation(placement(QRect(0, 0, 2, 1), block->id()));
-    f.map->addAnimation(placement(QRect(2, 1, 2, 1))); // its block is in no list
-    f.map->placeAnimations({ nullptr, &list });
+    ProjectFixture f(QSize(4, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            f.map->tileMap()->setCell(QPoint(x, y), cell(3));
+    TileAnimation* block = f.block(QSize(2, 1), 4);
+    // As the project reader adds them: the layer is drawn once all is read.
+    {
+        const QSignalBlocker quiet(f.map->animatedBlocks());
+        f.map->animatedBlocks()->animations() << new AnimationProperties(f.map->animatedBlocks())
+                                              << new AnimationProperties(f.map->animatedBlocks());
+    }
+    f.map->animatedBlocks()->animations().at(0)->setState({ block->id(), QRect(0, 0, 2, 1), 0, 0, 0 });
+    // Its block is in no list.
+    f.map->animatedBlocks()->animations().at(1)->setState(
+        { QUuid::createUuid(), QRect(2, 1, 2, 1), 0, 0, 0 });
+    f.map->placeAnimations();
 
     const Rows& tiles = f.map->tileMap()->tiles();
     const auto keyed = [&](const TileMap::TileData& data) { return f.map->tileMap()->keyed(data); };
@@ -740,10 +838,128 @@ void TestMap::placeAnimationsClearsAndRedraws()
     QCOMPARE(tiles[1][2], keyed(cell(0)));
     QCOMPARE(tiles[1][3], keyed(cell(0)));
     QCOMPARE(tiles[0][2], keyed(cell(3)));
-    const Rows& objects = f.map->objectMap()->tiles();
-    QCOMPARE(objects[0][0], keyed(cell(0)));
-    QCOMPARE(objects[0][1], keyed(cell(5, 1)));
-    QCOMPARE(objects[1][2], keyed(TileMap::TileData()));
+    QCOMPARE(f.shown(), QStringList({ "4 5 . .", ". . . ." }));
+}
+
+void TestMap::objectLayerFollowsPlacementsAndBlocks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("shown");
+
+    // On a 5x4 map: block A (2x2, tiles 1-4) at (0,0) and at (3,2), block
+    // B (1x2, tiles 10-11) at (1,1) over the first A, and at (2,0) a block
+    // no list holds.
+    const QStringList start { "1 2 . . .", "3 10 . . .", ". 11 . 1 2", ". . . 3 4" };
+    QTest::newRow("placed") << "nothing" << start;
+    QTest::newRow("placement removed by area")
+        << "remove B" << QStringList { "1 2 . . .", "3 4 . . .", ". . . 1 2", ". . . 3 4" };
+    QTest::newRow("block deleted") << "delete A"
+                                   << QStringList { ". . . . .", ". 10 . . .", ". 11 . . .", ". . . . ." };
+    QTest::newRow("block under another deleted")
+        << "delete B" << QStringList { "1 2 . . .", "3 4 . . .", ". . . 1 2", ". . . 3 4" };
+    QTest::newRow("first frame drawn")
+        << "draw A" << QStringList { "7 2 . . .", "3 10 . . .", ". 11 . 7 2", ". . . 3 4" };
+    QTest::newRow("other frame drawn") << "draw A frame 1" << start;
+    // The fresh frame left shows tile 0 with palette offset 0.
+    QTest::newRow("first frame deleted")
+        << "delete frame of A" << QStringList { "0? 0? . . .", "0? 10 . . .", ". 11 . 0? 0?", ". . . 0? 0?" };
+    QTest::newRow("block made smaller")
+        << "shrink A" << QStringList { "1 . . . .", ". 10 . . .", ". 11 . 1 .", ". . . . ." };
+    QTest::newRow("block made larger")
+        << "grow A" << QStringList { "1 2 0 . .", "3 10 0 . .", "0 11 0 1 2", ". . . 3 4" };
+    QTest::newRow("frames put back") << "restore A"
+                                     << QStringList { "9 . . . .", "10 10 . . .", ". 11 . 9 .",
+                                                      ". . . 10 ." };
+    QTest::newRow("state put back") << "restore map"
+                                    << QStringList { "1 2 . . .", "3 4 . . .", ". . . . .", ". . . . ." };
+    QTest::newRow("state of another size put back")
+        << "restore resized" << QStringList { "1 2 . . .", "3 4 . . .", ". . . . .", ". . . . ." };
+    QTest::newRow("row added at the top")
+        << "add row" << QStringList { ". . . . .", "1 2 . . .", "3 10 . . .", ". 11 . 1 2", ". . . 3 4" };
+    QTest::newRow("resized, dropping one")
+        << "resize" << QStringList { ". . . .", "10 . . .", "11 . 1 2", ". . 3 4" };
+    QTest::newRow("block added under a placed id")
+        << "list added" << QStringList { "1 2 12 . .", "3 10 . . .", ". 11 . 1 2", ". . . 3 4" };
+    QTest::newRow("tile inserted before the shown tiles")
+        << "insert tile" << QStringList { "2 3 . . .", "4 11 . . .", ". 12 . 2 3", ". . . 4 5" };
+}
+
+// The object layer shows the first frame of every placed block as it is,
+// whatever changed the placements or the blocks: the same as the project
+// shows once opened again.
+void TestMap::objectLayerFollowsPlacementsAndBlocks()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, shown);
+    ProjectFixture f(QSize(5, 4));
+    TileAnimation* a = f.block(QSize(2, 2), 1);
+    TileAnimation* b = f.block(QSize(1, 2), 10);
+    const Map::State empty = f.map->state();
+    f.place(a, QPoint(0, 0));
+    const Map::State oneBlock = f.map->state();
+    f.place(a, QPoint(3, 2));
+    f.place(b, QPoint(1, 1));
+    const QUuid ghost = QUuid::createUuid();
+    f.map->addAnimation(AnimationProperties::State { ghost, QRect(2, 0, 1, 1), 0, 0, 0 });
+    QCOMPARE(f.shown(), f.expected());
+
+    if (change == "remove B") {
+        f.map->animatedBlocks()->remove(QRect(1, 1, 1, 2));
+    } else if (change == "delete A") {
+        QVERIFY(f.list->removeAnimation(a->id()));
+    } else if (change == "delete B") {
+        QVERIFY(f.list->removeAnimation(b->id()));
+    } else if (change == "draw A") {
+        a->frame(0)->writeCell(0, 0, AnimationFrame::Cell { 7, 1, false, false, false });
+    } else if (change == "draw A frame 1") {
+        a->frame(1)->writeCell(0, 0, AnimationFrame::Cell { 7, 1, false, false, false });
+    } else if (change == "delete frame of A") {
+        a->deleteFrame(0);
+        a->deleteFrame(0);
+    } else if (change == "shrink A") {
+        a->setSize(QSize(1, 1));
+    } else if (change == "grow A") {
+        a->setSize(QSize(3, 3));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (r == 2 || c == 2)
+                    a->frame(0)->writeCell(r, c, AnimationFrame::Cell { 0, 1, false, false, false });
+    } else if (change == "restore A") {
+        TileAnimation::State state = a->tileState();
+        state.size = QSize(1, 2);
+        state.frames.first().cells
+            = AnimationFrame::Cells { { AnimationFrame::Cell { 9, 1, false, false, false } },
+                                      { AnimationFrame::Cell { 10, 1, false, false, false } } };
+        a->restoreTileState(state);
+    } else if (change == "restore map") {
+        f.map->restore(oneBlock);
+    } else if (change == "restore resized") {
+        f.map->resize(QSize(7, 7), Qt::AlignCenter);
+        f.map->restore(oneBlock);
+    } else if (change == "add row") {
+        f.map->tileMap()->addRow(Quorvane::Begin);
+        f.map->objectMap()->addRow(Quorvane::Begin);
+        f.map->moveObjects(QPoint(0, 1));
+    } else if (change == "resize") {
+        f.map->resize(QSize(4, 4), Qt::AlignRight);
+    } else if (change == "list added") {
+        // A list read or made later holding the block the placement names.
+        auto* other = new MapObjects(&f.project);
+        auto* found = new TileAnimation(other);
+        found->setId(ghost);
+        found->addFrame()->setCell(0, 0, AnimationFrame::Cell { 12, 1, false, false, false });
+        other->addAnimation(found);
+        f.project.addBlocks(other);
+    } else if (change == "insert tile") {
+        f.tiles->insertTile(0);
+    }
+    QCOMPARE(f.shown(), shown);
+    QCOMPARE(f.shown(), f.expected());
+    // Put back as it was first, the layer is empty again.
+    f.map->restore(empty);
+    QCOMPARE(
+        f.shown(),
+        QStringList(f.map->objectMap()->height(), QStringList(f.map->objectMap()->width(), ".").join(' ')));
 }
 
 void TestMap::exportData_data()

@@ -259,7 +259,7 @@ void TestLoadBounds::blocksOfTwoListsMayShareAnId()
     Map* map = load.project->map(mapId);
     const TileMap::Rows loaded = map->objectMap()->cells();
     map->objectMap()->cells() = TileMap::Rows(3, QList<TileMap::TileData>(3));
-    map->placeAnimations(lists);
+    map->placeAnimations();
     QCOMPARE(map->objectMap()->cells(), loaded);
     QVERIFY(loaded[1][0].visible);
 }

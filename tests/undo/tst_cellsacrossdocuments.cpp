@@ -164,7 +164,6 @@ void TestCellsAcrossDocuments::placementUndoneTakesCellsShowingItsFrameThroughAS
     f.map->addAnimation(placement);
     mapStack->push(new MapEditCommand(QStringLiteral("Place"), f.map, before, f.map->state()));
     f.editCell(f.block1, 7);
-    f.map->redrawPlacements(f.block1);
     f.tiles->deleteTile(7);
     QCOMPARE(f.map->objectMap()->tiles().at(1).at(1).index, f.block1->frame(0)->cell(0, 0).index);
 
@@ -209,7 +208,6 @@ void TestCellsAcrossDocuments::undoingEveryMapStepGivesBackTheCellsUnderABlock()
     mapEdit(QStringLiteral("Remove"), [&] {
         f.map->animatedBlocks()->remove(area);
         f.map->tileMap()->fillRect(area, false);
-        f.map->objectMap()->fillRect(area, true);
     });
     f.provider.undoStackFor(f.blocks->id())->undo();
 

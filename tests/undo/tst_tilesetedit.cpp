@@ -1001,7 +1001,6 @@ void TestTileSetEdit::blockRemovalUndoneAndRedoneAfterItsTileCameBack()
     const Map::State before = f.map->state();
     f.map->animatedBlocks()->remove(area);
     f.map->tileMap()->fillRect(area, false);
-    f.map->objectMap()->fillRect(area, true);
     mapStack.push(new MapEditCommand(QStringLiteral("Remove Animation"), f.map, before, f.map->state()));
     f.stack()->undo();
     const auto objectKey = [&] {

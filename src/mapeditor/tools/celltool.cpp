@@ -118,7 +118,7 @@ void CellTool::placeBlock(const QPoint& cell)
         const ScopedMapEdit placing = edit("Place Animation");
         if (map->tileMap())
             map->tileMap()->fillRect(area, true);
-        map->placeAnimation(block, cell);
+        // The map draws the block's first frame on its object layer.
         AnimationProperties::State placement;
         placement.id = block->id();
         placement.area = area;

@@ -69,7 +69,7 @@ void placeBlock(Map* map, TileAnimation* block, const QPoint& cell)
     const QRect area(cell, block->size());
     if (map->tileMap())
         map->tileMap()->fillRect(area, true);
-    map->placeAnimation(block, cell);
+    // The map draws the block on its object layer.
     AnimationProperties::State placement;
     placement.id = block->id();
     placement.area = area;
@@ -81,8 +81,6 @@ void removeBlock(Map* map, const QRect& area)
     map->animatedBlocks()->remove(area);
     if (TileMap* tiles = map->tileMap())
         tiles->fillRect(area, false);
-    if (TileMap* objects = map->objectMap())
-        objects->fillRect(area, true);
 }
 
 Map::PlacedSprite placedSprite(const SpriteBank* bank, const SpriteAnim* animation, int sprite,

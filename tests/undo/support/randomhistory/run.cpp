@@ -123,26 +123,14 @@ View Run::captureNow()
         documents.bank2 = _f.bank2->id();
     }
     _documents = documents;
-    View view = capture(_f.project.get(), documents, _pictures, _nameOf);
-    if (settings.wide) {
-        for (const MapView& map : std::as_const(view.maps)) {
-            for (const PlacementView& placement : map.placements)
-                _everPlaced.insert(placement.block);
-        }
-    }
-    return view;
+    return capture(_f.project.get(), documents, _pictures, _nameOf);
 }
 
 bool Run::fail(const QString& category, const QString& message)
 {
     if (_failure.isEmpty()) {
-        // What a wide run did that no undo reaches is told with the
-        // failure, but a shortened sequence need not do it to fail alike.
         _category = category;
-        QString told = category;
-        if (_placedBlockDeleted)
-            told += QStringLiteral(", a placed block deleted");
-        _failure = QStringLiteral("[%1] after operation %2: %3").arg(told).arg(_opIndex + 1).arg(message);
+        _failure = QStringLiteral("[%1] after operation %2: %3").arg(category).arg(_opIndex + 1).arg(message);
         _failedAt = _opIndex;
     }
     return false;
@@ -178,7 +166,6 @@ bool Run::reopen()
         return fail(QStringLiteral("reopen"), error);
     _steps.clear();
     _undoneSinceEdit.clear();
-    _placedBlockDeleted = false;
     _pixelsBy.clear();
     _coloursBy.clear();
     _now = captureNow();

@@ -181,10 +181,6 @@ private:
     QHash<quint32, QSet<QUuid>> _pixelsBy;
     QHash<int, QSet<QUuid>> _coloursBy;
     QHash<QUuid, QString> _deletedMaps;
-    // A block placed on a map was deleted: its placements stay, and no undo
-    // reaches the block any more.
-    bool _placedBlockDeleted = false;
-    QSet<QUuid> _everPlaced; // the blocks any map has placed
     // A document added to the first project as it was made names its tiles
     // or sprites with the pictures they had first.
     void firstPictures(QList<CellView>& cells, bool tiles) const;

@@ -31,6 +31,39 @@ QString placedSpriteText(const Map* map, const QString& what, int index, const M
         .arg(placed.y);
 }
 
+// The first pictures of a map's object layer once a block is deleted: each
+// cell under a placement of it shows the first frame of the last placement
+// over it whose block is there still, or nothing.
+void withoutBlock(MapView& map, const QUuid& deleted, const QHash<QUuid, AnimationView>& blocks)
+{
+    const QSize size = map.layerSize[1];
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const bool under = std::any_of(
+                map.placements.cbegin(), map.placements.cend(), [&](const PlacementView& placement) {
+                    return placement.block == deleted && placement.area.contains(x, y);
+                });
+            if (!under)
+                continue;
+            CellView shown;
+            for (const PlacementView& placement : std::as_const(map.placements)) {
+                const auto block = blocks.constFind(placement.block);
+                if (!placement.area.contains(x, y) || block == blocks.cend() || block->frames.isEmpty()
+                    || block->frameSizes.isEmpty())
+                    continue;
+                const QSize frame = block->frameSizes.first();
+                const int column = x - placement.area.x();
+                const int row = y - placement.area.y();
+                if (column >= frame.width() || row >= frame.height())
+                    continue;
+                shown = block->frames.first().at(row * frame.width() + column);
+                shown.visible = true;
+            }
+            map.layers[1][y * size.width() + x] = shown;
+        }
+    }
+}
+
 } // namespace
 
 QString Run::edit(const Op& op)
@@ -392,11 +425,14 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
             return {};
         TileAnimation* block = f.blockList[wrap(op.a, int(f.blockList.size()))];
         const QString text = QStringLiteral("Blocks: delete block %1").arg(f.nameOf(block->id()));
-        // Its placements stay on the maps, showing what they showed, also
-        // those an undo puts back later.
-        _placedBlockDeleted = _placedBlockDeleted || _everPlaced.contains(block->id());
+        // Its placements stay on the maps, also those an undo puts back
+        // later, and show nothing, as once the project is opened again: a
+        // first picture under one shows the block placed over it there, if
+        // any.
         _first.blockIds.removeAll(block->id());
         _first.blocks.remove(block->id());
+        for (MapView& map : _first.maps)
+            withoutBlock(map, block->id(), _first.blocks);
         Editors::deleteBlock(f, block);
         return text;
     }

@@ -162,12 +162,14 @@ QString Run::mapFromStart(const QUuid& id, bool allUndone) const
             for (int x = 0; x < was.layerSize[l].width(); ++x) {
                 // The object layer under a placement is its block's first
                 // frame: the block list's, while that is not at its start.
+                // Under none whose block is there still, it shows nothing,
+                // as the first pictures have it since the delete.
                 if (l == 1 && underPlacement(was, x, y)) {
                     bool blockThere = false;
                     for (const PlacementView& placement : was.placements)
                         blockThere = blockThere
                             || (placement.area.contains(x, y) && _now.blocks.contains(placement.block));
-                    if (!allUndone || !blockThere)
+                    if (!allUndone && blockThere)
                         continue;
                 }
                 const CellView& p = *was.cell(l, x, y);

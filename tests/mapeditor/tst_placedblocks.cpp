@@ -1,0 +1,55 @@
+// A placed block's frames changed by the block list's steps while the map
+// editor holds an edit open: the map draws the block again, and the open
+// edit goes on over the map's own cells as they are.
+#include <QUndoStack>
+#include <QtTest>
+
+#include "mapeditor/support/mapfixture.h"
+#include "model/mapobjects.h"
+#include "model/tileanimation.h"
+#include "undo/editrecorder.h"
+
+class TestPlacedBlocks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blockStepsLeaveAnOpenEditAlone();
+};
+
+// The undo and redo of a block's frame edit while a press holds a map edit
+// open change no tile layer cell, and the edit records what it painted.
+void TestPlacedBlocks::blockStepsLeaveAnOpenEditAlone()
+{
+    MapTest::Fixture f;
+    const QPointer<TileAnimation> block = f.makeBlock(QSize(2, 2));
+    f.map->addAnimation(
+        AnimationProperties::State { block->id(), QRect(QPoint(1, 1), block->size()), 0, 0, 0 });
+    QUndoStack blockStack;
+    EditRecorder recorder(f.project.get(), [&blockStack](const QUuid&) { return &blockStack; });
+    block->frame(0)->writeCell(0, 0, AnimationFrame::Cell { 9, 2, false, false, false });
+    QCOMPARE(blockStack.count(), 1);
+    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 9);
+
+    f.grid->beginEdit();
+    TileMap::TileData painted;
+    painted.index = 7;
+    painted.visible = true;
+    QVERIFY(f.layer()->setCell(QPoint(6, 5), painted));
+    const TileMap::Rows tiles = f.layer()->tiles();
+    blockStack.undo();
+    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 1);
+    QVERIFY(f.layer()->tiles() == tiles);
+    blockStack.redo();
+    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 9);
+    QVERIFY(f.layer()->tiles() == tiles);
+    f.grid->endEdit(QStringLiteral("Paint"));
+
+    QCOMPARE(MapTest::texts(f.stack), QStringList { QStringLiteral("Paint") });
+    f.stack.undo();
+    QCOMPARE(f.layer()->tiles().at(5).at(6), MapTest::fixtureCell(6, 5, f.tiles->tileCount()));
+    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 9);
+}
+
+QTEST_MAIN(TestPlacedBlocks)
+#include "tst_placedblocks.moc"
