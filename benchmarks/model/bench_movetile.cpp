@@ -2,16 +2,17 @@
 // (benchmarks/undo/bench_recordedmove measures the recorded move), on a set
 // that maps of random cells (16 maps of 256x256 unless given: "SIDE[xMAPS]"
 // arguments) and block lists (4 lists of 8 blocks of 4 frames of 2x2 cells)
-// use. Cells name their tiles by key: the move reorders the tile list and
-// gives the block frames' cells their new numbers right away; the map layers
-// give theirs on their next read. Every number changes.
+// use. Cells name their tiles by key: the move reorders the tile list, and
+// the map layers and block frames give their cells their new numbers on
+// their next read. Every number changes.
 // 1. The move and then a read of every map layer (what a redraw does next),
-//    ours timed through the read. Floor: that of 2, and the same pass over
-//    every cell of both layers of every map.
-// 2. The move alone. Floor: the same move of a plain list of the keys, the
-//    entries of the tiles it shifted rewritten in a flat table of key ->
-//    number, and one pass over every block frame cell reading its key's
-//    number there, writing the cells whose number changed.
+//    ours timed through the read. Floor: that of 2, and one pass over every
+//    cell of both layers of every map reading its key's number in the table,
+//    writing the cells whose number changed.
+// 2. The move alone. Floor: the same move of a plain list of the keys and
+//    the entries of the tiles it shifted rewritten in a flat table of key ->
+//    number. The block frames, like the layers, are numbered when read: the
+//    floor's by the same pass, untimed, when the two sides are compared.
 // Each floor works on cells of its own that nothing else holds, as ours are;
 // the two take turns, best of 31 runs each. Goals: each within 3x.
 
@@ -87,14 +88,18 @@ public:
             std::rotate(first, last - 1, last);
         for (auto key = first; key != last; ++key)
             _numberOf[*key] = int(key - _keys.begin());
-        renumber(_frames);
         if (readMaps)
             renumber(_layers);
     }
 
     const std::vector<quint32>& keys() const { return _keys; }
     const Layers& layers() const { return _layers; }
-    const Frames& frames() const { return _frames; }
+    // Numbered on the read, as ours are.
+    const Frames& frames()
+    {
+        renumber(_frames);
+        return _frames;
+    }
 
 private:
     template<typename Rows> void renumber(QList<Rows>& grids)
@@ -209,7 +214,7 @@ void build(Maps& m, int side, int mapCount)
 
 // Whether ours holds what the floor does: the order, the block frames and,
 // when `maps` is set, the map layers as read.
-bool sameAs(const Maps& m, const FloorMove& floor, bool maps)
+bool sameAs(const Maps& m, FloorMove& floor, bool maps)
 {
     const QList<quint32> keys = m.keys();
     bool same = std::equal(keys.cbegin(), keys.cend(), floor.keys().cbegin(), floor.keys().cend());

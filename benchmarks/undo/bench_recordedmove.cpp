@@ -5,18 +5,21 @@
 // on the large project and on maps that all use one tile set, for a rarely
 // used tile moved by one place and for tile 0 moved to the end (every number
 // changes). Map and block cells name their tiles by key: a move reorders the
-// tile list and gives the block frames' cells their new numbers, and the
-// maps follow on their next read, which no step waits for.
+// tile list, and the maps and the block frames follow on their next read,
+// which no step waits for; an undo or redo gives the block frames their new
+// numbers at once, so as to announce the blocks whose numbers changed.
 // Time floor: the same move of a plain list of the keys, the entries of the
-// tiles it shifted rewritten in a flat table of key -> number, one pass over
-// every cell of the frames of the blocks on the set reading its key's number
-// there, writing the cells whose number changed, and an undo command holding
-// the two places and its text pushed on an undo stack of its own; its undo
-// and redo make the move back and again the same way. The floor's frames are
-// held twice as ours are (the recorder keeps every block's last state), so a
-// changed row is copied, and the second holder then takes the new rows of
-// the frames that changed. The floor takes the same moves, undos and redos
-// as ours, in turn with it (each side going first in every other turn).
+// tiles it shifted rewritten in a flat table of key -> number, and an undo
+// command holding the two places and its text pushed on an undo stack of its
+// own; its undo and redo make the move back and again the same way, and then
+// one pass over every cell of the frames of the blocks on the set reading
+// its key's number there, writing the cells whose number changed (the
+// floor's frames are numbered the same way, untimed, when the two sides are
+// compared). The floor's frames are held twice as ours are (the recorder
+// keeps every block's last state, which names the same tiles however the
+// frames are renumbered), so a row is copied on its first change. The floor
+// takes the same moves, undos and redos as ours, in turn with it (each side
+// going first in every other turn).
 // Goals: a move, an undo and a redo each within 3x the floor.
 // Memory floor: the least a step can be: an undo command holding the two
 // places, its text and where to make the move, pushed on a stack of its own
@@ -160,9 +163,12 @@ public:
             _frames.push_back(copy);
         }
         _held = _frames;
+        _changed.assign(_frames.size(), false);
     }
 
-    void move(int from, int to)
+    // The move; the frames are renumbered when `renumberFrames` is set, or
+    // else on their next read (frames()).
+    void move(int from, int to, bool renumberFrames)
     {
         const auto first = _keys.begin() + std::min(from, to);
         const auto last = _keys.begin() + std::max(from, to) + 1;
@@ -172,6 +178,21 @@ public:
             std::rotate(first, last - 1, last);
         for (auto key = first; key != last; ++key)
             _numberOf[*key] = int(key - _keys.begin());
+        if (renumberFrames)
+            renumber();
+    }
+
+    const std::vector<quint32>& keys() const { return _keys; }
+    const std::vector<AnimationFrame::Cells>& frames()
+    {
+        renumber();
+        return _frames;
+    }
+
+private:
+    // Whether a frame's numbers changed is what an undo or redo announces.
+    void renumber()
+    {
         const int* numberOf = _numberOf.data();
         const quint32 limit = quint32(_numberOf.size());
         const auto numberNow = [numberOf, limit](const AnimationFrame::Cell& cell) {
@@ -192,19 +213,15 @@ public:
                     cells[x].index = numberNow(cells[x]);
                 changed = true;
             }
-            if (changed)
-                _held[f] = _frames[f];
+            _changed[f] = changed;
         }
     }
 
-    const std::vector<quint32>& keys() const { return _keys; }
-    const std::vector<AnimationFrame::Cells>& frames() const { return _frames; }
-
-private:
     std::vector<quint32> _keys;
     std::vector<int> _numberOf;
     std::vector<AnimationFrame::Cells> _frames;
     std::vector<AnimationFrame::Cells> _held;
+    std::vector<bool> _changed;
 };
 
 // The least an undo step of a move can be: the two places, the text the
@@ -223,12 +240,12 @@ public:
     void undo() override
     {
         if (_floor)
-            _floor->move(_to, _from);
+            _floor->move(_to, _from, true);
     }
     void redo() override
     {
         if (_floor && !std::exchange(_pushed, false))
-            _floor->move(_from, _to);
+            _floor->move(_from, _to, true);
     }
 
 private:
@@ -273,7 +290,7 @@ double mib(qint64 bytes)
 // Whether ours holds what the floor does: the same order and block frame
 // cells numbered alike, and map cells that, read, show their tiles'
 // numbers now.
-bool sameAs(const Setup& s, const FloorMove& floor)
+bool sameAs(const Setup& s, FloorMove& floor)
 {
     const QList<quint32> keys = keysOf(*s.tiles);
     if (!std::equal(keys.cbegin(), keys.cend(), floor.keys().cbegin(), floor.keys().cend()))
@@ -317,7 +334,7 @@ struct Applied
     bool same = true;
 };
 
-void applyAll(const Setup& s, QUndoStack* stack, QUndoStack* floorStack, const FloorMove& floor, bool undo,
+void applyAll(const Setup& s, QUndoStack* stack, QUndoStack* floorStack, FloorMove& floor, bool undo,
               Applied* result)
 {
     const BenchTimer::Pair times = BenchTimer::bestInTurn(
@@ -361,7 +378,7 @@ int runCase(const Case& c, int side, int mapCount)
     const BenchTimer::Pair moves = BenchTimer::bestInTurn(
         Moves, [&] { s.tiles->moveTile(c.from, c.to); },
         [&] {
-            floor.move(c.from, c.to);
+            floor.move(c.from, c.to, false);
             floorStack.push(new LeastStep(c.from, c.to, &floor));
         });
     const qint64 peakAfter = BenchTimer::peakResidentBytes();

@@ -113,15 +113,18 @@ AnimationFrame::Cell Animation::keyed(AnimationFrame::Cell cell) const
 
 void Animation::numberCells(AnimationFrame& frame) const
 {
-    frame.renumberCells([this](quint32 key) { return shownNumberOf(key); });
-    for (qsizetype y = 0; y < frame.cells().size(); ++y) {
-        const QList<AnimationFrame::Cell>& row = std::as_const(frame).cells().at(y);
+    // The cells as given, whatever numbering they were numbered in.
+    frame._numbered = false;
+    frame.followNumbering(true);
+    AnimationFrame::Cells& cells = frame._cells;
+    for (qsizetype y = 0; y < cells.size(); ++y) {
+        const QList<AnimationFrame::Cell>& row = std::as_const(cells).at(y);
         const auto unkeyed = [this](const AnimationFrame::Cell& cell) {
             return cell.key == 0 && keyAt(cell.index) != 0;
         };
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
-        for (AnimationFrame::Cell& cell : frame.cells()[y]) {
+        for (AnimationFrame::Cell& cell : cells[y]) {
             if (unkeyed(cell))
                 cell.key = keyAt(cell.index);
         }
@@ -132,10 +135,20 @@ bool Animation::refreshNumbers()
 {
     bool changed = false;
     for (const QPointer<AnimationFrame>& frame : std::as_const(_frames)) {
-        if (frame && frame->renumberCells([this](quint32 key) { return shownNumberOf(key); }))
+        if (frame && frame->refreshNumbers())
             changed = true;
     }
     return changed;
+}
+
+bool Animation::followedNumbering(Numbering*) const
+{
+    return false;
+}
+
+bool Animation::renumber(AnimationFrame& frame) const
+{
+    return frame.renumberCells([this](quint32 key) { return shownNumberOf(key); });
 }
 
 Animation::State Animation::applied(const State& state, const State& replaced) const

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "model/animationframe.h"
+#include "model/numbering.h"
 
 // Base of sprite animations and blocks: an ordered list of frames that all
 // share the animation's size in cells.
@@ -99,8 +100,19 @@ public:
     void numberCells(AnimationFrame& frame) const;
     // Numbers every cell as its key shows now, after the numbering of the
     // set changed; rows that keep their numbers stay shared. Emits nothing;
-    // returns whether a number changed.
+    // returns whether a number changed (for a block: since its cells were
+    // last read or numbered).
     bool refreshNumbers();
+    // Whether the cells follow the numbering of their set lazily, each
+    // frame renumbering itself on its first read after it changed (blocks,
+    // on which no step of the tile set need spend a look); then the
+    // numbering now goes to `numbering`. An animation whose owner has it
+    // renumbered when the numbering changes (a sprite animation) follows
+    // none.
+    virtual bool followedNumbering(Numbering* numbering) const;
+    // Gives the frame's cells the numbers their keys show now
+    // (shownNumberOf), in place, no signal; returns whether any changed.
+    virtual bool renumber(AnimationFrame& frame) const;
 
     // The picture the animation lists show: the first frame, scaled into size.
     virtual QImage thumbnail(QSize size) const = 0;

@@ -20,6 +20,7 @@ AnimationFrame::~AnimationFrame() = default;
 
 AnimationFrame::Cell AnimationFrame::cell(int row, int column) const
 {
+    followNumbering(false);
     if (row < 0 || row >= _cells.size())
         return Cell {};
     const QList<Cell>& cells = _cells.at(row);
@@ -42,9 +43,27 @@ AnimationFrame::Cell AnimationFrame::keyed(const Cell& cell) const
     return owner ? owner->keyed(cell) : cell;
 }
 
+bool AnimationFrame::followNumbering(bool always) const
+{
+    const auto* owner = qobject_cast<const Animation*>(parent());
+    if (!owner)
+        return false;
+    Numbering now;
+    if (owner->followedNumbering(&now)) {
+        if (_numbered && _numberedSerial == now.serial())
+            return false;
+        _numberedSerial = now.serial();
+        _numbered = true;
+    } else if (!always) {
+        return false;
+    }
+    return owner->renumber(const_cast<AnimationFrame&>(*this));
+}
+
 void AnimationFrame::setCells(const Cells& cells)
 {
     _cells = cells;
+    _numbered = false;
     if (const auto* owner = qobject_cast<const Animation*>(parent()))
         owner->numberCells(*this);
 }
@@ -52,6 +71,7 @@ void AnimationFrame::setCells(const Cells& cells)
 void AnimationFrame::writeCells(const Cells& cells)
 {
     _cells = cells;
+    _numbered = false;
     for (QList<Cell>& row : _cells) {
         for (Cell& cell : row)
             cell = keyed(cell);

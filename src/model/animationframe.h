@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "model/numbering.h"
+
 // One frame of an animation: a small grid of cells, each naming a tile or a
 // sprite with a palette offset and three transforms. The frame never signals
 // on its own; whoever writes its cells emits frameChanged with the frame's id.
@@ -18,9 +20,11 @@ public:
     // One cell of a frame. A default cell shows picture 0 untransformed.
     // A cell names its tile or sprite by key, so that whatever renumbers or
     // deletes them no step of another document need write it; `index` is
-    // the number it shows now, kept up by the animation when the numbering
-    // changes (Animation::refreshNumbers). A cell without a key (a number
-    // its set had no tile or sprite for when written) names that number.
+    // the number it shows now: a block's cells take it when read after the
+    // tile set's numbering changed, a sprite animation's when its bank
+    // renumbers it (Animation::refreshNumbers). A cell without a key (a
+    // number its set had no tile or sprite for when written) names that
+    // number.
     struct Cell
     {
         int index = 0; // tile or sprite number shown, 0-based
@@ -46,11 +50,27 @@ public:
     QUuid id() const { return _id; }
     void setId(const QUuid& id) { _id = id; }
 
-    // The grid, one inner list per row, top row first. Writers through the
-    // mutable grid change it in place and then emit frameChanged themselves;
-    // they write cells as read, keys and all.
-    const Cells& cells() const { return _cells; }
-    Cells& cells() { return _cells; }
+    // The grid, one inner list per row, top row first, every cell numbered
+    // as its key shows now. Writers through the mutable grid change it in
+    // place and then emit frameChanged themselves; they write cells as read,
+    // keys and all.
+    const Cells& cells() const
+    {
+        followNumbering(false);
+        return _cells;
+    }
+    Cells& cells()
+    {
+        followNumbering(false);
+        // Whatever is written here is numbered again on the next read.
+        _numbered = false;
+        return _cells;
+    }
+    // The grid as held, each cell with the number it was last given, which
+    // a change of the numbering since has not brought up to date: for
+    // readers that go by key or by the data alone (the edit recorder's
+    // look whether its copy of an animation still shares the frame's cells).
+    const Cells& heldCells() const { return _cells; }
     // Takes cells as recorded, naming their tiles or sprites by key (an undo,
     // a copy of a frame of the same set), and numbers them as they show now.
     // No signal.
@@ -99,24 +119,62 @@ public:
         return changed;
     }
 
+    // Brings the cells' numbers up to the numbering, as a read does, each
+    // keyed cell numbered numberOf(its key) (see renumberCells):
+    // for an owner renumbering many frames at once, which looks the
+    // numbering up once for all. Returns whether any number changed.
+    template<typename NumberOf> bool follow(const Numbering& numbering, const NumberOf& numberOf)
+    {
+        if (_numbered && _numberedSerial == numbering.serial())
+            return false;
+        _numberedSerial = numbering.serial();
+        _numbered = true;
+        return renumberCells(numberOf);
+    }
+
     // Rows and columns: height = rows, width = cells of the first row.
     QSize size() const;
     // Drops rows and cells past the new size and adds default cells; kept
     // cells stay where they were. A negative side counts as 0. No signal.
     void setSize(const QSize& size);
 
-    State state() const { return State { _id, _cells }; }
+    State state() const
+    {
+        followNumbering(false);
+        return State { _id, _cells };
+    }
+
+    // Numbers every cell as its key shows now (Animation::renumber): for a
+    // block, only when the tile set's numbering changed since the cells were
+    // last numbered, as every read does; for a sprite animation, whose bank
+    // asks for it when its numbering changes, always. No signal; returns
+    // whether any number changed.
+    bool refreshNumbers() { return followNumbering(true); }
 
 signals:
     void frameChanged(QUuid id);
 
 private:
+    friend class Animation;
+
     // The cell as written by number (Animation::keyed), or as it is for a
     // frame of no animation.
     Cell keyed(const Cell& cell) const;
+    // Brings the cells' numbers up to the numbering their animation follows
+    // lazily (Animation::followedNumbering) when it changed since they were
+    // numbered; `always` numbers the cells of an animation that follows
+    // none too. Returns whether any number changed.
+    bool followNumbering(bool always) const;
 
     QUuid _id;
-    Cells _cells;
+    // Mutable for followNumbering alone: a number worked out again changes
+    // nothing a cell names.
+    mutable Cells _cells;
+    // Whether the cells were numbered by the numbering of this serial
+    // (Numbering::serial) and nothing wrote them since by another way than
+    // by number.
+    mutable bool _numbered = false;
+    mutable quint64 _numberedSerial = 0;
 };
 
 // Cells name the same tile or sprite by key where both have one, else by

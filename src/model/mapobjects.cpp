@@ -12,6 +12,8 @@ MapObjects::MapObjects(QObject* parent)
     , _name(tr("Empty"))
 {
     ModelTypes::registerAll();
+    // Whoever changes the table emits this, also code writing it directly.
+    connect(this, &MapObjects::animationsChanged, this, [this] { _listedValid = false; });
 }
 
 MapObjects::~MapObjects() = default;
@@ -60,25 +62,33 @@ void MapObjects::setTileSet(QPointer<TileSet> tiles)
     if (!tiles)
         return;
     tiles->addBlockList(_id, this);
-    // Unique, so that a second call with the same tile set cannot follow
-    // every edit twice.
-    connect(tiles.data(), &TileSet::tileMoved, this, &MapObjects::followEdit, Qt::UniqueConnection);
-    connect(tiles.data(), &TileSet::tileSwapped, this, &MapObjects::followEdit, Qt::UniqueConnection);
-    connect(tiles.data(), &TileSet::tileInserted, this, &MapObjects::followEdit, Qt::UniqueConnection);
-    connect(tiles.data(), &TileSet::tileDeleted, this, &MapObjects::followEdit, Qt::UniqueConnection);
-}
-
-void MapObjects::followEdit()
-{
-    followNumbering(false);
 }
 
 void MapObjects::followNumbering(bool announce)
 {
+    if (!_listedValid) {
+        _listed = _blocks.values();
+        _listedValid = true;
+    }
+    // A copy: a listener of a block may change the list.
+    const QList<QPointer<TileAnimation>> blocks = _listed;
+    // The numbering and its table by key, looked up once for every block
+    // naming the list's tiles: its own tile set's, or the list's while it
+    // has none (TileAnimation::cellTiles).
+    const TileSet* tiles = _tileSet.data();
+    const Numbering numbering = tiles ? tiles->numbering() : Numbering();
+    const TileSet::KeyTable* table = tiles ? &tiles->keyTable() : nullptr;
     QList<QPointer<TileAnimation>> changed;
-    for (const QPointer<TileAnimation>& block : std::as_const(_blocks)) {
-        if (block && block->refreshNumbers())
-            changed.append(block);
+    for (const QPointer<TileAnimation>& block : blocks) {
+        if (!block)
+            continue;
+        const TileSet* own = block->tileSet().data();
+        const bool listTiles = table && (own ? own == tiles : block->parent() == this);
+        if (!(listTiles ? block->followNumbering(numbering, *table) : block->refreshNumbers()) || !announce)
+            continue;
+        if (changed.isEmpty())
+            changed.reserve(_blocks.size());
+        changed.append(block);
     }
     if (!announce)
         return;

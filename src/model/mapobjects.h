@@ -43,10 +43,11 @@ public:
     // animationsChanged; false (and no signal) when the id is not listed.
     bool removeAnimation(const QUuid& id);
     // Block cells name their tiles by key: each takes the number its tile
-    // (or its stand-in, while deleted) has now. Each block whose numbers
-    // changed emits contentChanged when `announce` is set (the undo and redo
-    // of tile set edits); the edits themselves renumber silently, as the
-    // blocks show the same tiles.
+    // (or its stand-in, while deleted) has now, as it does on its next read
+    // anyway (the edits of the tile set leave the blocks to that, as they
+    // show the same tiles). Each block whose numbers changed emits
+    // contentChanged when `announce` is set (the undo and redo of tile set
+    // edits).
     void followNumbering(bool announce);
 
 signals:
@@ -58,15 +59,18 @@ public slots:
     QPointer<TileAnimation> createTileAnimation(QString name);
     void setName(QString name);
     // Called once, right after the list is made: registers the list on the
-    // tile set and follows its numbering.
+    // tile set, whose undo and redo of structure edits have it follow their
+    // numbering (TileSet::restoreTiles, restoreMove).
     void setTileSet(QPointer<TileSet> tiles);
-
-private slots:
-    void followEdit();
 
 private:
     QUuid _id;
     QString _name;
     QPointer<TileSet> _tileSet;
     Blocks _blocks;
+    // The blocks in a plain list for followNumbering, which every undo and
+    // redo of the tile set's steps runs: a walk of the table's buckets would
+    // cost more than its few blocks. Made again after animationsChanged.
+    QList<QPointer<TileAnimation>> _listed;
+    bool _listedValid = false;
 };

@@ -9,6 +9,13 @@ quint32 Numbering::newKey()
     return ++last;
 }
 
+quint64 Numbering::newSerial()
+{
+    // Model objects live in the GUI thread only.
+    static quint64 last = 0;
+    return ++last;
+}
+
 QHash<quint32, int> Numbering::numbers() const
 {
     QHash<quint32, int> numberOf;

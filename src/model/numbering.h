@@ -17,12 +17,18 @@ public:
     Numbering() = default;
     explicit Numbering(QList<quint32> keys)
         : _keys(std::move(keys))
+        , _serial(newSerial())
     { }
 
     // A key no tile or sprite had before.
     static quint32 newKey();
 
     const QList<quint32>& keys() const { return _keys; }
+    // Tells this numbering and its copies from every other made in this
+    // run, also one of the same keys: whoever numbered cells by it need
+    // keep nothing of it to know whether it still holds. 0 for the empty
+    // numbering made by default.
+    quint64 serial() const { return _serial; }
     bool isEmpty() const { return _keys.isEmpty(); }
     int size() const { return int(_keys.size()); }
 
@@ -33,5 +39,8 @@ public:
     bool sameAs(const Numbering& other) const;
 
 private:
+    static quint64 newSerial();
+
     QList<quint32> _keys;
+    quint64 _serial = 0;
 };

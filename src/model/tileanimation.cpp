@@ -62,6 +62,39 @@ int TileAnimation::shownNumberOf(quint32 key) const
     return tiles->standInOf(key) != 0 ? tiles->shownNumberOf(key) : -1;
 }
 
+bool TileAnimation::followedNumbering(Numbering* numbering) const
+{
+    const TileSet* tiles = cellTiles();
+    *numbering = tiles ? tiles->numbering() : Numbering();
+    return true;
+}
+
+bool TileAnimation::renumber(AnimationFrame& frame) const
+{
+    const TileSet* tiles = cellTiles();
+    if (!tiles)
+        return false;
+    const TileSet::KeyTable& table = tiles->keyTable();
+    return frame.renumberCells([this, &table](quint32 key) {
+        const qint32 number = table.find(key);
+        return number >= 0 ? int(number) : shownNumberOf(key);
+    });
+}
+
+bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet::KeyTable& table)
+{
+    const auto numberOf = [this, &table](quint32 key) {
+        const qint32 number = table.find(key);
+        return number >= 0 ? int(number) : shownNumberOf(key);
+    };
+    bool changed = false;
+    for (const QPointer<AnimationFrame>& frame : frames()) {
+        if (frame && frame->follow(numbering, numberOf))
+            changed = true;
+    }
+    return changed;
+}
+
 void TileAnimation::applyTileState(const State& state, const State& replaced)
 {
     State result;

@@ -50,6 +50,16 @@ public:
     QImage thumbnail(QSize size) const override;
     quint32 keyAt(int number) const override;
     int shownNumberOf(quint32 key) const override;
+    // The tile set's numbering: a step of the set writes no block, each
+    // frame takes the numbers its tiles have on its next read.
+    bool followedNumbering(Numbering* numbering) const override;
+    // Each key's number looked up in the set's table by key, asked of the
+    // set only for a key the table lacks (a deleted tile's).
+    bool renumber(AnimationFrame& frame) const override;
+    // refreshNumbers given the numbering now of the tile set the cells name
+    // and its table by key, which a block list renumbering all its blocks
+    // looks up once.
+    bool followNumbering(const Numbering& numbering, const TileSet::KeyTable& table);
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.

@@ -103,8 +103,10 @@ TileSet::~TileSet()
 
 void TileSet::addBlockList(const QUuid& id, const QPointer<MapObjects>& blockList)
 {
-    if (!_blockLists.contains(id))
-        _blockLists.insert(id, blockList);
+    if (_blockLists.contains(id))
+        return;
+    _blockLists.insert(id, blockList);
+    _blockListOrder.append(blockList);
 }
 
 Numbering TileSet::numbering() const
@@ -133,9 +135,18 @@ Numbering TileSet::numbering() const
 
 int TileSet::numberOf(quint32 key) const
 {
+    // The table by key covers every key of the set: past it, no tile has
+    // the key. The hash serves keys spread too far for the table, and two
+    // tiles of one key.
+    const KeyTable& table = keyTable();
+    if (!table.numbers.empty()) {
+        const qint32 number = table.find(key);
+        if (number != -2)
+            return number;
+    }
     const Numbering now = numbering();
-    if (_numbersOf.constData() != now.keys().constData() || _numbersOf.size() != now.keys().size()) {
-        _numbersOf = now.keys();
+    if (_numbersOf != now.serial()) {
+        _numbersOf = now.serial();
         _numbers = now.numbers();
     }
     return _numbers.value(key, -1);
@@ -145,9 +156,9 @@ const TileSet::KeyTable& TileSet::keyTable() const
 {
     const Numbering now = numbering();
     const QList<quint32>& keys = now.keys();
-    if (_keyTableOf.constData() == keys.constData() && _keyTableOf.size() == keys.size())
+    if (_keyTableOf == now.serial())
         return _keyTable;
-    _keyTableOf = keys;
+    _keyTableOf = now.serial();
     _keyTable = KeyTable();
     if (keys.isEmpty())
         return _keyTable;
@@ -276,19 +287,52 @@ void TileSet::moveTile(int from, int to)
     _moving = true;
     emit structureAboutToChange();
     _moving = false;
-    _tiles.move(from, to);
+    moveInList(from, to);
     emit tileMoved(from, to);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Move Tile"));
 }
 
-std::vector<int> TileSet::restoreMove(int from, int to)
+bool TileSet::restoreMove(int from, int to)
 {
     if (from == to || !validIndex(from) || !validIndex(to))
-        return {};
-    _tiles.move(from, to);
+        return false;
+    moveInList(from, to);
     numberBlocks();
     emit restored();
-    return moveRenumbering(from, to);
+    return true;
+}
+
+void TileSet::moveInList(int from, int to)
+{
+    const bool numbered = _numberedTiles.constData() == _tiles.constData() && _numberedTiles.size() == _tiles.size();
+    // Let go first, so that the list moves in place rather than copied.
+    _numberedTiles = QList<Tile*>();
+    _tiles.move(from, to);
+    if (!numbered)
+        return;
+    // The numbering follows by the same move of its keys, with no tile read
+    // for it, and so does the table by key where it was made of it: only the
+    // numbers between the two places change.
+    const bool tabled = _keyTableOf == _numbering.serial();
+    // Taken out, so that the keys move in place unless a snapshot holds them.
+    QList<quint32> keys = _numbering.keys();
+    _numbering = Numbering();
+    keys.move(from, to);
+    _numbering = Numbering(std::move(keys));
+    _numberedTiles = _tiles;
+    if (!tabled)
+        return;
+    _keyTableOf = _numbering.serial();
+    if (_keyTable.numbers.empty())
+        return;
+    const QList<quint32>& moved = _numbering.keys();
+    const int last = std::max(from, to);
+    for (int number = std::min(from, to); number <= last; ++number) {
+        qint32& at = _keyTable.numbers[moved.at(number) - _keyTable.first];
+        // A key two tiles share stays marked so.
+        if (at != -2)
+            at = number;
+    }
 }
 
 void TileSet::hide(Tile* tile)
@@ -304,7 +348,7 @@ void TileSet::hide(Tile* tile)
 void TileSet::numberBlocks()
 {
     // A copy: a listener of a block may register another list.
-    const QHash<QUuid, QPointer<MapObjects>> blockLists = _blockLists;
+    const QList<QPointer<MapObjects>> blockLists = _blockListOrder;
     for (const QPointer<MapObjects>& blocks : blockLists) {
         if (blocks)
             blocks->followNumbering(true);

@@ -127,9 +127,8 @@ public:
     // puts it, outside any bracket and without tileMoved. Map and block
     // cells name their tiles by key; the blocks built on the set take the
     // new numbers before restored is emitted, so that its listeners find
-    // tiles and blocks agreeing. Returns the renumbering (moveRenumbering),
-    // empty when nothing moved.
-    std::vector<int> restoreMove(int from, int to);
+    // tiles and blocks agreeing. Returns whether the tile moved.
+    bool restoreMove(int from, int to);
     // The permutation moveTile(from, to) makes of tile numbers: from becomes
     // to and the numbers between shift by one toward from; numbers past its
     // end stay. Empty (no number changes) for a negative place.
@@ -184,6 +183,9 @@ private:
     // The blocks built on the set take the numbers their tiles have now,
     // each block whose numbers changed announcing it.
     void numberBlocks();
+    // Moves the tile at from to to, as moveTile puts it, carrying the
+    // numbering and the table by key along where they are current.
+    void moveInList(int from, int to);
     // Keeps a tile taken out of the list hidden (hiddenTile).
     void hide(Tile* tile);
     // The number of the tile a key's cells show (shownNumberOf), or -1 when
@@ -205,6 +207,8 @@ private:
     QList<Tile*> _tiles;
     QPointer<Palette> _palette;
     QHash<QUuid, QPointer<MapObjects>> _blockLists;
+    // The same in the order registered, for numberBlocks.
+    QList<QPointer<MapObjects>> _blockListOrder;
     // Taken again when the tiles no longer match it: every snapshot taken
     // meanwhile shares one copy.
     mutable Numbering _numbering;
@@ -213,12 +217,12 @@ private:
     // is read again only then.
     mutable QList<Tile*> _numberedTiles;
     // Each key's number, for numberOf, which every cell of a tile moved since
-    // it was drawn asks; made again once the numbering changes (the keys it
-    // was made from, sharing their data, tell).
-    mutable QList<quint32> _numbersOf;
+    // it was drawn asks; made again once the numbering changes (the serial
+    // of the numbering it was made from tells).
+    mutable quint64 _numbersOf = 0;
     mutable QHash<quint32, int> _numbers;
-    // keyTable's, with the keys it was made from, likewise.
-    mutable QList<quint32> _keyTableOf;
+    // keyTable's, with the serial of its numbering, likewise.
+    mutable quint64 _keyTableOf = 0;
     mutable KeyTable _keyTable;
     // Each deleted tile's stand-in: the tile whose place its cells took when
     // it went (shownNumberOf).

@@ -99,6 +99,37 @@ void EditRecorder::paletteColourEdited(Palette* palette, int index, ushort befor
 
 // Blocks and sprite animations ------------------------------------------------
 
+namespace {
+
+// A baseline keeps the numbers its cells had when it was taken: the steps of
+// the tile set or sprite bank renumber the cells, not what they name, which
+// is what a baseline is compared by, so it is not taken again after them. A
+// step made of it shows the numbers of now, as the animation does; rows
+// whose numbers hold stay shared.
+void numberAsShown(Animation::State& state, const Animation& animation)
+{
+    const auto numberNow = [&animation](const AnimationFrame::Cell& cell) {
+        if (cell.key == 0)
+            return cell.index;
+        const int number = animation.shownNumberOf(cell.key);
+        return number < 0 ? cell.index : number;
+    };
+    for (AnimationFrame::State& frame : state.frames) {
+        for (qsizetype y = 0; y < frame.cells.size(); ++y) {
+            const QList<AnimationFrame::Cell>& row = std::as_const(frame.cells).at(y);
+            const bool holds = std::all_of(row.cbegin(), row.cend(), [&numberNow](const AnimationFrame::Cell& cell) {
+                return numberNow(cell) == cell.index;
+            });
+            if (holds)
+                continue;
+            for (AnimationFrame::Cell& cell : frame.cells[y])
+                cell.index = numberNow(cell);
+        }
+    }
+}
+
+} // namespace
+
 // What differs between recording a block and a sprite animation.
 template<typename Item> struct FrameEdits;
 
@@ -196,6 +227,7 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
     // The baseline moves on before the command is built, so it holds even
     // when the provider then gives no stack.
     State before = std::exchange(baseline.value(), current);
+    numberAsShown(before, *animation);
 
     // Only what the edit changed is put back: cells renumbered or given back
     // since by structure steps stay.
@@ -218,14 +250,12 @@ void EditRecorder::trackBlocks(MapObjects* blocks)
 
 // Applying -------------------------------------------------------------------
 
-void EditRecorder::applyRestoring(const std::function<void()>& step, const TileSet* blocksOf)
+void EditRecorder::applyRestoring(const std::function<void()>& step, bool tileSetStep)
 {
     _restoring = true;
     step();
     _restoring = false;
-    if (blocksOf)
-        refreshBlockBaselines(blocksOf);
-    else
+    if (!tileSetStep)
         refreshBaselines();
 }
 
@@ -246,7 +276,9 @@ bool holdsState(const Animation::State& baseline, const Animation& animation)
         if (at == baseline.frames.size())
             return false;
         const AnimationFrame::State& kept = baseline.frames.at(at++);
-        const AnimationFrame::Cells& cells = frame->cells();
+        // As held: a copy sharing them names the same tiles or sprites,
+        // however they are numbered.
+        const AnimationFrame::Cells& cells = frame->heldCells();
         if (kept.id != frame->id() || kept.cells.constData() != cells.constData()
             || kept.cells.size() != cells.size())
             return false;
@@ -284,13 +316,4 @@ void EditRecorder::refreshBaselines()
 {
     refreshInPlace(_tileBaselines);
     refreshInPlace(_spriteBaselines);
-}
-
-void EditRecorder::refreshBlockBaselines(const TileSet* tileSet)
-{
-    forEachBlock(tileSet, [this](TileAnimation* block) {
-        const auto baseline = _tileBaselines.find(block);
-        if (baseline != _tileBaselines.end())
-            baseline.value() = block->tileState();
-    });
 }

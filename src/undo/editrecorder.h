@@ -198,17 +198,15 @@ private:
     static bool sameContent(const TileSetEdit::TileRecord& a, const TileSetEdit::TileRecord& b);
     static void writeRecord(Tile* tile, const TileSetEdit::TileRecord& record, const Palette* palette);
     void applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, const TileSetEdit& replaced);
-    // Every block of every block list built on the tile set.
-    static void forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit);
     static void replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,
                                      const QList<QRgb>& captured);
 
     // Applies a stored step without recording it, then takes the baselines
-    // again: those of the blocks on blocksOf alone when given (a tile move
-    // renumbers no other animation), otherwise every one.
-    void applyRestoring(const std::function<void()>& step, const TileSet* blocksOf = nullptr);
+    // again, but after a tile set's step: that writes no animation, and its
+    // blocks' cells, renumbered or not, name the tiles they named, which
+    // is what a baseline compares.
+    void applyRestoring(const std::function<void()>& step, bool tileSetStep = false);
     void refreshBaselines();
-    void refreshBlockBaselines(const TileSet* tileSet);
 
     QPointer<Project> _project;
     StackProvider _stackProvider;
@@ -216,12 +214,13 @@ private:
     QHash<TileAnimation*, TileAnimation::State> _tileBaselines;
     QHash<SpriteAnim*, Animation::State> _spriteBaselines;
     QHash<TileSet*, TileSetCapture> _pendingTileSets;
-    // What a tile set's open structure edit has done so far: its moves
-    // (TileSet::tileMoved), the swaps a move made of them makes, and whether
-    // it changed, deleted or inserted a tile.
+    // What a tile set's open structure edit has done so far: how many moves
+    // (TileSet::tileMoved) and the first of them, the swaps a move made of
+    // them makes, and whether it changed, deleted or inserted a tile.
     struct Bracket
     {
-        QList<QPair<int, int>> moves;
+        int moveCount = 0;
+        QPair<int, int> firstMove;
         QList<QPair<int, int>> swaps;
         bool otherChange = false;
     };

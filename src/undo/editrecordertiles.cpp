@@ -37,8 +37,8 @@ void EditRecorder::trackTileSet(TileSet* tileSet)
     });
     connect(tileSet, &TileSet::tileMoved, this, [this, tileSet](int from, int to) {
         const auto bracket = _brackets.find(tileSet);
-        if (!_restoring && bracket != _brackets.end())
-            bracket->moves.append(qMakePair(from, to));
+        if (!_restoring && bracket != _brackets.end() && bracket->moveCount++ == 0)
+            bracket->firstMove = qMakePair(from, to);
     });
     const auto otherChange = [this, tileSet] {
         const auto bracket = _brackets.find(tileSet);
@@ -80,9 +80,6 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
         return;
     const TileSetCapture captured = std::move(pending.value());
     _pendingTileSets.erase(pending);
-    // As for a move: the blocks' rows an insert or delete renumbered are
-    // held once.
-    refreshBlockBaselines(tileSet);
 
     TileSetEdit before;
     TileSetEdit after;
@@ -111,24 +108,24 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
                      const TileSetEdit& edit, const TileSetEdit& replaced) {
         if (!recorder || !tileSet)
             return;
-        recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit, replaced); });
+        recorder->applyRestoring([&] { recorder->applyTileSetEdit(tileSet, edit, replaced); }, true);
     };
     push(tileSet->id(), SnapshotCommand<TileSetEdit>::over(text, before, after, std::move(apply)));
 }
 
 bool EditRecorder::bracketMove(const Bracket& bracket, bool captured, int* from, int* to)
 {
-    if (bracket.moves.isEmpty())
+    if (bracket.moveCount == 0)
         return !bracket.otherChange && isMove(bracket.swaps, from, to);
-    if (bracket.moves.size() != 1 || !bracket.swaps.isEmpty())
+    if (bracket.moveCount != 1 || !bracket.swaps.isEmpty())
         return false;
     // Another change in moveTile's bracket comes from one of its listeners,
     // whose own edit it is; with a snapshot at hand (a bracket someone else
     // opened) the step holds both.
     if (bracket.otherChange && captured)
         return false;
-    *from = bracket.moves.first().first;
-    *to = bracket.moves.first().second;
+    *from = bracket.firstMove.first;
+    *to = bracket.firstMove.second;
     return true;
 }
 
@@ -159,9 +156,6 @@ bool EditRecorder::isMove(const QList<QPair<int, int>>& swaps, int* from, int* t
 // keep their places.
 void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QString& text)
 {
-    // The baselines take the blocks' renumbered rows, so that the rows from
-    // before the move are not held twice.
-    refreshBlockBaselines(tileSet);
     const QList<Tile*>& tiles = tileSet->tiles();
     const quint32 key = tiles.at(to)->key();
     // The tile before a place, in the order without the moved tile.
@@ -200,7 +194,7 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
         else if (follow != 0)
             at = at > now ? at : at + 1;
         tookFrom = now;
-        recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, tileSet);
+        recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, true);
         left = tileSet->numbering().keys();
     };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
@@ -312,18 +306,6 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     applied.standIns.clear();
     for (auto it = applied.removed.cbegin(); it != applied.removed.cend(); ++it)
         applied.standIns.insert(it.key(), tileSet->standInOf(it.key()));
-}
-
-void EditRecorder::forEachBlock(const TileSet* tileSet, const std::function<void(TileAnimation*)>& visit)
-{
-    for (const QPointer<MapObjects>& blocks : tileSet->blockLists()) {
-        if (!blocks)
-            continue;
-        for (const QPointer<TileAnimation>& block : std::as_const(blocks->animations())) {
-            if (block)
-                visit(block);
-        }
-    }
 }
 
 void EditRecorder::replayPaletteChanges(const Palette* palette, const QList<Tile*>& tiles,

@@ -1,5 +1,7 @@
 #include "model/animationframe.h"
 #include "model/mapobjects.h"
+#include "model/numbering.h"
+#include "model/tile.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
 
@@ -275,6 +277,142 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
+    // A move renumbers cells showing a deleted tile's stand-in as the
+    // stand-in moves, and leaves cells naming another set's tile as written.
+    void moveFollowsStandInsAndLeavesOtherSetsCells()
+    {
+        TileSet tiles(8, nullptr);
+        TileSet other(8, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 1, 4, 7 });
+        AnimationFrame::Cells cells = b->frame(0)->cells();
+        AnimationFrame::Cell foreign;
+        foreign.index = 3;
+        foreign.key = other.tile(3)->key();
+        cells[0].append(foreign);
+        b->setSize(QSize(4, 1));
+        b->frame(0)->setCells(cells);
+        QCOMPARE(indexes(b), (QList<int> { 1, 4, 7, 3 }));
+
+        tiles.deleteTile(4);
+        QCOMPARE(indexes(b), (QList<int> { 1, 0, 6, 3 }));
+        tiles.moveTile(0, 5);
+        QCOMPARE(indexes(b), (QList<int> { 0, 5, 6, 3 }));
+        tiles.moveTile(5, 3);
+        QCOMPARE(indexes(b), (QList<int> { 0, 3, 6, 3 }));
+    }
+
+    // The undo and redo of a move renumber the blocks before the set says
+    // it is restored, and announce those whose numbers changed alone.
+    void restoredMoveIsFollowedAndAnnounced()
+    {
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* moved = block(&list, { 2, 9, 12, 3 });
+        TileAnimation* kept = block(&list, { 0, 1, 14 });
+        QSignalSpy movedChanged(moved, &Animation::contentChanged);
+        QSignalSpy keptChanged(kept, &Animation::contentChanged);
+        QList<int> atRestored;
+        connect(&tiles, &TileSet::restored, this, [&] { atRestored = indexes(moved); });
+
+        QVERIFY(tiles.restoreMove(12, 2));
+        QCOMPARE(indexes(moved), (QList<int> { 3, 10, 2, 4 }));
+        QCOMPARE(atRestored, indexes(moved));
+        QCOMPARE(indexes(kept), (QList<int> { 0, 1, 14 }));
+        QCOMPARE(movedChanged.count(), 1);
+        QCOMPARE(keptChanged.count(), 0);
+
+        QVERIFY(tiles.restoreMove(2, 12));
+        QCOMPARE(indexes(moved), (QList<int> { 2, 9, 12, 3 }));
+        QCOMPARE(movedChanged.count(), 2);
+        QCOMPARE(keptChanged.count(), 0);
+    }
+
+    // An undo announces a block whose cells it gives other numbers than
+    // they showed when last read: renumbered by a move read since, a block
+    // changes back with the move's undo; its cells put back by the undo as
+    // they still show, it says nothing.
+    void restoredMoveAnnouncesWhatWasShown_data()
+    {
+        QTest::addColumn<bool>("readBetween");
+        QTest::addColumn<int>("announced");
+        QTest::newRow("read after the move") << true << 1;
+        QTest::newRow("not read since") << false << 0;
+    }
+    void restoredMoveAnnouncesWhatWasShown()
+    {
+        QFETCH(bool, readBetween);
+        QFETCH(int, announced);
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 2, 9, 12, 3 });
+        QSignalSpy changed(b, &Animation::contentChanged);
+        tiles.moveTile(12, 2);
+        if (readBetween)
+            QCOMPARE(indexes(b), (QList<int> { 3, 10, 2, 4 }));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(tiles.restoreMove(2, 12));
+        QCOMPARE(changed.count(), announced);
+        QCOMPARE(indexes(b), (QList<int> { 2, 9, 12, 3 }));
+    }
+
+    // Keys lying far apart (tiles made long after the others), for which
+    // the set keeps no table by key, are followed as closely lying ones are.
+    void tilesOfFarApartKeysAreFollowed()
+    {
+        TileSet tiles(8, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 1, 4, 7 });
+        for (int i = 0; i < 100000; ++i)
+            Numbering::newKey();
+        tiles.insertTile(0);
+        QVERIFY(tiles.keyTable().numbers.empty());
+        QCOMPARE(indexes(b), (QList<int> { 2, 5, 8 }));
+        tiles.moveTile(0, 8);
+        QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
+        tiles.moveTile(7, 0);
+        QCOMPARE(indexes(b), (QList<int> { 2, 5, 0 }));
+        QVERIFY(tiles.restoreMove(0, 7));
+        QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
+        tiles.deleteTile(1);
+        QCOMPARE(indexes(b), (QList<int> { 0, 3, 6 }));
+    }
+
+    // A block of the list given another set follows that set, not the
+    // list's: a cell of it naming a tile of the list's set, which its own
+    // set has not, stays as written, also through the list's renumbering of
+    // an undone move.
+    void blockOfAnotherSetKeepsItsNumbers()
+    {
+        TileSet tiles(8, nullptr);
+        TileSet other(8, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = list.createTileAnimation("b");
+        b->setTileSet(&other);
+        b->setSize(QSize(3, 1));
+        AnimationFrame* frame = b->addFrame();
+        AnimationFrame::Cells cells(1, QList<AnimationFrame::Cell>(3));
+        cells[0][0].index = 1;
+        cells[0][0].key = other.tile(1)->key();
+        cells[0][1].index = 5;
+        cells[0][1].key = other.tile(5)->key();
+        cells[0][2].index = 1;
+        cells[0][2].key = tiles.tile(1)->key();
+        frame->setCells(cells);
+        QCOMPARE(indexes(b), (QList<int> { 1, 5, 1 }));
+        tiles.moveTile(1, 5);
+        QCOMPARE(indexes(b), (QList<int> { 1, 5, 1 }));
+        QVERIFY(tiles.restoreMove(5, 1));
+        QCOMPARE(indexes(b), (QList<int> { 1, 5, 1 }));
+        other.moveTile(1, 5);
+        QCOMPARE(indexes(b), (QList<int> { 5, 4, 1 }));
+    }
+
     void setTileSetTwiceSwapsOnce()
     {
         TileSet tiles(16, nullptr);
@@ -352,10 +490,10 @@ private slots:
     void metaObjectInterface()
     {
         const QMetaObject& meta = MapObjects::staticMetaObject;
-        const QByteArrayList expected { "nameChanged(QString)",          "animationsChanged()",
-                                        "createTileAnimation(QString)",  "setName(QString)",
-                                        "setTileSet(QPointer<TileSet>)", "followEdit()" };
-        const QList<QByteArrayList> names { { "name" }, {}, { "name" }, { "name" }, { "tiles" }, {} };
+        const QByteArrayList expected { "nameChanged(QString)", "animationsChanged()",
+                                        "createTileAnimation(QString)", "setName(QString)",
+                                        "setTileSet(QPointer<TileSet>)" };
+        const QList<QByteArrayList> names { { "name" }, {}, { "name" }, { "name" }, { "tiles" } };
         QCOMPARE(meta.methodCount() - meta.methodOffset(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             const QMetaMethod m = meta.method(meta.methodOffset() + i);
@@ -364,7 +502,6 @@ private slots:
         }
         QCOMPARE(QByteArray(meta.method(meta.methodOffset() + 2).typeName()),
                  QByteArray("QPointer<TileAnimation>"));
-        QCOMPARE(meta.method(meta.methodOffset() + 5).access(), QMetaMethod::Private);
 
         // The tile set travels through a queued call by value.
         MapObjects list;

@@ -373,6 +373,57 @@ private slots:
         }
     }
 
+    // The numbering, the table by key and numberOf follow every change of
+    // the order, whether they were read before it (a move then carries them
+    // along) or not, and a deleted tile's key has no number.
+    void numbersFollowTheOrder_data()
+    {
+        QTest::addColumn<bool>("readBetween");
+        QTest::newRow("read before each change") << true;
+        QTest::newRow("read at the end") << false;
+    }
+    void numbersFollowTheOrder()
+    {
+        QFETCH(bool, readBetween);
+        TileSet tiles(40, nullptr);
+        QList<quint32> deleted;
+        const auto check = [&] {
+            QList<quint32> keys;
+            for (const Tile* tile : tiles.tiles())
+                keys.append(tile->key());
+            QCOMPARE(tiles.numbering().keys(), keys);
+            for (int number = 0; number < keys.size(); ++number) {
+                QCOMPARE(tiles.numberOf(keys.at(number)), number);
+                QCOMPARE(tiles.keyTable().find(keys.at(number)), number);
+            }
+            for (const quint32 key : std::as_const(deleted)) {
+                QCOMPARE(tiles.numberOf(key), -1);
+                QVERIFY(tiles.keyTable().find(key) < 0);
+            }
+        };
+        const QList<QPoint> moves { { 0, 39 }, { 39, 0 }, { 17, 18 }, { 30, 2 }, { 5, 6 } };
+        for (const QPoint& move : moves) {
+            if (readBetween)
+                check();
+            tiles.moveTile(move.x(), move.y());
+            if (readBetween)
+                check();
+            QVERIFY(tiles.restoreMove(move.y(), move.x()));
+            if (readBetween)
+                check();
+            tiles.moveTile(move.y(), move.x());
+        }
+        deleted.append(tiles.tile(12)->key());
+        tiles.deleteTile(12);
+        if (readBetween)
+            check();
+        tiles.insertTile(3);
+        if (readBetween)
+            check();
+        tiles.moveTile(3, 20);
+        check();
+    }
+
     // Only moveTile's structureAboutToChange tells a listener that the edit
     // is a move; its later signals, the other edits and the time between
     // edits do not.

@@ -381,10 +381,10 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     QCOMPARE(f.block->delay(), 0);
 }
 
-// A move's step holds the move alone: the rows the maps had before it, and
-// the blocks' frame rows, are held by nobody but this test once the move has
-// renumbered them, however many maps use the tile set; rows the move did not
-// change stay the maps' own.
+// A move's step holds the move alone: the rows the maps had before it are
+// held by nobody but this test once the move has renumbered them, however
+// many maps use the tile set; rows the move did not change stay the maps'
+// own.
 void TestTileSetEdit::moveStepSharesUntouchedRows()
 {
     Fixture f;
@@ -418,7 +418,13 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
         }
     }
     QVERIFY(changedRows > 16 * 3);
-    QVERIFY(blockBefore.frames.at(0).cells.isDetached());
+    // The block's frames take their numbers on their next read, apart from
+    // the states taken before (this test's, and the recorder's baseline,
+    // which names the same tiles and is not taken again for a move).
+    QVERIFY(dynamic_cast<const TileMoveCommand*>(f.stack()->command(0)));
+    const TileAnimation::State blockAfter = f.block->tileState();
+    QVERIFY(!blockAfter.frames.at(0).cells.isSharedWith(blockBefore.frames.at(0).cells));
+    QVERIFY(blockAfter == blockBefore);
 }
 
 // A move takes no snapshot of the maps: with no one else holding their
