@@ -134,12 +134,12 @@ bool showsPixels(const QImage& image, const char* pixels)
 // itself where this set knows it (copied in this run; a deleted tile's
 // cells show its stand-in until it is back), else the tile showing the
 // copied pixels, the one at that number first (copied before the project
-// was opened again). Null where none does: the cell keeps its number.
+// was opened again), else the first tile, as for a tile deleted.
 QList<quint32> copiedKeys(const TileSet& tiles, const QByteArray& bytes)
 {
     const bool thisRun = QUuid::fromRfc4122(bytes.first(16)) == runId();
     const qsizetype count = (bytes.size() - KeysHeaderBytes) / KeyedTileBytes;
-    QList<quint32> keys(count, 0);
+    QList<quint32> keys(count, tiles.tileCount() > 0 ? tiles.tile(0)->key() : 0);
     for (qsizetype number = 0; number < count; ++number) {
         const char* tile = bytes.constData() + KeysHeaderBytes + number * KeyedTileBytes;
         const quint32 key = qFromLittleEndian<quint32>(tile);

@@ -69,14 +69,15 @@ private slots:
 
 void TestPasteAfterReopen::copiedCellsPasteTheirTiles_data()
 {
-    QTest::addColumn<bool>("movedBeforeSave");
-    QTest::newRow("saved as copied") << false;
-    QTest::newRow("tiles moved between the copy and the save") << true;
+    QTest::addColumn<int>("change");
+    QTest::newRow("saved as copied") << 0;
+    QTest::newRow("tiles moved between the copy and the save") << 1;
+    QTest::newRow("a tile copied deleted before the save") << 2;
 }
 
 void TestPasteAfterReopen::copiedCellsPasteTheirTiles()
 {
-    QFETCH(bool, movedBeforeSave);
+    QFETCH(int, change);
     QTemporaryDir folder;
     const QString path = folder.filePath("paste.quorvane");
     ProjectStore store;
@@ -98,8 +99,11 @@ void TestPasteAfterReopen::copiedCellsPasteTheirTiles()
     QMimeData data;
     data.setData(QString::fromLatin1(TileMap::MimeType), map->tileMap()->cellData(QRect(0, 0, 4, 1)));
     data.setData(QString::fromLatin1(TileMap::KeysMimeType), map->tileMap()->tileKeyData());
-    if (movedBeforeSave)
+    if (change == 1)
         tiles->moveTile(0, tiles->tileCount() - 1);
+    // The first cell's tile goes: no tile shows its picture any more.
+    if (change == 2)
+        tiles->deleteTile(3);
     store.setFilePath(path);
     QVERIFY(store.save(false));
     store.close();
@@ -109,7 +113,13 @@ void TestPasteAfterReopen::copiedCellsPasteTheirTiles()
     QVERIFY(reopened);
     Map* pastedInto = reopened->map(sample.map);
     pastedInto->tileMap()->paste(QPoint(0, 1), &data);
-    QCOMPARE(shownRow(pastedInto, 1).mid(0, 4), copied);
+    QList<QByteArray> wanted = copied;
+    // Its cells show the first tile, as those of a tile deleted do.
+    if (change == 2)
+        wanted[0] = pixelsOf(pastedInto->tileSet()->tile(0));
+    QCOMPARE(shownRow(pastedInto, 1).mid(0, 4), wanted);
+    for (const TileMap::TileData& cell : pastedInto->tileMap()->tiles().at(1).mid(0, 4))
+        QVERIFY(cell.index >= 0 && cell.index < pastedInto->tileSet()->tileCount());
 }
 
 QTEST_GUILESS_MAIN(TestPasteAfterReopen)

@@ -4,7 +4,9 @@
 // Two functions: histories, where undo and redo keep one order over all
 // stacks, and looseHistories, where they take any stack in any order.
 // Runs: kDefaultSeeds and kDefaultLooseSeeds seeds, kDefaultOperations
-// operations each. More or other runs:
+// operations each, and the first kDefaultWideSeeds and
+// kDefaultWideLooseSeeds of them again made wide (-wide below). More or
+// other runs:
 //   undo_tst_randomhistory -seeds 2000       seeds 1..2000 (histories)
 //   undo_tst_randomhistory -looseseeds 500   seeds 1..500 (looseHistories)
 //   undo_tst_randomhistory -seed 17          seed 17 alone (both)
@@ -29,8 +31,8 @@
 // or the same through QUORVANE_SEEDS, QUORVANE_LOOSE_SEEDS, QUORVANE_SEED,
 // QUORVANE_OPS, QUORVANE_SHRINK and QUORVANE_WIDE=1. A failing seed prints its
 // operations, and the shortest sequence found that still fails the same way.
-// The default run is never wide: its seeds make the operations they always
-// made.
+// The default run's seeds that are not made wide make the operations they
+// always made.
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -131,7 +133,7 @@ private slots:
     {
         // The kept seeds' sequences are those of a run that is not wide.
         const bool defaults = settings.firstSeed == 1 && settings.seeds == kDefaultSeeds && !settings.wide;
-        seedRows(settings.seeds, defaults ? kKeptSeeds : QList<KeptSeed>());
+        seedRows(settings.seeds, defaults ? kKeptSeeds : QList<KeptSeed>(), defaults ? kDefaultWideSeeds : 0);
     }
     // Undo takes back the newest step of all, redo the step undone last,
     // with Undo+Redo pairs on any stack between: undoing every step gives the
@@ -141,7 +143,8 @@ private slots:
     {
         const bool defaults
             = settings.firstSeed == 1 && settings.looseSeeds == kDefaultLooseSeeds && !settings.wide;
-        seedRows(settings.looseSeeds, defaults ? kLooseKeptSeeds : QList<KeptSeed>());
+        seedRows(settings.looseSeeds, defaults ? kLooseKeptSeeds : QList<KeptSeed>(),
+                 defaults ? kDefaultWideLooseSeeds : 0);
     }
     // Undo and redo on any stack in any order.
     void looseHistories() { runSeed(false, _loose); }
@@ -156,7 +159,9 @@ private:
         int checkedFirst = 0;
         int checkedLast = 0;
     };
-    static void seedRows(int seeds, const QList<KeptSeed>& kept = {});
+    // The run's seeds, the kept ones and, in the default run, the first
+    // `wide` seeds made wide too.
+    static void seedRows(int seeds, const QList<KeptSeed>& kept = {}, int wide = 0);
     static void runSeed(bool inOrder, Counts& counts);
     static void summary(const char* name, const Counts& counts);
 
@@ -164,10 +169,11 @@ private:
     Counts _loose;
 };
 
-void TestRandomHistory::seedRows(int seeds, const QList<KeptSeed>& kept)
+void TestRandomHistory::seedRows(int seeds, const QList<KeptSeed>& kept, int wide)
 {
     QTest::addColumn<quint64>("seed");
     QTest::addColumn<int>("operations");
+    QTest::addColumn<bool>("wide");
     QList<KeptSeed> all;
     for (int s = 0; s < seeds; ++s)
         all.append({ quint64(settings.firstSeed + s), settings.operations });
@@ -175,18 +181,28 @@ void TestRandomHistory::seedRows(int seeds, const QList<KeptSeed>& kept)
     for (const KeptSeed& row : std::as_const(all)) {
         if (row.operations == kDefaultOperations)
             QTest::addRow("seed %llu", static_cast<unsigned long long>(row.seed))
-                << row.seed << row.operations;
+                << row.seed << row.operations << settings.wide;
         else
             QTest::addRow("seed %llu, %d operations", static_cast<unsigned long long>(row.seed),
                           row.operations)
-                << row.seed << row.operations;
+                << row.seed << row.operations << settings.wide;
     }
+    for (int s = 0; s < wide; ++s)
+        QTest::addRow("wide seed %d", s + 1) << quint64(s + 1) << kDefaultOperations << true;
 }
 
 void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
 {
     QFETCH(quint64, seed);
     QFETCH(int, operations);
+    QFETCH(bool, wide);
+    // The setting every part of the run reads, for this row alone.
+    struct WideFor
+    {
+        bool was = settings.wide;
+        explicit WideFor(bool wide) { settings.wide = wide; }
+        ~WideFor() { settings.wide = was; }
+    } wideFor(wide);
     Run run(seed, {}, true, inOrder);
     if (run.run(operations)) {
         ++counts.passed;
@@ -196,10 +212,10 @@ void TestRandomHistory::runSeed(bool inOrder, Counts& counts)
     }
     ++counts.failed;
     QString report
-        = QStringLiteral("seed %1 failed (rerun alone with -seed %1 -ops %2):\n  %3\n  operations:\n")
+        = QStringLiteral("seed %1 failed (rerun alone with -seed %1 -ops %2%4):\n  %3\n  operations:\n")
               .arg(seed)
               .arg(operations)
-              .arg(run.failure());
+              .arg(run.failure(), wide ? QStringLiteral(" -wide") : QString());
     for (int i = 0; i < run.log().size(); ++i)
         report += QStringLiteral("    %1\n").arg(run.log()[i]);
     if (counts.shrunk < settings.shrink) {

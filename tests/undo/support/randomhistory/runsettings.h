@@ -9,6 +9,9 @@ namespace History {
 // The seeds every run checks; kept small enough for the suite.
 constexpr int kDefaultSeeds = 40;
 constexpr int kDefaultLooseSeeds = 12;
+// Of those, also made wide (below) in a run that is not.
+constexpr int kDefaultWideSeeds = 12;
+constexpr int kDefaultWideLooseSeeds = 12;
 constexpr int kDefaultOperations = 100;
 constexpr int kMaxMaps = 4;
 
