@@ -318,5 +318,5 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const QSize& size : sizes)
         ok = measure(size) && ok;
-    return ok ? 0 : 1;
+    return ok ? BenchTimer::goalsStatus() : 1;
 }

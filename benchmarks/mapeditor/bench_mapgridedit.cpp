@@ -512,5 +512,5 @@ int main(int argc, char** argv)
         Bench bench(size);
         ok = bench.run() && ok;
     }
-    return ok ? 0 : 1;
+    return ok ? BenchTimer::goalsStatus() : 1;
 }

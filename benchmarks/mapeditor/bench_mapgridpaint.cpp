@@ -358,5 +358,5 @@ int main(int argc, char** argv)
         ok = repaints(f, prefix) && ok;
         ok = stroke(f, prefix) && ok;
     }
-    return ok ? 0 : 1;
+    return ok ? BenchTimer::goalsStatus() : 1;
 }

@@ -49,6 +49,8 @@ void MapAnimator::tick()
 
     TileMap* layer = _map->objectMap();
     _writes.clear();
+    // The layer's rows, read once: asking for them checks the numbering.
+    const TileMap::Rows* rows = layer ? &layer->tiles() : nullptr;
     bool written = false;
     for (const Area& area : _areas) {
         const size_t next = size_t(area.block) + 1;
@@ -56,8 +58,8 @@ void MapAnimator::tick()
         for (size_t i = size_t(_foundStart[size_t(area.block)]); i < end; ++i) {
             if (!advance(_found[i]))
                 continue;
-            if (layer)
-                writeFrame(i, *layer, area.area.topLeft());
+            if (rows)
+                writeFrame(i, *rows, layer->width(), area.area.topLeft());
             written = true;
         }
     }
@@ -182,12 +184,10 @@ std::pair<int, int> MapAnimator::frameCells(size_t found)
     return range;
 }
 
-void MapAnimator::writeFrame(size_t found, const TileMap& layer, const QPoint& topLeft)
+void MapAnimator::writeFrame(size_t found, const TileMap::Rows& rows, int width, const QPoint& topLeft)
 {
     const std::pair<int, int> range = frameCells(found);
-    const TileMap::Rows& rows = layer.tiles();
-    const int width = layer.width();
-    const int height = std::min(layer.height(), int(rows.size()));
+    const int height = int(rows.size());
     for (int i = range.first; i < range.second; ++i) {
         const FrameCell& cell = _frameCells[size_t(i)];
         const QPoint at = topLeft + cell.offset;

@@ -92,9 +92,9 @@ private:
     bool advance(TileAnimation* block) const;
     // The cells of the frame found block i shows, worked out once a tick.
     std::pair<int, int> frameCells(size_t found);
-    // Adds the cells of the frame that differ from the layer's to the
-    // tick's writes.
-    void writeFrame(size_t found, const TileMap& layer, const QPoint& topLeft);
+    // Adds the cells of the frame that lie on the layer (its rows and
+    // width) to the tick's writes.
+    void writeFrame(size_t found, const TileMap::Rows& rows, int width, const QPoint& topLeft);
 
     QPointer<Map> _map;
     QTimer _timer;

@@ -437,13 +437,22 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     static const PixelBlock blank {};
+    // A cell as read (its key's tile at its number now, the common case: the
+    // animator writes block cells, which follow the numbering) is taken as
+    // it is after one look in the set's key array; keyed() answers the rest.
+    const TileSet::KeyTable* table = _tiles ? &_tiles->keyTable() : nullptr;
+    const auto asWritten = [&](const TileData& cell) {
+        if (table && cell.key != 0 && cell.index >= 0 && table->find(cell.key) == cell.index)
+            return cell;
+        return keyed(cell);
+    };
     int changed = 0;
     for (const CellWrite& write : writes) {
         const int x = write.position.x();
         const int y = write.position.y();
         if (x < 0 || y < 0 || x >= _width || y >= height)
             continue;
-        const TileData data = keyed(write.data);
+        const TileData data = asWritten(write.data);
         const QList<TileData>& row = std::as_const(_cells).at(y);
         if (x >= row.size() || row.at(x) == data)
             continue;

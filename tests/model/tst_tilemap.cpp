@@ -563,7 +563,8 @@ private slots:
         QTest::addColumn<QList<int>>("tiles");
 
         // Tile -1 writes a hidden cell, tile -2 the cell the map holds,
-        // tile 99 one outside the tile set.
+        // tile -3 that cell given another number (its key then names
+        // another tile), tile 99 one outside the tile set.
         QTest::newRow("none") << true << QList<QPoint> {} << QList<int> {};
         QTest::newRow("cells") << true << QList<QPoint> { { 0, 0 }, { 3, 2 }, { 1, 1 } }
                                << QList<int> { 5, 6, 7 };
@@ -572,6 +573,8 @@ private slots:
         QTest::newRow("back to what it held")
             << true << QList<QPoint> { { 2, 2 }, { 2, 2 } } << QList<int> { 5, 10 };
         QTest::newRow("equal cells") << true << QList<QPoint> { { 0, 0 }, { 1, 0 } } << QList<int> { -2, -2 };
+        QTest::newRow("cells read, given other numbers")
+            << true << QList<QPoint> { { 0, 0 }, { 2, 1 }, { 3, 2 } } << QList<int> { -3, -3, -3 };
         QTest::newRow("outside the map")
             << true << QList<QPoint> { { -1, 0 }, { 4, 0 }, { 0, 3 }, { 0, -1 }, { 1, 2 } }
             << QList<int> { 5, 5, 5, 5, 3 };
@@ -603,8 +606,10 @@ private slots:
             TileData data = cell(tiles.at(i), 2, true, i % 2 == 0);
             if (tiles.at(i) == -1)
                 data = cell(3, 1, false);
-            else if (tiles.at(i) == -2)
+            else if (tiles.at(i) <= -2)
                 data = reference.tiles().at(at.y()).at(at.x());
+            if (tiles.at(i) == -3)
+                data.index = data.index == 5 ? 6 : 5;
             writes.push_back(TileMap::CellWrite { positions.at(i), data });
             changed += reference.setCell(positions.at(i), data) ? 1 : 0;
         }
