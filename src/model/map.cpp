@@ -136,32 +136,6 @@ TileMap::TileData Map::blockCell(const AnimationFrame::Cell& cell)
     return data;
 }
 
-void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
-{
-    if (!block || block->frameCount() == 0 || !_objectMap)
-        return;
-    const AnimationFrame* frame = block->frame(0);
-    if (!frame)
-        return;
-    const AnimationFrame::Cells& cells = frame->cells();
-    if (cells.isEmpty())
-        return;
-    const int width = int(cells.first().size());
-    const QRect layer = _objectMap->rect();
-    // Only the rows and columns that lie on the layer are visited.
-    const qint64 firstRow = std::max<qint64>(0, qint64(layer.top()) - topLeft.y());
-    const qint64 endRow = std::min<qint64>(cells.size(), qint64(layer.bottom()) + 1 - topLeft.y());
-    const qint64 firstColumn = std::max<qint64>(0, qint64(layer.left()) - topLeft.x());
-    const qint64 endColumn = std::min<qint64>(width, qint64(layer.right()) + 1 - topLeft.x());
-    for (qint64 r = firstRow; r < endRow; ++r) {
-        const QList<AnimationFrame::Cell>& row = cells[r];
-        for (qint64 c = firstColumn; c < endColumn && c < row.size(); ++c) {
-            const QPoint position(int(topLeft.x() + c), int(topLeft.y() + r));
-            _objectMap->setCell(position, blockCell(row[c]));
-        }
-    }
-}
-
 Map::BlocksById Map::blocksById(const QList<QPointer<MapObjects>>& blockLists)
 {
     BlocksById table;

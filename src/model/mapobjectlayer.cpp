@@ -42,6 +42,15 @@ void drawFirstFrame(const TileAnimation* block, const QPoint& topLeft, const QRe
 
 } // namespace
 
+void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
+{
+    if (!block || !_objectMap)
+        return;
+    drawFirstFrame(block, topLeft, _objectMap->rect(), [this](int x, int y, const AnimationFrame::Cell& cell) {
+        _objectMap->setCell(QPoint(x, y), blockCell(cell));
+    });
+}
+
 QList<TileAnimation*> Map::blocksOf(const QUuid& id) const
 {
     QList<TileAnimation*> blocks;
