@@ -5,6 +5,7 @@
 #include "model/animationframe.h"
 
 #include <QMetaType>
+#include <QVarLengthArray>
 
 MapObjects::MapObjects(QObject* parent)
     : QObject(parent)
@@ -78,23 +79,21 @@ void MapObjects::followNumbering(bool announce)
     const TileSet* tiles = _tileSet.data();
     const Numbering numbering = tiles ? tiles->numbering() : Numbering();
     const TileSet::KeyTable* table = tiles ? &tiles->keyTable() : nullptr;
-    QList<QPointer<TileAnimation>> changed;
-    for (const QPointer<TileAnimation>& block : blocks) {
+    // Where in `blocks` the changed ones are, kept on the stack: an undo
+    // of a move renumbers most blocks, and allocates nothing for it.
+    QVarLengthArray<qsizetype, 256> changed;
+    for (qsizetype at = 0; at < blocks.size(); ++at) {
+        TileAnimation* block = blocks.at(at).data();
         if (!block)
             continue;
         const TileSet* own = block->tileSet().data();
         const bool listTiles = table && (own ? own == tiles : block->parent() == this);
-        if (!(listTiles ? block->followNumbering(numbering, *table) : block->refreshNumbers()) || !announce)
-            continue;
-        if (changed.isEmpty())
-            changed.reserve(_blocks.size());
-        changed.append(block);
+        if ((listTiles ? block->followNumbering(numbering, *table) : block->refreshNumbers()) && announce)
+            changed.append(at);
     }
-    if (!announce)
-        return;
     // All renumbered before any is announced.
-    for (const QPointer<TileAnimation>& block : std::as_const(changed)) {
-        if (block)
+    for (const qsizetype at : std::as_const(changed)) {
+        if (TileAnimation* block = blocks.at(at).data())
             emit block->contentChanged();
     }
 }

@@ -169,33 +169,46 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
     // order the apply before left, back to where that one took it from,
     // however it had to merge with changes made since.
     auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key,
-                  follows = std::array<quint32, 2> { before(from), before(to) }, to, tookFrom = -1,
+                  follows = std::array<quint32, 2> { before(from), before(to) }, from, to, tookFrom = -1,
                   left = QList<quint32>()](int, int place) mutable {
         if (!recorder || !tileSet)
             return;
+        // Where an apply towards `side` puts the tile, by the tiles it
+        // followed: behind the one it followed on that side, where the step
+        // left it behind the one it followed on the other; moved since by
+        // another document, it stays.
+        const auto byNeighbours = [&](int side) {
+            const int now = tileSet->numberOf(key);
+            const quint32 follow = follows[side == to ? 1 : 0];
+            const quint32 leftBehind = follows[side == to ? 0 : 1];
+            const int behind = leftBehind == 0 ? -1 : tileSet->numberOf(leftBehind);
+            const bool asLeft = leftBehind == 0 ? now == 0 : (behind < 0 || behind + 1 == now);
+            if (!asLeft)
+                return now;
+            if (follow == 0)
+                return 0;
+            const int at = tileSet->numberOf(follow);
+            if (at < 0)
+                return std::clamp(side, 0, tileSet->tileCount() - 1);
+            return at > now ? at : at + 1;
+        };
         const int now = tileSet->numberOf(key);
         if (now < 0)
             return;
-        const quint32 follow = follows[place == to ? 1 : 0];
-        int at = follow == 0 ? 0 : tileSet->numberOf(follow);
-        // Where the step left the tile: behind the tile it followed on the
-        // other side. Moved since by another document, it stays.
-        const quint32 leftBehind = follows[place == to ? 0 : 1];
-        const int behind = leftBehind == 0 ? -1 : tileSet->numberOf(leftBehind);
-        const bool asLeft = leftBehind == 0 ? now == 0 : (behind < 0 || behind + 1 == now);
-        if (tookFrom >= 0 && tileSet->numbering().keys() == left)
-            at = std::min(tookFrom, tileSet->tileCount() - 1);
-        else if (!asLeft) {
-            tookFrom = now;
-            left = tileSet->numbering().keys();
-            return;
-        } else if (at < 0)
-            at = std::clamp(place, 0, tileSet->tileCount() - 1);
-        else if (follow != 0)
-            at = at > now ? at : at + 1;
+        const int at = tookFrom >= 0 && !left.isEmpty() && tileSet->numbering().keys() == left
+            ? std::min(tookFrom, tileSet->tileCount() - 1)
+            : byNeighbours(place);
         tookFrom = now;
-        recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, true);
-        left = tileSet->numbering().keys();
+        if (at != now)
+            recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, true);
+        // The order as this apply leaves it, found so again by the opposite
+        // one (the steps since undone) takes the tile back to where this one
+        // took it from. Kept only where the neighbours would not say the
+        // same: a kept copy costs the next move of the set a copy of its
+        // keys.
+        const bool neighboursSuffice
+            = byNeighbours(place == to ? from : to) == std::min(tookFrom, tileSet->tileCount() - 1);
+        left = neighboursSuffice ? QList<quint32>() : tileSet->numbering().keys();
     };
     push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
 }
