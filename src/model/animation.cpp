@@ -153,8 +153,6 @@ bool Animation::renumber(AnimationFrame& frame) const
 
 Animation::State Animation::applied(const State& state, const State& replaced) const
 {
-    // Cells name their tiles or sprites by key: each side reads as it is.
-    const KeyedMerge::Translation same;
     const auto byId = [](const QList<AnimationFrame::State>& frames, const QUuid& id) {
         return std::find_if(frames.cbegin(), frames.cend(),
                             [&id](const AnimationFrame::State& frame) { return frame.id == id; });
@@ -177,7 +175,7 @@ Animation::State Animation::applied(const State& state, const State& replaced) c
         const auto was = byId(replaced.frames, frame.id);
         if (now == current.cend() || was == replaced.frames.cend())
             return frame.cells;
-        return KeyedMerge::applied(now->cells, was->cells, same, frame.cells, same);
+        return KeyedMerge::applied(now->cells, was->cells, frame.cells);
     };
 
     State result;
@@ -197,7 +195,7 @@ Animation::State Animation::applied(const State& state, const State& replaced) c
         if (now == state.frames.cend() || was == replaced.frames.cend()
             || !KeyedMerge::sameShape(now->cells, frame.cells) || !KeyedMerge::sameShape(was->cells, frame.cells))
             continue;
-        frame.cells = KeyedMerge::applied(frame.cells, was->cells, same, now->cells, same);
+        frame.cells = KeyedMerge::applied(frame.cells, was->cells, now->cells);
     }
     return result;
 }

@@ -5,100 +5,48 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-// How a structure step of a tile set or sprite bank puts back only what it
-// changed: it holds the state it leaves (`replaced`, what the live object held
-// right after the step was made or last applied) and the state it puts back
-// (`state`). Whatever of the live object still equals `replaced` takes
-// `state`; whatever another document changed since stays as it is. Cells are
-// compared by the tile or sprite they show, not by number: each side is read
-// through a translation of numbers.
+// How a step puts back only what it changed: it holds the state it leaves
+// (`replaced`, what the live object held right after the step was made or
+// last applied) and the state it puts back (`state`). Whatever of the live
+// object still equals `replaced` takes `state`; whatever another step changed
+// since stays as it is. Cells name their tiles or sprites by key, so each
+// side reads as it is.
 class KeyedMerge
 {
 public:
-    // Number -> number; empty when every number stays, and numbers past its
-    // end stay.
-    class Translation
-    {
-    public:
-        Translation() = default;
-        explicit Translation(std::vector<int> to)
-            : Translation(to.empty() ? nullptr : std::make_shared<const std::vector<int>>(std::move(to)))
-        { }
-        // One translation shared by many merges (Numbering::sharedTranslationTo).
-        explicit Translation(std::shared_ptr<const std::vector<int>> to)
-            : _held(to && !to->empty() ? std::move(to) : nullptr)
-            , _to(_held ? _held->data() : nullptr)
-            , _size(_held ? _held->size() : 0)
-        { }
-        // Copied, never moved: a moved-from one would keep the numbers it no
-        // longer holds.
-        Translation(const Translation&) = default;
-        Translation& operator=(const Translation&) = default;
-
-        bool isIdentity() const { return _size == 0; }
-        bool operator==(const Translation& other) const
-        {
-            return _held == other._held || (_size == other._size && std::equal(_to, _to + _size, other._to));
-        }
-        int operator()(int number) const
-        {
-            return number >= 0 && size_t(number) < _size ? _to[number] : number;
-        }
-
-    private:
-        std::shared_ptr<const std::vector<int>> _held;
-        const int* _to = nullptr;
-        size_t _size = 0;
-    };
-
-    // What a number of `replaced` becomes when its tile or sprite is gone
-    // now: no live cell shows it.
-    static constexpr int NoMatch = std::numeric_limits<int>::min();
-
     template<typename Cell> using Grid = QList<QList<Cell>>;
 
-    // Cells of a map layer or an animation frame as a step puts them back,
-    // in the live numbers: a cell that still shows what the step left
-    // (`replaced`, read through replacedToLive) takes what the step puts back
-    // (`state`, read through stateToLive); any other cell stays, and so does
-    // one whose tile or sprite to put back is gone (NoMatch). A step that
-    // changed the shape (a resize) puts its shape back, cell by cell from the
-    // top left: a cell changed since stays where it is, a cell it brings back
-    // whose tile is gone shows 0; after another resize since, it changes
-    // nothing. `stateAt` is where the first cell of `state` lies in
+    // Cells of a map layer or an animation frame as a step puts them back:
+    // a cell that still shows what the step left (`replaced`) takes what the
+    // step puts back (`state`); any other cell stays. A step that changed the
+    // shape (a resize) puts its shape back, cell by cell from the top left: a
+    // cell changed since stays where it is; after another resize since, it
+    // changes nothing. `stateAt` is where the first cell of `state` lies in
     // `replaced`: a resize anchored elsewhere than the top left moves the
     // cells it keeps. Cells are matched from the top left when the grid was
     // resized since. Rows that come out equal to a row of `state` or `live`
     // share it.
     template<typename Cell>
-    static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced,
-                              const Translation& replacedToLive, const Grid<Cell>& state,
-                              const Translation& stateToLive, const QPoint& stateAt = QPoint())
+    static Grid<Cell> applied(const Grid<Cell>& live, const Grid<Cell>& replaced, const Grid<Cell>& state,
+                              const QPoint& stateAt = QPoint())
     {
         if (!sameShape(replaced, state))
-            return sameShape(live, replaced)
-                ? reshaped(live, replaced, replacedToLive, state, stateToLive, stateAt)
-                : live;
+            return sameShape(live, replaced) ? reshaped(live, replaced, state, stateAt) : live;
         // Resized since: the cells both hold, from the top left. A row the
-        // step left as it found it stays, however it was renumbered since.
-        const bool sameNumbers = replacedToLive == stateToLive;
+        // step left as it found it stays.
         Grid<Cell> result;
         result.reserve(live.size());
         for (qsizetype y = 0; y < live.size(); ++y) {
-            if (y >= replaced.size()
-                || (sameNumbers
-                    && (replaced.at(y).constData() == state.at(y).constData() || replaced.at(y) == state.at(y)))) {
+            if (y >= replaced.size() || replaced.at(y).constData() == state.at(y).constData()
+                || replaced.at(y) == state.at(y)) {
                 result.append(live.at(y));
                 continue;
             }
-            result.append(
-                row(live.at(y), replaced.at(y), replacedToLive, state.at(y), stateToLive, sameNumbers));
+            result.append(row(live.at(y), replaced.at(y), state.at(y)));
         }
         return result;
     }
@@ -118,7 +66,7 @@ public:
 
     // Whether the grids are of one shape (sameShape), and then in `differ`
     // where they differ: the only rows and columns `applied` may change
-    // where both sides read their numbers alike (applyRows).
+    // (applyRows).
     template<typename Cell>
     static bool differingRows(const Grid<Cell>& a, const Grid<Cell>& b, Differences& differ)
     {
@@ -142,14 +90,13 @@ public:
         return true;
     }
 
-    // `applied` in place for grids of one shape whose sides read their
-    // numbers alike (equal translations), given where `replaced` and `state`
-    // differ (differingRows): no other cell changes. Only the rows that
+    // `applied` in place for grids of one shape, given where `replaced` and
+    // `state` differ (differingRows): no other cell changes. Only the rows that
     // change are written, each taking the row of `state` where it comes out
     // equal to it; returns whether any did.
     template<typename Cell>
-    static bool applyRows(Grid<Cell>& live, const Grid<Cell>& replaced, const Translation& replacedToLive,
-                          const Grid<Cell>& state, const Translation& stateToLive, const Differences& differ)
+    static bool applyRows(Grid<Cell>& live, const Grid<Cell>& replaced, const Grid<Cell>& state,
+                          const Differences& differ)
     {
         bool changed = false;
         const qint32* columns = differ.columns.data();
@@ -158,25 +105,11 @@ public:
             const qsizetype y = differ.rows[i];
             if (y >= live.size())
                 break;
-            changed = applyColumns(live, y, replaced.at(y), replacedToLive, state.at(y), stateToLive,
-                                   columns + begin, columns + differ.ends[i])
+            changed = applyColumns(live, y, replaced.at(y), state.at(y), columns + begin,
+                                   columns + differ.ends[i])
                 || changed;
         }
         return changed;
-    }
-
-    // The cells with every number translated, a gone one (NoMatch) taking
-    // `gone`; untouched rows stay shared.
-    template<typename Cell>
-    static Grid<Cell> renumbered(const Grid<Cell>& rows, const Translation& translation, int gone = 0)
-    {
-        if (translation.isIdentity())
-            return rows;
-        Grid<Cell> result;
-        result.reserve(rows.size());
-        for (const QList<Cell>& line : rows)
-            result.append(renumberedRow(line, translation, gone));
-        return result;
     }
 
     // Whether two cells look alike: a hidden map cell shows nothing, whatever
@@ -424,26 +357,12 @@ private:
     }
 
     // Whether the live cell `in` takes what the step puts back there (`now`,
-    // having left `was`), and that in `cell`.
-    template<typename Cell>
-    static bool takes(const Cell& in, const Cell& was, const Translation& replacedToLive, const Cell& now,
-                      const Translation& stateToLive, bool sameNumbers, Cell& cell)
+    // having left `was`).
+    template<typename Cell> static bool takes(const Cell& in, const Cell& was, const Cell& now)
     {
-        if (sameNumbers && shown(was, 0) && (sameBytes(now, was) || now == was))
-            return false; // read alike, shown alike only where the same: stays
-        cell = was;
-        cell.index = replacedToLive(cell.index);
-        if (!alike(cell, in))
-            return false;
-        cell = now;
-        cell.index = stateToLive(cell.index);
-        if (cell.index == NoMatch) {
-            // A hidden cell names no tile it needs.
-            if (shown(cell, 0))
-                return false;
-            cell.index = in.index;
-        }
-        return cell != in;
+        if (shown(was, 0) && (sameBytes(now, was) || now == was))
+            return false; // shown alike only where the same: stays
+        return alike(was, in) && now != in;
     }
 
     // The columns of two rows of one size where an apply may write
@@ -470,8 +389,7 @@ private:
     // is written where it lies, copied first only when it is shared.
     template<typename Cell>
     static bool applyColumns(Grid<Cell>& live, qsizetype y, const QList<Cell>& replaced,
-                             const Translation& replacedToLive, const QList<Cell>& state,
-                             const Translation& stateToLive, const qint32* first, const qint32* last)
+                             const QList<Cell>& state, const qint32* first, const qint32* last)
     {
         const QList<Cell>& row = std::as_const(live).at(y);
         const qsizetype width = std::min(row.size(), replaced.size());
@@ -480,9 +398,8 @@ private:
         const Cell* was = replaced.constData();
         const Cell* now = state.constData();
         const Cell* in = row.constData();
-        Cell cell;
         const auto put = [&](qint32 x) {
-            return takes(in[x], was[x], replacedToLive, now[x], stateToLive, true, cell);
+            return takes(in[x], was[x], now[x]);
         };
         const qint32* x = first;
         while (x != last && !put(*x))
@@ -494,7 +411,7 @@ private:
         bool asState = row.size() == state.size();
         qsizetype from = 0;
         for (const qint32* at = first; asState && at != last; from = *at++ + 1) {
-            const Cell comes = put(*at) ? cell : in[*at];
+            const Cell& comes = put(*at) ? now[*at] : in[*at];
             asState = sameCells(in + from, now + from, *at - from)
                 && (sameBytes(comes, now[*at]) || comes == now[*at]);
         }
@@ -506,7 +423,7 @@ private:
         in = out;
         for (; x != last; ++x) {
             if (put(*x))
-                out[*x] = cell;
+                out[*x] = now[*x];
         }
         return true;
     }
@@ -518,27 +435,8 @@ private:
     template<typename Cell> static bool shown(const Cell&, long) { return true; }
 
     template<typename Cell>
-    static QList<Cell> renumberedRow(const QList<Cell>& line, const Translation& translation, int gone)
-    {
-        const auto to = [&](int number) {
-            const int now = translation(number);
-            return now == NoMatch ? gone : now;
-        };
-        qsizetype x = 0;
-        while (x < line.size() && to(line.at(x).index) == line.at(x).index)
-            ++x;
-        if (x == line.size())
-            return line;
-        QList<Cell> result = line;
-        for (; x < result.size(); ++x)
-            result[x].index = to(result.at(x).index);
-        return result;
-    }
-
-    template<typename Cell>
-    static Grid<Cell> reshaped(const Grid<Cell>& live, const Grid<Cell>& replaced,
-                               const Translation& replacedToLive, const Grid<Cell>& state,
-                               const Translation& stateToLive, const QPoint& stateAt)
+    static Grid<Cell> reshaped(const Grid<Cell>& live, const Grid<Cell>& replaced, const Grid<Cell>& state,
+                               const QPoint& stateAt)
     {
         // `live` and `replaced` are of one shape: a cell of `state` is
         // matched with theirs at the place the resize moved it to.
@@ -553,24 +451,10 @@ private:
             for (qsizetype x = 0; x < line.size(); ++x) {
                 const qsizetype liveX = x + stateAt.x();
                 const bool there = liveRow && liveX >= 0 && liveX < liveRow->size();
-                if (there) {
-                    Cell was = replaced.at(liveY).at(liveX);
-                    was.index = replacedToLive(was.index);
-                    if (!alike(was, liveRow->at(liveX))) {
-                        out.append(liveRow->at(liveX));
-                        continue;
-                    }
-                }
-                Cell cell = line.at(x);
-                cell.index = stateToLive(cell.index);
-                if (cell.index == NoMatch) {
-                    if (there) {
-                        out.append(liveRow->at(liveX));
-                        continue;
-                    }
-                    cell.index = 0;
-                }
-                out.append(cell);
+                if (there && !alike(replaced.at(liveY).at(liveX), liveRow->at(liveX)))
+                    out.append(liveRow->at(liveX));
+                else
+                    out.append(line.at(x));
             }
             result.append(out == line ? line : out);
         }
@@ -578,28 +462,23 @@ private:
     }
 
     template<typename Cell>
-    static QList<Cell> row(const QList<Cell>& live, const QList<Cell>& replaced,
-                           const Translation& replacedToLive, const QList<Cell>& state,
-                           const Translation& stateToLive, bool sameNumbers)
+    static QList<Cell> row(const QList<Cell>& live, const QList<Cell>& replaced, const QList<Cell>& state)
     {
-        // The common case: nothing renumbered since, and the row as the step
-        // left it or untouched by the step.
-        const bool plain = replacedToLive.isIdentity() && stateToLive.isIdentity();
-        if (plain && live == replaced)
+        // The common case: the row as the step left it or untouched by it.
+        if (live == replaced)
             return state;
-        if (plain && replaced == state)
+        if (replaced == state)
             return live;
         const qsizetype width = std::min(live.size(), replaced.size());
         const Cell* was = replaced.constData();
         const Cell* now = state.constData();
         const Cell* in = live.constData();
-        // Whether the cell at x takes what the step puts back, and that.
-        const auto put = [&](qsizetype x, Cell& cell) {
-            return takes(in[x], was[x], replacedToLive, now[x], stateToLive, sameNumbers, cell);
+        // Whether the cell at x takes what the step puts back.
+        const auto put = [&](qsizetype x) {
+            return takes(in[x], was[x], now[x]);
         };
-        Cell cell;
         qsizetype x = 0;
-        while (x < width && !put(x, cell))
+        while (x < width && !put(x))
             ++x;
         if (x == width)
             return live;
@@ -607,10 +486,10 @@ private:
         QList<Cell> result(live.size());
         Cell* out = result.data();
         std::copy(in, in + live.size(), out);
-        out[x] = cell;
+        out[x] = now[x];
         for (++x; x < width; ++x) {
-            if (put(x, cell))
-                out[x] = cell;
+            if (put(x))
+                out[x] = now[x];
         }
         if (result.size() == state.size() && sameCells(result.constData(), now, state.size()))
             return state;

@@ -77,9 +77,7 @@ void Map::apply(const State& state, const State& replaced, Applied* applied)
         if (rowsOnly) {
             changed = putBackRows(_tileMap, replaced.tiles, state.tiles, stepDiffers.differ);
         } else {
-            const KeyedMerge::Translation same;
-            TileMap::Rows result
-                = KeyedMerge::applied(live, replaced.tiles, same, state.tiles, same, stateAt);
+            TileMap::Rows result = KeyedMerge::applied(live, replaced.tiles, state.tiles, stateAt);
             if (applied && applied->seen && !reshapes)
                 keepFoundAsLeft(live, replaced.tiles, applied->foundAsLeft, result);
             // The cells the opposite apply took away come back as it found

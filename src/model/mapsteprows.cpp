@@ -41,9 +41,8 @@ const Map::StepRows& Map::rowsBetween(const State& state, const State& replaced,
 bool Map::putBackRows(TileMap* cells, const TileMap::Rows& replaced, const TileMap::Rows& state,
                       const KeyedMerge::Differences& rows)
 {
-    const KeyedMerge::Translation same;
     if (rows.rows.empty() || !cells || !cells->editCells([&](TileMap::Rows& cellRows) {
-            return KeyedMerge::applyRows(cellRows, replaced, same, state, same, rows);
+            return KeyedMerge::applyRows(cellRows, replaced, state, rows);
         }))
         return false;
     emit cells->tilesChanged();

@@ -1,9 +1,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <algorithm>
-#include <numeric>
-#include <random>
 #include <vector>
 
 #include "model/keyedmerge.h"
@@ -44,14 +41,13 @@ Grid ownRows(const Grid& grid)
 
 // A step's two sides and the map as found, as the steps of a map editor
 // leave them: the step changes some rows, some only by making a copy of
-// equal cells; the map has since been renumbered and edited here and there,
-// some of its rows still those of one side.
+// equal cells; the map has since been edited here and there, some of its
+// rows still those of one side.
 struct Case
 {
     Grid live;
     Grid replaced;
     Grid state;
-    KeyedMerge::Translation toLive;
 };
 
 Case randomCase(quint32 seed)
@@ -79,23 +75,14 @@ Case randomCase(quint32 seed)
             break;
         }
     }
-    if (random.bounded(3) != 0) {
-        std::vector<int> to(Tiles);
-        std::iota(to.begin(), to.end(), 0);
-        std::shuffle(to.begin(), to.end(), std::mt19937(seed));
-        if (random.bounded(2) == 0)
-            to[random.bounded(Tiles)] = KeyedMerge::NoMatch; // a tile gone since
-        c.toLive = KeyedMerge::Translation(to);
-    }
-    c.live = KeyedMerge::renumbered(c.replaced, c.toLive);
+    c.live = c.replaced;
     for (qsizetype y = 0; y < c.live.size(); ++y) {
         switch (random.bounded(5)) {
         case 0:
             scatter(random, c.live[y], 1 + int(random.bounded(2)));
             break;
         case 1:
-            if (c.toLive.isIdentity())
-                c.live[y] = c.state.at(y); // already as the step puts it back
+            c.live[y] = c.state.at(y); // already as the step puts it back
             break;
         default:
             break;
@@ -121,7 +108,7 @@ void TestKeyedMerge::applyRowsAsTheWholeMerge()
 {
     for (quint32 seed = 1; seed <= 3000; ++seed) {
         const Case c = randomCase(seed);
-        const Grid expected = KeyedMerge::applied(c.live, c.replaced, c.toLive, c.state, c.toLive);
+        const Grid expected = KeyedMerge::applied(c.live, c.replaced, c.state);
         KeyedMerge::Differences differ;
         QVERIFY(KeyedMerge::differingRows(c.replaced, c.state, differ));
         // Every other seed the map holds its rows alone, and the rows that
@@ -130,7 +117,7 @@ void TestKeyedMerge::applyRowsAsTheWholeMerge()
         std::vector<const Cell*> found;
         for (const QList<Cell>& row : std::as_const(result))
             found.push_back(row.constData());
-        const bool changed = KeyedMerge::applyRows(result, c.replaced, c.toLive, c.state, c.toLive, differ);
+        const bool changed = KeyedMerge::applyRows(result, c.replaced, c.state, differ);
         const QString where = QStringLiteral("seed %1").arg(seed);
         QVERIFY2(result == expected, qPrintable(where));
         QCOMPARE(changed, expected != c.live);
