@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/benchkeyorder.h"
 #include "common/benchtimer.h"
 #include "model/animationframe.h"
 #include "model/mapobjects.h"
@@ -62,37 +63,25 @@ template<typename Rows> QList<Rows> ownCopy(const QList<Rows>& grids)
     return result;
 }
 
-// The floor: the keys in their order, each key's number in a flat table
-// (keys are small counters of this process), and the cells.
+// The floor: the keys in their order with each key's number, and the
+// cells.
 class FloorMove
 {
 public:
     FloorMove(const QList<quint32>& keys, Layers layers, Frames frames)
-        : _keys(keys.cbegin(), keys.cend())
+        : _order(keys)
         , _layers(std::move(layers))
         , _frames(std::move(frames))
-    {
-        const quint32 largest = *std::max_element(_keys.cbegin(), _keys.cend());
-        _numberOf.assign(size_t(largest) + 1, -1);
-        for (size_t i = 0; i < _keys.size(); ++i)
-            _numberOf[_keys[i]] = int(i);
-    }
+    { }
 
     void move(int from, int to, bool readMaps)
     {
-        const auto first = _keys.begin() + std::min(from, to);
-        const auto last = _keys.begin() + std::max(from, to) + 1;
-        if (from < to)
-            std::rotate(first, first + 1, last);
-        else
-            std::rotate(first, last - 1, last);
-        for (auto key = first; key != last; ++key)
-            _numberOf[*key] = int(key - _keys.begin());
+        _order.move(from, to);
         if (readMaps)
             renumber(_layers);
     }
 
-    const std::vector<quint32>& keys() const { return _keys; }
+    const std::vector<quint32>& keys() const { return _order.keys(); }
     const Layers& layers() const { return _layers; }
     // Numbered on the read, as ours are.
     const Frames& frames()
@@ -104,8 +93,8 @@ public:
 private:
     template<typename Rows> void renumber(QList<Rows>& grids)
     {
-        const int* numberOf = _numberOf.data();
-        const quint32 limit = quint32(_numberOf.size());
+        const int* numberOf = _order.numbers();
+        const quint32 limit = _order.limit();
         for (Rows& rows : grids) {
             for (auto& row : rows) {
                 auto* cell = row.data();
@@ -120,8 +109,7 @@ private:
         }
     }
 
-    std::vector<quint32> _keys;
-    std::vector<int> _numberOf;
+    BenchKeyOrder _order;
     Layers _layers;
     Frames _frames;
 };

@@ -40,6 +40,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/benchkeyorder.h"
 #include "common/benchproject.h"
 #include "common/benchtimer.h"
 #include "undo/editrecorder.h"
@@ -142,19 +143,14 @@ std::vector<AnimationFrame::Cells> framesOf(const QList<QPointer<TileAnimation>>
     return frames;
 }
 
-// The floor: the keys in their order, each key's number in a flat table
-// (keys are small counters of this process), the cells of the blocks'
-// frames, and their second holder.
+// The floor: the keys in their order with each key's number, the cells of
+// the blocks' frames, and their second holder.
 class FloorMove
 {
 public:
     FloorMove(const QList<quint32>& keys, const std::vector<AnimationFrame::Cells>& frames)
-        : _keys(keys.cbegin(), keys.cend())
+        : _order(keys)
     {
-        const quint32 largest = *std::max_element(_keys.cbegin(), _keys.cend());
-        _numberOf.assign(size_t(largest) + 1, -1);
-        for (size_t i = 0; i < _keys.size(); ++i)
-            _numberOf[_keys[i]] = int(i);
         // Rows of their own, shared by the two holders alone.
         for (const AnimationFrame::Cells& cells : frames) {
             AnimationFrame::Cells copy;
@@ -170,19 +166,12 @@ public:
     // else on their next read (frames()).
     void move(int from, int to, bool renumberFrames)
     {
-        const auto first = _keys.begin() + std::min(from, to);
-        const auto last = _keys.begin() + std::max(from, to) + 1;
-        if (from < to)
-            std::rotate(first, first + 1, last);
-        else
-            std::rotate(first, last - 1, last);
-        for (auto key = first; key != last; ++key)
-            _numberOf[*key] = int(key - _keys.begin());
+        _order.move(from, to);
         if (renumberFrames)
             renumber();
     }
 
-    const std::vector<quint32>& keys() const { return _keys; }
+    const std::vector<quint32>& keys() const { return _order.keys(); }
     const std::vector<AnimationFrame::Cells>& frames()
     {
         renumber();
@@ -193,8 +182,8 @@ private:
     // Whether a frame's numbers changed is what an undo or redo announces.
     void renumber()
     {
-        const int* numberOf = _numberOf.data();
-        const quint32 limit = quint32(_numberOf.size());
+        const int* numberOf = _order.numbers();
+        const quint32 limit = _order.limit();
         const auto numberNow = [numberOf, limit](const AnimationFrame::Cell& cell) {
             const int number = cell.key == 0 || cell.key >= limit ? -1 : numberOf[cell.key];
             return number < 0 ? cell.index : number;
@@ -217,8 +206,7 @@ private:
         }
     }
 
-    std::vector<quint32> _keys;
-    std::vector<int> _numberOf;
+    BenchKeyOrder _order;
     std::vector<AnimationFrame::Cells> _frames;
     std::vector<AnimationFrame::Cells> _held;
     std::vector<bool> _changed;
