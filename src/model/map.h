@@ -319,8 +319,11 @@ private:
         // a block in no list or without a frame.
         QRect extent;
     };
-    // The blocks of the project's lists with the id, in the lists' order.
-    QList<TileAnimation*> blocksOf(const QUuid& id) const;
+    // The blocks of the project's lists with the id, in the lists' order;
+    // given `known`, looked up there first and kept there, for a redraw
+    // over many placements of the same blocks.
+    using KnownBlocks = QHash<QUuid, QList<TileAnimation*>>;
+    QList<TileAnimation*> blocksOf(const QUuid& id, KnownBlocks* known = nullptr) const;
     QRect extentOf(const QUuid& block, const QPoint& topLeft) const;
     // Brings the object layer up to the placements: only the cells of those
     // that changed are drawn again. Whether a cell changed.

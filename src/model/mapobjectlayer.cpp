@@ -51,18 +51,23 @@ void Map::placeAnimation(TileAnimation* block, const QPoint& topLeft)
     });
 }
 
-QList<TileAnimation*> Map::blocksOf(const QUuid& id) const
+QList<TileAnimation*> Map::blocksOf(const QUuid& id, KnownBlocks* known) const
 {
-    QList<TileAnimation*> blocks;
-    const auto* project = qobject_cast<const Project*>(parent());
-    if (!project)
-        return blocks;
-    for (const QPointer<MapObjects>& list : project->blockLists()) {
-        if (!list)
-            continue;
-        if (TileAnimation* block = list->animation(id))
-            blocks.append(block);
+    if (known) {
+        if (const auto found = known->constFind(id); found != known->cend())
+            return found.value();
     }
+    QList<TileAnimation*> blocks;
+    if (const auto* project = qobject_cast<const Project*>(parent())) {
+        for (const QPointer<MapObjects>& list : project->blockLists()) {
+            if (!list)
+                continue;
+            if (TileAnimation* block = list->animation(id))
+                blocks.append(block);
+        }
+    }
+    if (known)
+        known->insert(id, blocks);
     return blocks;
 }
 
@@ -146,6 +151,7 @@ bool Map::redrawAreas(const QList<QRect>& areas)
     const TileMap::Rows& live = _objectMap->tiles();
     std::vector<TileMap::CellWrite> writes;
     std::vector<TileMap::TileData> shown;
+    KnownBlocks blocks;
     for (const QRect& wanted : areas) {
         const QRect area = wanted & layer;
         if (area.isEmpty())
@@ -154,7 +160,7 @@ bool Map::redrawAreas(const QList<QRect>& areas)
         for (const Drawn& drawn : _drawn) {
             if (!drawn.extent.intersects(area))
                 continue;
-            for (const TileAnimation* block : blocksOf(drawn.block)) {
+            for (const TileAnimation* block : blocksOf(drawn.block, &blocks)) {
                 drawFirstFrame(
                     block, drawn.area.topLeft(), area, [&](int x, int y, const AnimationFrame::Cell& cell) {
                         shown[size_t(y - area.top()) * size_t(area.width()) + size_t(x - area.left())]
@@ -184,10 +190,11 @@ bool Map::redrawAll()
         return false;
     const QRect layer = _objectMap->rect();
     TileMap::Rows shown(layer.height(), QList<TileMap::TileData>(layer.width()));
+    KnownBlocks blocks;
     for (const Drawn& drawn : _drawn) {
         if (!drawn.extent.intersects(layer))
             continue;
-        for (const TileAnimation* block : blocksOf(drawn.block)) {
+        for (const TileAnimation* block : blocksOf(drawn.block, &blocks)) {
             drawFirstFrame(block, drawn.area.topLeft(), layer,
                            [&](int x, int y, const AnimationFrame::Cell& cell) {
                                shown[y][x] = _objectMap->keyed(blockCell(cell));

@@ -2,6 +2,7 @@
 // paste of copied cells.
 #include "model/tilemap.h"
 
+#include <QHash>
 #include <QMimeData>
 #include <QtDebug>
 #include <QtEndian>
@@ -118,18 +119,6 @@ void appendPixels(QByteArray& bytes, const QImage& image)
     }
 }
 
-bool showsPixels(const QImage& image, const char* pixels)
-{
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const int index = x < image.width() && y < image.height() ? image.pixelIndex(x, y) : 0;
-            if (char(index) != pixels[y * 8 + x])
-                return false;
-        }
-    }
-    return true;
-}
-
 // The key of the tile each number of the copied tile set named: the key
 // itself where this set knows it (copied in this run; a deleted tile's
 // cells show its stand-in until it is back), else the tile showing the
@@ -140,6 +129,8 @@ QList<quint32> copiedKeys(const TileSet& tiles, const QByteArray& bytes)
     const bool thisRun = QUuid::fromRfc4122(bytes.first(16)) == runId();
     const qsizetype count = (bytes.size() - KeysHeaderBytes) / KeyedTileBytes;
     QList<quint32> keys(count, tiles.tileCount() > 0 ? tiles.tile(0)->key() : 0);
+    QList<QByteArray> pictures;
+    QHash<QByteArray, quint32> firstShowing;
     for (qsizetype number = 0; number < count; ++number) {
         const char* tile = bytes.constData() + KeysHeaderBytes + number * KeyedTileBytes;
         const quint32 key = qFromLittleEndian<quint32>(tile);
@@ -147,17 +138,24 @@ QList<quint32> copiedKeys(const TileSet& tiles, const QByteArray& bytes)
             keys[number] = key;
             continue;
         }
-        const char* pixels = tile + 4;
-        if (number < tiles.tileCount() && showsPixels(*tiles.tile(int(number))->image(), pixels)) {
-            keys[number] = tiles.tile(int(number))->key();
-            continue;
-        }
-        for (const Tile* other : tiles.tiles()) {
-            if (showsPixels(*other->image(), pixels)) {
-                keys[number] = other->key();
-                break;
+        // The set's pictures, read once for every copied tile, with the
+        // first tile showing each.
+        if (pictures.isEmpty() && tiles.tileCount() > 0) {
+            pictures.reserve(tiles.tileCount());
+            for (const Tile* other : tiles.tiles()) {
+                QByteArray picture;
+                picture.reserve(TilePixelBytes);
+                appendPixels(picture, *other->image());
+                if (!firstShowing.contains(picture))
+                    firstShowing.insert(picture, other->key());
+                pictures.append(picture);
             }
         }
+        const QByteArray pixels = QByteArray::fromRawData(tile + 4, TilePixelBytes);
+        if (number < pictures.size() && pictures.at(number) == pixels)
+            keys[number] = tiles.tile(int(number))->key();
+        else
+            keys[number] = firstShowing.value(pixels, keys.at(number));
     }
     return keys;
 }
