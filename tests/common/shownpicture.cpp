@@ -27,14 +27,14 @@ QImage painted(QWidget* widget, const QRect& rect)
 QImage awaited(QWidget* widget, const QRect& rect, const QImage& expected)
 {
     // Repaints come from the event loop; only a view that is never repainted
-    // reaches the deadline.
+    // reaches the deadline. The caller compares what showed last.
     QImage shown;
-    QTest::qWaitFor(
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             shown = of(widget, rect);
             return shown == expected;
         },
-        HangDeadline::Milliseconds);
+        HangDeadline::Milliseconds));
     return shown;
 }
 
