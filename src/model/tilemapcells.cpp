@@ -113,6 +113,12 @@ constexpr int KeyedTileBytes = 4 + TilePixelBytes;
 
 void appendPixels(QByteArray& bytes, const QImage& image)
 {
+    // A tile's picture is 8x8 indexes a byte each: its rows as they lie.
+    if (image.format() == QImage::Format_Indexed8 && image.width() >= 8 && image.height() >= 8) {
+        for (int y = 0; y < 8; ++y)
+            bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), 8);
+        return;
+    }
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x)
             bytes.append(char(x < image.width() && y < image.height() ? image.pixelIndex(x, y) : 0));
