@@ -107,6 +107,7 @@ void Palette::setColour(int index, QColor colour, bool priority)
         return;
     const ushort before = _entries[index];
     _entries[index] = word;
+    _colourTable = QList<QRgb>();
     emit colourChanged(index, c, priority);
     emit colourEdited(index, before, word);
 }
@@ -122,11 +123,12 @@ QList<QColor> Palette::colours() const
 
 QList<QRgb> Palette::colourTable() const
 {
-    QList<QRgb> result;
-    result.reserve(EntryCount);
-    for (int i = 0; i < EntryCount; ++i)
-        result.append(colour(i).rgb());
-    return result;
+    if (_colourTable.isEmpty()) {
+        _colourTable.reserve(EntryCount);
+        for (int i = 0; i < EntryCount; ++i)
+            _colourTable.append(colour(i).rgb());
+    }
+    return _colourTable;
 }
 
 ushort Palette::entry(int index) const
@@ -141,6 +143,7 @@ void Palette::setEntries(const Entries& entries)
     if (entries == _entries)
         return;
     _entries = entries;
+    _colourTable = QList<QRgb>();
     emit entriesChanged();
 }
 
@@ -149,6 +152,7 @@ void Palette::setEntry(int index, ushort word)
     if (index < 0 || index >= EntryCount || _entries[index] == word)
         return;
     _entries[index] = word;
+    _colourTable = QList<QRgb>();
     emit colourChanged(index, colour(index), (word & 0x80) != 0);
 }
 

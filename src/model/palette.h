@@ -27,7 +27,11 @@ public:
     QString name() const { return _name; }
 
     int transparencyIndex() const { return _transparencyIndex; }
-    void setTransparencyIndex(int index) { _transparencyIndex = index; }
+    void setTransparencyIndex(int index)
+    {
+        _transparencyIndex = index;
+        _colourTable = QList<QRgb>();
+    }
 
     // Entry as a colour; alpha 0 at the transparency index. An index outside
     // 0..255 reads as an entry of 0.
@@ -88,4 +92,7 @@ private:
     QString _name;
     Entries _entries;
     int _transparencyIndex = -1;
+    // colourTable() as last worked out, shared by every tile given it; empty
+    // once an entry or the transparency changes.
+    mutable QList<QRgb> _colourTable;
 };

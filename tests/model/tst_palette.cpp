@@ -188,6 +188,43 @@ private slots:
         QCOMPARE(table.at(5), qRgb(255, 255, 255));
     }
 
+    // The colour table is worked out once and shared; every change of an
+    // entry is in it, already for those told of the change.
+    void colourTableFollowsEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("one colour") << "colour";
+        QTest::newRow("one entry") << "entry";
+        QTest::newRow("every entry") << "entries";
+    }
+
+    void colourTableFollowsEveryChange()
+    {
+        QFETCH(QString, change);
+        Palette palette;
+        palette.setEntries(Palette::defaultEntries());
+        const QList<QRgb> before = palette.colourTable();
+        QList<QRgb> told;
+        QObject context;
+        Palette::onEntriesChanged(&palette, &context, [&] { told = palette.colourTable(); });
+        if (change == QLatin1String("colour")) {
+            palette.setColour(9, QColor(255, 0, 0));
+        } else if (change == QLatin1String("entry")) {
+            palette.setEntry(9, 0x1C00);
+        } else {
+            Palette::Entries entries = Palette::defaultEntries();
+            entries[9] = 0x1C00;
+            entries[200] = 0xFFFF;
+            palette.setEntries(entries);
+        }
+        QList<QRgb> expected;
+        for (int i = 0; i < Palette::EntryCount; ++i)
+            expected.append(palette.colour(i).rgb());
+        QVERIFY(before != expected);
+        QCOMPARE(told, expected);
+        QCOMPARE(palette.colourTable(), expected);
+    }
+
     void nearestColour_data()
     {
         QTest::addColumn<QColor>("input");
