@@ -312,5 +312,5 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const QSize& size : sizes)
         ok = measureSize(size, palette) && ok;
-    return ok ? 0 : 1;
+    return ok ? BenchTimer::goalsStatus() : 1;
 }

@@ -204,5 +204,5 @@ int main(int argc, char** argv)
         same = measure(name + QStringLiteral("one colour"), blank(size)) && same;
         same = measure(name + QStringLiteral("maze"), maze(size)) && same;
     }
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

@@ -337,5 +337,5 @@ int main(int argc, char** argv)
     for (const QSize& size : sizes)
         for (int repeats : { 0, 50, 100 })
             ok = measure(size, repeats, dir) && ok;
-    return ok ? 0 : 1;
+    return ok ? BenchTimer::goalsStatus() : 1;
 }

@@ -242,5 +242,5 @@ int main(int argc, char** argv)
         same = measure(size, Case::OneBank, "one bank") && same;
         same = measure(size, Case::SixteenGroups, "sixteen groups") && same;
     }
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

@@ -404,5 +404,5 @@ int main(int argc, char** argv)
     for (const QSize& size : sizes)
         for (int duplicates : { 0, 50, 95 })
             same = measure(size, duplicates, dir) && same;
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

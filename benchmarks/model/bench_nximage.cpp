@@ -187,5 +187,5 @@ int main(int argc, char** argv)
         same = measure(channels, palette, size, 16, "few colours") && same;
         same = measure(channels, palette, size, 100000, "many colours") && same;
     }
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

@@ -160,5 +160,5 @@ int main(int argc, char** argv)
             same = false;
         }
     }
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

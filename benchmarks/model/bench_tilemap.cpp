@@ -389,5 +389,5 @@ int main(int argc, char** argv)
             same = measure(size, pattern, &palette) && same;
         same = measureViewPort(size, &palette) && same;
     }
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

@@ -37,6 +37,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -284,7 +285,10 @@ QString floorItems(const FloorCut& cut, Project* project)
     for (int y = 0; y < down; ++y) {
         for (int x = 0; x < across; ++x) {
             const Cell& cell = cells[size_t(y * across + x)];
+            // Written by number: a cell of its own, with no key of the cell
+            // the new map had there.
             TileMap::TileData& data = rows[y][x];
+            data = TileMap::TileData();
             data.index = cell.index;
             data.rotate = (cell.transform & 4) != 0;
             data.flip = (cell.transform & 1) != 0;
@@ -303,6 +307,27 @@ template<typename T> const T* onlyItem(const QHash<QUuid, QPointer<T>>& items)
     return items.size() == 1 ? items.cbegin().value().data() : nullptr;
 }
 
+// Cells of two projects name their tiles by keys of their own: they are
+// compared as a save writes them.
+bool sameAsWritten(const TileMap::Rows& a, const TileMap::Rows& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype y = 0; y < a.size(); ++y) {
+        if (a.at(y).size() != b.at(y).size())
+            return false;
+        for (qsizetype x = 0; x < a.at(y).size(); ++x) {
+            char first[TileMap::CellRecordBytes];
+            char second[TileMap::CellRecordBytes];
+            TileMap::writeCellRecord(first, a.at(y).at(x));
+            TileMap::writeCellRecord(second, b.at(y).at(x));
+            if (std::memcmp(first, second, sizeof first) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool sameImport(const MapImportResult& ours, const QString& refusal, const Project& floorProject)
 {
     if (ours.reason != refusal)
@@ -314,7 +339,7 @@ bool sameImport(const MapImportResult& ours, const QString& refusal, const Proje
     const Map* map = onlyItem(floorProject.maps());
     if (!ours.succeeded() || palette == nullptr || tileSet == nullptr || map == nullptr
         || ours.palette->entries() != palette->entries() || ours.tileSet->tileCount() != tileSet->tileCount()
-        || ours.map->tileMap()->tiles() != map->tileMap()->tiles())
+        || !sameAsWritten(ours.map->tileMap()->tiles(), map->tileMap()->tiles()))
         return false;
     for (int i = 0; i < tileSet->tileCount(); ++i) {
         const Tile* a = ours.tileSet->tile(i);
@@ -402,5 +427,5 @@ int main(int argc, char** argv)
             same = measure(size, repeatPicture(size, repeats), QStringLiteral("%1% repeats").arg(repeats))
                 && same;
     }
-    return same ? 0 : 1;
+    return same ? BenchTimer::goalsStatus() : 1;
 }

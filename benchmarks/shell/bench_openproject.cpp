@@ -167,5 +167,5 @@ int main(int argc, char** argv)
                                     ours, load, 52);
         std::fflush(stdout);
     }
-    return failures ? 1 : 0;
+    return failures ? 1 : BenchTimer::goalsStatus();
 }

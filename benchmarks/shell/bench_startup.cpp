@@ -208,5 +208,5 @@ int main(int argc, char** argv)
     print("the same with one status text", t);
     BenchTimer::reportGoal(QStringLiteral("median start-up to a shown window"), o.median, f.median, Goal);
     BenchTimer::reportReference(QStringLiteral("  against the plain window with text"), o.median, t.median);
-    return failures ? 1 : 0;
+    return failures ? 1 : BenchTimer::goalsStatus();
 }

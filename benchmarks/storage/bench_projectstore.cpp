@@ -315,5 +315,5 @@ int main(int argc, char** argv)
     }
     if (failures)
         std::fprintf(stderr, "%d result(s) differ from their floors\n", failures);
-    return failures ? 1 : 0;
+    return failures ? 1 : BenchTimer::goalsStatus();
 }
