@@ -27,7 +27,9 @@ void Tile::setColourTable(const QList<QRgb>& table)
     const int depth = _image->depth();
     if (_image->isNull() || depth > 8)
         return;
-    const QList<QRgb> fitted = table.mid(0, qsizetype(1) << depth);
+    // The palette's own table where it fits, shared rather than copied.
+    const qsizetype entries = qsizetype(1) << depth;
+    const QList<QRgb> fitted = table.size() <= entries ? table : table.mid(0, entries);
     // Left shared when it already has the colours: a snapshot of the image
     // keeps its memory.
     if (_image->colorTable() != fitted)

@@ -122,7 +122,6 @@ MapImportResult ImageMapImport::run(const QImage& image, const QString& name)
         return result;
 
     ImageSlicer slicer(image);
-    connect(&slicer, &ImageSlicer::processed, this, &ImageMapImport::processed);
     emit started(cells.width() * cells.height());
     slicer.reset();
     if (!cutTiles(slicer, &result.reason))
@@ -158,7 +157,7 @@ bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
     for (int y = 0; y < down; ++y) {
         for (int x = 0; x < across; ++x) {
             slicer.cells().append(tileRef(stored, ImageSlicer::blockKey(indexed, x * Cell, y * Cell)));
-            emit slicer.processed(finished++);
+            emit processed(finished++);
             // The refusal is certain at the first tile past the limit; the
             // rest of a large picture would only cost time and memory.
             if (stored.size() > MaxTiles) {
