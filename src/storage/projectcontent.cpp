@@ -2,6 +2,8 @@
 
 #include <QColorSpace>
 
+#include <utility>
+
 namespace {
 
 // Whatever the PNG writer stores of an image, compared without encoding it.
@@ -38,6 +40,11 @@ ProjectContent::ProjectContent(const Project* project)
     if (project)
         _entries = ProjectFile::unencodedEntries(project, false);
 }
+
+ProjectContent::ProjectContent(ProjectFile::UnencodedEntries entries)
+    : _entries(std::move(entries))
+    , _null(false)
+{ }
 
 bool ProjectContent::operator==(const ProjectContent& other) const
 {

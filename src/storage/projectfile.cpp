@@ -20,6 +20,7 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/jsonshape.h"
+#include "storage/pngentrycache.h"
 
 namespace ProjectFile {
 
@@ -34,6 +35,11 @@ namespace {
 QString paletteRef(const QPointer<Palette>& palette)
 {
     return palette ? idText(palette->id()) : QString();
+}
+
+void insertOpenDocuments(QJsonObject* document, const Project* project)
+{
+    document->insert("opendocuments", QJsonArray::fromStringList(project->openDocuments()));
 }
 
 QJsonObject sizeToJson(const QSize& size)
@@ -312,7 +318,7 @@ QJsonObject projectToJsonObject(const Project* project, bool withOpenDocuments)
                                   { "height", playArea.height() } });
     document.insert("scratchPalette", idText(project->scratchPaletteId()));
     if (withOpenDocuments)
-        document.insert("opendocuments", QJsonArray::fromStringList(project->openDocuments()));
+        insertOpenDocuments(&document, project);
 
     QJsonArray palettes;
     for (const QPointer<Palette>& palette : project->palettes()) {
@@ -428,20 +434,34 @@ UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments
 
 Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
 {
-    const UnencodedEntries unencoded = unencodedEntries(project, withOpenDocuments);
+    return pack(project, unencodedEntries(project, false), withOpenDocuments, ok, failedEntry);
+}
+
+Entries pack(const Project* project, const UnencodedEntries& unencoded, bool withOpenDocuments, bool* ok,
+             QString* failedEntry, PngEntryCache* cache)
+{
     Entries entries = unencoded.bytes;
     for (auto it = unencoded.cells.cbegin(); it != unencoded.cells.cend(); ++it)
         entries.insert(it.key(), it.value().bytes());
-    entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(unencoded.document));
+    // The object's keys stay sorted, so the list added afterwards is written
+    // where projectToJsonObject would have put it.
+    QJsonObject document = unencoded.document;
+    if (withOpenDocuments)
+        insertOpenDocuments(&document, project);
+    entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(document));
     // Entries that a save must not write as they are: images that could not
     // be encoded, maps too large to be read back.
     QStringList failed;
     for (auto it = unencoded.images.cbegin(); it != unencoded.images.cend(); ++it) {
         bool encoded = false;
-        entries.insert(it.key(), encodePng(it.value(), &encoded));
+        entries.insert(it.key(),
+                       cache ? cache->encode(it.key(), it.value(), &encoded)
+                             : encodePng(it.value(), &encoded));
         if (!encoded)
             failed.append(it.key());
     }
+    if (cache)
+        cache->dropUnused();
     // A map larger than loading accepts would make the saved project
     // impossible to open again: report it instead.
     for (const QPointer<Map>& map : project->maps()) {

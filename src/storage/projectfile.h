@@ -18,6 +18,7 @@ class Image;
 class Map;
 class MapObjects;
 class Palette;
+class PngEntryCache;
 class Project;
 class SpriteBank;
 class TileSet;
@@ -177,6 +178,11 @@ UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments
 // empty strip of a tile set without tiles is a legal empty entry.
 Entries pack(const Project* project, bool withOpenDocuments, bool* ok = nullptr,
              QString* failedEntry = nullptr);
+// The same from the project's entries already taken without the open-document
+// list (which withOpenDocuments adds to the document), so that a save keeps
+// them as its content. The images are encoded through cache when one is given.
+Entries pack(const Project* project, const UnencodedEntries& unencoded, bool withOpenDocuments, bool* ok,
+             QString* failedEntry, PngEntryCache* cache = nullptr);
 
 // The document.
 QByteArray projectToJson(const Project* project, bool withOpenDocuments);
