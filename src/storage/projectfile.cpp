@@ -4,6 +4,7 @@
 #include "storage/projectfile.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QHash>
 #include <QJsonDocument>
 
@@ -160,6 +161,19 @@ bool samePixels(const QImage& a, const QImage& b)
             return false;
     }
     return true;
+}
+
+bool storesAlike(const QImage& a, const QImage& b)
+{
+    if (a.offset() != b.offset() || a.dotsPerMeterX() != b.dotsPerMeterX()
+        || a.dotsPerMeterY() != b.dotsPerMeterY() || a.colorSpace() != b.colorSpace()
+        || a.colorTable() != b.colorTable() || a.textKeys() != b.textKeys())
+        return false;
+    for (const QString& key : a.textKeys()) {
+        if (a.text(key) != b.text(key))
+            return false;
+    }
+    return samePixels(a, b);
 }
 
 bool toIndexed8(const QImage& image, QImage* result)

@@ -133,6 +133,10 @@ bool toIndexed8(const QImage& image, QImage* result);
 // Whether two images of one format and size hold the same pixels, the
 // padding at the end of each row aside; colour tables are not compared.
 bool samePixels(const QImage& a, const QImage& b);
+// Whether the PNG writer writes the two alike, told without encoding them:
+// the same format, size, offset, resolution, colour space, colour table,
+// text and pixel bytes (the unused bits of a row's last byte included).
+bool storesAlike(const QImage& a, const QImage& b);
 
 // The pixels of a tile set as one 8-bit indexed image, 8 pixels wide and 8
 // rows a tile, coloured by the tile set's palette (opaque) or transparent
