@@ -64,10 +64,12 @@ void check(bool same, const char* scale, const char* what)
 
 // --- Raw deflate, as the archive stores entries ------------------------------
 
+// With the zip library's own memory level (the largest): the archive holds
+// that stream, which a smaller level's hash tables would not give.
 QByteArray deflateRaw(const QByteArray& bytes)
 {
     z_stream stream {};
-    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     stream.avail_in = uInt(bytes.size());

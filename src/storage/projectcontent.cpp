@@ -1,29 +1,12 @@
 #include "storage/projectcontent.h"
 
-#include <QColorSpace>
+#include <utility>
 
 namespace {
 
-// Whatever the PNG writer stores of an image, compared without encoding it.
-bool sameStoredPixels(const QImage& a, const QImage& b)
-{
-    if (a.colorTable() != b.colorTable() || a.dotsPerMeterX() != b.dotsPerMeterX()
-        || a.dotsPerMeterY() != b.dotsPerMeterY() || a.colorSpace() != b.colorSpace()
-        || a.textKeys() != b.textKeys())
-        return false;
-    for (const QString& key : a.textKeys()) {
-        if (a.text(key) != b.text(key))
-            return false;
-    }
-    // Only the bytes that hold pixels: the padding at the end of a row is
-    // nobody's content. (Unused bits of a row's last byte may differ; the
-    // encoder then decides.)
-    return ProjectFile::samePixels(a, b);
-}
-
 bool sameEntry(const QImage& a, const QImage& b)
 {
-    if (a.cacheKey() == b.cacheKey() || sameStoredPixels(a, b))
+    if (a.cacheKey() == b.cacheKey() || ProjectFile::storesAlike(a, b))
         return true;
     // Different images may still encode alike (the same colours in another
     // format, say): their entries decide.
@@ -38,6 +21,11 @@ ProjectContent::ProjectContent(const Project* project)
     if (project)
         _entries = ProjectFile::unencodedEntries(project, false);
 }
+
+ProjectContent::ProjectContent(ProjectFile::UnencodedEntries entries)
+    : _entries(std::move(entries))
+    , _null(false)
+{ }
 
 bool ProjectContent::operator==(const ProjectContent& other) const
 {

@@ -21,6 +21,9 @@ public:
     // No content: equal only to another one of no content.
     ProjectContent() = default;
     explicit ProjectContent(const Project* project);
+    // The content of entries taken as ProjectFile::unencodedEntries(project,
+    // false) takes them.
+    explicit ProjectContent(ProjectFile::UnencodedEntries entries);
 
     bool isNull() const { return _null; }
     bool operator==(const ProjectContent& other) const;

@@ -4,6 +4,7 @@
 #include "storage/projectfile.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QHash>
 #include <QJsonDocument>
 
@@ -20,6 +21,7 @@
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "storage/jsonshape.h"
+#include "storage/pngentrycache.h"
 
 namespace ProjectFile {
 
@@ -34,6 +36,11 @@ namespace {
 QString paletteRef(const QPointer<Palette>& palette)
 {
     return palette ? idText(palette->id()) : QString();
+}
+
+void insertOpenDocuments(QJsonObject* document, const Project* project)
+{
+    document->insert("opendocuments", QJsonArray::fromStringList(project->openDocuments()));
 }
 
 QJsonObject sizeToJson(const QSize& size)
@@ -154,6 +161,19 @@ bool samePixels(const QImage& a, const QImage& b)
             return false;
     }
     return true;
+}
+
+bool storesAlike(const QImage& a, const QImage& b)
+{
+    if (a.offset() != b.offset() || a.dotsPerMeterX() != b.dotsPerMeterX()
+        || a.dotsPerMeterY() != b.dotsPerMeterY() || a.colorSpace() != b.colorSpace()
+        || a.colorTable() != b.colorTable() || a.textKeys() != b.textKeys())
+        return false;
+    for (const QString& key : a.textKeys()) {
+        if (a.text(key) != b.text(key))
+            return false;
+    }
+    return samePixels(a, b);
 }
 
 bool toIndexed8(const QImage& image, QImage* result)
@@ -312,7 +332,7 @@ QJsonObject projectToJsonObject(const Project* project, bool withOpenDocuments)
                                   { "height", playArea.height() } });
     document.insert("scratchPalette", idText(project->scratchPaletteId()));
     if (withOpenDocuments)
-        document.insert("opendocuments", QJsonArray::fromStringList(project->openDocuments()));
+        insertOpenDocuments(&document, project);
 
     QJsonArray palettes;
     for (const QPointer<Palette>& palette : project->palettes()) {
@@ -428,20 +448,34 @@ UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments
 
 Entries pack(const Project* project, bool withOpenDocuments, bool* ok, QString* failedEntry)
 {
-    const UnencodedEntries unencoded = unencodedEntries(project, withOpenDocuments);
+    return pack(project, unencodedEntries(project, false), withOpenDocuments, ok, failedEntry);
+}
+
+Entries pack(const Project* project, const UnencodedEntries& unencoded, bool withOpenDocuments, bool* ok,
+             QString* failedEntry, PngEntryCache* cache)
+{
     Entries entries = unencoded.bytes;
     for (auto it = unencoded.cells.cbegin(); it != unencoded.cells.cend(); ++it)
         entries.insert(it.key(), it.value().bytes());
-    entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(unencoded.document));
+    // The object's keys stay sorted, so the list added afterwards is written
+    // where projectToJsonObject would have put it.
+    QJsonObject document = unencoded.document;
+    if (withOpenDocuments)
+        insertOpenDocuments(&document, project);
+    entries.insert(QString::fromLatin1(DocumentEntry), documentBytes(document));
     // Entries that a save must not write as they are: images that could not
     // be encoded, maps too large to be read back.
     QStringList failed;
     for (auto it = unencoded.images.cbegin(); it != unencoded.images.cend(); ++it) {
         bool encoded = false;
-        entries.insert(it.key(), encodePng(it.value(), &encoded));
+        entries.insert(it.key(),
+                       cache ? cache->encode(it.key(), it.value(), &encoded)
+                             : encodePng(it.value(), &encoded));
         if (!encoded)
             failed.append(it.key());
     }
+    if (cache)
+        cache->dropUnused();
     // A map larger than loading accepts would make the saved project
     // impossible to open again: report it instead.
     for (const QPointer<Map>& map : project->maps()) {

@@ -18,6 +18,7 @@ class Image;
 class Map;
 class MapObjects;
 class Palette;
+class PngEntryCache;
 class Project;
 class SpriteBank;
 class TileSet;
@@ -132,6 +133,10 @@ bool toIndexed8(const QImage& image, QImage* result);
 // Whether two images of one format and size hold the same pixels, the
 // padding at the end of each row aside; colour tables are not compared.
 bool samePixels(const QImage& a, const QImage& b);
+// Whether the PNG writer writes the two alike, told without encoding them:
+// the same format, size, offset, resolution, colour space, colour table,
+// text and pixel bytes (the unused bits of a row's last byte included).
+bool storesAlike(const QImage& a, const QImage& b);
 
 // The pixels of a tile set as one 8-bit indexed image, 8 pixels wide and 8
 // rows a tile, coloured by the tile set's palette (opaque) or transparent
@@ -177,6 +182,11 @@ UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments
 // empty strip of a tile set without tiles is a legal empty entry.
 Entries pack(const Project* project, bool withOpenDocuments, bool* ok = nullptr,
              QString* failedEntry = nullptr);
+// The same from the project's entries already taken without the open-document
+// list (which withOpenDocuments adds to the document), so that a save keeps
+// them as its content. The images are encoded through cache when one is given.
+Entries pack(const Project* project, const UnencodedEntries& unencoded, bool withOpenDocuments, bool* ok,
+             QString* failedEntry, PngEntryCache* cache = nullptr);
 
 // The document.
 QByteArray projectToJson(const Project* project, bool withOpenDocuments);

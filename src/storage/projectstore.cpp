@@ -1,12 +1,5 @@
 #include "storage/projectstore.h"
 
-#include "model/map.h"
-#include "model/palette.h"
-#include "model/project.h"
-#include "model/tileset.h"
-#include "storage/projectfile.h"
-#include "storage/zipfile.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +10,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+
+#include "model/map.h"
+#include "model/palette.h"
+#include "model/project.h"
+#include "model/tileset.h"
+#include "storage/projectfile.h"
+#include "storage/zipfile.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ Project* ProjectStore::createProject(const QString& name)
 bool ProjectStore::load(const QString& path)
 {
     _savedContent = ProjectContent();
+    _pngCache.clear();
     if (!_project)
         return false;
     ZipFile zip;
@@ -150,7 +152,10 @@ bool ProjectStore::save(bool backup)
 
     bool packed = true;
     QString failedEntry;
-    const ProjectFile::Entries entries = ProjectFile::pack(_project.data(), true, &packed, &failedEntry);
+    // Taken once: packed here, and kept as the saved content afterwards.
+    ProjectFile::UnencodedEntries unencoded = ProjectFile::unencodedEntries(_project.data(), false);
+    const ProjectFile::Entries entries
+        = ProjectFile::pack(_project.data(), unencoded, true, &packed, &failedEntry, &_pngCache);
     // An image that cannot be encoded would be stored empty and refused on
     // the next load: keep the previous file instead.
     if (!packed) {
@@ -185,7 +190,7 @@ bool ProjectStore::save(bool backup)
     }
     // Nothing changed the project since it was packed: its content now is
     // what the entries hold (bar the open-document list, which is no content).
-    _savedContent = content();
+    _savedContent = ProjectContent(std::move(unencoded));
     emit showMessage(tr("Saved %1 to %2").arg(_project->name(), _filePath), SaveTimeout);
     return true;
 }
@@ -193,6 +198,7 @@ bool ProjectStore::save(bool backup)
 void ProjectStore::close()
 {
     _savedContent = ProjectContent();
+    _pngCache.clear();
     if (!_project)
         return;
     delete _project.data();

@@ -5,9 +5,10 @@
 #include <QString>
 #include <QUuid>
 
-#include "storage/projectcontent.h"
-
 #include <functional>
+
+#include "storage/pngentrycache.h"
+#include "storage/projectcontent.h"
 
 class Project;
 
@@ -87,4 +88,6 @@ private:
     QString _filePath;
     QPointer<Project> _project;
     ProjectContent _savedContent;
+    // The PNG entries of the saves since the project was created or loaded.
+    PngEntryCache _pngCache;
 };
