@@ -119,8 +119,8 @@ void NxImage::setImage(QImage image)
             if (p != before) {
                 before = p;
                 snapped = qRgb(t.snapped[qRed(p)], t.snapped[qGreen(p)], t.snapped[qBlue(p)]);
-                const int key = (t.level[qRed(p)] * LevelCount + t.level[qGreen(p)]) * LevelCount
-                    + t.level[qBlue(p)];
+                const int key
+                    = (t.level[qRed(p)] * LevelCount + t.level[qGreen(p)]) * LevelCount + t.level[qBlue(p)];
                 if (!seen[key]) {
                     seen[key] = true;
                     _colours.append(snapped);
