@@ -93,40 +93,29 @@ NxImage::~NxImage() = default;
 
 void NxImage::setImage(QImage image)
 {
-    const QImage source = image.format() == QImage::Format_RGB32
+    _image = image.format() == QImage::Format_RGB32
         ? image
         : image.convertToFormat(QImage::Format_RGB32, Qt::NoFormatConversion);
-    // Written into an image of its own: the caller's pixels are read, not
-    // copied first.
-    _image = QImage(source.size(), QImage::Format_RGB32);
     _colours.clear();
-    if (_image.isNull())
-        return;
 
     const ChannelTables& t = channelTables();
     std::vector<bool> seen(KeyCount, false);
     const int width = _image.width();
     const int height = _image.height();
     for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         auto* line = reinterpret_cast<QRgb*>(_image.scanLine(y));
-        // Pictures run in spans of one colour: a pixel like the one before
-        // takes its colour as it is.
-        QRgb before = ~in[0];
-        QRgb snapped = 0;
         for (int x = 0; x < width; ++x) {
-            const QRgb p = in[x];
-            if (p != before) {
-                before = p;
-                snapped = qRgb(t.snapped[qRed(p)], t.snapped[qGreen(p)], t.snapped[qBlue(p)]);
-                const int key
-                    = (t.level[qRed(p)] * LevelCount + t.level[qGreen(p)]) * LevelCount + t.level[qBlue(p)];
-                if (!seen[key]) {
-                    seen[key] = true;
-                    _colours.append(snapped);
-                }
+            const QRgb p = line[x];
+            const int r = t.level[qRed(p)];
+            const int g = t.level[qGreen(p)];
+            const int b = t.level[qBlue(p)];
+            const QRgb c = qRgb(t.snapped[qRed(p)], t.snapped[qGreen(p)], t.snapped[qBlue(p)]);
+            const int key = (r * LevelCount + g) * LevelCount + b;
+            if (!seen[key]) {
+                seen[key] = true;
+                _colours.append(c);
             }
-            line[x] = snapped;
+            line[x] = c;
         }
     }
 }
@@ -179,20 +168,16 @@ QImage NxImage::toIndexed() const
     for (int y = 0; y < height; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(_image.constScanLine(y));
         uchar* dst = result.scanLine(y);
-        // As setImage: a pixel like the one before takes its index.
-        QRgb before = ~src[0];
-        uchar written = 0;
         for (int x = 0; x < width; ++x) {
-            if (src[x] != before) {
-                before = src[x];
-                const int index = lookup.find(t, src[x]);
-                if (index < 0)
-                    qInfo() << "not found";
+            const int index = lookup.find(t, src[x]);
+            if (index < 0) {
+                qInfo() << "not found";
+                dst[x] = 0;
+            } else {
                 // Colours past the 256th have no entry in the table; they get
                 // index 0 rather than an undefined value.
-                written = index >= 0 && index < 256 ? uchar(index) : 0;
+                dst[x] = index < 256 ? uchar(index) : 0;
             }
-            dst[x] = written;
         }
     }
     return result;

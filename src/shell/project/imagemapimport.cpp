@@ -136,17 +136,34 @@ MapImportResult ImageMapImport::run(const QImage& image, const QString& name)
 
 bool ImageMapImport::cutTiles(ImageSlicer& slicer, QString* reason)
 {
-    NxImage next;
-    next.setImage(slicer.image());
-    const int colourCount = int(next.colours().size());
+    // Each pixel's Next colour and its index in one pass, as the slicer
+    // reads a picture.
+    const QImage& picture = slicer.image();
+    const QImage source = picture.format() == QImage::Format_RGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32, Qt::NoFormatConversion);
+    QImage indexed(source.size(), QImage::Format_Indexed8);
+    if (indexed.isNull()) {
+        *reason = tr("Could not read the image file");
+        return false;
+    }
+    NxImage::LineIndexer indexer;
+    for (int y = 0; y < source.height(); ++y)
+        indexer.index(reinterpret_cast<const QRgb*>(source.constScanLine(y)), source.width(),
+                      indexed.scanLine(y));
+    const int colourCount = int(indexer.colours().size());
     if (colourCount > MaxColours) {
         *reason = tr("Cannot import the image as its colours do not fit in sixteen palette banks of 16\n"
                      "%1 colours used")
                       .arg(colourCount);
         return false;
     }
-    const QImage indexed = next.toIndexed();
-    slicer.colours() = indexed.colorTable();
+    // Entries past the colours found read as transparent black; no pixel
+    // reaches them.
+    QList<QRgb> colours = indexer.colours().mid(0, 256);
+    colours.resize(256, qRgba(0, 0, 0, 0));
+    indexed.setColorTable(colours);
+    slicer.colours() = colours;
     const QList<QRgb>& table = slicer.colours();
 
     const int across = slicer.tilesAcross();
