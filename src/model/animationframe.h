@@ -96,6 +96,11 @@ public:
     // whether any cell changed.
     template<typename NumberOf> bool renumberCells(const NumberOf& numberOf)
     {
+        return renumber(_cells, numberOf);
+    }
+    // The same for a grid held elsewhere (a recorded state's).
+    template<typename NumberOf> static bool renumber(Cells& cells, const NumberOf& numberOf)
+    {
         const auto numberNow = [&numberOf](const Cell& cell) {
             if (cell.key == 0)
                 return cell.index;
@@ -103,15 +108,15 @@ public:
             return number < 0 ? cell.index : number;
         };
         bool changed = false;
-        for (qsizetype y = 0; y < _cells.size(); ++y) {
-            const QList<Cell>& row = std::as_const(_cells).at(y);
+        for (qsizetype y = 0; y < cells.size(); ++y) {
+            const QList<Cell>& row = std::as_const(cells).at(y);
             const qsizetype end = row.size();
             qsizetype x = 0;
             while (x < end && numberNow(row.at(x)) == row.at(x).index)
                 ++x;
             if (x == end)
                 continue;
-            Cell* target = _cells[y].data();
+            Cell* target = cells[y].data();
             for (; x < end; ++x)
                 target[x].index = numberNow(target[x]);
             changed = true;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -592,17 +591,4 @@ void TileSet::updateColour(int index, QColor colour)
 QList<QRgb> TileSet::newImageColourTable() const
 {
     return _palette ? _palette->colourTable() : Tile::blankColourTable();
-}
-
-std::vector<int> TileSet::moveRenumbering(int from, int to)
-{
-    if (from < 0 || to < 0)
-        return {};
-    std::vector<int> renumbering(size_t(std::max(from, to)) + 1);
-    std::iota(renumbering.begin(), renumbering.end(), 0);
-    const int step = from < to ? -1 : 1;
-    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
-        renumbering[size_t(i)] = i + step;
-    renumbering[size_t(from)] = to;
-    return renumbering;
 }

@@ -129,10 +129,6 @@ public:
     // new numbers before restored is emitted, so that its listeners find
     // tiles and blocks agreeing. Returns whether the tile moved.
     bool restoreMove(int from, int to);
-    // The permutation moveTile(from, to) makes of tile numbers: from becomes
-    // to and the numbers between shift by one toward from; numbers past its
-    // end stay. Empty (no number changes) for a negative place.
-    static std::vector<int> moveRenumbering(int from, int to);
     // The undo and redo of the other structure edits: takes the tiles in the
     // given order (never null, parented to this set; hidden ones among them
     // come back), hides those it held that are not among them, numbers the
@@ -160,7 +156,7 @@ signals:
     // tables are the palette's by then.
     void paletteChanged();
     // moveTile's one change: the tile at from went to to and the tiles
-    // between shifted by one toward from (moveRenumbering).
+    // between shifted by one toward from.
     void tileMoved(int from, int to);
 
 public slots:

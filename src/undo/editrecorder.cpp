@@ -108,24 +108,9 @@ namespace {
 // whose numbers hold stay shared.
 void numberAsShown(Animation::State& state, const Animation& animation)
 {
-    const auto numberNow = [&animation](const AnimationFrame::Cell& cell) {
-        if (cell.key == 0)
-            return cell.index;
-        const int number = animation.shownNumberOf(cell.key);
-        return number < 0 ? cell.index : number;
-    };
-    for (AnimationFrame::State& frame : state.frames) {
-        for (qsizetype y = 0; y < frame.cells.size(); ++y) {
-            const QList<AnimationFrame::Cell>& row = std::as_const(frame.cells).at(y);
-            const bool holds = std::all_of(row.cbegin(), row.cend(), [&numberNow](const AnimationFrame::Cell& cell) {
-                return numberNow(cell) == cell.index;
-            });
-            if (holds)
-                continue;
-            for (AnimationFrame::Cell& cell : frame.cells[y])
-                cell.index = numberNow(cell);
-        }
-    }
+    for (AnimationFrame::State& frame : state.frames)
+        AnimationFrame::renumber(frame.cells,
+                                 [&animation](quint32 key) { return animation.shownNumberOf(key); });
 }
 
 } // namespace

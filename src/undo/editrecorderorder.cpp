@@ -52,8 +52,6 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
                                           const LeftFrom& cameFrom, LeftFrom* leftFrom,
                                           const QList<quint32>* takenBack)
 {
-    const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
-    const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
     const QSet<quint32> present(live.cbegin(), live.cend());
     // The second of a pair puts back the order the first found; an order as
     // the other side left it becomes this side's exactly, also with a tile
@@ -71,6 +69,8 @@ QList<quint32> EditRecorder::orderApplied(const QList<quint32>& live, const Numb
         return exact;
     }
 
+    const QSet<quint32> stateKeys(state.keys().cbegin(), state.keys().cend());
+    const QSet<quint32> replacedKeys(replaced.keys().cbegin(), replaced.keys().cend());
     // A key the step moved: the one whose place among the keys both sides
     // hold differs (a step moves one at the most).
     QList<quint32> common;

@@ -364,13 +364,12 @@ private slots:
         QCOMPARE(::order(tiles), order);
         QCOMPARE(recorder.events, events);
 
-        // The tile objects move, and the announced renumbering, applied to the
-        // old places, gives each tile's new one.
-        const std::vector<int> renumbering = TileSet::moveRenumbering(from, to);
-        for (int i = 0; i < 7; ++i) {
-            const bool moved = !events.isEmpty() && i < int(renumbering.size());
-            QCOMPARE(tiles.tile(moved ? renumbering.at(size_t(i)) : i), before.at(i));
-        }
+        // The tile objects move: the one at from goes to to, those between
+        // shift by one toward from.
+        QList<Tile*> expected = before;
+        if (!events.isEmpty())
+            expected.move(from, to);
+        QCOMPARE(tiles.tiles(), expected);
     }
 
     // The numbering, the table by key and numberOf follow every change of
