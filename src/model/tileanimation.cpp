@@ -75,19 +75,17 @@ bool TileAnimation::renumber(AnimationFrame& frame) const
     if (!tiles)
         return false;
     const TileSet::KeyTable& table = tiles->keyTable();
-    return frame.renumberCells([this, &table](quint32 key) { return numberIn(table, key); });
-}
-
-int TileAnimation::numberIn(const TileSet::KeyTable& table, quint32 key) const
-{
-    const qint32 number = table.find(key);
-    return number >= 0 ? int(number) : shownNumberOf(key);
+    return frame.renumberCells([this, &table](quint32 key) {
+        const qint32 number = table.find(key);
+        return number >= 0 ? int(number) : shownNumberOf(key);
+    });
 }
 
 bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet::KeyTable& table)
 {
     const auto numberOf = [this, &table](quint32 key) {
-        return numberIn(table, key);
+        const qint32 number = table.find(key);
+        return number >= 0 ? int(number) : shownNumberOf(key);
     };
     bool changed = false;
     for (const QPointer<AnimationFrame>& frame : frames()) {

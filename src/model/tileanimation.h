@@ -74,9 +74,6 @@ private:
     // The tile set: the one given, or for a block made in a list before its
     // creator gave it one, the list's.
     const TileSet* cellTiles() const;
-    // The number a cell naming the key shows: its tile's in the table, or
-    // for a key the table lacks (a deleted tile's) the set's answer.
-    int numberIn(const TileSet::KeyTable& table, quint32 key) const;
 
     QPointer<TileSet> _tileSet;
     MapObjectType _type = Quorvane::Normal;
