@@ -83,6 +83,8 @@ bool TileAnimation::renumber(AnimationFrame& frame) const
 
 bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet::KeyTable& table)
 {
+    // Written out as in renumber: a call per cell costs every tile set
+    // undo and redo that renumbers the blocks.
     const auto numberOf = [this, &table](quint32 key) {
         const qint32 number = table.find(key);
         return number >= 0 ? int(number) : shownNumberOf(key);
