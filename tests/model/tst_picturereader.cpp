@@ -139,7 +139,9 @@ QString layoutDifference(const PictureLayout& expected, const PictureLayout& act
         { "whole", expected.whole() == actual.whole() },
         { "skips pixels", expected.skipsPixels() == actual.skipsPixels() },
         { "readable", expected.readable() == actual.readable() },
-        { "given rectangle", expected.givenRect() == actual.givenRect() },
+        { "holds no picture", expected.holdsNoPicture() == actual.holdsNoPicture() },
+        { "given part",
+          expected.givesPart() == actual.givesPart() && expected.givenRect() == actual.givenRect() },
         { "PNG entry",
           expected.pngStart() == actual.pngStart() && expected.pngLength() == actual.pngLength() },
         { "sets every pixel", expected.readerSetsEveryPixel() == actual.readerSetsEveryPixel() },
@@ -452,6 +454,11 @@ void TestPictureReader::readsOrRefuses()
         break;
     case PictureFixture::Misread:
         QCOMPARE(reader.refusal(), PictureReader::Misread);
+        QVERIFY(picture.isNull());
+        break;
+    case PictureFixture::NoPicture:
+        QCOMPARE(reader.refusal(), PictureReader::NoPicture);
+        QVERIFY(!reader.size().isValid());
         QVERIFY(picture.isNull());
         break;
     }
