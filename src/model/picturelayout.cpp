@@ -588,8 +588,9 @@ Found jpeg(FileBytes& bytes)
 // a DIB at the directory's size, the header's where the directory says 0,
 // its pixels followed by a one-bit mask, which it reads up to 8 bits a
 // pixel. The entry's reserved byte, planes and stored size the reader,
-// told the format, reads not at all, but for the bytes it takes of a PNG.
-// A PNG entry is read as a PNG of its own from the file's bytes, which it
+// told the format, reads not at all, but for the bytes it takes of a PNG;
+// the stored size tells here whether a bitmap of more bits has a mask. A
+// PNG entry is read as a PNG of its own from the file's bytes, which it
 // needs in memory.
 Found icon(FileBytes& bytes)
 {
@@ -644,12 +645,11 @@ Found icon(FileBytes& bytes)
         found.whole = holdsLines(bytes, pixelsAt, paddedLine(width, bits) + paddedLine(width, 1), height);
         return found;
     }
-    // Past 8 bits a pixel the reader takes the pixels without the mask, and
-    // an entry written without one reads whole. One the directory gives
-    // bytes past its pixels has a mask there all the same: cut in it, the
-    // file is cut short.
-    // Counted once the pixels are known to be there, so no product passes
-    // the file's size.
+    // Past 8 bits a pixel the reader reads no mask, and an entry written
+    // without one reads whole; but bytes the directory gives the entry past
+    // its pixels are its mask, and a file that ends in them is cut short.
+    // Counted once the pixels are known to be there, so that no product
+    // passes the file's size.
     found.whole = holdsLines(bytes, pixelsAt, paddedLine(width, bits), height);
     if (found.whole) {
         const qint64 pixelsEnd = pixelsAt + paddedLine(width, bits) * height;

@@ -366,7 +366,6 @@ QByteArray jpeg(const QImage& picture, bool progressive)
     return bytes;
 }
 
-
 // Colour `index` of a run-length BMP's table: no two alike.
 QRgb runLengthColour(int index)
 {
@@ -390,9 +389,13 @@ RunLengthDecoding decodeRunLength(const QByteArray& data, int width, int height,
     RunLengthDecoding decoding;
     decoding.indexes = QImage(width, height, QImage::Format_Indexed8);
     decoding.indexes.fill(0);
-    const auto byte = [&](qsizetype at) { return uchar(data.at(at)); };
+    const auto byte = [&](qsizetype at) {
+        return uchar(data.at(at));
+    };
     // The pixel of a run at `i` from two values (4 bits) or one (8 bits).
-    const auto nibble = [&](uchar value, int i) { return bits == 8 ? value : i % 2 == 0 ? value >> 4 : value & 15; };
+    const auto nibble = [&](uchar value, int i) {
+        return bits == 8 ? value : i % 2 == 0 ? value >> 4 : value & 15;
+    };
     int x = 0;
     int line = 0;
     qsizetype at = 0;
@@ -1203,12 +1206,14 @@ void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone()
             QVERIFY2(reader.refusal() == PictureReader::None, qPrintable(at + reader.message()));
             QImage expected = decoding.indexes;
             expected.setColorTable(table);
-            const QString difference = pixelDifference(expected.convertToFormat(QImage::Format_ARGB32), picture);
+            const QString difference
+                = pixelDifference(expected.convertToFormat(QImage::Format_ARGB32), picture);
             QVERIFY2(difference.isEmpty(), qPrintable(at + difference));
             break;
         }
         case RunLengthDecoding::Cut:
-            QVERIFY2(reader.refusal() == PictureReader::CutShort, qPrintable(at + "not refused as cut short"));
+            QVERIFY2(reader.refusal() == PictureReader::CutShort,
+                     qPrintable(at + "not refused as cut short"));
             break;
         case RunLengthDecoding::PastTheLine: {
             const auto [read, pastTheEnd] = readWatched(bytes, QSize(width, height));
@@ -1227,7 +1232,8 @@ void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone()
     }
     // Runs past the end of a line both import and are refused.
     QVERIFY2(pastTheLineImported > 0 && pastTheLineRefused > 0,
-             qPrintable(QStringLiteral("%1 imported, %2 refused").arg(pastTheLineImported).arg(pastTheLineRefused)));
+             qPrintable(
+                 QStringLiteral("%1 imported, %2 refused").arg(pastTheLineImported).arg(pastTheLineRefused)));
 #ifdef PICTURE_TEST_ADDRESS_SANITIZER
     const QList<Read> zeros = readInChild(files, 0x00);
     const QList<Read> ones = readInChild(files, 0xFF);
@@ -1238,7 +1244,8 @@ void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone()
             QVERIFY2(read.picture.isNull() == imported.at(i).isNull(), qPrintable(QString::number(i)));
             if (!read.picture.isNull()) {
                 const QString difference = pixelDifference(imported.at(i), read.picture);
-                QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("case %1: %2").arg(i).arg(difference)));
+                QVERIFY2(difference.isEmpty(),
+                         qPrintable(QStringLiteral("case %1: %2").arg(i).arg(difference)));
             }
         }
     }
