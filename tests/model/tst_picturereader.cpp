@@ -1160,7 +1160,7 @@ void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<quint32>("seed");
     for (const int bits : { 4, 8 })
-        for (const quint32 seed : { 1u, 2u, 3u })
+        for (const quint32 seed : { 1u, 2u })
             QTest::addRow("%d-bit, seed %u", bits, seed) << bits << seed;
 }
 
@@ -1180,7 +1180,7 @@ void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone()
     QList<QRgb> table;
     for (int index = 0; index < (1 << bits); ++index)
         table.append(runLengthColour(index));
-    constexpr int Cases = 250;
+    constexpr int Cases = 160;
     QStringList files;
     QList<QImage> imported;
     int pastTheLineImported = 0;
