@@ -23,8 +23,10 @@ struct Found
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
     bool whole = true;
+    bool holdsNoPicture = false;
     bool skipsPixels = false;
     bool readable = true;
+    bool givesPart = false;
     QRect givenRect;
     qint64 pngStart = 0;
     qint64 pngLength = 0;
@@ -203,9 +205,20 @@ Found png(FileBytes& bytes, qint64 start, qint64 end)
 
 // The end of a BMP's run-length data: runs and escapes until the end of the
 // bitmap, or until every line is done. Runs of pixels are whole only when
-// their bytes are there, absolute runs padded to 16 bits.
-bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 height)
+// their bytes are there, absolute runs padded to 16 bits. The reader
+// decodes into a picture of a byte a pixel, its lines 32-bit aligned, from
+// its last line in memory, the bottom one, up; it cuts a run only where the
+// run would pass the end of that last line, so a run past the end of any
+// other line goes on into the lines after it in memory, and one cut reads
+// the bytes the file holds for the rest of it as codes.
+bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qint64 height)
 {
+    const qint64 stride = paddedLine(width, 8);
+    // Where the reader writes next and where it cuts runs, in bytes from
+    // the start of the picture.
+    const qint64 end = (height - 1) * stride + width;
+    qint64 written = (height - 1) * stride;
+    qint64 x = 0;
     qint64 line = 0;
     while (line < height) {
         if (!has(bytes, at, 2))
@@ -213,25 +226,34 @@ bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 height)
         const quint8 count = u8(bytes, at);
         const quint8 code = u8(bytes, at + 1);
         at += 2;
-        if (count > 0) // count pixels of one value
-            continue;
-        if (code == 0) { // end of line
+        if (count > 0) { // count pixels of one value
+            const qint64 run = std::min<qint64>(count, end - written);
+            written += run;
+            x += run;
+        } else if (code == 0) { // end of line
             ++line;
+            x = 0;
+            written = (height - 1 - line) * stride;
         } else if (code == 1) { // end of bitmap
             return true;
         } else if (code == 2) { // move right and up
             if (!has(bytes, at, 2))
                 return false;
-            // The reader stops a move on the last line and goes on reading
-            // there.
+            // The reader stops a move on the last pixel of a line, and on
+            // the last line, and goes on reading there.
+            x = std::min(x + u8(bytes, at), width - 1);
             line = std::min(line + u8(bytes, at + 1), height - 1);
+            written = (height - 1 - line) * stride + x;
             at += 2;
         } else { // code pixels as they are
-            qint64 data = eightBit ? code : (code + 1) / 2;
+            const qint64 run = std::min<qint64>(code, end - written);
+            qint64 data = eightBit ? run : (run + 1) / 2;
             data += data & 1;
             if (!has(bytes, at, data))
                 return false;
             at += data;
+            written += run;
+            x += run;
         }
     }
     return true;
@@ -314,7 +336,7 @@ Found bmp(FileBytes& bytes)
     found.size = QSize(int(width), int(std::min<qint64>(height, INT_MAX)));
     found.format = QImage::Format_ARGB32;
     if (compression == Rle4 || compression == Rle8) {
-        found.whole = runLengthWhole(bytes, at, compression == Rle8, height);
+        found.whole = runLengthWhole(bytes, at, compression == Rle8, width, height);
         found.skipsPixels = true;
     } else {
         // The reader reads a line of one or eight bits a pixel straight into
@@ -497,6 +519,7 @@ Found gif(FileBytes& bytes)
             const bool partial = left > 0 || top > 0 || width < found.size.width()
                 || height < found.size.height();
             if (found.whole && (flags & 0x80) && partial) {
+                found.givesPart = true;
                 found.givenRect = QRect(left, top, width, height);
                 const qint64 needed = qint64(width) * height;
                 found.whole = decodedPixels(bytes, at, needed) == needed;
@@ -563,13 +586,22 @@ Found jpeg(FileBytes& bytes)
 // Icon or cursor: the first entry of the directory, a PNG or a DIB. The
 // reader decodes a PNG at the PNG's own size, whatever the directory says;
 // a DIB at the directory's size, the header's where the directory says 0,
-// its pixels followed, up to 8 bits a pixel, by a one-bit mask. The entry's
-// reserved byte, planes and stored size the reader, told the format, reads
-// not at all, but for the bytes it takes of a PNG. A PNG entry is read as
-// a PNG of its own from the file's bytes, which it needs in memory.
+// its pixels followed by a one-bit mask, which it reads up to 8 bits a
+// pixel. The entry's reserved byte, planes and stored size the reader,
+// told the format, reads not at all, but for the bytes it takes of a PNG;
+// the stored size tells here whether a bitmap of more bits has a mask. A
+// PNG entry is read as a PNG of its own from the file's bytes, which it
+// needs in memory.
 Found icon(FileBytes& bytes)
 {
     constexpr qint64 Directory = 6, Entry = 16, DibHeader = 40;
+    if (!has(bytes, 0, Directory))
+        return cutShort();
+    if (le16(bytes, 4) == 0) {
+        Found found;
+        found.holdsNoPicture = true;
+        return found;
+    }
     if (!has(bytes, 0, Directory + Entry))
         return cutShort();
     const int entryWidth = u8(bytes, Directory);
@@ -577,8 +609,6 @@ Found icon(FileBytes& bytes)
     const quint16 entryBits = le16(bytes, Directory + 6);
     const quint32 stored = le32(bytes, Directory + 8);
     const qint64 offset = le32(bytes, Directory + 12);
-    if (le16(bytes, 4) == 0)
-        return Found();
     if (startsWith(bytes, offset, PngSignature)) {
         if (!bytes.inMemory())
             return wholeNeeded();
@@ -610,8 +640,22 @@ Found icon(FileBytes& bytes)
     Found found;
     found.size = QSize(int(width), int(height));
     found.format = QImage::Format_ARGB32;
-    const qint64 mask = bits <= 8 ? paddedLine(width, 1) : 0;
-    found.whole = holdsLines(bytes, offset + DibHeader + colours * 4, paddedLine(width, bits) + mask, height);
+    const qint64 pixelsAt = offset + DibHeader + colours * 4;
+    if (bits <= 8) {
+        found.whole = holdsLines(bytes, pixelsAt, paddedLine(width, bits) + paddedLine(width, 1), height);
+        return found;
+    }
+    // Past 8 bits a pixel the reader reads no mask, and an entry written
+    // without one reads whole; but bytes the directory gives the entry past
+    // its pixels are its mask, and a file that ends in them is cut short.
+    // Counted once the pixels are known to be there, so that no product
+    // passes the file's size.
+    found.whole = holdsLines(bytes, pixelsAt, paddedLine(width, bits), height);
+    if (found.whole) {
+        const qint64 pixelsEnd = pixelsAt + paddedLine(width, bits) * height;
+        const qint64 maskEnd = pixelsEnd + paddedLine(width, 1) * height;
+        found.whole = std::min(maskEnd, std::max(pixelsEnd, offset + qint64(stored))) <= bytes.size();
+    }
     return found;
 }
 
@@ -843,8 +887,10 @@ PictureLayout PictureLayout::of(QByteArrayView bytes, QIODevice* device, const Q
     layout._size = found.size;
     layout._format = found.format;
     layout._whole = found.whole;
+    layout._holdsNoPicture = found.holdsNoPicture;
     layout._skipsPixels = found.skipsPixels;
     layout._readable = found.readable;
+    layout._givesPart = found.givesPart;
     layout._givenRect = found.givenRect;
     layout._pngStart = found.pngStart;
     layout._pngLength = found.pngLength;

@@ -85,6 +85,9 @@ public:
     // A structure this class cannot follow counts as whole: the reader
     // refuses what it cannot read.
     bool whole() const { return _whole; }
+    // True for a file whose structure lists no picture at all: an icon of
+    // no entries.
+    bool holdsNoPicture() const { return _holdsNoPicture; }
     // True when the reader moves past pixels it does not set (a run-length
     // BMP may skip pixels and lines), so the picture it writes into must be
     // cleared first.
@@ -94,11 +97,13 @@ public:
     // an icon bitmap whose colour count it takes as negative, a 16-bit
     // colour PNG with a transparent colour, alone or in an icon).
     bool readable() const { return _readable; }
-    // The part of the picture the file gives where the reader fills the
-    // rest from memory: a GIF's first frame with its own colour table, on a
-    // larger screen, which the reader surrounds with colours looked up in
-    // that table before it has read it. Null where the reader sets every
+    // True where the reader fills the picture from memory around the part
+    // the file gives, givenRect(): a GIF's first frame with its own colour
+    // table, on a larger screen, which the reader surrounds with colours
+    // looked up in that table before it has read it. The part may hold no
+    // pixel at all, a frame of 0 x 0. False where the reader sets every
     // pixel from the file.
+    bool givesPart() const { return _givesPart; }
     QRect givenRect() const { return _givenRect; }
     // Where the bytes lie that the reader decodes as a PNG of its own, into
     // a picture it allocates itself: an icon's PNG entry. Length 0 where
@@ -136,8 +141,10 @@ private:
     QSize _size;
     QImage::Format _format = QImage::Format_Invalid;
     bool _whole = true;
+    bool _holdsNoPicture = false;
     bool _skipsPixels = false;
     bool _readable = true;
+    bool _givesPart = false;
     QRect _givenRect;
     qint64 _pngStart = 0;
     qint64 _pngLength = 0;

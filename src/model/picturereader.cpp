@@ -264,6 +264,12 @@ PictureReader::PictureReader(const QString& fileName)
         refuseAsMisread();
         return;
     }
+    if (layout.holdsNoPicture()) {
+        _refusal = NoPicture;
+        _message = tr("The image %1 holds no picture: the file lists none.")
+                       .arg(QDir::toNativeSeparators(fileName));
+        return;
+    }
     // Pixels the file holds as they are, or an X bitmap's values, make the
     // picture with no question to the reader: the layout gives its size and
     // format as the reader's header would.
@@ -283,6 +289,7 @@ PictureReader::PictureReader(const QString& fileName)
         _format = PictureLimit::headerFormat(_reader);
     }
     _clearFirst = layout.skipsPixels();
+    _givesPart = layout.givesPart();
     _given = layout.givenRect();
     _allocatesItself = layout.readerSetsEveryPixel();
     _wholeLines = layout.readerWritesWholeLines();
@@ -450,8 +457,9 @@ QImage PictureReader::read()
         }
     }
     // Readers that allocate their picture themselves clear it first, but
-    // for what a GIF's reader fills from memory.
-    if (!_given.isNull())
+    // for what a GIF's reader fills from memory: all of the picture where
+    // the frame it gives is of no pixel.
+    if (_givesPart)
         clearAround(picture, _given);
     return picture;
 }

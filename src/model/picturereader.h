@@ -15,24 +15,24 @@
 // Reads a picture file for an import: whole and as it is, or not at all. A
 // picture the image reader would refuse for its size, counted at the size
 // and format it really decodes to, is refused as too large; one whose data
-// ends early is refused as cut short; both before a pixel is decoded and
-// with a message naming the file. Pixels the file holds as they are, and an
-// X bitmap's values, make the picture without the reader, exactly as the
-// reader's would be where it reads them right. The reader's result is
-// checked too: a
-// picture whose size is not the one announced, or in which the reader left
-// pixels as the memory was, is refused as misread; so is a kind the reader
-// is known to misread, and a picture the reader allocated itself where it
-// is not known to set every pixel, unless it reads the file as well into a
-// prepared picture of the format it chose. Any other file the
-// reader cannot read gives a null picture without a message, for the
-// importer to say so in its own words.
+// ends early is refused as cut short; a file that lists no picture as
+// holding none; all before a pixel is decoded and with a message naming the
+// file. Pixels the file holds as they are, and an X bitmap's values, make
+// the picture without the reader, exactly as the reader's would be where it
+// reads them right. The reader's result is checked too: a picture whose
+// size is not the one announced, or in which the reader left pixels as the
+// memory was, is refused as misread; so is a kind the reader is known to
+// misread, and a picture the reader allocated itself where it is not known
+// to set every pixel, unless it reads the file as well into a prepared
+// picture of the format it chose. Any other file the reader cannot read
+// gives a null picture without a message, for the importer to say so in its
+// own words.
 class PictureReader
 {
     Q_DECLARE_TR_FUNCTIONS(PictureReader)
 
 public:
-    enum Refusal { None, TooLarge, CutShort, Misread };
+    enum Refusal { None, TooLarge, CutShort, Misread, NoPicture };
 
     explicit PictureReader(const QString& fileName);
     PictureReader(const PictureReader&) = delete;
@@ -40,7 +40,8 @@ public:
 
     // The size the picture decodes to; invalid when nothing tells it.
     QSize size() const { return _size; }
-    // TooLarge and CutShort are known before read(); Misread after it.
+    // TooLarge, CutShort and NoPicture are known before read(); Misread
+    // after it.
     Refusal refusal() const { return _refusal; }
     // Why the picture is refused; empty when it is not.
     QString message() const { return _message; }
@@ -79,6 +80,9 @@ private:
     // Whether the first read is done, and the file is read again.
     bool _readAgain = false;
     PictureLayout::Pixels _pixels;
+    // The part of the picture the file gives, where the reader fills the
+    // rest from memory.
+    bool _givesPart = false;
     QRect _given;
     Refusal _refusal = None;
     QString _message;

@@ -461,6 +461,47 @@ QByteArray bmpMovingPastTheTop()
     return bmpFile(Side, Side, 8, 1, Colours, QByteArray("\x10\x01\x00\x00\x00\x02\x00\x28\x05", 9));
 }
 
+// A damaged run-length BMP whose absolute run passes the end of a line:
+// the reader cuts the run where the picture's last line in memory ends and
+// reads what the file holds of the rest as codes. Here they lead it past
+// the file's end: at 4 bits a pixel into an odd run, at 8 into a run whose
+// value is missing, at whose place the reader writes what it last held.
+QByteArray bmpRunPastTheLine(int bits)
+{
+    QByteArray data;
+    if (bits == 4) {
+        // 24 pixels, 12 bytes, from the bottom line's start: cut to 16, 8
+        // bytes; the last four are an end of line and a run of 5 pixels, 4
+        // bytes, of which the file holds the 2 of the end code.
+        data.append("\0\x18", 2);
+        for (int i = 0; i < 8; ++i)
+            data.append(char((i % 4) << 4 | (i + 1) % 4));
+        data.append("\0\0\0\5", 4);
+    } else {
+        // 40 pixels from the second line's start, 16 from the end: cut to
+        // 32; the last 8 bytes end three lines and move, taking the end code
+        // as the move's distances, and the odd byte after it as a run.
+        data.append("\0\0\0\x28", 4);
+        for (int i = 0; i < 32; ++i)
+            data.append(char(i % 4));
+        data.append("\0\0\0\0\0\0\0\2", 8);
+    }
+    data.append("\0\1", 2);
+    if (bits == 8)
+        data.append('\5');
+    return bmpFile(Side, Side, bits, bits == 8 ? 1 : 2, Colours, data);
+}
+
+// An icon whose directory lists no entry, as a common writer makes one for
+// a picture under 16 pixels.
+QByteArray iconOfNoEntries()
+{
+    QByteArray bytes;
+    for (const int value : { 0, 1, 0 })
+        le16(bytes, value);
+    return bytes;
+}
+
 // A GIF whose graphic control extension opens with an empty block, which
 // the reader takes as the extension's fields and reads on: it skips the 4 x
 // 4 frame that follows as the extension's next block and decodes the 40 x
@@ -581,6 +622,8 @@ QString PictureFixture::refusal(const QString& fileName) const
         return QStringLiteral("The image %1 cannot be read faithfully: the image reader would not give "
                               "exactly the pixels the file holds.")
             .arg(file);
+    case NoPicture:
+        return QStringLiteral("The image %1 holds no picture: the file lists none.").arg(file);
     case Imports:
         break;
     }
@@ -627,6 +670,11 @@ QList<PictureFixture> pictureFixtures()
     for (int y = 0; y < middle.height(); ++y)
         for (int x = 0; x < middle.width(); ++x)
             ownTable.setPixel(middle.x() + x, middle.y() + y, frameTable[patternIndex(x, y)]);
+    // A frame of no pixels in its own table: the screen holds nothing the
+    // file gives, so colour 0 all over.
+    QImage noFrame(Side, Side, QImage::Format_ARGB32);
+    noFrame.fill(qRgb(0, 0, 0));
+    const QByteArray iconMask(Side * 4, '\0');
     QByteArray notGif = gif;
     notGif[0] = 'X';
     QImage whiteCorner = indexedPicture(greys);
@@ -727,6 +775,10 @@ QList<PictureFixture> pictureFixtures()
                 withIconEntryField(iconHolding(png, Side), 3, 1, 1), indexed),
         imports("XBM written with 0X", capitalX, bitmapPixels),
         imports("XBM written with 0x and 0X in turn", bothCases, bitmapPixels),
+        imports("GIF, a 0 x 0 frame in its own table", gifFile(whole.size(), QRect(), 3, {}, frameTable),
+                noFrame),
+        imports("GIF, a 0 x 0 frame in its own table at (5, 9)",
+                gifFile(whole.size(), QRect(5, 9, 0, 0), 3, {}, frameTable), noFrame),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
@@ -744,6 +796,15 @@ QList<PictureFixture> pictureFixtures()
         refused("BMP, run-length, a move past the last line, cut", bmpMovingPastTheTop(), PictureFixture::CutShort),
         refused("GIF, an empty block hiding a cut frame", gifHidingAFrame(), PictureFixture::CutShort),
         cutShort("XBM opening with a comment, cut in its bits", commented, 40),
+        refused("BMP, 4-bit run-length, a run past its line read on as codes the file ends in",
+                bmpRunPastTheLine(4), PictureFixture::CutShort),
+        refused("BMP, 8-bit run-length, a run past its line read on as codes the file ends in",
+                bmpRunPastTheLine(8), PictureFixture::CutShort),
+        cutShort("icon, 24-bit bitmap, cut in its mask", iconBitmap(24, 0, {}, bgrLines(indexed), iconMask),
+                 10),
+        cutShort("icon, 32-bit bitmap, cut in its mask",
+                 iconBitmap(32, 0, {}, bgrLines(indexed, 32), iconMask), 10),
+        refused("icon of no entries", iconOfNoEntries(), PictureFixture::NoPicture),
         cutShort("XBM written with 0X, cut in its bits", capitalX, 40),
         cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
         refused("PGM of its first two bytes", "P5", PictureFixture::CutShort),

@@ -8,13 +8,13 @@
 
 // Small picture files made byte by byte, each with what an import must make
 // of it under the image reader's default limit of 128 MB: exactly the
-// pixels it holds, or a refusal for being cut short, too large, or read by
-// the image reader into other pixels than it holds. Every picture that
-// imports is 16 x 16 in Next colours of at most 16, so it is two tiles
-// across and down and one sprite.
+// pixels it holds, or a refusal for being cut short, too large, read by
+// the image reader into other pixels than it holds, or holding none. Every
+// picture that imports is 16 x 16 in Next colours of at most 16, so it is
+// two tiles across and down and one sprite.
 struct PictureFixture
 {
-    enum Outcome { Imports, CutShort, TooLarge, Misread };
+    enum Outcome { Imports, CutShort, TooLarge, Misread, NoPicture };
 
     QByteArray name;
     QByteArray bytes;

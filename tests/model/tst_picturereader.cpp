@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/forgedpng.h"
@@ -139,7 +140,9 @@ QString layoutDifference(const PictureLayout& expected, const PictureLayout& act
         { "whole", expected.whole() == actual.whole() },
         { "skips pixels", expected.skipsPixels() == actual.skipsPixels() },
         { "readable", expected.readable() == actual.readable() },
-        { "given rectangle", expected.givenRect() == actual.givenRect() },
+        { "holds no picture", expected.holdsNoPicture() == actual.holdsNoPicture() },
+        { "given part",
+          expected.givesPart() == actual.givesPart() && expected.givenRect() == actual.givenRect() },
         { "PNG entry",
           expected.pngStart() == actual.pngStart() && expected.pngLength() == actual.pngLength() },
         { "sets every pixel", expected.readerSetsEveryPixel() == actual.readerSetsEveryPixel() },
@@ -363,6 +366,226 @@ QByteArray jpeg(const QImage& picture, bool progressive)
     return bytes;
 }
 
+// Colour `index` of a run-length BMP's table: no two alike.
+QRgb runLengthColour(int index)
+{
+    return qRgb(index, 255 - index, (index * 37) & 255);
+}
+
+// A run-length BMP's data decoded as the format lays it out: line after line
+// from the bottom, each pixel where the runs and moves before it put it,
+// the pixels no run gives 0. The format ends the data at the end of the
+// bitmap or of the last line; it gives no meaning to a run or a move past
+// the end of its line or of the picture.
+struct RunLengthDecoding
+{
+    enum End { Whole, Cut, PastTheLine };
+    End end = Whole;
+    QImage indexes;
+};
+
+RunLengthDecoding decodeRunLength(const QByteArray& data, int width, int height, int bits)
+{
+    RunLengthDecoding decoding;
+    decoding.indexes = QImage(width, height, QImage::Format_Indexed8);
+    decoding.indexes.fill(0);
+    const auto byte = [&](qsizetype at) {
+        return uchar(data.at(at));
+    };
+    // The pixel of a run at `i` from two values (4 bits) or one (8 bits).
+    const auto nibble = [&](uchar value, int i) {
+        return bits == 8 ? value : i % 2 == 0 ? value >> 4 : value & 15;
+    };
+    int x = 0;
+    int line = 0;
+    qsizetype at = 0;
+    for (;;) {
+        if (line >= height)
+            return decoding;
+        if (at + 2 > data.size()) {
+            decoding.end = RunLengthDecoding::Cut;
+            return decoding;
+        }
+        const int count = byte(at);
+        const int code = byte(at + 1);
+        at += 2;
+        uchar* pixels = decoding.indexes.scanLine(height - 1 - line);
+        if (count > 0) {
+            if (x + count > width) {
+                decoding.end = RunLengthDecoding::PastTheLine;
+                return decoding;
+            }
+            for (int i = 0; i < count; ++i)
+                pixels[x++] = uchar(nibble(uchar(code), i));
+        } else if (code == 0) {
+            x = 0;
+            ++line;
+        } else if (code == 1) {
+            return decoding;
+        } else if (code == 2) {
+            if (at + 2 > data.size()) {
+                decoding.end = RunLengthDecoding::Cut;
+                return decoding;
+            }
+            x += byte(at);
+            line += byte(at + 1);
+            at += 2;
+            if (x >= width || line >= height) {
+                decoding.end = RunLengthDecoding::PastTheLine;
+                return decoding;
+            }
+        } else {
+            const qsizetype length = bits == 8 ? code : (code + 1) / 2;
+            if (x + code > width) {
+                decoding.end = RunLengthDecoding::PastTheLine;
+                return decoding;
+            }
+            if (at + length + length % 2 > data.size()) {
+                decoding.end = RunLengthDecoding::Cut;
+                return decoding;
+            }
+            for (int i = 0; i < code; ++i)
+                pixels[x++] = uchar(nibble(byte(at + (bits == 8 ? i : i / 2)), i));
+            at += length + length % 2;
+        }
+    }
+}
+
+// A random run-length stream of a picture of `width` x `height` at `bits`
+// a pixel, line by line: runs of one value and runs of pixels as they are,
+// of odd and even lengths, ending before, at or past the end of their line
+// (in some streams none past it); now and then a move, a line or the bitmap
+// ended early. The pixels of a run as they are often small values, which
+// read as codes form escapes. Some streams are cut anywhere, some followed
+// by a stray byte.
+QByteArray randomRunLength(QRandomGenerator& random, int width, int height, int bits)
+{
+    QByteArray data;
+    // In eighths, how often a run passes the end of its line: never in a
+    // third of the streams.
+    const int past = random.bounded(3) == 0 ? 0 : 1 + random.bounded(4);
+    const auto value = [&] {
+        return random.bounded(2) ? char(random.bounded(3)) : char(random.bounded(256));
+    };
+    for (int line = 0; line < height; ++line) {
+        int x = 0;
+        bool endedEarly = false;
+        while (x < width && !endedEarly) {
+            const int left = width - x;
+            const int kind = random.bounded(20);
+            if (kind == 0) {
+                endedEarly = true;
+                continue;
+            }
+            if (kind == 1 && line + 1 < height) {
+                const int right = random.bounded(left);
+                const int up = random.bounded(height - line);
+                data.append("\0\2", 2);
+                data.append(char(right));
+                data.append(char(up));
+                x += right;
+                line += up;
+                continue;
+            }
+            // Past the end of the line, before it or at it.
+            const int length = random.bounded(8) < past ? std::min(255, left + 1 + random.bounded(40))
+                : random.bounded(2) && left > 1         ? 1 + random.bounded(left - 1)
+                                                        : left;
+            if (kind < 10 || length < 3) {
+                data.append(char(length));
+                data.append(value());
+            } else {
+                data.append('\0');
+                data.append(char(length));
+                const int bytes = bits == 8 ? length : (length + 1) / 2;
+                for (int i = 0; i < bytes + bytes % 2; ++i)
+                    data.append(value());
+            }
+            x += length;
+        }
+        if (random.bounded(40) == 0)
+            break;
+        data.append(line + 1 < height || random.bounded(2) ? QByteArray("\0\0", 2) : QByteArray("\0\1", 2));
+    }
+    if (random.bounded(6) == 0)
+        data.chop(random.bounded(int(data.size()) + 1));
+    else if (random.bounded(6) == 0)
+        data.append(value());
+    return data;
+}
+
+// A BMP of the run-length data, its colour table of 16 or 256 colours, no
+// two alike.
+QByteArray runLengthBmp(int width, int height, int bits, const QByteArray& data)
+{
+    using PictureBytes::le16;
+    using PictureBytes::le32;
+    const int colours = 1 << bits;
+    QByteArray bytes("BM");
+    le32(bytes, quint32(14 + 40 + colours * 4 + data.size()));
+    le32(bytes, 0);
+    le32(bytes, quint32(14 + 40 + colours * 4));
+    le32(bytes, 40);
+    le32(bytes, quint32(width));
+    le32(bytes, quint32(height));
+    le16(bytes, 1);
+    le16(bytes, bits);
+    le32(bytes, bits == 8 ? 1 : 2);
+    le32(bytes, quint32(data.size()));
+    for (const quint32 value : { 2835u, 2835u, quint32(colours), 0u })
+        le32(bytes, value);
+    for (int i = 0; i < colours; ++i) {
+        const QRgb colour = runLengthColour(i);
+        bytes.append(char(qBlue(colour)));
+        bytes.append(char(qGreen(colour)));
+        bytes.append(char(qRed(colour)));
+        bytes.append('\0');
+    }
+    return bytes + data;
+}
+
+// A file's bytes for the image reader to read, unbuffered, that tell
+// whether it ever asked for a byte past their end.
+class WatchedBytes : public QIODevice
+{
+public:
+    explicit WatchedBytes(const QByteArray& bytes)
+        : _bytes(bytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return _bytes.size(); }
+    bool askedPastTheEnd() const { return _askedPastTheEnd; }
+
+protected:
+    qint64 readData(char* data, qint64 length) override
+    {
+        const qint64 from = pos();
+        const qint64 given = std::clamp<qint64>(_bytes.size() - from, 0, length);
+        _askedPastTheEnd = _askedPastTheEnd || given < length;
+        std::memcpy(data, _bytes.constData() + from, size_t(given));
+        return given;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    bool _askedPastTheEnd = false;
+};
+
+// What the image reader makes of a run-length BMP, read into a cleared
+// picture as the picture reader reads one, and whether it asked for a byte
+// past the file's end.
+std::pair<QImage, bool> readWatched(const QByteArray& bytes, const QSize& size)
+{
+    QImage picture(size, QImage::Format_Indexed8);
+    picture.fill(0);
+    WatchedBytes device(bytes);
+    QImageReader reader(&device, "bmp");
+    const bool read = reader.read(&picture);
+    return { read ? picture.convertToFormat(QImage::Format_ARGB32) : QImage(), device.askedPastTheEnd() };
+}
+
 } // namespace
 
 // A picture is read whole and as it is, or refused before it is decoded:
@@ -397,6 +620,8 @@ private slots:
     void deviceReadsAcrossItsWindows();
     void largeFileReadsAsASmallOne_data();
     void largeFileReadsAsASmallOne();
+    void runLengthReadsAsTheFormatOrFromTheFileAlone_data();
+    void runLengthReadsAsTheFormatOrFromTheFileAlone();
 
 private:
     // What a child process reading the files, every new allocation in it
@@ -452,6 +677,11 @@ void TestPictureReader::readsOrRefuses()
         break;
     case PictureFixture::Misread:
         QCOMPARE(reader.refusal(), PictureReader::Misread);
+        QVERIFY(picture.isNull());
+        break;
+    case PictureFixture::NoPicture:
+        QCOMPARE(reader.refusal(), PictureReader::NoPicture);
+        QVERIFY(!reader.size().isValid());
         QVERIFY(picture.isNull());
         break;
     }
@@ -923,6 +1153,103 @@ void TestPictureReader::largeFileReadsAsASmallOne()
     QVERIFY(!expected.isNull());
     const QString difference = pixelDifference(expected.convertToFormat(QImage::Format_ARGB32), picture);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<quint32>("seed");
+    for (const int bits : { 4, 8 })
+        for (const quint32 seed : { 1u, 2u })
+            QTest::addRow("%d-bit, seed %u", bits, seed) << bits << seed;
+}
+
+// Seeded random run-length BMPs. A stream the format gives every pixel of
+// imports as the format decodes it; one that ends before its end is cut
+// short. The format gives no meaning to a run past the end of its line,
+// which the image reader reads in a way of its own: such a picture imports
+// exactly where the reader needs no byte past the file's end, and then as
+// it reads it, so that no pixel comes from outside the file and no file the
+// reader reads whole is refused. Every file reads the same in two
+// processes whose new memory is filled two ways.
+void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone()
+{
+    QFETCH(int, bits);
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QList<QRgb> table;
+    for (int index = 0; index < (1 << bits); ++index)
+        table.append(runLengthColour(index));
+    constexpr int Cases = 160;
+    QStringList files;
+    QList<QImage> imported;
+    int pastTheLineImported = 0;
+    int pastTheLineRefused = 0;
+    for (int i = 0; i < Cases; ++i) {
+        const int width = 1 + random.bounded(24);
+        const int height = 1 + random.bounded(6);
+        const QByteArray data = randomRunLength(random, width, height, bits);
+        const QByteArray bytes = runLengthBmp(width, height, bits, data);
+        const RunLengthDecoding decoding = decodeRunLength(data, width, height, bits);
+        files.append(_dir.filePath(QStringLiteral("run%1-%2-%3.bmp").arg(bits).arg(seed).arg(i)));
+        QVERIFY(writeBytes(files.last(), bytes));
+        PictureReader reader(files.last());
+        const QImage picture = reader.read();
+        imported.append(picture);
+        const QString at = QStringLiteral("case %1, %2 x %3, data %4: ")
+                               .arg(i)
+                               .arg(width)
+                               .arg(height)
+                               .arg(QString::fromLatin1(data.toHex(' ')));
+        switch (decoding.end) {
+        case RunLengthDecoding::Whole: {
+            QVERIFY2(reader.refusal() == PictureReader::None, qPrintable(at + reader.message()));
+            QImage expected = decoding.indexes;
+            expected.setColorTable(table);
+            const QString difference
+                = pixelDifference(expected.convertToFormat(QImage::Format_ARGB32), picture);
+            QVERIFY2(difference.isEmpty(), qPrintable(at + difference));
+            break;
+        }
+        case RunLengthDecoding::Cut:
+            QVERIFY2(reader.refusal() == PictureReader::CutShort,
+                     qPrintable(at + "not refused as cut short"));
+            break;
+        case RunLengthDecoding::PastTheLine: {
+            const auto [read, pastTheEnd] = readWatched(bytes, QSize(width, height));
+            QVERIFY2(pastTheEnd == (reader.refusal() == PictureReader::CutShort),
+                     qPrintable(at
+                                + (pastTheEnd ? "imported, though the reader reads past the file's end"
+                                              : "refused, though the reader reads it from the file alone")));
+            if (!picture.isNull()) {
+                const QString difference = pixelDifference(read, picture);
+                QVERIFY2(difference.isEmpty(), qPrintable(at + difference));
+            }
+            ++(picture.isNull() ? pastTheLineRefused : pastTheLineImported);
+            break;
+        }
+        }
+    }
+    // Runs past the end of a line both import and are refused.
+    QVERIFY2(pastTheLineImported > 0 && pastTheLineRefused > 0,
+             qPrintable(
+                 QStringLiteral("%1 imported, %2 refused").arg(pastTheLineImported).arg(pastTheLineRefused)));
+#ifdef PICTURE_TEST_ADDRESS_SANITIZER
+    const QList<Read> zeros = readInChild(files, 0x00);
+    const QList<Read> ones = readInChild(files, 0xFF);
+    QCOMPARE(zeros.size(), files.size());
+    QCOMPARE(ones.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        for (const Read& read : { zeros.at(i), ones.at(i) }) {
+            QVERIFY2(read.picture.isNull() == imported.at(i).isNull(), qPrintable(QString::number(i)));
+            if (!read.picture.isNull()) {
+                const QString difference = pixelDifference(imported.at(i), read.picture);
+                QVERIFY2(difference.isEmpty(),
+                         qPrintable(QStringLiteral("case %1: %2").arg(i).arg(difference)));
+            }
+        }
+    }
+#endif
 }
 
 int main(int argc, char** argv)
