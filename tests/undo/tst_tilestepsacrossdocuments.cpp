@@ -6,7 +6,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
-#include <algorithm>
+#include <utility>
 
 #include "model/tileanimation.h"
 #include "undo/pixeleditcommand.h"
