@@ -121,6 +121,13 @@ bool PixelEditCommand::absorb(const UndoStep& other)
     const auto* next = dynamic_cast<const PixelEditCommand*>(&other);
     if (!next || _kind == NoMerge || next->_kind != _kind || next->_key != _key)
         return false;
+    // A step of another document may have changed the image between the
+    // two: the merged step would then put back pixels neither ever left.
+    if (!EditRecorder::samePixels(next->_before, _after))
+        return false;
     _after = next->_after;
+    // The later edit changed what this step's last undo or redo left: the
+    // merged step's undo takes that change back, whatever the last found.
+    _foundAsLeft = false;
     return true;
 }

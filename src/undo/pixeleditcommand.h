@@ -16,7 +16,8 @@ class TileSet;
 
 // One finished pixel edit of an image, tile or sprite sheet. Pushed after the
 // edit has been made, so its first redo does nothing. Edits of one kind other
-// than NoMerge on the same image (equal keys) merge however far apart.
+// than NoMerge on the same image (equal keys) merge however far apart, as
+// long as the later one starts from the pixels the earlier one left.
 class PixelEditCommand : public UndoStep
 {
 public:

@@ -63,10 +63,14 @@ struct Targets
                                                          1003, key, 100);
         }
         case PixelScroll:
-        case PixelDraw:
+        case PixelDraw: {
+            // Each starts from the image the one before left, as an editor's
+            // edits of one image do.
+            const QImage before = UndoTest::spriteImage(applied);
             return new PixelEditCommand(
-                QStringLiteral("Move"), UndoTest::spriteImage(0), UndoTest::spriteImage(++applied), {}, key,
+                QStringLiteral("Move"), before, UndoTest::spriteImage(++applied), {}, key,
                 kind == PixelScroll ? PixelEditCommand::Scroll : PixelEditCommand::NoMerge);
+        }
         case SpriteBankStructure:
             return new SnapshotCommand<EditRecorder::SpriteBankEdit>(QStringLiteral("Add Sprite"), {}, {}, {},
                                                                      -1, QVariant(), -1);
@@ -505,6 +509,20 @@ void TestUndoCommands::directMergeRefusals()
                                QStringLiteral("a"), PixelEditCommand::NoMerge);
     QVERIFY(!draw.mergeWith(&drawAgain));
     QVERIFY(UndoTest::sameImage(draw.after(), UndoTest::spriteImage(1)));
+
+    // A move of the image that starts from other pixels than the one before
+    // left (another document's step changed it between) stays apart.
+    PixelEditCommand scroll(QStringLiteral("Move"), UndoTest::spriteImage(0), UndoTest::spriteImage(1), {},
+                            QStringLiteral("a"), PixelEditCommand::Scroll);
+    PixelEditCommand scrollOfAnother(QStringLiteral("Move"), UndoTest::spriteImage(2),
+                                     UndoTest::spriteImage(3), {}, QStringLiteral("a"),
+                                     PixelEditCommand::Scroll);
+    QVERIFY(!scroll.mergeWith(&scrollOfAnother));
+    QVERIFY(UndoTest::sameImage(scroll.after(), UndoTest::spriteImage(1)));
+    PixelEditCommand scrollOn(QStringLiteral("Move"), UndoTest::spriteImage(1), UndoTest::spriteImage(4), {},
+                              QStringLiteral("a"), PixelEditCommand::Scroll);
+    QVERIFY(scroll.mergeWith(&scrollOn));
+    QVERIFY(UndoTest::sameImage(scroll.after(), UndoTest::spriteImage(4)));
 
     // Same id and key, other state type.
     TileAnimation::State tileBefore;

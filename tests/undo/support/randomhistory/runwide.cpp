@@ -280,6 +280,10 @@ QString Run::picturesFromStart() const
         if (!keyLive(key) || _pixelsBy.value(key).size() >= 2)
             continue;
         const bool tile = _now.tilePictures.contains(key);
+        // A tile or sprite made since, named by a document added since, has
+        // no first picture: that document's cells take any (firstPictures).
+        if (tile ? !_first.tilePictures.contains(key) : !_first.spritePictures.contains(key))
+            continue;
         const bool alike = tile ? _first.tilePictures.value(key) == _now.tilePictures.value(key)
                                 : _first.spritePictures.value(key) == _now.spritePictures.value(key);
         if (!alike)
