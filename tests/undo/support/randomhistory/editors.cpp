@@ -304,6 +304,26 @@ void deleteMap(Fixture& f, Map* map)
         f.front = f.tiles->id();
 }
 
+void deleteSpriteBank(Fixture& f, SpriteBank* bank)
+{
+    const QUuid id = bank->id();
+    f.project->deleteSpriteBank(id);
+    f.provider.remove(id);
+    if (f.front == id)
+        f.front = f.tiles->id();
+}
+
+bool deleteBlockList(Fixture& f, MapObjects* list)
+{
+    const QUuid id = list->id();
+    if (!f.project->deleteBlocks(id))
+        return false;
+    f.provider.remove(id);
+    if (f.front == id)
+        f.front = f.tiles->id();
+    return true;
+}
+
 Map* makeMap(Fixture& f, const QSize& size, TileSet* tileSet)
 {
     const QString name = QStringLiteral("Map%1").arg(++f.mapsMade);
