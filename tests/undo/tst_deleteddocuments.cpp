@@ -124,6 +124,8 @@ void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps()
     const QPointer<TileAnimation> crate = props->createTileAnimation(QStringLiteral("crate"));
     crate->addFrame();
     Fixture::setCell(crate, 1);
+    // The recorder watches a new block from the next pass of the event loop.
+    QCoreApplication::processEvents();
     const QUuid documentId = deleted == Deleted::SpriteBank ? f.bank->id() : props->id();
     QUndoStack* documentStack = f.provider.undoStackFor(documentId);
     QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
@@ -143,6 +145,7 @@ void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps()
                 f.spriteStructure(QStringLiteral("Delete Sprite"), [&f] { f.bank->deleteSprite(0); });
             else
                 f.editCell(crate, 2);
+            QVERIFY(documentStack->count() > 0);
             break;
         case 'S':
         case 'P': {
