@@ -101,7 +101,9 @@ void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps_data()
     for (const auto& row : rows) {
         QTest::addRow("sprite bank %s", row.name)
             << Deleted::SpriteBank << QString::fromLatin1(row.history)
-            << (!row.placed ? QStringList() : QByteArray(row.history).contains('x') ? sprite : spriteUnmoved);
+            << (!row.placed                                 ? QStringList()
+                    : QByteArray(row.history).contains('x') ? sprite
+                                                            : spriteUnmoved);
         QTest::addRow("block list %s", row.name)
             << Deleted::BlockList << QString::fromLatin1(row.history) << (row.placed ? block : QStringList());
     }
@@ -165,9 +167,9 @@ void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps()
             } else {
                 f.map->addAnimation({ crate->id(), QRect(2, 1, 1, 1) });
             }
-            mapStack->push(new MapEditCommand(c == QLatin1Char('P') ? QStringLiteral("Paint")
-                                                                    : QStringLiteral("Place"),
-                                              f.map, before, f.map->state()));
+            mapStack->push(
+                new MapEditCommand(c == QLatin1Char('P') ? QStringLiteral("Paint") : QStringLiteral("Place"),
+                                   f.map, before, f.map->state()));
             break;
         }
         case 'D':
@@ -295,7 +297,8 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
         QCOMPARE(f.map->spriteNumber(f.map->sprites().at(0)), f.bank->numberOf(spriteKey));
         const QJsonArray sprites = ProjectFile::mapToJson(f.map).value(QStringLiteral("sprites")).toArray();
         QCOMPARE(sprites.size(), 1);
-        QCOMPARE(sprites.at(0).toObject().value(QStringLiteral("sprite")).toInt(), f.bank->numberOf(spriteKey));
+        QCOMPARE(sprites.at(0).toObject().value(QStringLiteral("sprite")).toInt(),
+                 f.bank->numberOf(spriteKey));
     };
     followsItsPlaces();
 

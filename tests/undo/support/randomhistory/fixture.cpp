@@ -211,8 +211,9 @@ bool Fixture::reopen(QString* error)
     bank2 = bank2Id.isNull() ? nullptr : project->spriteBank(bank2Id);
     tiles3 = tiles3Id.isNull() ? nullptr : project->tileSet(tiles3Id);
     props = propsId.isNull() ? nullptr : project->blocks(propsId);
-    if (!palette || !tiles || !blocks || !bank || animations.contains(nullptr) || (!tiles2Id.isNull() && !tiles2)
-        || (!bank2Id.isNull() && !bank2) || (!tiles3Id.isNull() && !tiles3) || (!propsId.isNull() && !props)) {
+    if (!palette || !tiles || !blocks || !bank || animations.contains(nullptr)
+        || (!tiles2Id.isNull() && !tiles2) || (!bank2Id.isNull() && !bank2) || (!tiles3Id.isNull() && !tiles3)
+        || (!propsId.isNull() && !props)) {
         *error = QStringLiteral("a document did not come back");
         return false;
     }

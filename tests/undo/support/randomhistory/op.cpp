@@ -127,7 +127,8 @@ Op generate(Random& random, const Fixture& f)
             || (op.kind == OpKind::AddBlock && f.blockList.size() >= 5)
             || (op.kind == OpKind::DeleteAnimation && f.animations.size() <= 1)
             || (op.kind == OpKind::AddAnimation && f.animations.size() >= 4)
-            || (op.kind == OpKind::DeleteSpriteBank && !f.bank2) || (op.kind == OpKind::DeleteBlockList && !f.props))
+            || (op.kind == OpKind::DeleteSpriteBank && !f.bank2)
+            || (op.kind == OpKind::DeleteBlockList && !f.props))
             continue;
         if (op.kind == OpKind::AddSprite && f.bank->spriteCount() >= 10)
             continue;

@@ -206,8 +206,9 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                 placed.shown.picture = DeletedBankPicture - number;
                 const int then = documents.deletedSprites.value(sprite.spriteKey, -1);
                 if (sprite.spriteKey != 0 && number != then)
-                    view.outOfRange << QStringLiteral("%1 placed sprite at (%2,%3) of a deleted bank names sprite "
-                                                      "%4 instead of %5, its number when the bank was deleted")
+                    view.outOfRange << QStringLiteral(
+                                           "%1 placed sprite at (%2,%3) of a deleted bank names sprite "
+                                           "%4 instead of %5, its number when the bank was deleted")
                                            .arg(nameOf(id))
                                            .arg(sprite.x)
                                            .arg(sprite.y)
