@@ -47,7 +47,7 @@ public:
         QUuid animation; // null for a single sprite
         // The number as the project file holds it: of a placed animation, or
         // of a single sprite that names no sprite by key (read with a number
-        // its bank had no sprite for, or of a bank deleted since).
+        // its bank had no sprite for).
         int sprite = 0;
         quint32 spriteKey = 0;
         int x = 0;
@@ -129,7 +129,8 @@ public:
     // while that sprite is deleted from the bank; otherwise the number it
     // holds.
     static int spriteNumber(const PlacedSprite& sprite, const SpriteBank* bank);
-    // The same, read in the bank of the map's project.
+    // The same, read in the bank of the map's project; of a bank deleted
+    // since, the number its sprite had then (Project::deletedSpriteNumber).
     int spriteNumber(const PlacedSprite& sprite) const;
     // Whether the placed sprite names a sprite by key that its bank does not
     // show, deleted from it: the map keeps it but neither draws nor saves it
@@ -146,9 +147,6 @@ public:
     // sprite that names its sprite by number (as the file does) names it by
     // key where its bank has that sprite.
     void nameSpritesByKey();
-    // For a bank about to be deleted: its single placed sprites shown now
-    // name their sprites by number again, as the project file holds them.
-    void nameSpritesByNumber(const SpriteBank& bank);
 
     // A block cell as the object layer shows it: visible, with the cell's
     // tile, bank and transforms.

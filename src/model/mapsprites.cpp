@@ -7,6 +7,7 @@
 
 #include "model/keyedmerge.h"
 #include "model/map.h"
+#include "model/project.h"
 #include "model/spritebank.h"
 
 namespace {
@@ -107,7 +108,13 @@ int Map::spriteNumber(const PlacedSprite& sprite, const SpriteBank* bank)
 
 int Map::spriteNumber(const PlacedSprite& sprite) const
 {
-    return spriteNumber(sprite, spriteBank(sprite.bank));
+    const SpriteBank* bank = spriteBank(sprite.bank);
+    if (!bank && sprite.animation.isNull() && sprite.spriteKey != 0) {
+        // Of a bank deleted since: the number its sprite had then.
+        const auto* project = qobject_cast<const Project*>(parent());
+        return project ? project->deletedSpriteNumber(sprite.bank, sprite.spriteKey) : -1;
+    }
+    return spriteNumber(sprite, bank);
 }
 
 bool Map::isHidden(const PlacedSprite& sprite, const SpriteBank* bank)
@@ -117,7 +124,7 @@ bool Map::isHidden(const PlacedSprite& sprite, const SpriteBank* bank)
 
 bool Map::isHidden(const PlacedSprite& sprite) const
 {
-    return isHidden(sprite, spriteBank(sprite.bank));
+    return sprite.animation.isNull() && sprite.spriteKey != 0 && spriteNumber(sprite) < 0;
 }
 
 Map::PlacedSprite Map::singleSprite(const SpriteBank* bank, const QUuid& bankId, int number)
@@ -146,14 +153,4 @@ void Map::nameSpritesByKey()
 {
     for (PlacedSprite& sprite : _sprites)
         sprite = namedByKey(sprite);
-}
-
-void Map::nameSpritesByNumber(const SpriteBank& bank)
-{
-    for (PlacedSprite& sprite : _sprites) {
-        if (sprite.bank != bank.id() || isHidden(sprite, &bank))
-            continue;
-        sprite.sprite = spriteNumber(sprite, &bank);
-        sprite.spriteKey = 0;
-    }
 }

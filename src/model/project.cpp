@@ -292,16 +292,18 @@ bool Project::deleteMap(QUuid id)
 
 bool Project::deleteSpriteBank(QUuid id)
 {
-    // The placed sprites of the bank keep the numbers they showed, as the
-    // project file holds them.
-    if (const SpriteBank* bank = _spriteBanks.value(id)) {
-        for (const QPointer<Map>& map : std::as_const(_maps)) {
-            if (map)
-                map->nameSpritesByNumber(*bank);
-        }
-    }
+    // No placed sprite is written: those of the bank keep the numbers their
+    // sprites have now, as the project file holds them.
+    if (const SpriteBank* bank = _spriteBanks.value(id))
+        _deletedSpriteNumbers.insert(id, bank->numbering().numbers());
     delete _spriteBanks.take(id).data();
     return true;
+}
+
+int Project::deletedSpriteNumber(const QUuid& bank, quint32 key) const
+{
+    const auto found = _deletedSpriteNumbers.constFind(bank);
+    return found == _deletedSpriteNumbers.cend() ? -1 : found->value(key, -1);
 }
 
 QPointer<Map> Project::cloneMap(QUuid id)

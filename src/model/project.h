@@ -94,6 +94,13 @@ public:
     QPointer<MapObjects> blocks(const QUuid& id) const;
     QPointer<SpriteBank> spriteBank(const QUuid& id) const;
     QPointer<Image> image(const QUuid& id) const;
+    // The number the sprite of that key had in the sprite bank of that id
+    // when the bank was deleted, or -1 (no such bank deleted, or no such
+    // sprite in it then). A deleted bank is gone from every table and
+    // view; its placed sprites keep naming their sprites by key, so that
+    // their maps' own steps put back what they held, and show and save
+    // these numbers until the project closes.
+    int deletedSpriteNumber(const QUuid& bank, quint32 key) const;
 
     // Store an item and give its status text.
     void addPalette(Palette* palette);
@@ -152,4 +159,7 @@ private:
     QImage _scratchImage;
     QUuid _scratchPaletteId;
     QStringList _openDocuments;
+    // Of every sprite bank deleted: the number of each of its sprites then,
+    // by key.
+    QHash<QUuid, QHash<quint32, int>> _deletedSpriteNumbers;
 };

@@ -21,7 +21,8 @@
 //                                            colour edits (merged ones too),
 //                                            blocks and sprite animations added
 //                                            and deleted, a second tile set and
-//                                            sprite bank, maps deleted, Scroll
+//                                            sprite bank, maps, that bank and
+//                                            a second block list deleted, Scroll
 //                                            steps merged, Copy and Clear
 //                                            Sprite, tiles and sprites deleted
 //                                            down to the last; checked against

@@ -30,6 +30,15 @@ void spriteStructure(Fixture& f, const QString& text, const std::function<void(S
         emit bank->structureChanged(text);
 }
 
+// What the shell does once a document is deleted: its stack goes, and
+// another tab comes to the front.
+void closeDeleted(Fixture& f, const QUuid& id)
+{
+    f.provider.remove(id);
+    if (f.front == id)
+        f.front = f.tiles->id();
+}
+
 } // namespace
 
 bool mapEdit(Fixture& f, Map* map, const QString& text, const std::function<void()>& change)
@@ -298,10 +307,23 @@ void deleteMap(Fixture& f, Map* map)
     const QUuid id = map->id();
     f.maps.removeAll(QPointer<Map>(map));
     f.project->deleteMap(id);
-    f.provider.remove(id);
-    // Another tab comes to the front.
-    if (f.front == id)
-        f.front = f.tiles->id();
+    closeDeleted(f, id);
+}
+
+void deleteSpriteBank(Fixture& f, SpriteBank* bank)
+{
+    const QUuid id = bank->id();
+    f.project->deleteSpriteBank(id);
+    closeDeleted(f, id);
+}
+
+bool deleteBlockList(Fixture& f, MapObjects* list)
+{
+    const QUuid id = list->id();
+    if (!f.project->deleteBlocks(id))
+        return false;
+    closeDeleted(f, id);
+    return true;
 }
 
 Map* makeMap(Fixture& f, const QSize& size, TileSet* tileSet)

@@ -19,6 +19,7 @@
 #include "model/tilemap.h"
 #include "undo/pixeleditcommand.h"
 
+class MapObjects;
 class SpriteAnim;
 class SpriteBank;
 class TileAnimation;
@@ -107,6 +108,10 @@ void deleteAnimation(Fixture& f, SpriteAnim* animation);
 // The project tree's Delete of a map (ProjectActions::deleteItem): the map
 // goes, its tab closes and its stack with it. No undo step.
 void deleteMap(Fixture& f, Map* map);
+// The same for a sprite bank (its sprite dock and menu let it go too) and a
+// block list, which the project lets go while no map's tile set lists it.
+void deleteSpriteBank(Fixture& f, SpriteBank* bank);
+bool deleteBlockList(Fixture& f, MapObjects* list);
 
 // New Map from the project menu, on the first tile set unless given another.
 Map* makeMap(Fixture& f, const QSize& size, TileSet* tileSet = nullptr);

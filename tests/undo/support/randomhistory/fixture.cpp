@@ -152,6 +152,15 @@ void Fixture::addWide(quint64 seed)
                                                           QPoint(random.below(32), random.below(24)),
                                                           random.below(8), 0));
     }
+    // A block list on a tile set of its own, with one block.
+    tiles3 = project->createTileSet(QStringLiteral("Tiles3"), palette->id(), 4);
+    for (int i = 0; i < tiles3->tileCount(); ++i)
+        tiles3->tile(i)->setImage(patternTile(60 + i, palette->colourTable()));
+    props = project->createBlockList(QStringLiteral("Props"), tiles3->id());
+    QPointer<TileAnimation> crate = props->createTileAnimation(QStringLiteral("Crate"));
+    crate->setTileSet(tiles3);
+    crate->setSize(QSize(1, 1));
+    crate->addFrame()->setCell(0, 0, frameCell(1, 0));
 }
 
 bool Fixture::reopen(QString* error)
@@ -173,6 +182,8 @@ bool Fixture::reopen(QString* error)
         animationIds.append(made->id());
     const QUuid tiles2Id = tiles2 ? tiles2->id() : QUuid();
     const QUuid bank2Id = bank2 ? bank2->id() : QUuid();
+    const QUuid tiles3Id = tiles3 ? tiles3->id() : QUuid();
+    const QUuid propsId = props ? props->id() : QUuid();
     QList<QUuid> blockIds;
     for (const QPointer<TileAnimation>& block : blockList)
         blockIds.append(block->id());
@@ -195,12 +206,14 @@ bool Fixture::reopen(QString* error)
     animations.clear();
     for (const QUuid& id : animationIds)
         animations.append(bank ? bank->animations().value(id) : nullptr);
-    if (!tiles2Id.isNull()) {
-        tiles2 = project->tileSet(tiles2Id);
-        bank2 = project->spriteBank(bank2Id);
-    }
+    // A deleted document stays deleted.
+    tiles2 = tiles2Id.isNull() ? nullptr : project->tileSet(tiles2Id);
+    bank2 = bank2Id.isNull() ? nullptr : project->spriteBank(bank2Id);
+    tiles3 = tiles3Id.isNull() ? nullptr : project->tileSet(tiles3Id);
+    props = propsId.isNull() ? nullptr : project->blocks(propsId);
     if (!palette || !tiles || !blocks || !bank || animations.contains(nullptr)
-        || (!tiles2Id.isNull() && (!tiles2 || !bank2))) {
+        || (!tiles2Id.isNull() && !tiles2) || (!bank2Id.isNull() && !bank2) || (!tiles3Id.isNull() && !tiles3)
+        || (!propsId.isNull() && !props)) {
         *error = QStringLiteral("a document did not come back");
         return false;
     }

@@ -42,6 +42,11 @@ struct Fixture
     // either bank.
     QPointer<TileSet> tiles2;
     QPointer<SpriteBank> bank2;
+    // A wide run's second block list, on a tile set of its own that no map
+    // uses, so that it can be deleted. Null otherwise, and once deleted, as
+    // bank2 is.
+    QPointer<TileSet> tiles3;
+    QPointer<MapObjects> props;
     // Maps made so far, deleted ones too: each new map gets a new name.
     int mapsMade = 0;
     // The document in front: the recorder's commands go on its stack, as on
@@ -72,14 +77,18 @@ struct Fixture
 
     // The documents in a fixed order: tile set, block list, sprite bank,
     // then the maps as they were made (less those deleted), then a wide
-    // run's second tile set and bank.
+    // run's second tile set, bank and block list (less those deleted).
     QList<QUuid> documents() const
     {
         QList<QUuid> ids { tiles->id(), blocks->id(), bank->id() };
         for (const QPointer<Map>& map : maps)
             ids.append(map->id());
         if (tiles2)
-            ids << tiles2->id() << bank2->id();
+            ids << tiles2->id();
+        if (bank2)
+            ids << bank2->id();
+        if (props)
+            ids << props->id();
         return ids;
     }
     // The tile set a map or tile set operation works on: a wide run's
@@ -98,6 +107,8 @@ struct Fixture
             return QStringLiteral("Tiles2");
         if (bank2 && id == bank2->id())
             return QStringLiteral("Foe");
+        if (props && id == props->id())
+            return QStringLiteral("Props");
         for (const QPointer<Map>& map : maps) {
             if (map->id() == id)
                 return map->name();

@@ -58,6 +58,8 @@ const QList<Weighted> kWeights {
     { OpKind::ScrollSprite, 3, "scrollsprite", true },
     { OpKind::CopySprite, 2, "copysprite", true },
     { OpKind::ClearSprite, 2, "clearsprite", true },
+    { OpKind::DeleteSpriteBank, 1, "deletebank", true },
+    { OpKind::DeleteBlockList, 1, "deletelist", true },
 };
 
 // The documents whose stacks can undo (or redo), by documents() index.
@@ -124,7 +126,9 @@ Op generate(Random& random, const Fixture& f)
             || (op.kind == OpKind::DeleteBlock && f.blockList.size() <= 1)
             || (op.kind == OpKind::AddBlock && f.blockList.size() >= 5)
             || (op.kind == OpKind::DeleteAnimation && f.animations.size() <= 1)
-            || (op.kind == OpKind::AddAnimation && f.animations.size() >= 4))
+            || (op.kind == OpKind::AddAnimation && f.animations.size() >= 4)
+            || (op.kind == OpKind::DeleteSpriteBank && !f.bank2)
+            || (op.kind == OpKind::DeleteBlockList && !f.props))
             continue;
         if (op.kind == OpKind::AddSprite && f.bank->spriteCount() >= 10)
             continue;
@@ -160,6 +164,8 @@ bool unrecorded(OpKind kind)
     case OpKind::AddAnimation:
     case OpKind::DeleteAnimation:
     case OpKind::DeleteMap:
+    case OpKind::DeleteSpriteBank:
+    case OpKind::DeleteBlockList:
         return true;
     default:
         return false;

@@ -43,7 +43,9 @@ enum class OpKind {
     ScrollTile,
     ScrollSprite,
     CopySprite,
-    ClearSprite
+    ClearSprite,
+    DeleteSpriteBank,
+    DeleteBlockList
 };
 
 // Whether a wide run's edit leaves no undo step, as the program's own

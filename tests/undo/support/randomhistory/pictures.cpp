@@ -22,6 +22,9 @@ QString spritePictureText(const View& view, int picture)
 {
     if (picture == HiddenPicture)
         return QStringLiteral("nothing (its sprite deleted)");
+    if (picture <= DeletedBankPicture && picture > DeletedBankPicture - 0x10000)
+        return QStringLiteral("nothing (its bank deleted; sprite %1 in the file)")
+            .arg(DeletedBankPicture - picture);
     if (picture < 0)
         return QStringLiteral("nothing (sprite %1 past the bank)").arg(-1 - picture);
     for (int i = 0; i < view.spriteKeys.size(); ++i) {

@@ -49,7 +49,7 @@ Run::Run(quint64 seed, const QList<Op>& ops, bool generate, bool inOrder)
     , _inOrder(inOrder)
 {
     _nameOf = [this](const QUuid& id) {
-        return _deletedMaps.value(id, _f.nameOf(id));
+        return _deletedNames.value(id, _f.nameOf(id));
     };
 }
 
@@ -118,10 +118,11 @@ View Run::captureNow()
         documents.blockIds.append(block->id());
     for (const QPointer<SpriteAnim>& animation : _f.animations)
         documents.animations.append(animation->id());
-    if (_f.tiles2) {
+    if (_f.tiles2)
         documents.tileSet2 = _f.tiles2->id();
+    if (_f.bank2)
         documents.bank2 = _f.bank2->id();
-    }
+    documents.deletedSprites = _deletedSpriteNumbers;
     _documents = documents;
     return capture(_f.project.get(), documents, _pictures, _nameOf);
 }

@@ -180,7 +180,18 @@ private:
     // of each tile or sprite key, and each palette entry, since the start.
     QHash<quint32, QSet<QUuid>> _pixelsBy;
     QHash<int, QSet<QUuid>> _coloursBy;
-    QHash<QUuid, QString> _deletedMaps;
+    // The names of the documents deleted, by id.
+    QHash<QUuid, QString> _deletedNames;
+    // Of the second bank once deleted: the number each of its sprites had
+    // then, which its placed sprites keep, by key.
+    QHash<quint32, int> _deletedSpriteNumbers;
+    // Deletes a document with `remove`: the steps of other documents on its
+    // stack go to their own stacks, as copies; each step is found again by
+    // when it was made.
+    void handOnSteps(const std::function<void()>& remove);
+    // The first project as the deleted second bank leaves it: no undo brings
+    // the bank back, and its placed sprites show nothing.
+    void forgetSecondBank();
     // A document added to the first project as it was made names its tiles
     // or sprites with the pictures they had first.
     void firstPictures(QList<CellView>& cells, bool tiles) const;

@@ -341,6 +341,8 @@ QString Run::edit(const Op& op)
     case OpKind::AddAnimation:
     case OpKind::DeleteAnimation:
     case OpKind::DeleteMap:
+    case OpKind::DeleteSpriteBank:
+    case OpKind::DeleteBlockList:
     case OpKind::ScrollTile:
     case OpKind::ScrollSprite:
     case OpKind::CopySprite:
@@ -464,26 +466,28 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
         const QString text = QStringLiteral("delete %1").arg(map->name());
         _first.mapIds.removeAll(map->id());
         _first.maps.remove(map->id());
-        _deletedMaps.insert(map->id(), map->name());
-        // Steps of other documents made with the map in front go to their
-        // own stacks, which are filled again with copies: each step is
-        // found again by when it was made.
-        QHash<quint64, Step> made;
-        for (auto it = _steps.cbegin(); it != _steps.cend(); ++it) {
-            if (const auto* step = dynamic_cast<const UndoStep*>(it.key()))
-                made.insert(step->serial(), it.value());
-        }
-        Editors::deleteMap(f, map);
-        _steps.clear();
-        for (const QUndoStack* stack : f.provider.stacks()) {
-            for (int i = 0; i < stack->count(); ++i) {
-                const auto* step = dynamic_cast<const UndoStep*>(stack->command(i));
-                const auto found = step ? made.constFind(step->serial()) : made.cend();
-                if (found != made.cend())
-                    _steps.insert(step, *found);
-            }
-        }
+        _deletedNames.insert(map->id(), map->name());
+        handOnSteps([&] { Editors::deleteMap(f, map); });
         return text;
+    }
+    case OpKind::DeleteSpriteBank: {
+        if (!f.bank2)
+            return {};
+        _deletedNames.insert(f.bank2->id(), f.nameOf(f.bank2->id()));
+        forgetSecondBank();
+        handOnSteps([&] { Editors::deleteSpriteBank(f, f.bank2); });
+        return QStringLiteral("delete Foe");
+    }
+    case OpKind::DeleteBlockList: {
+        if (!f.props)
+            return {};
+        const QUuid id = f.props->id();
+        _deletedNames.insert(id, f.nameOf(id));
+        bool deleted = false;
+        handOnSteps([&] { deleted = Editors::deleteBlockList(f, f.props); });
+        if (!deleted)
+            return {};
+        return QStringLiteral("delete Props");
     }
     case OpKind::ScrollTile: {
         const int index = wrap(op.a, tileSet->tileCount());
@@ -528,6 +532,46 @@ QString Run::wideEdit(const Op& op, const QUuid& front, Map* map, TileSet* tileS
         break;
     }
     return {};
+}
+
+void Run::handOnSteps(const std::function<void()>& remove)
+{
+    QHash<quint64, Step> made;
+    for (auto it = _steps.cbegin(); it != _steps.cend(); ++it) {
+        if (const auto* step = dynamic_cast<const UndoStep*>(it.key()))
+            made.insert(step->serial(), it.value());
+    }
+    remove();
+    _steps.clear();
+    for (const QUndoStack* stack : _f.provider.stacks()) {
+        for (int i = 0; i < stack->count(); ++i) {
+            const auto* step = dynamic_cast<const UndoStep*>(stack->command(i));
+            const auto found = step ? made.constFind(step->serial()) : made.cend();
+            if (found != made.cend())
+                _steps.insert(step, *found);
+        }
+    }
+}
+
+void Run::forgetSecondBank()
+{
+    // Its sprites keep the numbers they have now; those deleted from it
+    // stay hidden, as no step of it is undone any more.
+    const QList<quint32>& keys = _now.spriteKeys2;
+    for (int number = 0; number < keys.size(); ++number)
+        _deletedSpriteNumbers.insert(keys.at(number), number);
+    const QUuid id = _f.bank2->id();
+    _first.spriteKeys2.clear();
+    for (MapView& map : _first.maps) {
+        for (PlacedView& placed : map.sprites) {
+            if (placed.sprite.bank != id || !placed.sprite.animation.isNull() || placed.hidden)
+                continue;
+            const int number = _deletedSpriteNumbers.value(placed.shown.key, -1);
+            placed.hidden = number < 0;
+            placed.shown.number = number;
+            placed.shown.picture = number < 0 ? HiddenPicture : DeletedBankPicture - number;
+        }
+    }
 }
 
 bool Run::copyCells(const Op& op)

@@ -188,7 +188,7 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
             const QList<quint32>& bankKeys = second ? view.spriteKeys2 : view.spriteKeys;
             const QList<int>& bankPictures = second ? spritePictures2 : spritePictures;
             const SpriteBank* own = project->spriteBank(sprite.bank);
-            if (sprite.animation.isNull() && Map::isHidden(sprite, own)) {
+            if (sprite.animation.isNull() && map->isHidden(sprite)) {
                 // Named by the key of its deleted sprite, which no picture
                 // shows.
                 placed.hidden = true;
@@ -196,6 +196,24 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                 placed.shown.key = sprite.spriteKey;
                 placed.shown.number = -1;
                 placed.shown.picture = HiddenPicture;
+            } else if (sprite.animation.isNull() && !own && settings.wide) {
+                // Of the bank deleted: drawn by nothing, it keeps the number
+                // its sprite had then, which the file holds.
+                const int number = map->spriteNumber(sprite);
+                placed.shown.visible = true;
+                placed.shown.key = sprite.spriteKey;
+                placed.shown.number = number;
+                placed.shown.picture = DeletedBankPicture - number;
+                const int then = documents.deletedSprites.value(sprite.spriteKey, -1);
+                if (sprite.spriteKey != 0 && number != then)
+                    view.outOfRange << QStringLiteral(
+                                           "%1 placed sprite at (%2,%3) of a deleted bank names sprite "
+                                           "%4 instead of %5, its number when the bank was deleted")
+                                           .arg(nameOf(id))
+                                           .arg(sprite.x)
+                                           .arg(sprite.y)
+                                           .arg(number)
+                                           .arg(then);
             } else if (sprite.animation.isNull()) {
                 const int number = Map::spriteNumber(sprite, own);
                 placed.shown = shownCell(number, bankKeys);

@@ -36,6 +36,10 @@ constexpr int kAnyPicture = -0x40000000;
 // The picture of a placed sprite whose sprite is deleted (PlacedView::hidden).
 constexpr int HiddenPicture = -0x7fffffff;
 
+// The picture of a placed sprite of a deleted bank, less the number it keeps
+// (and saves): it shows nothing.
+constexpr int DeletedBankPicture = -0x60000000;
+
 struct CellView
 {
     bool visible = false;
@@ -111,9 +115,13 @@ struct Documents
     QList<QUuid> maps;
     QList<QUuid> blockIds;
     QList<QUuid> animations; // the bank's, the first first
-    // A wide run's second tile set and bank.
+    // A wide run's second tile set and bank (null once the bank is
+    // deleted).
     QUuid tileSet2;
     QUuid bank2;
+    // The number each sprite of the second bank had when the bank was
+    // deleted, by key: its placed sprites keep it.
+    QHash<quint32, int> deletedSprites;
 };
 
 struct View

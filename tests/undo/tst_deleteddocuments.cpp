@@ -1,0 +1,331 @@
+// Deleting a sprite bank, block list or map writes no place of another
+// document: a map's placed sprites and blocks stay as its own steps hold
+// them, those steps undo and redo as before the delete, and the project file
+// holds what the map shows. The steps other documents left on the deleted
+// one's stack go on working from their own stacks.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <algorithm>
+
+#include "model/mapobjects.h"
+#include "storage/projectfile.h"
+#include "undo/mapeditcommand.h"
+#include "undo/support/editrecorderfixture.h"
+#include "undo/undostep.h"
+
+using namespace EditRecorderTest;
+
+class TestDeletedDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void placesOfADeletedDocumentFollowTheirMapsSteps_data();
+    void placesOfADeletedDocumentFollowTheirMapsSteps();
+    void mapDeletedHandsOnTheOthersSteps_data();
+    void mapDeletedHandsOnTheOthersSteps();
+};
+
+namespace {
+
+enum class Deleted { SpriteBank, BlockList };
+
+// What the project file holds of the map's placed sprites and blocks.
+QStringList saved(const Map* map)
+{
+    QStringList out;
+    const QJsonObject object = ProjectFile::mapToJson(map);
+    for (const QJsonValue& sprite : object.value(QStringLiteral("sprites")).toArray()) {
+        const QJsonObject s = sprite.toObject();
+        out << QStringLiteral("sprite %1 at %2,%3")
+                   .arg(s.value(QStringLiteral("sprite")).toInt())
+                   .arg(s.value(QStringLiteral("x")).toInt())
+                   .arg(s.value(QStringLiteral("y")).toInt());
+    }
+    for (const QJsonValue& block : object.value(QStringLiteral("animations")).toArray()) {
+        const QJsonObject b = block.toObject();
+        out << QStringLiteral("block at %1,%2")
+                   .arg(b.value(QStringLiteral("x")).toInt())
+                   .arg(b.value(QStringLiteral("y")).toInt());
+    }
+    return out;
+}
+
+// The palette's entries, as the file holds them.
+QList<ushort> entries(const Palette* palette)
+{
+    QList<ushort> out;
+    for (int i = 0; i < Palette::EntryCount; ++i)
+        out << palette->entry(i);
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Deleted)
+
+void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps_data()
+{
+    QTest::addColumn<Deleted>("deleted");
+    // Made in this order: c a colour edit with the document to delete in
+    // front; S the map's step that places the bank's sprite 2 or a block of
+    // the list; x the document's own step (the bank deletes its sprite 0,
+    // so that the placed one shows 1; the list's block takes another
+    // tile); P the map's step
+    // that paints a cell; D the delete, as the shell makes it; u and r an
+    // undo and a redo of the map's.
+    QTest::addColumn<QString>("history");
+    // What the file holds of the map's placed sprites and blocks at the end.
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList sprite { QStringLiteral("sprite 1 at 16,8") };
+    const QStringList spriteUnmoved { QStringLiteral("sprite 2 at 16,8") };
+    const QStringList block { QStringLiteral("block at 2,1") };
+    const struct
+    {
+        const char* name;
+        const char* history;
+        bool placed;
+    } rows[] = {
+        { "deleted", "cSxPD", true },
+        { "deleted, the map's steps undone", "cSxPDuu", false },
+        { "deleted, the map's steps undone, placing redone", "cSxPDuur", true },
+        { "the map's steps undone, deleted, placing redone", "cSxPuuDr", true },
+        { "the map's steps undone, deleted, both redone and undone", "cSxPuuDrruu", false },
+        { "deleted with no step of its own, the map's steps undone and redone, paint undone", "cSPDuurru",
+          true },
+    };
+    for (const auto& row : rows) {
+        QTest::addRow("sprite bank %s", row.name)
+            << Deleted::SpriteBank << QString::fromLatin1(row.history)
+            << (!row.placed                                 ? QStringList()
+                    : QByteArray(row.history).contains('x') ? sprite
+                                                            : spriteUnmoved);
+        QTest::addRow("block list %s", row.name)
+            << Deleted::BlockList << QString::fromLatin1(row.history) << (row.placed ? block : QStringList());
+    }
+}
+
+// A placed sprite of a deleted bank keeps the number its sprite had then;
+// a placed block of a deleted list stays, showing nothing. Either comes and
+// goes with its map's own steps as before the delete.
+void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps()
+{
+    QFETCH(Deleted, deleted);
+    QFETCH(QString, history);
+    QFETCH(QStringList, expected);
+
+    Fixture f;
+    // The list goes only while no map's tile set lists it: one on a tile
+    // set of its own, whose block the map places.
+    const QPointer<TileSet> spare = f.project->createTileSet(QStringLiteral("spare"), f.palette->id(), 4);
+    const QPointer<MapObjects> props = f.project->createBlockList(QStringLiteral("props"), spare->id());
+    const QPointer<TileAnimation> crate = props->createTileAnimation(QStringLiteral("crate"));
+    crate->addFrame();
+    Fixture::setCell(crate, 1);
+    // The recorder watches a new block from the next pass of the event loop.
+    QCoreApplication::processEvents();
+    const QUuid documentId = deleted == Deleted::SpriteBank ? f.bank->id() : props->id();
+    QUndoStack* documentStack = f.provider.undoStackFor(documentId);
+    QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
+    const QList<ushort> firstColours = entries(f.palette);
+    const QStringList first = saved(f.map);
+
+    for (const QChar c : history) {
+        UndoTest::FakeClock::advance(1000);
+        switch (c.toLatin1()) {
+        case 'c':
+            f.provider.group()->setActiveStack(documentStack);
+            f.palette->setColour(3, QColor(200, 40, 0));
+            f.provider.group()->setActiveStack(nullptr);
+            break;
+        case 'x':
+            if (deleted == Deleted::SpriteBank)
+                f.spriteStructure(QStringLiteral("Delete Sprite"), [&f] { f.bank->deleteSprite(0); });
+            else
+                f.editCell(crate, 2);
+            QVERIFY(documentStack->count() > 0);
+            break;
+        case 'S':
+        case 'P': {
+            const Map::State before = f.map->state();
+            if (c == QLatin1Char('P')) {
+                TileMap::TileData cell;
+                cell.index = 3;
+                cell.visible = true;
+                f.map->tileMap()->setCell(QPoint(0, 3), cell);
+            } else if (deleted == Deleted::SpriteBank) {
+                Map::PlacedSprite placed;
+                placed.bank = f.bank->id();
+                placed.sprite = 2;
+                placed.x = 16;
+                placed.y = 8;
+                f.map->sprites().append(f.map->namedByKey(placed));
+            } else {
+                f.map->addAnimation({ crate->id(), QRect(2, 1, 1, 1) });
+            }
+            mapStack->push(
+                new MapEditCommand(c == QLatin1Char('P') ? QStringLiteral("Paint") : QStringLiteral("Place"),
+                                   f.map, before, f.map->state()));
+            break;
+        }
+        case 'D':
+            if (deleted == Deleted::SpriteBank)
+                QVERIFY(f.project->deleteSpriteBank(documentId));
+            else
+                QVERIFY(f.project->deleteBlocks(documentId));
+            f.provider.remove(documentId);
+            break;
+        case 'u':
+            mapStack->undo();
+            break;
+        case 'r':
+            mapStack->redo();
+            break;
+        }
+    }
+    QVERIFY(deleted == Deleted::SpriteBank ? !f.bank : !props);
+    QCOMPARE(saved(f.map), expected);
+    // What the map holds is what the file holds: nothing hidden.
+    QCOMPARE(f.map->sprites().size() + f.map->animatedBlocks()->animations().size(), expected.size());
+
+    // Every step of the map undone gives back its start; the colour edit
+    // made with the deleted document in front undoes from the palette's own
+    // stack.
+    while (mapStack->canUndo())
+        mapStack->undo();
+    QCOMPARE(saved(f.map), first);
+    QUndoStack* paletteStack = f.provider.stacks().value(f.palette->id());
+    QVERIFY(paletteStack && paletteStack->canUndo());
+    while (paletteStack->canUndo())
+        paletteStack->undo();
+    QCOMPARE(entries(f.palette), firstColours);
+}
+
+void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps_data()
+{
+    // Made with the map to delete in front, numbered from 1: t a tile
+    // insert, s a sprite delete, c a colour edit, b a block's frame edit;
+    // M the map's own step; o a tile insert with the tile set in front; U an
+    // undo on the map's stack.
+    QTest::addColumn<QString>("history");
+    QTest::newRow("one of each") << QStringLiteral("tscb");
+    QTest::newRow("among the map's own") << QStringLiteral("tMsMcb");
+    QTest::newRow("some undone") << QStringLiteral("tscbUU");
+    QTest::newRow("between the tile set's own") << QStringLiteral("otoMtU");
+}
+
+// The steps other documents left on a deleted map's stack go to their own
+// stacks, where undoing them all gives back the first project and redoing
+// the done ones the last; the map that stays shows its own cells and
+// placed sprites throughout, as the file holds them.
+void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
+{
+    QFETCH(QString, history);
+
+    Fixture f;
+    const QPointer<Map> doomed = f.project->createMap(QStringLiteral("doomed"), f.tiles->id(), QSize(3, 3));
+    // The map that stays shows tile 6 and places sprite 2, by key.
+    TileMap::TileData cell;
+    cell.index = 6;
+    cell.visible = true;
+    f.map->tileMap()->setCell(QPoint(1, 1), cell);
+    Map::PlacedSprite placed;
+    placed.bank = f.bank->id();
+    placed.sprite = 2;
+    f.map->sprites().append(f.map->namedByKey(placed));
+    const quint32 tileKey = f.tiles->numbering().keys().at(6);
+    const quint32 spriteKey = f.bank->numbering().keys().at(2);
+    const QByteArray cellsFirst = f.map->tileMap()->cellData(QRect(0, 0, 4, 4));
+    const QJsonObject savedFirst = ProjectFile::mapToJson(f.map);
+
+    QUndoStack* doomedStack = f.provider.undoStackFor(doomed->id());
+    QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
+    UndoTest::World first = UndoTest::capture(f.project.get(), f.tiles);
+    first.maps.remove(doomed->id());
+    int n = 0;
+    for (const QChar c : history) {
+        UndoTest::FakeClock::advance(1000);
+        ++n;
+        const QChar kind = c;
+        if (kind == QLatin1Char('U')) {
+            doomedStack->undo();
+            continue;
+        }
+        if (kind == QLatin1Char('M')) {
+            const Map::State before = doomed->state();
+            TileMap::TileData painted;
+            painted.index = n;
+            painted.visible = true;
+            doomed->tileMap()->setCell(QPoint(0, 0), painted);
+            doomedStack->push(new MapEditCommand(QStringLiteral("Paint"), doomed, before, doomed->state()));
+            continue;
+        }
+        f.provider.group()->setActiveStack(kind == QLatin1Char('o') ? tileStack : doomedStack);
+        switch (kind.toLatin1()) {
+        case 't':
+        case 'o':
+            f.tiles->insertTile(n % 4);
+            break;
+        case 's':
+            f.spriteStructure(QStringLiteral("Delete Sprite"), [&f] { f.bank->deleteSprite(0); });
+            break;
+        case 'c':
+            f.palette->setColour(n, QColor(n * 20, 100, 7));
+            break;
+        case 'b':
+            f.editCell(f.block1, n);
+            break;
+        }
+        f.provider.group()->setActiveStack(nullptr);
+    }
+    const QUuid doomedId = doomed->id();
+    QVERIFY(f.project->deleteMap(doomedId));
+    f.provider.remove(doomedId);
+    QVERIFY(!doomed);
+    const UndoTest::World last = UndoTest::capture(f.project.get(), f.tiles);
+
+    // The map left names its tile and sprite as before, under their
+    // numbers of now, and its file entry follows them.
+    const auto followsItsPlaces = [&] {
+        const TileMap::TileData shown = f.map->tileMap()->tiles().at(1).at(1);
+        QCOMPARE(shown.key, tileKey);
+        QCOMPARE(shown.index, f.tiles->numberOf(tileKey));
+        QCOMPARE(f.map->spriteNumber(f.map->sprites().at(0)), f.bank->numberOf(spriteKey));
+        const QJsonArray sprites = ProjectFile::mapToJson(f.map).value(QStringLiteral("sprites")).toArray();
+        QCOMPARE(sprites.size(), 1);
+        QCOMPARE(sprites.at(0).toObject().value(QStringLiteral("sprite")).toInt(),
+                 f.bank->numberOf(spriteKey));
+    };
+    followsItsPlaces();
+
+    // Every step undone newest first, then redone oldest first.
+    QList<QPair<quint64, QUndoStack*>> done;
+    for (QUndoStack* stack : f.provider.stacks()) {
+        for (int i = 0; i < stack->index(); ++i) {
+            const auto* step = dynamic_cast<const UndoStep*>(stack->command(i));
+            QVERIFY(step);
+            done.append({ step->serial(), stack });
+        }
+    }
+    std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& step : std::as_const(done)) {
+        step.second->undo();
+        followsItsPlaces();
+    }
+    QVERIFY(UndoTest::capture(f.project.get(), f.tiles) == first);
+    QCOMPARE(f.map->tileMap()->cellData(QRect(0, 0, 4, 4)), cellsFirst);
+    QCOMPARE(ProjectFile::mapToJson(f.map), savedFirst);
+    for (auto it = done.crbegin(); it != done.crend(); ++it) {
+        it->second->redo();
+        followsItsPlaces();
+    }
+    QVERIFY(UndoTest::capture(f.project.get(), f.tiles) == last);
+}
+
+QTEST_GUILESS_MAIN(TestDeletedDocuments)
+
+#include "tst_deleteddocuments.moc"
