@@ -22,6 +22,15 @@ namespace {
 constexpr int FileTileLimit = 512;
 constexpr int FileOffsetLimit = 16;
 
+// One number of a cell, what the file keeps of it and the refusal that
+// names it.
+struct CellField
+{
+    int value;
+    int limit;
+    const char* refusal;
+};
+
 bool liesIn(const QRect& area, int width, int height)
 {
     return area.left() >= 0 && area.top() >= 0 && area.right() < width && area.bottom() < height;
@@ -312,21 +321,17 @@ QString Map::exportRefusal() const
         const QList<TileMap::TileData>& row = rows.at(y);
         for (int x = 0; x < row.size(); ++x) {
             const TileMap::TileData& cell = row.at(x);
-            if (cell.index < 0 || cell.index >= FileTileLimit) {
-                return tr("Tile %1 at column %2, row %3 does not fit the tile map file, which keeps "
-                          "tiles 0 to %4. Nothing was exported.")
-                    .arg(cell.index)
-                    .arg(x)
-                    .arg(y)
-                    .arg(FileTileLimit - 1);
-            }
-            if (cell.paletteOffset < 0 || cell.paletteOffset >= FileOffsetLimit) {
-                return tr("Palette offset %1 at column %2, row %3 does not fit the tile map file, "
-                          "which keeps offsets 0 to %4. Nothing was exported.")
-                    .arg(cell.paletteOffset)
-                    .arg(x)
-                    .arg(y)
-                    .arg(FileOffsetLimit - 1);
+            const CellField fields[] = {
+                { cell.index, FileTileLimit,
+                  QT_TR_NOOP("Tile %1 at column %2, row %3 does not fit the tile map file, which keeps "
+                             "tiles 0 to %4. Nothing was exported.") },
+                { cell.paletteOffset, FileOffsetLimit,
+                  QT_TR_NOOP("Palette offset %1 at column %2, row %3 does not fit the tile map file, "
+                             "which keeps offsets 0 to %4. Nothing was exported.") },
+            };
+            for (const CellField& field : fields) {
+                if (field.value < 0 || field.value >= field.limit)
+                    return tr(field.refusal).arg(field.value).arg(x).arg(y).arg(field.limit - 1);
             }
         }
     }

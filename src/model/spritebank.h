@@ -43,7 +43,8 @@ public:
     SpriteBank(Quorvane::Sprite depth, QObject* parent);
     ~SpriteBank() override;
 
-    // Plain fields the project and its reader set directly; no signals.
+    // Plain fields the project and its reader set directly; no signals but
+    // the name's.
     int transparency() const { return _transparency; }
     void setTransparency(int index) { _transparency = index; }
     QUuid id() const { return _id; }

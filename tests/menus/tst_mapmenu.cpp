@@ -47,6 +47,42 @@ struct MapProject
     QPointer<Map> map;
 };
 
+// The menu over a shown main window, its export dialog Qt's own and opened
+// on a folder, as the user meets it.
+struct ShownMenu
+{
+    ShownMenu(MapProject& fixture, const QString& folder)
+        : menu(&window)
+    {
+        window.show();
+        menu.setProject(&fixture.project);
+        menu.setMap(fixture.map->id());
+        dialog().setOption(QFileDialog::DontUseNativeDialog);
+        dialog().setDirectory(folder);
+    }
+
+    QFileDialog& dialog() { return menu.exportDialog(); }
+
+    // "Export" triggered, the name typed into the dialog and Return pressed;
+    // false when the dialog did not open window-modal with its name field.
+    bool exportAs(const QString& typed)
+    {
+        menu.exportAction()->trigger();
+        if (!QTest::qWaitForWindowExposed(&dialog()) || dialog().windowModality() != Qt::WindowModal)
+            return false;
+        auto* name = dialog().findChild<QLineEdit*>("fileNameEdit");
+        if (!name)
+            return false;
+        name->clear();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        return true;
+    }
+
+    QMainWindow window;
+    MapMenu menu;
+};
+
 } // namespace
 
 class TestMapMenu : public QObject
@@ -287,24 +323,12 @@ void TestMapMenu::refusalThroughTheShownDialog()
     QVERIFY(fixture.map->tileMap()->setCell(QPoint(4, 2), cellData(511, 0, false, false, false)));
     fixture.map->tileSet()->insertTile(0);
     QCOMPARE(fixture.map->tileMap()->tiles()[2][4].index, 512);
-    QMainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MapMenu menu(&window);
-    menu.setProject(&fixture.project);
-    menu.setMap(fixture.map->id());
-    QFileDialog& dialog = menu.exportDialog();
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(dir.path());
+    ShownMenu shown(fixture, dir.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QFileDialog& dialog = shown.dialog();
     ModalAnswerer answerer;
 
-    menu.exportAction()->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(name);
-    name->clear();
-    QTest::keyClicks(name, "level");
-    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(shown.exportAs("level"));
 
     QVERIFY(answerer.waitForAnswers(1));
     QCOMPARE(answerer.boxes().size(), 1);
@@ -391,27 +415,14 @@ void TestMapMenu::exportThroughTheShownDialog()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     MapProject fixture;
-    QMainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MapMenu menu(&window);
-    menu.setProject(&fixture.project);
-    menu.setMap(fixture.map->id());
-    QFileDialog& dialog = menu.exportDialog();
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(dir.path());
+    ShownMenu shown(fixture, dir.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QFileDialog& dialog = shown.dialog();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Map Data"));
     QCOMPARE(dialog.nameFilters(), QStringList { "Map Data (*.map)" });
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
 
-    menu.exportAction()->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(name);
-    name->clear();
-    QTest::keyClicks(name, "level");
-    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(shown.exportAs("level"));
 
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(MenuTest::folderEntries(dir.path()), QStringList { "level.map" });
