@@ -150,6 +150,8 @@ public slots:
     void setBackgroundTileIndex(int index);
     void setSnapToSize(int size);
     void setSpriteBanks(QList<QPointer<SpriteBank>> banks);
+    // The banks whose placed sprites the grid draws.
+    const QList<QPointer<SpriteBank>>& spriteBanks() const { return _spriteBanks; }
     void setSpriteTicks(qlonglong ticks);
     void setMapVisibility(bool visible);
     void setObjectVisibility(bool visible);

@@ -99,7 +99,10 @@ void MapMenu::exportMap()
     const QPointer<Map> map = _project->map(_mapId);
     if (!map)
         return;
-    if (!map->exportData(files.first()))
+    const QString refusal = map->exportRefusal();
+    if (!refusal.isEmpty())
+        _warning.show(FileResult::exportRefused(files.first(), refusal));
+    else if (!map->exportData(files.first()))
         _warning.show(FileResult::exportFailed(files.first()));
 }
 

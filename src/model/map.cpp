@@ -17,8 +17,19 @@
 
 namespace {
 
-// The file keeps 9 bits of the tile number.
+// What a cell of the Next tile map file keeps: a 9-bit tile number and a
+// 4-bit palette offset.
 constexpr int FileTileLimit = 512;
+constexpr int FileOffsetLimit = 16;
+
+// One number of a cell, what the file keeps of it and the refusal that
+// names it.
+struct CellField
+{
+    int value;
+    int limit;
+    const char* refusal;
+};
 
 bool liesIn(const QRect& area, int width, int height)
 {
@@ -301,9 +312,37 @@ bool Map::sameSprites(const QList<PlacedSprite>& a, const QList<PlacedSprite>& b
     return true;
 }
 
-bool Map::exportData(const QString& fileName) const
+QString Map::exportRefusal() const
 {
     if (!_tileMap)
+        return QString();
+    const TileMap::Rows& rows = _tileMap->tiles();
+    for (int y = 0; y < rows.size(); ++y) {
+        const QList<TileMap::TileData>& row = rows.at(y);
+        for (int x = 0; x < row.size(); ++x) {
+            const TileMap::TileData& cell = row.at(x);
+            const CellField fields[] = {
+                { cell.index, FileTileLimit,
+                  QT_TR_NOOP("Tile %1 at column %2, row %3 does not fit the tile map file, which keeps "
+                             "tiles 0 to %4. Nothing was exported.") },
+                { cell.paletteOffset, FileOffsetLimit,
+                  QT_TR_NOOP("Palette offset %1 at column %2, row %3 does not fit the tile map file, "
+                             "which keeps offsets 0 to %4. Nothing was exported.") },
+            };
+            for (const CellField& field : fields) {
+                if (field.value < 0 || field.value >= field.limit)
+                    return tr(field.refusal).arg(field.value).arg(x).arg(y).arg(field.limit - 1);
+            }
+        }
+    }
+    return QString();
+}
+
+bool Map::exportData(const QString& fileName) const
+{
+    // A cell the file cannot keep would come out as another tile: nothing
+    // is written, so an older file stays as it was.
+    if (!_tileMap || !exportRefusal().isEmpty())
         return false;
 
     const int width = _tileMap->width();
@@ -311,21 +350,11 @@ bool Map::exportData(const QString& fileName) const
     const TileMap::Rows& rows = _tileMap->tiles();
     QByteArray bytes;
     bytes.reserve(qsizetype(width) * height * 2);
-    bool warned = false;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             TileMap::TileData cell;
             if (y < rows.size() && x < rows[y].size())
                 cell = rows[y][x];
-            if (!warned && (cell.index < 0 || cell.index >= FileTileLimit)) {
-                qWarning().noquote() << QStringLiteral(
-                                            "Tile %1 at column %2, row %3 does not fit the tile map "
-                                            "file, which keeps tiles 0 to 511")
-                                            .arg(cell.index)
-                                            .arg(x)
-                                            .arg(y);
-                warned = true;
-            }
             bytes.append(char(cell.index & 0xFF));
             bytes.append(char(((cell.paletteOffset & 0x0F) << 4) | (cell.mirror ? 0x08 : 0)
                               | (cell.flip ? 0x04 : 0) | (cell.rotate ? 0x02 : 0)

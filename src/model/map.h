@@ -233,7 +233,12 @@ public:
     };
     void apply(const State& state, const State& replaced, Applied* applied);
     // The Next tile map file of the tile layer: 2 bytes a cell, no header.
+    // Refused, with nothing written, while exportRefusal() is not empty.
     bool exportData(const QString& fileName) const;
+    // Why the tile map file cannot hold the tile layer as it is: the first
+    // cell, row by row, whose tile number or palette offset the file does
+    // not keep. Empty when every cell fits (or there is no tile layer).
+    QString exportRefusal() const;
 
     // Display settings shared by every view; set directly by the map editor
     // and the project reader.

@@ -141,6 +141,14 @@ void SpriteBank::replaceSprites(const QImage& sheet, const QList<quint32>& keys)
 
 SpriteBank::~SpriteBank() = default;
 
+void SpriteBank::setName(const QString& name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    emit nameChanged(_name);
+}
+
 void SpriteBank::setPalette(Palette* palette)
 {
     if (_palette)

@@ -43,13 +43,16 @@ public:
     SpriteBank(Quorvane::Sprite depth, QObject* parent);
     ~SpriteBank() override;
 
-    // Plain fields the project and its reader set directly; no signals.
+    // Plain fields the project and its reader set directly; no signals but
+    // the name's.
     int transparency() const { return _transparency; }
     void setTransparency(int index) { _transparency = index; }
     QUuid id() const { return _id; }
     void setId(const QUuid& id) { _id = id; }
     QString name() const { return _name; }
-    void setName(const QString& name) { _name = name; }
+    // Emits nameChanged when the name is another, so that whatever lists the
+    // banks by name follows a rename.
+    void setName(const QString& name);
     Quorvane::Sprite depth() const { return _depth; }
     // Per-sprite palette offsets as stored in the project file; nothing here
     // keeps them in step with the sprites.
@@ -152,6 +155,7 @@ signals:
     // entries of the followed one. The sheet's colour table is the palette's
     // by then.
     void paletteChanged();
+    void nameChanged(QString name);
 
 public slots:
     void setImage(int index, QImage image);

@@ -225,10 +225,16 @@ QString ProjectStore::exportFilePath(const QString& dir, const QString& name, co
     return QDir(dir).filePath(base + suffix);
 }
 
-void ProjectStore::exportItem(bool found, const std::function<bool()>& write, const ExportTexts& texts)
+void ProjectStore::exportItem(bool found, const std::function<QString()>& refusal,
+                              const std::function<bool()>& write, const ExportTexts& texts)
 {
-    if (!found)
+    if (!found) {
         emit saveError(texts.invalidId);
+        return;
+    }
+    const QString refused = refusal ? refusal() : QString();
+    if (!refused.isEmpty())
+        emit saveError(refused);
     else if (write())
         emit showMessage(texts.exported, ExportTimeout);
     else
@@ -239,7 +245,7 @@ void ProjectStore::exportMap(QString dir, QUuid id)
 {
     const Map* map = _project ? _project->map(id).data() : nullptr;
     exportItem(
-        map,
+        map, [&] { return map->exportRefusal(); },
         [&] { return map->exportData(exportFilePath(dir, map->name(), QStringLiteral("_tilemap.bin"))); },
         { tr("Invalid map id"), tr("Map exported"), tr("Exporting the map failed") });
 }
@@ -247,7 +253,7 @@ void ProjectStore::exportMap(QString dir, QUuid id)
 void ProjectStore::exportTiles(QString dir, QUuid id)
 {
     const TileSet* tileSet = _project ? _project->tileSet(id).data() : nullptr;
-    exportItem(tileSet,
+    exportItem(tileSet, nullptr,
                [&] {
                    return tileSet->exportNxt(
                        exportFilePath(dir, tileSet->name(), QStringLiteral("_tiles.nxt")));
@@ -258,7 +264,7 @@ void ProjectStore::exportTiles(QString dir, QUuid id)
 void ProjectStore::exportPalette(QString dir, QUuid id)
 {
     const Palette* palette = _project ? _project->palette(id).data() : nullptr;
-    exportItem(palette,
+    exportItem(palette, nullptr,
                [&] {
                    return palette->exportData(
                        exportFilePath(dir, palette->name(), QStringLiteral("_palette.bin")));

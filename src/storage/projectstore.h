@@ -81,9 +81,12 @@ private:
         QString exported;
         QString failed;
     };
-    // Reports one export: the refusal of an item that was not found, else
-    // the message or the error for what write returns.
-    void exportItem(bool found, const std::function<bool()>& write, const ExportTexts& texts);
+    // Reports one export: the refusal of an item that was not found, then
+    // the item's own refusal (what it holds that the file cannot keep; empty
+    // when all fits, and nothing is written otherwise), else the message or
+    // the error for what write returns.
+    void exportItem(bool found, const std::function<QString()>& refusal, const std::function<bool()>& write,
+                    const ExportTexts& texts);
 
     QString _filePath;
     QPointer<Project> _project;

@@ -1,6 +1,8 @@
+#include "common/modalanswerer.h"
 #include "menus/mapmenu.h"
 #include "menus/support/menutestsupport.h"
 #include "model/project.h"
+#include "model/tileset.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,6 +47,42 @@ struct MapProject
     QPointer<Map> map;
 };
 
+// The menu over a shown main window, its export dialog Qt's own and opened
+// on a folder, as the user meets it.
+struct ShownMenu
+{
+    ShownMenu(MapProject& fixture, const QString& folder)
+        : menu(&window)
+    {
+        window.show();
+        menu.setProject(&fixture.project);
+        menu.setMap(fixture.map->id());
+        dialog().setOption(QFileDialog::DontUseNativeDialog);
+        dialog().setDirectory(folder);
+    }
+
+    QFileDialog& dialog() { return menu.exportDialog(); }
+
+    // "Export" triggered, the name typed into the dialog and Return pressed;
+    // false when the dialog did not open window-modal with its name field.
+    bool exportAs(const QString& typed)
+    {
+        menu.exportAction()->trigger();
+        if (!QTest::qWaitForWindowExposed(&dialog()) || dialog().windowModality() != Qt::WindowModal)
+            return false;
+        auto* name = dialog().findChild<QLineEdit*>("fileNameEdit");
+        if (!name)
+            return false;
+        name->clear();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        return true;
+    }
+
+    QMainWindow window;
+    MapMenu menu;
+};
+
 } // namespace
 
 class TestMapMenu : public QObject
@@ -58,6 +96,9 @@ private slots:
     void unknownMapExportsNothing();
     void exportFailure_data();
     void exportFailure();
+    void exportRefused_data();
+    void exportRefused();
+    void refusalThroughTheShownDialog();
     void importRequest_data();
     void importRequest();
     void enabling();
@@ -221,6 +262,85 @@ void TestMapMenu::exportFailure()
     QCOMPARE(warnings.shown.first().second, QStringLiteral("There was a problem exporting data"));
 }
 
+void TestMapMenu::exportRefused_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("text");
+    const QString tile = "Tile 512 at column 17, row 9 does not fit the tile map file, which keeps tiles 0 to "
+                         "511. Nothing was exported.";
+    const QString offset = "Palette offset 16 at column 17, row 9 does not fit the tile map file, which keeps "
+                           "offsets 0 to 15. Nothing was exported.";
+    QTest::newRow("tile 512, no older file") << false << 512 << 0 << tile;
+    QTest::newRow("tile 512, older file") << true << 512 << 0 << tile;
+    QTest::newRow("offset 16, older file") << true << 3 << 16 << offset;
+}
+
+// A cell the file cannot keep is named in the "Save Error" box, and nothing
+// is written: no file, or the older one as it was.
+void TestMapMenu::exportRefused()
+{
+    QFETCH(bool, older);
+    QFETCH(int, index);
+    QFETCH(int, offset);
+    QFETCH(QString, text);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath("level.map");
+    const QByteArray old("an older map file");
+    if (older)
+        QVERIFY(MenuTest::writeBytes(target, old));
+    MapProject fixture;
+    QVERIFY(fixture.map->tileMap()->setCell(QPoint(17, 9), cellData(index, offset, false, false, false)));
+    MapMenu menu(&_window);
+    menu.setProject(&fixture.project);
+    menu.setMap(fixture.map->id());
+    MenuTest::Warnings warnings(menu._warning);
+
+    MenuTest::chooseFile(menu.exportDialog(), dir.path(), "level.map");
+
+    QCOMPARE(warnings.shown.size(), 1);
+    QCOMPARE(warnings.shown.first().first, QStringLiteral("Save Error"));
+    QCOMPARE(warnings.shown.first().second, text);
+    if (older) {
+        QCOMPARE(MenuTest::fileBytes(target), old);
+        QCOMPARE(MenuTest::folderEntries(dir.path()), QStringList { "level.map" });
+    } else {
+        QVERIFY(MenuTest::folderEntries(dir.path()).isEmpty());
+    }
+}
+
+// As a user meets it: Insert Tile before the last of 512 tiles turns a cell
+// painted with it into tile 512; Map > Export shows the box, which the user
+// closes, and no file appears.
+void TestMapMenu::refusalThroughTheShownDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MapProject fixture;
+    QVERIFY(fixture.map->tileMap()->setCell(QPoint(4, 2), cellData(511, 0, false, false, false)));
+    fixture.map->tileSet()->insertTile(0);
+    QCOMPARE(fixture.map->tileMap()->tiles()[2][4].index, 512);
+    ShownMenu shown(fixture, dir.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QFileDialog& dialog = shown.dialog();
+    ModalAnswerer answerer;
+
+    QVERIFY(shown.exportAs("level"));
+
+    QVERIFY(answerer.waitForAnswers(1));
+    QCOMPARE(answerer.boxes().size(), 1);
+    const ModalAnswerer::Box box = answerer.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Save Error"));
+    QCOMPARE(box.text, QStringLiteral("Tile 512 at column 4, row 2 does not fit the tile map file, which keeps "
+                                      "tiles 0 to 511. Nothing was exported."));
+    QTRY_VERIFY(!dialog.isVisible());
+    QVERIFY(MenuTest::folderEntries(dir.path()).isEmpty());
+}
+
 void TestMapMenu::importRequest_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -295,27 +415,14 @@ void TestMapMenu::exportThroughTheShownDialog()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     MapProject fixture;
-    QMainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MapMenu menu(&window);
-    menu.setProject(&fixture.project);
-    menu.setMap(fixture.map->id());
-    QFileDialog& dialog = menu.exportDialog();
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(dir.path());
+    ShownMenu shown(fixture, dir.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QFileDialog& dialog = shown.dialog();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Map Data"));
     QCOMPARE(dialog.nameFilters(), QStringList { "Map Data (*.map)" });
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
 
-    menu.exportAction()->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(name);
-    name->clear();
-    QTest::keyClicks(name, "level");
-    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(shown.exportAs("level"));
 
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(MenuTest::folderEntries(dir.path()), QStringList { "level.map" });

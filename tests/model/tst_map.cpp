@@ -32,6 +32,12 @@ TileMap::TileData cell(int index, int offset = 0, bool visible = true)
     return data;
 }
 
+struct Cell
+{
+    QPoint at;
+    TileMap::TileData data;
+};
+
 // A map of the given size on a tile set, set up the way the project makes
 // one: object layer hidden, both layers owned by the fixture.
 struct Fixture
@@ -224,7 +230,8 @@ private slots:
     void placeAnimationClipsToTheLayer();
     void exportData_data();
     void exportData();
-    void exportWarnsAboutTilesPastNineBits();
+    void exportRefusesCellsTheFileCannotKeep_data();
+    void exportRefusesCellsTheFileCannotKeep();
     void exportFailsWithoutLayerOrFolder();
     void exportReplacesAnExistingFileWhole();
     void sizeLimits_data();
@@ -972,9 +979,9 @@ void TestMap::exportData_data()
     big.rotate = true;
     QTest::newRow("bit 8 and transforms")
         << QList<TileMap::TileData> { big, cell(1) } << QByteArray::fromHex("2c3b0100");
-    TileMap::TileData flipped = cell(255, 0x1F, false);
+    TileMap::TileData flipped = cell(255, 0x0F, false);
     flipped.flip = true;
-    QTest::newRow("hidden, offset low nibble, flip")
+    QTest::newRow("hidden, offset 15, flip")
         << QList<TileMap::TileData> { flipped, TileMap::TileData() } << QByteArray::fromHex("fff40000");
     QTest::newRow("tile 511 and 256")
         << QList<TileMap::TileData> { cell(511), cell(256) } << QByteArray::fromHex("ff010001");
@@ -995,21 +1002,57 @@ void TestMap::exportData()
     QCOMPARE(fileBytes(name), bytes);
 }
 
-void TestMap::exportWarnsAboutTilesPastNineBits()
+void TestMap::exportRefusesCellsTheFileCannotKeep_data()
 {
-    QTemporaryDir dir;
-    Fixture f(3, 2, 1100);
-    f.map->tileMap()->setCell(QPoint(2, 0), cell(511));
-    f.map->tileMap()->setCell(QPoint(1, 1), cell(600));
-    f.map->tileMap()->setCell(QPoint(2, 1), cell(1030));
+    QTest::addColumn<QList<Cell>>("cells");
+    QTest::addColumn<bool>("insertFirstTile");
+    QTest::addColumn<QString>("refusal");
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tile 600 at column 1, row 1 does not fit"));
-    const QString name = dir.filePath("level.map");
-    QVERIFY(f.map->exportData(name));
-    const QByteArray bytes = fileBytes(name);
-    QCOMPARE(bytes.size(), 12);
-    // The format is kept: the low 9 bits of the tile number.
-    QCOMPARE(bytes.mid(8, 4), QByteArray::fromHex("58000600"));
+    const QString tile = QStringLiteral("Tile %1 at column %2, row %3 does not fit the tile map file, which "
+                                        "keeps tiles 0 to 511. Nothing was exported.");
+    const QString offset = QStringLiteral("Palette offset %1 at column %2, row %3 does not fit the tile map "
+                                          "file, which keeps offsets 0 to 15. Nothing was exported.");
+    QTest::newRow("tile 512") << QList<Cell> { { QPoint(1, 1), cell(512) } } << false << tile.arg(512).arg(1).arg(1);
+    QTest::newRow("the first of several, row by row")
+        << QList<Cell> { { QPoint(2, 0), cell(511) }, { QPoint(1, 1), cell(1030) }, { QPoint(2, 1), cell(600) },
+                         { QPoint(0, 1), cell(3, 16) } }
+        << false << offset.arg(16).arg(0).arg(1);
+    QTest::newRow("negative tile") << QList<Cell> { { QPoint(0, 0), cell(-1) } } << false
+                                   << tile.arg(-1).arg(0).arg(0);
+    QTest::newRow("offset 31") << QList<Cell> { { QPoint(2, 1), cell(4, 31) } } << false
+                               << offset.arg(31).arg(2).arg(1);
+    QTest::newRow("negative offset") << QList<Cell> { { QPoint(1, 0), cell(4, -1) } } << false
+                                     << offset.arg(-1).arg(1).arg(0);
+    // Painted with the last of 512 tiles, then a tile inserted before it:
+    // the cell now holds the 513th tile, number 512.
+    QTest::newRow("after insert tile") << QList<Cell> { { QPoint(2, 1), cell(511) } } << true
+                                       << tile.arg(512).arg(2).arg(1);
+}
+
+void TestMap::exportRefusesCellsTheFileCannotKeep()
+{
+    QFETCH(QList<Cell>, cells);
+    QFETCH(bool, insertFirstTile);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir dir;
+    Fixture f(3, 2, 512);
+    for (const Cell& c : cells)
+        QVERIFY(f.map->tileMap()->setCell(c.at, c.data));
+    if (insertFirstTile)
+        f.tiles->insertTile(0);
+    QCOMPARE(f.map->exportRefusal(), refusal);
+
+    // Nothing is made, and an older file stays as it was.
+    const QString fresh = dir.filePath("fresh.map");
+    QVERIFY(!f.map->exportData(fresh));
+    QVERIFY(!QFile::exists(fresh));
+    const QString older = dir.filePath("older.map");
+    const QByteArray kept(12, 'k');
+    QVERIFY(writeBytes(older, kept));
+    QVERIFY(!f.map->exportData(older));
+    QCOMPARE(fileBytes(older), kept);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "older.map" });
 }
 
 void TestMap::exportFailsWithoutLayerOrFolder()

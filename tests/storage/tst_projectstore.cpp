@@ -1102,6 +1102,54 @@ private slots:
         QCOMPARE(spies.showMessage.count(), 0);
         QVERIFY(folder(_dir.path()).isEmpty());
     }
+
+    void mapExportRefusedWritesNothing_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tile 512") << 512 << 0
+                                  << "Tile 512 at column 5, row 3 does not fit the tile map file, which keeps "
+                                     "tiles 0 to 511. Nothing was exported.";
+        QTest::newRow("offset 16") << 2 << 16
+                                   << "Palette offset 16 at column 5, row 3 does not fit the tile map file, "
+                                      "which keeps offsets 0 to 15. Nothing was exported.";
+    }
+
+    // A map holding a cell the file cannot keep is refused with the cell
+    // named, the older file stays, and the other exports still go on.
+    void mapExportRefusedWritesNothing()
+    {
+        QFETCH(int, index);
+        QFETCH(int, offset);
+        QFETCH(QString, message);
+        QVERIFY(QDir().mkpath(path("out")));
+        ProjectStore store;
+        Project* project = store.createProject("Refused");
+        const ProjectFactory::Sample sample = ProjectFactory::fillSample(project);
+        Map* map = project->map(sample.map);
+        map->setName("Level");
+        TileMap::TileData cell = map->tileMap()->tiles()[3][5];
+        cell.key = 0;
+        cell.index = index;
+        cell.paletteOffset = offset;
+        QVERIFY(map->tileMap()->setCell(QPoint(5, 3), cell));
+        const QString file = path("out/Level_tilemap.bin");
+        const QByteArray older("an older map file");
+        QVERIFY(writeBytes(file, older));
+        Spies spies(&store);
+
+        store.exportMap(path("out"), sample.map);
+        QCOMPARE(spies.saveError.count(), 1);
+        QCOMPARE(spies.saveError.at(0).at(0).toString(), message);
+        QCOMPARE(spies.showMessage.count(), 0);
+        QCOMPARE(fileBytes(file), older);
+        QCOMPARE(folder(path("out")), QStringList { "Level_tilemap.bin" });
+
+        store.exportTiles(path("out"), sample.tileSet);
+        QCOMPARE(spies.saveError.count(), 1);
+        QCOMPARE(spies.showMessage.count(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProjectStore)

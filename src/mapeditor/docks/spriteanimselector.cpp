@@ -74,6 +74,11 @@ void SpriteAnimSelector::setSpriteBanks(QList<QPointer<SpriteBank>> banks)
         if (!bank)
             continue;
         connect(bank, &SpriteBank::animationsChanged, this, &SpriteAnimSelector::refreshAnimations);
+        connect(bank, &SpriteBank::nameChanged, this, [this, renamed = bank.data()](const QString& name) {
+            const int index = int(_bankList.indexOf(renamed));
+            if (index >= 0)
+                _banks.setItemText(index, name);
+        });
         _banksShown.follow(bank);
     }
     const int keep = _banks.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -8,6 +8,7 @@ QString FileResult::title() const
 {
     switch (_outcome) {
     case ExportFailed:
+    case ExportRefused:
         return tr("Save Error");
     case ReadFailed:
     case NoRoom:
@@ -33,6 +34,7 @@ QString FileResult::text() const
         if (!_reason.isEmpty())
             return _reason;
         return tr("Could not read the image %1.").arg(QDir::toNativeSeparators(_fileName));
+    case ExportRefused:
     case ImageTooLarge:
         return _reason;
     case NoRoom:

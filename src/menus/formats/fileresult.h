@@ -16,6 +16,7 @@ public:
         Done, // the file was written or read
         NothingToDo, // no item to act on; logged at most
         ExportFailed, // nothing was written; an older file stays whole
+        ExportRefused, // the file cannot keep what the item holds; nothing was written
         ReadFailed, // the sprite file could not be read; nothing was created
         ImageReadFailed, // the picture could not be read; nothing was created
         ImageTooLarge, // the picture is above the size a picture may have; nothing was created
@@ -25,6 +26,13 @@ public:
     static FileResult done() { return FileResult(Done, QString()); }
     static FileResult nothingToDo() { return FileResult(NothingToDo, QString()); }
     static FileResult exportFailed(const QString& fileName) { return FileResult(ExportFailed, fileName); }
+    // reason: the message that names the first value the file cannot keep.
+    static FileResult exportRefused(const QString& fileName, const QString& reason)
+    {
+        FileResult result(ExportRefused, fileName);
+        result._reason = reason;
+        return result;
+    }
     static FileResult readFailed(const QString& fileName) { return FileResult(ReadFailed, fileName); }
     // reason: the message that says why, when there is more to say than that
     // the picture could not be read.

@@ -53,12 +53,30 @@ QByteArray TileAttributeFile::binary(const TileSet& tileSet)
     return bytes;
 }
 
+QString TileAttributeFile::refusal(const TileSet& tileSet)
+{
+    const QList<Tile*>& tiles = tileSet.tiles();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const int attributes = tiles.at(i)->attributes();
+        if (attributes < 0 || attributes > 0xFF) {
+            return tr("Tile %1 has the attributes %2, which do not fit the tile attribute file (values 0 "
+                      "to 255). Nothing was exported.")
+                .arg(i + 1)
+                .arg(attributes);
+        }
+    }
+    return QString();
+}
+
 FileResult TileAttributeFile::exportAttributes(const TileSet* tileSet, const QString& fileName)
 {
     if (!tileSet) {
         qWarning("Null tileset");
         return FileResult::nothingToDo();
     }
+    const QString refused = refusal(*tileSet);
+    if (!refused.isEmpty())
+        return FileResult::exportRefused(fileName, refused);
     const bool assemblerForm = QFileInfo(fileName).suffix().toLower() == QLatin1String("asm");
     const QByteArray bytes = assemblerForm ? assembler(*tileSet) : binary(*tileSet);
     if (!DataFile::write(fileName, bytes)) {

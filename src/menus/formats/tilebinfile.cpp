@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int Size = TileSet::TileSize;
+// A pixel byte is its low four bits plus 16 x the offset: offsets from 16 on
+// would wrap into another bank's colours.
+constexpr int OffsetLimit = 16;
 
 // One tile's 64 bytes, row by row; pixels a damaged image lacks are 0.
 void appendTile(QByteArray& bytes, const QImage& image)
@@ -24,10 +27,30 @@ void appendTile(QByteArray& bytes, const QImage& image)
 
 } // namespace
 
+std::pair<int, int> TileBinFile::range(const TileSet& tileSet, int first, int last)
+{
+    return { std::max(first, 1) - 1, std::min(last, tileSet.tileCount()) };
+}
+
+QString TileBinFile::refusal(const TileSet& tileSet, int first, int last)
+{
+    const auto [begin, end] = range(tileSet, first, last);
+    for (int index = begin; index < end; ++index) {
+        const int offset = tileSet.tile(index)->paletteOffset();
+        if (offset < 0 || offset >= OffsetLimit) {
+            return tr("Tile %1 has palette offset %2, which does not fit the 8-bit tile file (offsets 0 "
+                      "to %3). Nothing was exported.")
+                .arg(index + 1)
+                .arg(offset)
+                .arg(OffsetLimit - 1);
+        }
+    }
+    return QString();
+}
+
 QByteArray TileBinFile::encode(const TileSet& tileSet, int first, int last, bool rotate)
 {
-    const int begin = std::max(first, 1) - 1;
-    const int end = std::min(last, tileSet.tileCount());
+    const auto [begin, end] = range(tileSet, first, last);
     QByteArray bytes;
     if (end <= begin)
         return bytes;

@@ -16,7 +16,11 @@ FileResult TileExport::exportTiles(const TileSet* tileSet, const QString& fileNa
     bool written = false;
     if (suffix == QLatin1String("nxt"))
         written = tileSet->exportNxt(fileName);
-    else if (suffix == QLatin1String("bin"))
+    else if (suffix == QLatin1String("bin")) {
+        const QString refusal = TileBinFile::refusal(*tileSet, first, last);
+        if (!refusal.isEmpty())
+            return FileResult::exportRefused(fileName, refusal);
         written = DataFile::write(fileName, TileBinFile::encode(*tileSet, first, last, rotate));
+    }
     return written ? FileResult::done() : FileResult::exportFailed(fileName);
 }

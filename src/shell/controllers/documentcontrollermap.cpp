@@ -176,10 +176,13 @@ void DocumentController::wireDocksToMapView(MapEditor::View* view)
     const QList<QPointer<SpriteBank>> banks = spriteBanksOf(open);
     view->_mapGrid.setSpriteBanks(banks);
     MapSpritesWindow* sprites = _views.mapSprites;
-    sprites->setSpriteBanks(banks);
+    sprites->followProject(open);
 
     BlockSelectorWindow* blocks = _views.blockSelector;
-    _mapConnections << connect(sprites, &MapSpritesWindow::selectionChanged, view,
+    // The grid draws the placed sprites of the banks the dock offers.
+    _mapConnections << connect(sprites, &MapSpritesWindow::spriteBanksChanged, &view->_mapGrid,
+                               &MapEditor::MapGrid::setSpriteBanks)
+                    << connect(sprites, &MapSpritesWindow::selectionChanged, view,
                                &MapEditor::View::setSpriteAnimation)
                     << connect(sprites, &MapSpritesWindow::spriteChosen, view,
                                &MapEditor::View::setSingleSprite)

@@ -521,6 +521,8 @@ void TestImageEditorView::exportNames_data()
                           << "picture.png" << QByteArray("\x89PNG");
     QTest::newRow(".bmp") << "picture.bmp"
                           << "picture.bmp" << QByteArray("BM");
+    QTest::newRow(".xpm") << "picture.xpm"
+                          << "picture.xpm" << QByteArray("/* XPM */");
 }
 
 void TestImageEditorView::exportNames()
@@ -549,15 +551,23 @@ void TestImageEditorView::failingExportIsReported_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("existing");
-    QTest::newRow("folder missing") << "missing/picture.png" << false;
-    QTest::newRow("suffix without a writer") << "picture.qqq" << true;
-    QTest::newRow("no suffix at all") << "picture" << true;
+    QTest::addColumn<QString>("reason"); // a pattern the text must match; empty: not looked at
+    QTest::newRow("folder missing") << "missing/picture.png" << false << QString();
+    QTest::newRow("suffix without a writer") << "picture.qqq" << true << QString();
+    QTest::newRow("no suffix at all") << "picture" << true << QString();
+    // Formats that would give back other colours than the image shows.
+    const QString changed = QStringLiteral("\\nThe %1 format cannot keep the image's colours: the pixel at "
+                                           "x \\d+, y \\d+ would change\\. Nothing was exported\\.$");
+    QTest::newRow("grey format, older file") << "picture.pgm" << true << changed.arg("PGM");
+    QTest::newRow("two-colour format") << "picture.xbm" << false << changed.arg("XBM");
+    QTest::newRow("two-colour format, older file") << "picture.pbm" << true << changed.arg("PBM");
 }
 
 void TestImageEditorView::failingExportIsReported()
 {
     QFETCH(QString, name);
     QFETCH(bool, existing);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString file = dir.filePath(name);
     const QByteArray kept("the user's own file");
@@ -579,6 +589,8 @@ void TestImageEditorView::failingExportIsReported()
     QCOMPARE(box->windowModality(), Qt::WindowModal);
     QCOMPARE(box->icon(), QMessageBox::Warning);
     QVERIFY2(box->text().contains(QDir::toNativeSeparators(file)), qPrintable(box->text()));
+    if (!reason.isEmpty())
+        QVERIFY2(QRegularExpression(reason).match(box->text()).hasMatch(), qPrintable(box->text()));
     QVERIFY(EditorTest::sameIndexedImage(f.canvas()->image(), before));
     box->close();
 }

@@ -58,6 +58,8 @@ private slots:
     void exportBySuffix_data();
     void exportBySuffix();
     void failures();
+    void refusedValues_data();
+    void refusedValues();
     void assembles_data();
     void assembles();
 };
@@ -154,6 +156,42 @@ void TestTileAttributeFile::failures()
         QCOMPARE(result.text(), QString("There was a problem exporting data"));
     }
     QVERIFY(QFileInfo(dir.filePath("taken.asm")).isDir());
+}
+
+void TestTileAttributeFile::refusedValues_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("value");
+    QTest::newRow("assembler, 256") << "attributes.asm" << 256;
+    QTest::newRow("binary, 0x1ff") << "attributes.bin" << 0x1ff;
+    QTest::newRow("binary, -1") << "attributes" << -1;
+}
+
+// Both forms keep a byte a tile: a value past it is named, the older file
+// stays and no new one is made.
+void TestTileAttributeFile::refusedValues()
+{
+    QFETCH(QString, name);
+    QFETCH(int, value);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto tiles = makeTiles(20);
+    tiles->tile(17)->setAttributes(value);
+    tiles->tile(18)->setAttributes(0x300);
+    const QString older = dir.filePath(name);
+    const QByteArray kept("the older attributes");
+    QVERIFY(writeBytes(older, kept));
+
+    const FileResult result = TileAttributeFile::exportAttributes(tiles.get(), older);
+    QCOMPARE(result.outcome(), FileResult::ExportRefused);
+    QCOMPARE(result.title(), QString("Save Error"));
+    QCOMPARE(result.text(), QString("Tile 18 has the attributes %1, which do not fit the tile attribute file "
+                                    "(values 0 to 255). Nothing was exported.")
+                                .arg(value));
+    QCOMPARE(fileBytes(older), kept);
+    const QString fresh = dir.filePath("fresh.asm");
+    QCOMPARE(TileAttributeFile::exportAttributes(tiles.get(), fresh).outcome(), FileResult::ExportRefused);
+    QVERIFY(!QFileInfo::exists(fresh));
 }
 
 void TestTileAttributeFile::assembles_data()

@@ -57,6 +57,8 @@ private slots:
     void suffixes_data();
     void suffixes();
     void failedWrite();
+    void refusedOffsets_data();
+    void refusedOffsets();
     void noTileSet();
 };
 
@@ -207,6 +209,52 @@ void TestTileExport::failedWrite()
     QCOMPARE(TileExport::exportTiles(tiles.get(), empty, 5, 9, false).outcome(), FileResult::Done);
     QVERIFY(QFileInfo::exists(empty));
     QCOMPARE(QFileInfo(empty).size(), 0);
+}
+
+void TestTileExport::refusedOffsets_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("offset 16") << 16 << "tiles.bin" << 3 << true;
+    QTest::newRow("offset -1") << -1 << "tiles.BIN" << 3 << true;
+    QTest::newRow("offset 200") << 200 << "tiles.bin" << 2 << true;
+    // What is not written cannot be lost: a range before the tile, and the
+    // 4-bit file, which keeps no offset.
+    QTest::newRow("outside the range") << 16 << "tiles.bin" << 1 << false;
+    QTest::newRow("4-bit tiles") << 16 << "tiles.nxt" << 3 << false;
+}
+
+// An 8-bit tile file keeps 16 x the offset in each pixel byte: a tile whose
+// offset would wrap into other colours is named and nothing is written.
+void TestTileExport::refusedOffsets()
+{
+    QFETCH(int, offset);
+    QFETCH(QString, name);
+    QFETCH(int, last);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto tiles = makeTiles(3, 0);
+    tiles->tile(1)->setPaletteOffset(offset);
+    const QString path = dir.filePath(name);
+    const QByteArray older("an older tile file");
+    QVERIFY(writeBytes(path, older));
+
+    const FileResult result = TileExport::exportTiles(tiles.get(), path, 1, last, false);
+    if (refused) {
+        QCOMPARE(result.outcome(), FileResult::ExportRefused);
+        QCOMPARE(result.title(), QString("Save Error"));
+        QCOMPARE(result.text(), QString("Tile 2 has palette offset %1, which does not fit the 8-bit tile file "
+                                        "(offsets 0 to 15). Nothing was exported.")
+                                    .arg(offset));
+        QCOMPARE(fileBytes(path), older);
+    } else {
+        QCOMPARE(result.outcome(), FileResult::Done);
+        QVERIFY(fileBytes(path) != older);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
 }
 
 void TestTileExport::noTileSet()
