@@ -34,6 +34,25 @@ public:
         return -1;
     }
 
+    // The same for a key numberOf does not know, worked out once for each
+    // numbering (told apart by `numbering`, which changes with it): every
+    // delete of the first tile lengthens the chain of the cells that showed
+    // it, and a read asks it of each of those cells.
+    template<typename NumberOf>
+    int shownNumber(quint32 key, quint64 numbering, const NumberOf& numberOf) const
+    {
+        if (_shownOf != numbering) {
+            _shown.clear();
+            _shownOf = numbering;
+        }
+        const auto known = _shown.constFind(key);
+        if (known != _shown.cend())
+            return known.value();
+        const int number = shownNumber(key, numberOf);
+        _shown.insert(key, number);
+        return number;
+    }
+
     // Gives the deleted key the first of the choices (0 skipping) whose
     // cells show something; nothing when none does.
     template<typename NumberOf>
@@ -42,6 +61,7 @@ public:
         for (const quint32 by : choices) {
             if (by != 0 && shownNumber(by, numberOf) >= 0) {
                 _by.insert(gone, by);
+                _shown.clear();
                 return;
             }
         }
@@ -49,4 +69,7 @@ public:
 
 private:
     QHash<quint32, quint32> _by;
+    // The numbers shownNumber found under the numbering _shownOf.
+    mutable QHash<quint32, int> _shown;
+    mutable quint64 _shownOf = 0;
 };

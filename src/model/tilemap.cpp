@@ -137,13 +137,24 @@ public:
         const qint32 number = table().find(cell.key);
         if (number >= 0)
             return number;
-        return holds(cell) ? cell.index : _tiles.shownNumberOf(cell.key);
+        if (holds(cell))
+            return cell.index;
+        // The cells of a deleted tile mostly lie together: the set is asked
+        // once for a run of them.
+        if (cell.key != _lastKey) {
+            _lastKey = cell.key;
+            _lastNumber = _tiles.shownNumberOf(cell.key);
+        }
+        return _lastNumber;
     }
 
 private:
     const TileSet& _tiles;
     const QList<quint32>& _keys;
     const TileSet::KeyTable* _table = nullptr;
+    // The last key asked of the set and its answer.
+    quint32 _lastKey = 0;
+    qint32 _lastNumber = 0;
 };
 
 // Asks for a row's cells ahead of their use: each row lies apart from the

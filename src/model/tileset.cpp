@@ -182,7 +182,10 @@ int TileSet::shownNumberOf(quint32 key) const
 
 int TileSet::standInNumber(quint32 key) const
 {
-    return _standIns.shownNumber(key, [this](quint32 k) { return numberOf(k); });
+    const int number = numberOf(key);
+    if (number >= 0)
+        return number;
+    return _standIns.shownNumber(key, numbering().serial(), [this](quint32 k) { return numberOf(k); });
 }
 
 Tile* TileSet::tile(int index) const
