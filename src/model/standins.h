@@ -13,6 +13,14 @@ class StandIns
 public:
     // The stand-in given to a deleted key, 0 for none.
     quint32 of(quint32 gone) const { return _by.value(gone); }
+    // How many keys have one.
+    qsizetype size() const { return _by.size(); }
+    // Calls visit(gone, by) for each deleted key and its stand-in.
+    template<typename Visit> void forEach(const Visit& visit) const
+    {
+        for (auto it = _by.cbegin(); it != _by.cend(); ++it)
+            visit(it.key(), it.value());
+    }
 
     // The number the key's cells show: its own where numberOf (number by
     // key, -1 for none) knows it, else that of the first of its stand-ins it
