@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdio>
 #include <cstring>
 
 namespace BenchProject {
@@ -54,6 +55,88 @@ struct Random
     }
     int below(int n) { return int(next() % quint32(n)); }
 };
+
+// Makes the cell name the tile numbered `number` now. A cell read from a
+// layer names its tile by key: a number written over it alone would leave
+// it showing the tile it showed.
+inline void nameTile(TileMap::TileData& cell, const TileSet& tiles, int number)
+{
+    const Tile* tile = tiles.tile(number);
+    cell.key = tile ? tile->key() : 0;
+    cell.index = number;
+}
+
+// What the cells of a map's tile layer show, as read.
+struct MapContent
+{
+    qint64 cells = 0;
+    qint64 notFirst = 0; // cells not showing tile 0
+    qint64 ofTile = 0; // cells showing the tile asked about
+    int distinct = 0; // tiles shown
+};
+
+inline MapContent contentOf(const TileMap& layer, int tile = -1)
+{
+    MapContent content;
+    QList<bool> seen;
+    for (const QList<TileMap::TileData>& row : layer.tiles()) {
+        for (const TileMap::TileData& cell : row) {
+            ++content.cells;
+            content.notFirst += cell.index != 0;
+            content.ofTile += cell.index == tile;
+            if (cell.index >= 0 && cell.index < 1 << 20) {
+                if (cell.index >= seen.size())
+                    seen.resize(cell.index + 1, false);
+                if (!seen.at(cell.index)) {
+                    seen[cell.index] = true;
+                    ++content.distinct;
+                }
+            }
+        }
+    }
+    return content;
+}
+
+// Whether every map's tile layer holds what the layers of fillProject (or a
+// fixture of the same pattern) are said to hold: walls of tile 1 and
+// scattered tiles of the whole set among the floor tile 0, so at least a
+// fifth of the cells not tile 0 and at least `distinct` tiles; and, with a
+// rare tile given, its cells on the maps of its set. Prints what is
+// missing: a benchmark then times nothing and fails.
+inline bool layersHold(const QList<const TileMap*>& layers, int distinct, int rareTile = -1)
+{
+    bool holds = !layers.isEmpty();
+    qint64 rare = 0;
+    for (const TileMap* layer : layers) {
+        const MapContent content = contentOf(*layer, rareTile);
+        rare += content.ofTile;
+        if (content.notFirst * 5 < content.cells || content.distinct < distinct) {
+            std::printf("fixture: a map of %lld cells holds %lld not tile 0 and %d distinct tiles (wanted a fifth "
+                        "and %d)\n",
+                        static_cast<long long>(content.cells), static_cast<long long>(content.notFirst),
+                        content.distinct, distinct);
+            holds = false;
+        }
+    }
+    if (rareTile >= 0 && rare == 0) {
+        std::printf("fixture: no cell shows the rare tile %d\n", rareTile);
+        holds = false;
+    }
+    if (layers.isEmpty())
+        std::printf("fixture: no map\n");
+    return holds;
+}
+
+// The same for every map of the project.
+inline bool mapsHold(const Project& project, int distinct = 32, int rareTile = -1)
+{
+    QList<const TileMap*> layers;
+    for (const QPointer<Map>& map : project.maps()) {
+        if (map)
+            layers.append(map->tileMap());
+    }
+    return layersHold(layers, distinct, rareTile);
+}
 
 // Content with the structure of real graphics (shapes, runs, a little noise),
 // so that compression works as hard as it does on a user's project.
@@ -105,9 +188,10 @@ inline void fillProject(Project* project, const Scale& scale)
             for (int x = 0; x < rows[y].size(); ++x) {
                 TileMap::TileData& cell = rows[y][x];
                 // Runs of floor, walls at the edges of rooms, scattered objects.
-                cell.index = (x % 16 == 0 || y % 12 == 0) ? 1
-                    : random.below(10) == 0               ? random.below(scale.tilesPerSet)
-                                                          : 0;
+                nameTile(cell, *map->tileMap()->tileSet(),
+                         (x % 16 == 0 || y % 12 == 0)   ? 1
+                             : random.below(10) == 0 ? random.below(scale.tilesPerSet)
+                                                     : 0);
                 cell.paletteOffset = (x / 32 + y / 32) % 4;
                 cell.mirror = random.below(16) == 0;
                 cell.visible = true;

@@ -42,6 +42,8 @@ QByteArray writeProject(const Scale& scale, const QString& path, const QString& 
     if (!project)
         return {};
     BenchProject::fillProject(project, scale);
+    if (!BenchProject::mapsHold(*project))
+        return {};
     QStringList open;
     for (const QPointer<Map>& map : project->maps())
         open << map->id().toString();

@@ -305,6 +305,8 @@ int main(int argc, char** argv)
         ProjectStore store;
         Project* project = store.createProject(QString::fromLatin1(scale.name));
         fillProject(project, scale);
+        if (!BenchProject::mapsHold(*project))
+            return 1;
         const QString file = dir.filePath(QStringLiteral("%1.quorvane").arg(scale.name));
         const QString floorFile = dir.filePath(QStringLiteral("%1.floor").arg(scale.name));
         store.setFilePath(file);

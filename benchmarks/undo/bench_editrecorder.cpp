@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/benchproject.h"
 #include "common/benchtimer.h"
 #include "model/project.h"
 #include "model/tile.h"
@@ -275,6 +276,9 @@ bool tileSetEdit(int side, int mapCount)
     double plain = 0;
     {
         TileSetProject p = makeTileSetProject(side, mapCount);
+        // Random-looking cells: (nearly) every tile of the set, on every map.
+        if (!BenchProject::mapsHold(*p.project, std::min(TileCount, side * side / 2)))
+            return false;
         for (int run = 0; run < Runs; ++run) {
             const double ms = BenchTimer::onceMs([&] { p.tiles->insertTile(Inserted); });
             plain = run == 0 ? ms : std::min(plain, ms);

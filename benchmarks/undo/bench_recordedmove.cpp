@@ -354,6 +354,13 @@ int runCase(const Case& c, int side, int mapCount)
         std::printf("%s: the project has no tile set of %d tiles with maps and blocks\n", c.name, TileCount);
         return 1;
     }
+    QList<const TileMap*> layers;
+    for (const QPointer<Map>& map : std::as_const(s.maps))
+        layers.append(map->tileMap());
+    if (!BenchProject::layersHold(layers, 64, c.from != 0 ? c.from : -1)) {
+        std::printf("%s: the maps do not hold the content described\n", c.name);
+        return 1;
+    }
     UndoStackProvider provider;
     EditRecorder recorder(s.project.get(), provider.recorderProvider());
     FloorMove floor(keysOf(*s.tiles), framesOf(s.blocks));

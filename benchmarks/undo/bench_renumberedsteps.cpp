@@ -271,6 +271,11 @@ int runCase(const Case& c, int side, int mapCount)
                     mapCount);
         return 1;
     }
+    if (!BenchProject::mapsHold(*large.project, 64, c.from != 0 ? c.from : -1)
+        || !BenchProject::mapsHold(*small.project, 2)) {
+        std::printf("%s: the maps do not hold the content described\n", c.name);
+        return 1;
+    }
     QUndoStack* tileStack = large.provider->undoStackFor(large.tiles->id());
     const auto stackOf = [&](int m) { return large.provider->undoStackFor(maps.at(m)->id()); };
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/benchproject.h"
 #include "common/benchtimer.h"
 #include "model/map.h"
 #include "model/palette.h"
@@ -63,9 +64,10 @@ Setup makeSetup(int maps, int side)
         for (int y = 0; y < rows.size(); ++y) {
             for (int x = 0; x < rows[y].size(); ++x) {
                 TileMap::TileData& cell = rows[y][x];
-                cell.index = (x % 16 == 0 || y % 12 == 0) ? 1 : below(10) == 0 ? below(TileCount) : 0;
+                int number = (x % 16 == 0 || y % 12 == 0) ? 1 : below(10) == 0 ? below(TileCount) : 0;
                 if (below(500) == 0)
-                    cell.index = RareTile;
+                    number = RareTile;
+                BenchProject::nameTile(cell, *s.tiles, number);
                 cell.visible = true;
             }
         }
@@ -122,6 +124,10 @@ int main(int argc, char** argv)
             std::printf("the projects could not be made\n");
             return 1;
         }
+        // The 8x8 map is too small for the whole set's tiles: its walls and
+        // scattered tiles are what it must hold.
+        if (!BenchProject::mapsHold(*large.project, 256, RareTile) || !BenchProject::mapsHold(*small.project, 2))
+            return 1;
         std::printf("%d maps of %dx%d against one of 8x8, one set of %d tiles; ms, best of %d\n", Maps,
                     size.width(), size.width(), TileCount, Runs);
         for (const Step& step : Steps) {

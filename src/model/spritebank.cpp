@@ -354,7 +354,11 @@ int SpriteBank::shownNumberOf(quint32 key) const
 
 int SpriteBank::standInNumber(quint32 key) const
 {
-    return _standIns.shownNumber(key, [this](quint32 k) { return numberOf(k); });
+    const int number = numberOf(key);
+    if (number >= 0)
+        return number;
+    // numberOf made _numbersOf current.
+    return _standIns.shownNumber(key, _numbersOf, [this](quint32 k) { return numberOf(k); });
 }
 
 int SpriteBank::numberOf(quint32 key) const
@@ -362,7 +366,9 @@ int SpriteBank::numberOf(quint32 key) const
     const QList<quint32>& all = keys();
     if (_numberedKeys.constData() != all.constData() || _numberedKeys.size() != all.size()) {
         _numberedKeys = all;
-        _numbers = Numbering(all).numbers();
+        const Numbering now(all);
+        _numbers = now.numbers();
+        _numbersOf = now.serial();
     }
     return _numbers.value(key, -1);
 }

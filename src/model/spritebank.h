@@ -208,4 +208,7 @@ private:
     // detaches it from the copy kept here).
     mutable QList<quint32> _numberedKeys;
     mutable QHash<quint32, int> _numbers;
+    // The serial of the numbering _numbers was made from, under which the
+    // stand-ins' numbers are kept.
+    mutable quint64 _numbersOf = 0;
 };

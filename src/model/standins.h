@@ -13,6 +13,14 @@ class StandIns
 public:
     // The stand-in given to a deleted key, 0 for none.
     quint32 of(quint32 gone) const { return _by.value(gone); }
+    // How many keys have one.
+    qsizetype size() const { return _by.size(); }
+    // Calls visit(gone, by) for each deleted key and its stand-in.
+    template<typename Visit> void forEach(const Visit& visit) const
+    {
+        for (auto it = _by.cbegin(); it != _by.cend(); ++it)
+            visit(it.key(), it.value());
+    }
 
     // The number the key's cells show: its own where numberOf (number by
     // key, -1 for none) knows it, else that of the first of its stand-ins it
@@ -34,6 +42,25 @@ public:
         return -1;
     }
 
+    // The same for a key numberOf does not know, worked out once for each
+    // numbering (told apart by `numbering`, which changes with it): every
+    // delete of the first tile lengthens the chain of the cells that showed
+    // it, and a read asks it of each of those cells.
+    template<typename NumberOf>
+    int shownNumber(quint32 key, quint64 numbering, const NumberOf& numberOf) const
+    {
+        if (_shownOf != numbering) {
+            _shown.clear();
+            _shownOf = numbering;
+        }
+        const auto known = _shown.constFind(key);
+        if (known != _shown.cend())
+            return known.value();
+        const int number = shownNumber(key, numberOf);
+        _shown.insert(key, number);
+        return number;
+    }
+
     // Gives the deleted key the first of the choices (0 skipping) whose
     // cells show something; nothing when none does.
     template<typename NumberOf>
@@ -42,6 +69,7 @@ public:
         for (const quint32 by : choices) {
             if (by != 0 && shownNumber(by, numberOf) >= 0) {
                 _by.insert(gone, by);
+                _shown.clear();
                 return;
             }
         }
@@ -49,4 +77,7 @@ public:
 
 private:
     QHash<quint32, quint32> _by;
+    // The numbers shownNumber found under the numbering _shownOf.
+    mutable QHash<quint32, int> _shown;
+    mutable quint64 _shownOf = 0;
 };

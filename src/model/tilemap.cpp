@@ -103,9 +103,10 @@ void widen(uchar* target, const uchar* source, qint64 count, int factor)
 }
 
 // The number each cell of a layer shows in a numbering, as the tile set
-// gives it (TileSet::shownNumberOf), asked of the set only for a key the
-// array lacks (a deleted tile's, whose stand-in the set knows) that the
-// cell's own number does not hold. A cell without a key keeps its number.
+// gives it (TileSet::shownNumberOf), read from the set's arrays by key and
+// asked of the set only for a key they lack (keys spread too wide, or two
+// tiles of one) that the cell's own number does not hold. A cell without a
+// key keeps its number.
 class KeyNumbers
 {
 public:
@@ -122,7 +123,9 @@ public:
             || (quint32(cell.index) < quint32(_keys.size()) && _keys.at(cell.index) == cell.key);
     }
 
-    // The array, found on the first question.
+    // The array, found on the first question: the tiles' keys, and from
+    // the first key met that they lack on, the one that spans the deleted
+    // tiles' keys too.
     const TileSet::KeyTable& table()
     {
         if (!_table)
@@ -134,9 +137,19 @@ public:
     {
         if (cell.key == 0)
             return cell.index;
-        const qint32 number = table().find(cell.key);
+        qint32 number = table().find(cell.key);
         if (number >= 0)
             return number;
+        if (!_shown) {
+            _shown = true;
+            const TileSet::KeyTable& shown = _tiles.shownTable();
+            if (!shown.numbers.empty()) {
+                _table = &shown;
+                number = shown.find(cell.key);
+                if (number >= 0)
+                    return number;
+            }
+        }
         return holds(cell) ? cell.index : _tiles.shownNumberOf(cell.key);
     }
 
@@ -144,6 +157,7 @@ private:
     const TileSet& _tiles;
     const QList<quint32>& _keys;
     const TileSet::KeyTable* _table = nullptr;
+    bool _shown = false;
 };
 
 // Asks for a row's cells ahead of their use: each row lies apart from the

@@ -174,6 +174,78 @@ const TileSet::KeyTable& TileSet::keyTable() const
     return _keyTable;
 }
 
+const TileSet::KeyTable& TileSet::shownTable() const
+{
+    const Numbering now = numbering();
+    if (_shownTableOf == now.serial())
+        return _shownTable;
+    _shownTableOf = now.serial();
+    _shownTable = KeyTable();
+    const QList<quint32>& keys = now.keys();
+    if (keys.isEmpty() && _standIns.size() == 0)
+        return _shownTable;
+    quint32 least = ~0u;
+    quint32 most = 0;
+    const auto span = [&least, &most](quint32 key) {
+        least = std::min(least, key);
+        most = std::max(most, key);
+    };
+    for (const quint32 key : keys)
+        span(key);
+    _standIns.forEach([&span](quint32 gone, quint32 by) {
+        span(gone);
+        span(by);
+    });
+    const quint64 range = quint64(most) - least + 1;
+    if (range > quint64(keys.size() + _standIns.size()) * 4 + 1024)
+        return _shownTable;
+    // The tiles' own keys show their numbers; a deleted one's is worked out
+    // below (Unworked), each link of a chain once; a key no tile here had
+    // (Foreign) shows tile 0.
+    constexpr qint32 Unworked = -3;
+    constexpr qint32 Working = -4;
+    constexpr qint32 Foreign = -5;
+    std::vector<qint32>& numbers = _shownTable.numbers;
+    _shownTable.first = least;
+    numbers.assign(size_t(range), Foreign);
+    _standIns.forEach([&](quint32 gone, quint32) { numbers[gone - least] = Unworked; });
+    for (qsizetype number = 0; number < keys.size(); ++number) {
+        qint32& at = numbers[keys.at(number) - least];
+        at = at == Foreign || at == Unworked ? qint32(number) : -2;
+    }
+    std::vector<quint32> chain;
+    for (size_t at = 0; at < numbers.size(); ++at) {
+        if (numbers[at] != Unworked)
+            continue;
+        // Along the stand-ins to a key whose number is known; every key on
+        // the way shows that.
+        quint32 key = least + quint32(at);
+        qint32 shown = 0;
+        for (;;) {
+            chain.push_back(key);
+            numbers[key - least] = Working;
+            key = _standIns.of(key);
+            if (key == 0)
+                break;
+            const qint32 next = numbers[key - least];
+            if (next == Unworked)
+                continue;
+            // A key two tiles share is asked of the set; a cycle, or a key
+            // no tile here had, shows tile 0.
+            shown = next >= 0 ? next : next == -2 ? qint32(numberOf(key)) : 0;
+            break;
+        }
+        for (const quint32 link : chain)
+            numbers[link - least] = shown;
+        chain.clear();
+    }
+    for (qint32& number : numbers) {
+        if (number == Foreign)
+            number = 0;
+    }
+    return _shownTable;
+}
+
 int TileSet::shownNumberOf(quint32 key) const
 {
     const int number = standInNumber(key);
@@ -182,7 +254,10 @@ int TileSet::shownNumberOf(quint32 key) const
 
 int TileSet::standInNumber(quint32 key) const
 {
-    return _standIns.shownNumber(key, [this](quint32 k) { return numberOf(k); });
+    const int number = numberOf(key);
+    if (number >= 0)
+        return number;
+    return _standIns.shownNumber(key, numbering().serial(), [this](quint32 k) { return numberOf(k); });
 }
 
 Tile* TileSet::tile(int index) const
@@ -334,8 +409,10 @@ void TileSet::moveInList(int from, int to)
     }
 }
 
-void TileSet::hide(Tile* tile)
+void TileSet::hide(Tile* tile, std::initializer_list<quint32> standIns)
 {
+    _standIns.give(tile->key(), standIns, [this](quint32 key) { return numberOf(key); });
+    _shownTableOf = 0;
     // One tile a key: a tile made again under a key still hidden (a record
     // put back) replaces the hidden one.
     Tile* was = _hidden.value(tile->key());
@@ -366,12 +443,8 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint
         takePaletteColours(tile);
     }
     for (Tile* tile : old) {
-        if (staying.contains(tile))
-            continue;
-        _standIns.give(tile->key(),
-                       { standIns.value(tile->key()), fallback, _tiles.isEmpty() ? 0 : _tiles.first()->key() },
-                       [this](quint32 key) { return numberOf(key); });
-        hide(tile);
+        if (!staying.contains(tile))
+            hide(tile, { standIns.value(tile->key()), fallback, _tiles.isEmpty() ? 0 : _tiles.first()->key() });
     }
     numberBlocks();
     emit restored();
@@ -560,9 +633,7 @@ void TileSet::deleteTile(int index)
     emit structureAboutToChange();
     Tile* tile = _tiles.takeAt(index);
     // Its cells show the first tile until the delete is undone.
-    if (!_tiles.isEmpty())
-        _standIns.give(tile->key(), { _tiles.first()->key() }, [this](quint32 key) { return numberOf(key); });
-    hide(tile);
+    hide(tile, { _tiles.isEmpty() ? 0 : _tiles.first()->key() });
     emit tileDeleted(index);
     emit structureChanged(QCoreApplication::translate("Undo Commands", "Delete Tile"));
 }

@@ -71,6 +71,13 @@ public:
         }
     };
     const KeyTable& keyTable() const;
+    // The same of the number a cell naming each key shows (shownNumberOf),
+    // spanning the deleted tiles' keys too: made once a numbering, for a
+    // pass that meets keys of deleted tiles, whose stand-ins it then finds
+    // in one look however many deletes lie behind them. -2 for a key two
+    // tiles share; empty when the keys are spread much wider than their
+    // count.
+    const KeyTable& shownTable() const;
     // The number a cell naming the key shows: its tile's; while the tile is
     // deleted (kept hidden, outside the numbered tiles, until the delete is
     // undone or the project closes), that of the tile whose place its cells
@@ -182,8 +189,10 @@ private:
     // Moves the tile at from to to, as moveTile puts it, carrying the
     // numbering and the table by key along where they are current.
     void moveInList(int from, int to);
-    // Keeps a tile taken out of the list hidden (hiddenTile).
-    void hide(Tile* tile);
+    // Keeps a tile taken out of the list hidden (hiddenTile), its cells
+    // showing the first of the choices whose cells show a tile here
+    // (StandIns::give).
+    void hide(Tile* tile, std::initializer_list<quint32> standIns);
     // The number of the tile a key's cells show (shownNumberOf), or -1 when
     // neither its tile nor any of its chain of stand-ins is in the set.
     int standInNumber(quint32 key) const;
@@ -220,6 +229,9 @@ private:
     // keyTable's, with the serial of its numbering, likewise.
     mutable quint64 _keyTableOf = 0;
     mutable KeyTable _keyTable;
+    // shownTable's likewise; 0 also once a stand-in is given.
+    mutable quint64 _shownTableOf = 0;
+    mutable KeyTable _shownTable;
     // Each deleted tile's stand-in: the tile whose place its cells took when
     // it went (shownNumberOf).
     StandIns _standIns;

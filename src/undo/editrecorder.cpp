@@ -150,6 +150,16 @@ template<> auto& EditRecorder::baselines<SpriteAnim>()
     return _spriteBaselines;
 }
 
+template<> auto& EditRecorder::baselineOrder<TileAnimation>()
+{
+    return _tileBaselineOrder;
+}
+
+template<> auto& EditRecorder::baselineOrder<SpriteAnim>()
+{
+    return _spriteBaselineOrder;
+}
+
 template<typename Owner> void EditRecorder::trackAnimations(Owner* owner)
 {
     rescanAnimations(owner);
@@ -183,6 +193,7 @@ template<typename Owner> void EditRecorder::rescanAnimations(Owner* owner)
 template<typename Item> void EditRecorder::trackAnimation(Item* animation, const QUuid& ownerId)
 {
     baselines<Item>().insert(animation, FrameEdits<Item>::capture(animation));
+    baselineOrder<Item>().clear();
 
     const auto changed = [this, animation = QPointer<Item>(animation), ownerId] {
         if (animation)
@@ -194,7 +205,10 @@ template<typename Item> void EditRecorder::trackAnimation(Item* animation, const
     connect(animation, &Animation::contentChanged, this, changed);
     // The pointer only names the entry to drop; the object is no longer
     // usable when destroyed is emitted.
-    connect(animation, &QObject::destroyed, this, [this, animation] { baselines<Item>().remove(animation); });
+    connect(animation, &QObject::destroyed, this, [this, animation] {
+        baselines<Item>().remove(animation);
+        baselineOrder<Item>().clear();
+    });
 }
 
 template<typename Item> void EditRecorder::animationChanged(Item* animation, const QUuid& ownerId)
@@ -280,16 +294,37 @@ bool holdsState(const TileAnimation::State& baseline, const TileAnimation& block
 // Brings every baseline up to its animation's state, making a new state
 // only for those that changed. The animations are read in the order they lie
 // in memory, which their creation mostly gave them, so that the reads of one
-// run ahead of the next instead of waiting on each.
-template<typename Item, typename State> void refreshInPlace(QHash<Item*, State>& baselines)
+// run ahead of the next instead of waiting on each; the order is kept until
+// an animation is tracked or dropped (which clears it), as is the place of
+// each baseline, which only those move.
+template<typename Item, typename State>
+void refreshInPlace(QHash<Item*, State>& baselines, std::vector<std::pair<Item*, State*>>& order)
 {
-    std::vector<std::pair<Item*, State*>> entries;
-    entries.reserve(size_t(baselines.size()));
-    for (auto it = baselines.begin(); it != baselines.end(); ++it)
-        entries.emplace_back(it.key(), &it.value());
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return std::less<Item*>()(a.first, b.first); });
-    for (const auto& [animation, state] : entries) {
+    if (order.size() != size_t(baselines.size())) {
+        order.clear();
+        order.reserve(size_t(baselines.size()));
+        for (auto it = baselines.begin(); it != baselines.end(); ++it)
+            order.emplace_back(it.key(), &it.value());
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return std::less<Item*>()(a.first, b.first); });
+    }
+    // Each animation's reads wait on one another (the animation, its list
+    // of frames, each frame): the animations a few places ahead, then their
+    // lists of frames and their baselines' are asked for meanwhile.
+    constexpr size_t Ahead = 8;
+    const size_t count = order.size();
+    for (size_t at = 0; at < count; ++at) {
+#if defined(__GNUC__)
+        if (at + Ahead < count) {
+            __builtin_prefetch(order[at + Ahead].first);
+            __builtin_prefetch(order[at + Ahead].second);
+        }
+        if (at + Ahead / 2 < count) {
+            __builtin_prefetch(order[at + Ahead / 2].first->frames().constData());
+            __builtin_prefetch(order[at + Ahead / 2].second->frames.constData());
+        }
+#endif
+        const auto& [animation, state] = order[at];
         if (!holdsState(*state, *animation))
             *state = FrameEdits<Item>::capture(animation);
     }
@@ -299,6 +334,6 @@ template<typename Item, typename State> void refreshInPlace(QHash<Item*, State>&
 
 void EditRecorder::refreshBaselines()
 {
-    refreshInPlace(_tileBaselines);
-    refreshInPlace(_spriteBaselines);
+    refreshInPlace(_tileBaselines, _tileBaselineOrder);
+    refreshInPlace(_spriteBaselines, _spriteBaselineOrder);
 }

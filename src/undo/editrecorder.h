@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/map.h"
 #include "model/tilemap.h"
@@ -169,6 +171,7 @@ private:
     template<typename Item> void trackAnimation(Item* animation, const QUuid& ownerId);
     template<typename Item> void animationChanged(Item* animation, const QUuid& ownerId);
     template<typename Item> auto& baselines();
+    template<typename Item> auto& baselineOrder();
     void trackBlocks(MapObjects* blocks);
     void trackSprites(SpriteBank* bank);
     void spriteBankStructureChanged(SpriteBank* bank, const QString& text);
@@ -213,6 +216,10 @@ private:
     bool _restoring = false;
     QHash<TileAnimation*, TileAnimation::State> _tileBaselines;
     QHash<SpriteAnim*, Animation::State> _spriteBaselines;
+    // The same in the order the animations lie in memory, for the refresh;
+    // cleared when an animation is tracked or dropped.
+    std::vector<std::pair<TileAnimation*, TileAnimation::State*>> _tileBaselineOrder;
+    std::vector<std::pair<SpriteAnim*, Animation::State*>> _spriteBaselineOrder;
     QHash<TileSet*, TileSetCapture> _pendingTileSets;
     // What a tile set's open structure edit has done so far: how many moves
     // (TileSet::tileMoved) and the first of them, the swaps a move made of

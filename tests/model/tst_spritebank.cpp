@@ -132,6 +132,7 @@ class TestSpriteBank : public QObject
 
 private slots:
     void numberOfFollowsTheKeys();
+    void standInsAfterManyDeletesAndTheirUndo();
     void sheetSetAfterTheAnimationsKeysTheirCells();
     void newBank()
     {
@@ -1019,6 +1020,67 @@ void TestSpriteBank::numberOfFollowsTheKeys()
     QCOMPARE(shown(), numbers());
     QVERIFY(!bank.isHidden(keys.at(1)));
     QVERIFY(bank.hiddenSprite(keys.at(1)).isNull());
+}
+
+// Sprite 0 deleted again and again, each delete's sprite showing the one
+// that took its place, then the deletes undone (with a move after each) and
+// redone in part, the bank asked between the steps: every key shows the number worked out here from
+// the sprites' order, each deleted key showing its stand-in's (or that
+// one's, and so on).
+void TestSpriteBank::standInsAfterManyDeletesAndTheirUndo()
+{
+    SpriteBank bank(Quorvane::EightBit, nullptr);
+    fillBank(bank, 40);
+    const QList<quint32> keys = bank.numbering().keys();
+    QHash<quint32, quint32> given;
+    const auto expected = [&](quint32 key) {
+        const QList<quint32> order = bank.numbering().keys();
+        for (int link = 0; link <= keys.size(); ++link) {
+            if (order.contains(key))
+                return int(order.indexOf(key));
+            if (!given.contains(key))
+                break;
+            key = given.value(key);
+        }
+        return 0;
+    };
+    const auto allShown = [&] {
+        for (const quint32 key : keys) {
+            if (bank.shownNumberOf(key) != expected(key))
+                return false;
+        }
+        return true;
+    };
+    struct Step
+    {
+        QImage sheet;
+        QList<quint32> keys;
+    };
+    QList<Step> before;
+    QList<Step> after;
+    for (int i = 0; i < 30; ++i) {
+        before.append({ bank.sheet(), bank.numbering().keys() });
+        const quint32 gone = bank.numbering().keys().at(0);
+        bank.deleteSprite(0);
+        given.insert(gone, bank.numbering().keys().at(0));
+        after.append({ bank.sheet(), bank.numbering().keys() });
+        QVERIFY2(allShown(), qPrintable(QStringLiteral("after delete %1").arg(i + 1)));
+    }
+    for (int i = 29; i >= 10; --i) {
+        bank.restoreSprites(before.at(i).sheet, before.at(i).keys);
+        QVERIFY2(allShown(), qPrintable(QStringLiteral("after the undo of delete %1").arg(i + 1)));
+        // The stand-ins move with their sprites.
+        emit bank.spriteMoved(0, 7);
+        QVERIFY2(allShown(), qPrintable(QStringLiteral("after a move after the undo of delete %1").arg(i + 1)));
+        emit bank.spriteMoved(7, 0);
+    }
+    for (int i = 10; i < 20; ++i) {
+        const quint32 gone = before.at(i).keys.at(0);
+        bank.restoreSprites(after.at(i).sheet, after.at(i).keys, { { gone, given.value(gone) } });
+        QVERIFY2(allShown(), qPrintable(QStringLiteral("after the redo of delete %1").arg(i + 1)));
+    }
+    QCOMPARE(bank.shownNumberOf(keys.at(0)), 0);
+    QCOMPARE(bank.shownNumberOf(keys.at(25)), 5);
 }
 
 // The project reader writes the animations before it sets the sheet: their

@@ -775,6 +775,147 @@ private slots:
         QCOMPARE(map.tiles().at(0).at(2).index, 6);
     }
 
+    // Seeded histories of mostly "delete tile 0" (each lengthening the chain
+    // of stand-ins of the cells that showed the first tile), with other
+    // deletes, inserts and moves, undone and redone as the undo of structure
+    // edits does it, the map read after some steps: every cell shows the
+    // number the history gives its tile, worked out here from the tiles'
+    // order alone: its own tile's while that is in the set, else that of the
+    // tile that took its place when it went (first after a delete), or of
+    // the one that took that one's, and so on.
+    void cellsShowTheirStandInsAfterLongHistories_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 12; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    void cellsShowTheirStandInsAfterLongHistories()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        makeTileSet(48);
+        TileMap map(24, 12);
+        map.setTileSet(_tiles.get());
+        TileMap::Rows rows(map.height(), QList<TileData>(map.width()));
+        for (auto& row : rows)
+            for (TileData& data : row)
+                data = cell(random.bounded(3) == 0 ? random.bounded(48) : random.bounded(2), random.bounded(16));
+        map.setTiles(rows);
+        // The key each cell names, taken once: no step below writes a cell.
+        QList<QList<quint32>> named;
+        for (const auto& row : map.tiles()) {
+            named.append(QList<quint32>());
+            for (const TileData& data : row)
+                named.last().append(data.key);
+        }
+
+        // The tiles' keys in order and the stand-in each key got when it
+        // last left the set.
+        QList<quint32> order = TileKeys::of(_tiles.get());
+        QHash<quint32, quint32> given;
+        const auto expected = [&](quint32 key) {
+            for (int step = 0; step <= order.size() + given.size(); ++step) {
+                const int number = int(order.indexOf(key));
+                if (number >= 0)
+                    return number;
+                if (!given.contains(key))
+                    break;
+                key = given.value(key);
+            }
+            return 0;
+        };
+        struct Step
+        {
+            QList<Tile*> before;
+            QList<Tile*> after;
+            // A move's places; -1 for the others.
+            int from = -1;
+            int to = -1;
+            // What left the set and the stand-in it got.
+            QHash<quint32, quint32> gone;
+        };
+        QList<Step> done;
+        QList<Step> undone;
+        const auto leave = [&](const QList<Tile*>& before, const QList<Tile*>& after,
+                               const QHash<quint32, quint32>& standIns) {
+            QHash<quint32, quint32> gone;
+            for (const Tile* tile : before) {
+                if (after.contains(tile))
+                    continue;
+                const quint32 by = standIns.value(tile->key(), after.isEmpty() ? 0 : after.first()->key());
+                given.insert(tile->key(), by);
+                gone.insert(tile->key(), by);
+            }
+            return gone;
+        };
+
+        for (int op = 0; op < 160; ++op) {
+            const int kind = random.bounded(10);
+            const int count = _tiles->tileCount();
+            if (kind < 5 && count > 2) {
+                Step step;
+                step.before = _tiles->tiles();
+                const int at = kind == 0 ? random.bounded(count) : 0;
+                _tiles->deleteTile(at);
+                step.after = _tiles->tiles();
+                step.gone = leave(step.before, step.after, {});
+                done.append(step);
+                undone.clear();
+            } else if (kind == 5) {
+                Step step;
+                step.before = _tiles->tiles();
+                _tiles->insertTile(random.bounded(count + 1));
+                step.after = _tiles->tiles();
+                done.append(step);
+                undone.clear();
+            } else if (kind == 6) {
+                Step step;
+                step.from = random.bounded(count);
+                step.to = random.bounded(count);
+                _tiles->moveTile(step.from, step.to);
+                done.append(step);
+                undone.clear();
+            } else if (kind < 9 && !done.isEmpty()) {
+                const Step step = done.takeLast();
+                if (step.from >= 0) {
+                    _tiles->restoreMove(step.to, step.from);
+                } else {
+                    // An insert undone: its tile leaves, showing the first.
+                    leave(step.after, step.before, {});
+                    _tiles->restoreTiles(step.before);
+                }
+                undone.append(step);
+            } else if (!undone.isEmpty()) {
+                const Step step = undone.takeLast();
+                if (step.from >= 0) {
+                    _tiles->restoreMove(step.from, step.to);
+                } else {
+                    leave(step.before, step.after, step.gone);
+                    _tiles->restoreTiles(step.after, step.gone);
+                }
+                done.append(step);
+            }
+            order = TileKeys::of(_tiles.get());
+            if (random.bounded(3) == 0 && op != 159)
+                continue;
+            const Rows& shown = map.tiles();
+            for (int y = 0; y < map.height(); ++y) {
+                for (int x = 0; x < map.width(); ++x) {
+                    const int want = expected(named.at(y).at(x));
+                    if (shown.at(y).at(x).index != want)
+                        QFAIL(qPrintable(QStringLiteral("step %1: cell (%2, %3) shows %4, not %5")
+                                             .arg(op)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(shown.at(y).at(x).index)
+                                             .arg(want)));
+                }
+            }
+        }
+        QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+    }
+
     // Rows already of the map's width are kept as given, shared with the
     // caller's copy; only a row that must be cut or padded gets its own.
     void setTilesSharesRowsOfTheWidth()

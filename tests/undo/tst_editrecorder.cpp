@@ -39,6 +39,7 @@ private slots:
     void noStackDropsCommandAndMovesBaseline();
     void newItemsAreTracked();
     void deletedBlockLeavesRecording();
+    void refreshAfterBlocksComeAndGo();
     void structureEditRefreshesBaselines();
     void drawingUndoneOnADeletedSpriteComesBackWithIt();
     void structureBracketEdges();
@@ -312,6 +313,41 @@ void TestEditRecorder::deletedBlockLeavesRecording()
     QCoreApplication::processEvents();
     QVERIFY(f.block2->tileState() == other);
     QCOMPARE(stack->count(), 1);
+}
+
+// The baselines are refreshed in an order kept from one refresh to the
+// next: a block deleted, or many made (the table of baselines growing),
+// since the last refresh is neither read nor missed by the next.
+void TestEditRecorder::refreshAfterBlocksComeAndGo()
+{
+    Fixture f;
+    f.block1->setDelay(3);
+    QUndoStack* stack = f.stack(BlocksOwner);
+    stack->undo();
+    stack->redo();
+    delete f.blocks->animations().take(f.block2->id()).data();
+    emit f.blocks->animationsChanged();
+    QVERIFY(!f.block2);
+    stack->undo();
+    stack->redo();
+    QList<QPointer<TileAnimation>> made;
+    for (int i = 0; i < 64; ++i) {
+        made << f.blocks->createTileAnimation(QStringLiteral("new %1").arg(i));
+        made.last()->addFrame();
+    }
+    QCoreApplication::processEvents();
+    stack->undo();
+    stack->redo();
+    QCOMPARE(f.block1->delay(), 3);
+    for (int i = 0; i < made.size(); i += 9) {
+        UndoTest::FakeClock::advance(1000);
+        made.at(i)->setDelay(i + 1);
+        stack->undo();
+        QCOMPARE(made.at(i)->delay(), 0);
+        stack->redo();
+        QCOMPARE(made.at(i)->delay(), i + 1);
+    }
+    QCOMPARE(stack->count(), 1 + (made.size() + 8) / 9);
 }
 
 void TestEditRecorder::structureEditRefreshesBaselines()

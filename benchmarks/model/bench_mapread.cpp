@@ -1,0 +1,348 @@
+// What a map's first read costs after tile set steps, at map sides given as
+// arguments (default 256). Cells name their tiles by key, so a step of the
+// tile set writes no cell: the layer works out the numbers its cells show on
+// its first read after the numbering changed, and the cells of a deleted
+// tile show its stand-in (the tile that took its place, or that one's, and
+// so on), however many deletes lie behind it.
+// The map: walls of tile 1, scattered tiles of the whole set of 1,024, the
+// rest the floor tile 0, as in a real level.
+// 1. "Delete Tile 0", then a read of every cell and a draw of a 40 x 24
+//    view at 16 pixels a cell, after 299 such deletes (each read and drawn):
+//    the floor cells' stand-in is found at the end of a chain of 300. Floor:
+//    the same after one delete, the same map on a set of the same tiles.
+//    Goal: within 1.5x. The whole history of 300 is printed beside, for
+//    reference, against 300 times the step after one delete.
+// 2. The first read after a structure step (Delete Tile 0, after one and
+//    after 300; Insert Tile at 0; Move Tile 0 to the end), the step untimed:
+//    every cell's number as read. Floor: one pass over plain arrays of the
+//    same cells writing each cell's number from a flat table by key, made
+//    untimed (the stand-ins' numbers are the tile set's business, worked
+//    out once per numbering). Both write in place, into cells nothing else
+//    holds. Goal: within 3x.
+// Each step is undone, untimed, before the next run, as the undo of
+// structure edits does it. The answers are compared with numbers worked
+// out here from the tiles' order and stand-ins alone. Ours and the floor
+// take turns, so that both meet the same load.
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/benchproject.h"
+#include "common/benchtimer.h"
+#include "model/palette.h"
+#include "model/tile.h"
+#include "model/tilemap.h"
+#include "model/tileset.h"
+
+namespace {
+
+constexpr int TileCount = 1024;
+constexpr int Deletes = 300;
+constexpr int Runs = 9;
+constexpr double DeleteGoal = 1.5;
+constexpr double ReadGoal = 3.0;
+constexpr QRect View(0, 0, 40, 24);
+constexpr int ViewCell = 16;
+constexpr int NameWidth = 60;
+
+using Cell = TileMap::TileData;
+
+volatile qint64 sink = 0;
+
+// A tile set of distinct tiles on a palette, and one map on it.
+struct Level
+{
+    std::unique_ptr<Palette> palette = std::make_unique<Palette>();
+    std::unique_ptr<TileSet> tiles;
+    std::unique_ptr<TileMap> map;
+
+    explicit Level(int side)
+        : tiles(std::make_unique<TileSet>(TileCount, nullptr))
+        , map(std::make_unique<TileMap>(side, side))
+    {
+        for (int i = 0; i < 256; ++i)
+            palette->setEntry(i, ushort(i * 257));
+        tiles->setPalette(palette.get());
+        for (int t = 0; t < TileCount; ++t) {
+            QImage* image = tiles->tile(t)->image();
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    image->setPixel(x, y, uint((x * 3 + y * 5 + t * 7 + x * y * t) & 0x0F));
+        }
+        map->setTileSet(tiles.get());
+        BenchProject::Random random { 12345 };
+        TileMap::Rows rows = map->tiles();
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                Cell& cell = rows[y][x];
+                BenchProject::nameTile(cell, *tiles,
+                                       (x % 16 == 0 || y % 12 == 0) ? 1
+                                           : random.below(10) == 0 ? random.below(TileCount)
+                                                                   : 0);
+                cell.paletteOffset = (x / 32 + y / 32) % 4;
+                cell.mirror = random.below(16) == 0;
+                cell.visible = true;
+            }
+        }
+        map->setTiles(rows);
+    }
+
+    // A read of every cell and a draw of the view, as a map view makes them.
+    void readAndDraw()
+    {
+        const TileMap::Rows& rows = map->tiles();
+        sink = sink + rows.constFirst().constFirst().index + rows.constLast().constLast().index;
+        const QImage drawn = map->renderArea(View, ViewCell, 0);
+        sink = sink + drawn.constBits()[0];
+    }
+};
+
+// The number a cell naming the key shows, worked out from the tiles' order
+// and the stand-ins given as each tile was deleted.
+int expectedNumber(const TileSet& tiles, quint32 key)
+{
+    for (int step = 0; step <= TileCount + Deletes; ++step) {
+        for (int number = 0; number < tiles.tileCount(); ++number) {
+            if (tiles.tile(number)->key() == key)
+                return number;
+        }
+        key = tiles.standInOf(key);
+        if (key == 0)
+            break;
+    }
+    return 0;
+}
+
+// Every cell's number as read equals the one worked out here; the keys the
+// cells name are the layer's as written.
+bool readsAsExpected(Level& level, const char* when)
+{
+    std::vector<int> byKey;
+    quint32 least = ~0u;
+    quint32 most = 0;
+    for (const QList<Cell>& row : level.map->tiles()) {
+        for (const Cell& cell : row) {
+            least = std::min(least, cell.key);
+            most = std::max(most, cell.key);
+        }
+    }
+    byKey.assign(size_t(most - least + 1), -1);
+    for (const QList<Cell>& row : level.map->tiles()) {
+        for (const Cell& cell : row) {
+            int& number = byKey[cell.key - least];
+            if (number < 0)
+                number = expectedNumber(*level.tiles, cell.key);
+            if (cell.index != number) {
+                std::printf("%s: a cell shows %d, not %d\n", when, cell.index, number);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Deletes tile 0 and reads and draws the map, `count` times.
+void deleteFirst(Level& level, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        level.tiles->deleteTile(0);
+        level.readAndDraw();
+    }
+}
+
+// The links between a key and the tile its cells show.
+int chainLength(const TileSet& tiles, quint32 key)
+{
+    int links = 0;
+    while (tiles.numberOf(key) < 0 && (key = tiles.standInOf(key)) != 0 && links <= TileCount)
+        ++links;
+    return links;
+}
+
+// A step on the set and its undo, as the undo of structure edits makes it.
+struct Step
+{
+    const char* name;
+    std::function<void(TileSet&)> make;
+};
+
+// Undoes the last step: the tiles before it come back in their order.
+struct Undo
+{
+    TileSet* tiles = nullptr;
+    QList<Tile*> before;
+
+    void take(TileSet& set)
+    {
+        tiles = &set;
+        before = set.tiles();
+    }
+    void undo()
+    {
+        if (tiles && !tiles->tiles().isEmpty() && tiles->tiles() != before)
+            tiles->restoreTiles(before);
+    }
+};
+
+bool deleteAfterHistory(int side)
+{
+    Level history(side);
+    Level once(side);
+    if (!BenchProject::layersHold({ history.map.get(), once.map.get() }, 256))
+        return false;
+    const quint32 floorKey = history.map->tiles().at(1).at(1).key;
+    const double wholeHistory = BenchTimer::onceMs([&] { deleteFirst(history, Deletes - 1); });
+    deleteFirst(once, 1);
+    if (chainLength(*history.tiles, floorKey) != Deletes - 1 || chainLength(*once.tiles, once.map->tiles().at(1).at(1).key) != 1) {
+        std::printf("fixture: the floor cells' chain of stand-ins is not as long as the deletes\n");
+        return false;
+    }
+    if (!readsAsExpected(history, "after 299 deletes") || !readsAsExpected(once, "after one delete"))
+        return false;
+
+    Undo ours;
+    Undo floor;
+    const BenchTimer::Pair times = BenchTimer::bestInTurn(
+        Runs,
+        [&] {
+            history.tiles->deleteTile(0);
+            history.readAndDraw();
+        },
+        [&] {
+            once.tiles->deleteTile(0);
+            once.readAndDraw();
+        },
+        [&] {
+            ours.undo();
+            history.readAndDraw();
+            ours.take(*history.tiles);
+        },
+        [&] {
+            floor.undo();
+            once.readAndDraw();
+            floor.take(*once.tiles);
+        });
+    const bool same = readsAsExpected(history, "after 300 deletes") && readsAsExpected(once, "after two deletes");
+    std::printf("%dx%d map, %d tiles; ms, best of %d\n", side, side, TileCount, Runs);
+    BenchTimer::reportGoal(QStringLiteral("Delete Tile 0, read, draw: after %1 deletes (floor: after 1)")
+                               .arg(Deletes - 1),
+                           times.ours, times.floor, DeleteGoal, NameWidth);
+    BenchTimer::reportReference(
+        QStringLiteral("  the first %1 of them (against %1 times the floor)").arg(Deletes - 1), wholeHistory,
+        times.floor * (Deletes - 1), NameWidth);
+    return same;
+}
+
+// The cells as plain arrays, and the floor's pass over them.
+struct PlainCells
+{
+    std::vector<Cell> cells;
+    std::vector<Cell> before;
+    quint32 first = 0;
+    std::vector<qint32> numbers;
+
+    explicit PlainCells(const TileMap& map)
+    {
+        for (const QList<Cell>& row : map.tiles())
+            cells.insert(cells.end(), row.cbegin(), row.cend());
+        before = cells;
+    }
+
+    // The table by key of the numbers the cells show now, made untimed.
+    void table(const TileSet& tiles)
+    {
+        const auto [least, most] = std::minmax_element(cells.cbegin(), cells.cend(),
+                                                       [](const Cell& a, const Cell& b) { return a.key < b.key; });
+        first = least->key;
+        numbers.assign(size_t(most->key - first + 1), 0);
+        for (size_t at = 0; at < numbers.size(); ++at)
+            numbers[at] = tiles.shownNumberOf(first + quint32(at));
+    }
+
+    void number()
+    {
+        const qint32* byKey = numbers.data();
+        for (Cell& cell : cells)
+            cell.index = byKey[cell.key - first];
+    }
+
+    bool sameAs(const TileMap& map) const
+    {
+        size_t at = 0;
+        for (const QList<Cell>& row : map.tiles()) {
+            for (const Cell& cell : row) {
+                if (!cell.sameAsWritten(cells[at++]))
+                    return false;
+            }
+        }
+        return at == cells.size();
+    }
+};
+
+bool firstRead(int side, const Step& step, int deletesBefore)
+{
+    Level level(side);
+    if (!BenchProject::layersHold({ level.map.get() }, 256))
+        return false;
+    deleteFirst(level, deletesBefore);
+    PlainCells plain(*level.map);
+    Undo undo;
+    undo.take(*level.tiles);
+    step.make(*level.tiles);
+    plain.table(*level.tiles);
+    bool same = true;
+    bool stepped = true;
+    const BenchTimer::Pair times = BenchTimer::bestInTurn(
+        Runs, [&] { sink = sink + level.map->tiles().constFirst().constFirst().index; }, [&] { plain.number(); },
+        [&] {
+            // The step again over the cells read before it.
+            undo.undo();
+            sink = sink + level.map->tiles().constFirst().constFirst().index;
+            undo.take(*level.tiles);
+            step.make(*level.tiles);
+            stepped = stepped && level.tiles->tiles() != undo.before;
+        },
+        [&] {
+            plain.cells = plain.before;
+            same = same && plain.cells.size() == size_t(side) * size_t(side);
+        });
+    same = same && stepped && plain.sameAs(*level.map) && readsAsExpected(level, step.name);
+    BenchTimer::reportGoal(QStringLiteral("First read after %1%2")
+                               .arg(QString::fromLatin1(step.name),
+                                    deletesBefore ? QStringLiteral(" (after %1 deletes)").arg(deletesBefore)
+                                                  : QString()),
+                           times.ours, times.floor, ReadGoal, NameWidth);
+    if (!same)
+        std::printf("  the read and the floor's numbers differ, or the step did not change the set\n");
+    return same;
+}
+
+const Step Steps[] = {
+    { "Delete Tile 0", [](TileSet& tiles) { tiles.deleteTile(0); } },
+    { "Insert Tile at 0", [](TileSet& tiles) { tiles.insertTile(0); } },
+    { "Move Tile 0 to the end", [](TileSet& tiles) { tiles.moveTile(0, tiles.tileCount() - 1); } },
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QList<QSize> sizes = BenchTimer::sizes(argc, argv, { QSize(256, 256) }, "[side ...]");
+    bool same = true;
+    for (const QSize& size : sizes) {
+        same = deleteAfterHistory(size.width()) && same;
+        same = firstRead(size.width(), Steps[0], 0) && same;
+        same = firstRead(size.width(), Steps[0], Deletes - 1) && same;
+        same = firstRead(size.width(), Steps[1], 0) && same;
+        same = firstRead(size.width(), Steps[2], 0) && same;
+    }
+    return same ? BenchTimer::goalsStatus() : 1;
+}
