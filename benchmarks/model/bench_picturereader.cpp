@@ -19,8 +19,10 @@
 // read does more than ours, and the floor is the least work for those
 // bytes instead, by this program's own code: lines of one or eight bits a
 // pixel read by one read of the system straight into their places in the
-// picture; lines of 24 bits read a block at a time and made 32-bit
-// pixels; an X bitmap read whole and its values taken. The plain read
+// picture (lines that run bottom up each a part of that read, or read as
+// they lie and their order turned, whichever a trial finds quicker); lines
+// of 24 bits read a block at a time and made 32-bit pixels; an X bitmap
+// read whole and its values taken. The plain read
 // beside it is then a reference that ours must still not pass by more
 // than the large files' goal. Ours and the floor take turns, each first in
 // every other, so that both meet the same load and warm memory alike; a
@@ -47,6 +49,7 @@
 #include <cstring>
 #include <functional>
 #include <sys/uio.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/benchtimer.h"
@@ -369,17 +372,33 @@ Lines pnmLines(const uchar* bytes, qint64 size)
     return lines;
 }
 
+// Two ways to put lines that run bottom up in their places: a part of the
+// read for each line, or the lines read as they lie and their order then
+// turned in the picture. Which is the less work depends on how long a line
+// is (a short one costs the system more a byte as a part of its own).
+enum class BottomUp { LineParts, ReadThenTurn };
+
 // Lines of one or eight bits a pixel, which the picture holds as the file
 // does, read straight into their places: one read of the system, each
 // part of it a run of lines that lie one after another in the file and in
-// the picture, the whole file's lines where they run top down, a line a
-// part where they run bottom up. The bytes of the picture past what the
-// file's lines fill are cleared. False where the file ends early.
-bool readInPlace(QFile& file, QImage& picture, const Lines& lines)
+// the picture, the whole file's lines where they run top down; where they
+// run bottom up, a line a part, or read as they lie and turned. The bytes
+// of the picture past what the file's lines fill are cleared. False where
+// the file ends early.
+bool readInPlace(QFile& file, QImage& picture, const Lines& lines, BottomUp way)
 {
     const int height = picture.height();
     const qsizetype bytesPerLine = picture.bytesPerLine();
     uchar* const bits = picture.bits();
+    if (lines.bottomUp && way == BottomUp::ReadThenTurn && bytesPerLine == lines.stride) {
+        const qint64 wanted = qint64(height) * bytesPerLine;
+        if (pread(file.handle(), bits, size_t(wanted), off_t(lines.start)) != wanted)
+            return false;
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(bits + qsizetype(y) * bytesPerLine, bits + qsizetype(y + 1) * bytesPerLine,
+                             bits + qsizetype(height - 1 - y) * bytesPerLine);
+        return true;
+    }
     std::vector<iovec> parts;
     for (int y = 0; y < height; ++y) {
         uchar* const line = bits + qsizetype(lines.bottomUp ? height - 1 - y : y) * bytesPerLine;
@@ -411,7 +430,7 @@ bool readInPlace(QFile& file, QImage& picture, const Lines& lines)
 // in place (readInPlace); else the file's lines read a block at a time into
 // `block`, as many as fit in 64 kB, each made opaque 32-bit pixels in its
 // place by this program's own loops.
-QImage copiedLines(QFile& file, Lines lines, QByteArray& block)
+QImage copiedLines(QFile& file, Lines lines, QByteArray& block, BottomUp way)
 {
     QImage& picture = lines.picture;
     if (picture.isNull())
@@ -420,7 +439,7 @@ QImage copiedLines(QFile& file, Lines lines, QByteArray& block)
     const int width = picture.width();
     const qsizetype lineBytes = (qsizetype(width) * lines.bits + 7) / 8;
     if (lines.bits < 24 && lines.stride <= picture.bytesPerLine())
-        return readInPlace(file, picture, lines) ? picture : QImage();
+        return readInPlace(file, picture, lines, way) ? picture : QImage();
     const int perBlock = int(std::clamp<qint64>(64 * 1024 / lines.stride, 1, height));
     block.resize(qsizetype(perBlock) * lines.stride);
     if (!file.seek(lines.start))
@@ -504,7 +523,7 @@ QImage copiedXbm(const uchar* bytes, qint64 size)
 // its lines copied a block at a time, or, of an X bitmap, the file read
 // whole and its values taken; `buffer` kept from one run to the next, so
 // that its pages are the process's already.
-QImage copied(const QString& path, QByteArray& buffer)
+QImage copied(const QString& path, QByteArray& buffer, BottomUp way = BottomUp::LineParts)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 2)
@@ -514,9 +533,9 @@ QImage copied(const QString& path, QByteArray& buffer)
         return QImage();
     const auto* head = reinterpret_cast<const uchar*>(buffer.constData());
     if (head[0] == 'B')
-        return copiedLines(file, bmpLines(head, buffer.size()), buffer);
+        return copiedLines(file, bmpLines(head, buffer.size()), buffer, way);
     if (head[0] == 'P')
-        return copiedLines(file, pnmLines(head, buffer.size()), buffer);
+        return copiedLines(file, pnmLines(head, buffer.size()), buffer, way);
     buffer.resize(file.size());
     if (!file.seek(0) || file.read(buffer.data(), buffer.size()) != buffer.size())
         return QImage();
@@ -644,6 +663,7 @@ bool readAlike(QList<File>& files)
             continue;
         }
         if (!same(ours, plain) || (file.raw && !same(copied(file.path, buffer), plain))
+            || (file.raw && !same(copied(file.path, buffer, BottomUp::ReadThenTurn), plain))
             || (file.pngEntry && !same(pngEntryRead(file), plain))) {
             std::printf("%s (%s): not the plain reader's picture\n", qPrintable(file.name),
                         qPrintable(QFileInfo(file.path).fileName()));
@@ -658,6 +678,18 @@ int runsFor(double ms)
 {
     const int runs = std::clamp(int(RunsMs / std::max(ms, 0.001)), LeastRuns, MostRuns);
     return runs | 1;
+}
+
+// The way of putting a raw file's lines in place (BottomUp) that takes
+// the less time, from runs of each in turn, before ours is timed beside it.
+BottomUp quickerWay(const File& file, QByteArray& buffer, int runs)
+{
+    volatile qint64 sink = 0;
+    const BenchTimer::Pair times = BenchTimer::bestInTurn(
+        runs, [&] { sink = sink + copied(file.path, buffer, BottomUp::LineParts).sizeInBytes(); },
+        [&] { sink = sink + copied(file.path, buffer, BottomUp::ReadThenTurn).sizeInBytes(); }, {}, {},
+        BenchTimer::Clock::ProcessCpu);
+    return times.ratioMedian <= 1 ? BottomUp::LineParts : BottomUp::ReadThenTurn;
 }
 
 } // namespace
@@ -690,8 +722,9 @@ int main(int argc, char** argv)
                     unmet.append(name);
                 continue;
             }
+            const BottomUp way = quickerWay(file, buffer, runs);
             const BenchTimer::Pair least
-                = inTurn(runs, ours, [&] { sink = sink + copied(file.path, buffer).sizeInBytes(); });
+                = inTurn(runs, ours, [&] { sink = sink + copied(file.path, buffer, way).sizeInBytes(); });
             if (!BenchTimer::reportGoalInTurn(name + QStringLiteral(", least work"), least, MadeGoal))
                 unmet.append(name);
             if (!reportBeside(QStringLiteral("  beside a plain read"), inTurn(runs, ours, read), LargeGoal))
