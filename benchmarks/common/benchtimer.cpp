@@ -15,6 +15,17 @@ namespace BenchTimer {
 
 namespace {
 
+// One run of the work in milliseconds of the clock's processor time.
+double cpuMs(clockid_t clock, const std::function<void()>& work)
+{
+    timespec start {};
+    timespec end {};
+    clock_gettime(clock, &start);
+    work();
+    clock_gettime(clock, &end);
+    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> times)
 {
     if (times.empty())
@@ -44,12 +55,7 @@ double onceMs(const std::function<void()>& work)
 
 double onceProcessCpuMs(const std::function<void()>& work)
 {
-    timespec start {};
-    timespec end {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID, work);
 }
 
 Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
@@ -100,12 +106,7 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
 
 double onceCpuMs(const std::function<void()>& work)
 {
-    timespec start {};
-    timespec end {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID, work);
 }
 
 void report(const char* name, double ours, double floor, int width)

@@ -325,6 +325,18 @@ TileMap::Rows rowsOf(const Pattern& pattern, const QSize& size)
     return rows;
 }
 
+// One run of ours and one of the floor, the floor first in odd runs, each
+// time kept where it is the side's best.
+void timeInTurn(int run, const std::function<void()>& ours, const std::function<void()>& floor, double& oursBest,
+                double& floorBest)
+{
+    if (run % 2)
+        floorBest = std::min(floorBest, BenchTimer::onceMs(floor));
+    oursBest = std::min(oursBest, BenchTimer::onceMs(ours));
+    if (!(run % 2))
+        floorBest = std::min(floorBest, BenchTimer::onceMs(floor));
+}
+
 // Returns false when an answer differs from its floor's.
 bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
 {
@@ -359,11 +371,7 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
             }
             continue;
         }
-        if (run % 2)
-            firstFloor = std::min(firstFloor, BenchTimer::onceMs(least));
-        first = std::min(first, BenchTimer::onceMs(ours));
-        if (!(run % 2))
-            firstFloor = std::min(firstFloor, BenchTimer::onceMs(least));
+        timeInTurn(run, ours, least, first, firstFloor);
         same = same && samePixels(image, floorImage);
     }
     BenchTimer::reportGoal(label + ", first after load", first, firstFloor, Goal, NameWidth);
@@ -402,11 +410,7 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
             }
             continue;
         }
-        if (run % 2)
-            movedFloor = std::min(movedFloor, BenchTimer::onceMs(least));
-        moved = std::min(moved, BenchTimer::onceMs(ours));
-        if (!(run % 2))
-            movedFloor = std::min(movedFloor, BenchTimer::onceMs(least));
+        timeInTurn(run, ours, least, moved, movedFloor);
         same = same && samePixels(image, floorImage);
     }
     BenchTimer::reportGoal(label + ", first after moveTile", moved, movedFloor, Goal, NameWidth);
