@@ -22,12 +22,12 @@
 // picture (lines that run bottom up each a part of that read, or read as
 // they lie and their order turned, whichever a trial finds quicker); lines
 // of 24 bits read a block at a time and made 32-bit pixels; an X bitmap
-// read whole and its values taken. The plain read
-// beside it is then a reference that ours must still not pass by more
-// than the large files' goal. Ours and the floor take turns, each first in
-// every other, so that both meet the same load and warm memory alike; a
-// run's time is the process's processor time, and a goal is judged on the
-// median of the turns' ratios, each ours over the floor's run beside it.
+// read whole and its values taken. The plain read beside it is then a
+// reference that ours must still not pass by more than the large files'
+// goal. Ours and the floor take turns, each first in every other, so that
+// both meet the same load and warm memory alike; a run's time is the
+// process's processor time, and a goal is judged on the median of the
+// turns' ratios, each ours over the floor's run beside it.
 // Every answer is compared with the plain reader's before anything is
 // timed. The program ends with status 3 when a goal is not met (1 when a
 // picture differs from the plain reader's).
@@ -520,9 +520,10 @@ QImage copiedXbm(const uchar* bytes, qint64 size)
 }
 
 // The floor's picture of a file whose pixels ours makes from its bytes:
-// its lines copied a block at a time, or, of an X bitmap, the file read
-// whole and its values taken; `buffer` kept from one run to the next, so
-// that its pages are the process's already.
+// its lines put in place (copiedLines), those that run bottom up the given
+// way, or, of an X bitmap, the file read whole and its values taken;
+// `buffer` kept from one run to the next, so that its pages are the
+// process's already.
 QImage copied(const QString& path, QByteArray& buffer, BottomUp way = BottomUp::LineParts)
 {
     QFile file(path);
@@ -778,10 +779,10 @@ int main(int argc, char** argv)
         unmet.append(name);
 
     if (unmet.isEmpty()) {
-        std::printf("every goal met (medians of %d runs at the least)\n", LeastRuns);
+        std::printf("every goal met (medians of the ratios of %d turns at the least)\n", LeastRuns);
         return 0;
     }
-    std::printf("goals NOT met (medians of %d runs at the least): %s\n", LeastRuns,
+    std::printf("goals NOT met (medians of the ratios of %d turns at the least): %s\n", LeastRuns,
                 qPrintable(unmet.join(QStringLiteral("; "))));
     return 3;
 }
