@@ -15,6 +15,17 @@ namespace BenchTimer {
 
 namespace {
 
+// One run of the work in milliseconds of the clock's processor time.
+double cpuMs(clockid_t clock, const std::function<void()>& work)
+{
+    timespec start {};
+    timespec end {};
+    clock_gettime(clock, &start);
+    work();
+    clock_gettime(clock, &end);
+    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> times)
 {
     if (times.empty())
@@ -42,16 +53,25 @@ double onceMs(const std::function<void()>& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+double onceProcessCpuMs(const std::function<void()>& work)
+{
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID, work);
+}
+
 Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
-                const std::function<void()>& prepareOurs, const std::function<void()>& prepareFloor)
+                const std::function<void()>& prepareOurs, const std::function<void()>& prepareFloor,
+                Clock clock)
 {
     Pair best { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
     std::vector<double> oursRuns;
     std::vector<double> floorRuns;
+    const auto timed = [clock](const std::function<void()>& work) {
+        return clock == Clock::ProcessCpu ? onceProcessCpuMs(work) : onceMs(work);
+    };
     const auto runOurs = [&] {
         if (prepareOurs)
             prepareOurs();
-        const double ms = onceMs(ours);
+        const double ms = timed(ours);
         best.ours = std::min(best.ours, ms);
         best.oursTotal += ms;
         oursRuns.push_back(ms);
@@ -59,7 +79,7 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
     const auto runFloor = [&] {
         if (prepareFloor)
             prepareFloor();
-        const double ms = onceMs(floor);
+        const double ms = timed(floor);
         best.floor = std::min(best.floor, ms);
         best.floorTotal += ms;
         floorRuns.push_back(ms);
@@ -77,17 +97,16 @@ Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function
     }
     best.oursMedian = median(oursRuns);
     best.floorMedian = median(floorRuns);
+    std::vector<double> ratios;
+    for (size_t turn = 0; turn < oursRuns.size(); ++turn)
+        ratios.push_back(oursRuns[turn] / std::max(floorRuns[turn], 1e-9));
+    best.ratioMedian = median(ratios);
     return best;
 }
 
 double onceCpuMs(const std::function<void()>& work)
 {
-    timespec start {};
-    timespec end {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID, work);
 }
 
 void report(const char* name, double ours, double floor, int width)
@@ -106,6 +125,17 @@ bool reportGoal(const QString& name, double ours, double floor, double goal, int
     const bool met = ours <= goal * floor;
     std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n", width,
                 name.toLocal8Bit().constData(), ours, floor, ours / floor, goal, met ? "met" : "NOT met");
+    std::fflush(stdout);
+    noteGoal(met);
+    return met;
+}
+
+bool reportGoalInTurn(const QString& name, const Pair& times, double goal, int width)
+{
+    const bool met = times.ratioMedian <= goal;
+    std::printf("%-*s %9.3f ms   floor %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n", width,
+                name.toLocal8Bit().constData(), times.oursMedian, times.floorMedian, times.ratioMedian, goal,
+                met ? "met" : "NOT met");
     std::fflush(stdout);
     noteGoal(met);
     return met;

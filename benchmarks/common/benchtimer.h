@@ -23,6 +23,16 @@ double onceMs(const std::function<void()>& work);
 // waits on nothing, such as one cut in a child process.
 double onceCpuMs(const std::function<void()>& work);
 
+// One run of the work, in milliseconds of the whole process's processor
+// time (every thread's, the kernel's on their behalf included): the work
+// done, which the time a loaded machine keeps the process waiting does not
+// move, and work handed to a pool of threads still counts.
+double onceProcessCpuMs(const std::function<void()>& work);
+
+// What a run's time is: the time on the wall, or the process's processor
+// time (onceProcessCpuMs).
+enum class Clock { Wall, ProcessCpu };
+
 // The shortest of `runs` runs of each, ours and the floor taking turns, so
 // that both meet the same load, and going first in every other turn;
 // `prepareOurs` and `prepareFloor`, when given, run untimed before each run
@@ -39,9 +49,14 @@ struct Pair
     // which one run that happened to meet an idle machine does not move.
     double oursMedian = 0;
     double floorMedian = 0;
+    // The middle of the turns' own ratios, ours over the floor's run beside
+    // it: a slower spell of the machine lengthens both runs of a turn and
+    // leaves their ratio, where it moves the two medians apart.
+    double ratioMedian = 0;
 };
 Pair bestInTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
-                const std::function<void()>& prepareOurs = {}, const std::function<void()>& prepareFloor = {});
+                const std::function<void()>& prepareOurs = {}, const std::function<void()>& prepareFloor = {},
+                Clock clock = Clock::Wall);
 
 // One line "name  ours ms  floor ms  ratio", the name padded to `width`.
 void report(const char* name, double ours, double floor, int width = 46);
@@ -49,6 +64,10 @@ void report(const QString& name, double ours, double floor, int width = 46);
 // The same line with the goal beside the ratio: "goal: within 3x (met)";
 // whether it is met.
 bool reportGoal(const QString& name, double ours, double floor, double goal, int width = 46);
+// The line of reportGoal for runs taken in turn: the two medians, and the
+// goal judged on the median of the turns' ratios (Pair::ratioMedian), which
+// the line shows as its ratio.
+bool reportGoalInTurn(const QString& name, const Pair& times, double goal, int width = 46);
 // A line against a reference that is not the least work for the same answer
 // (a part of ours, another way of doing it): labelled so, with no goal.
 void reportReference(const QString& name, double ours, double reference, int width = 46);

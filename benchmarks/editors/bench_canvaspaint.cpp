@@ -5,12 +5,15 @@
 //
 // The floor writes every pixel of the widget once. After a change nothing is
 // ready: it fills the margins, then looks each visible index up in the colour
-// table and writes it straight at screen scale; our repaints and the floor's
-// are timed in turn, so that both meet the same state. With overlays on a
-// still image it copies the finished area pixels, worked out beforehand
-// (image at screen scale with the overlays blended in), and fills the
-// margins; without them it takes the cheaper of that copy and the look-up.
-// The benchmark fails when a repaint's pixels differ from the floor's.
+// table and writes it straight at screen scale, four pixels of one colour
+// a store where the zoom allows. With overlays on a still image it copies
+// the finished area pixels, worked out beforehand (image at screen scale
+// with the overlays blended in), and fills the margins; without them it
+// takes the cheaper of that copy and the look-up. Our repaints and the
+// floor's are timed in turn, each first in every other turn, so that both
+// meet the same state and load. The benchmark fails when a repaint's pixels
+// differ from the floor's, which is checked before anything is timed and
+// again after.
 
 #include "common/benchtimer.h"
 #include "editors/canvas/canvas.h"
@@ -83,9 +86,14 @@ void paintFinished(QImage& target, const QImage& finished, const View& view)
 {
     fillMargins(target, view);
     const size_t bytes = size_t(view.area.width()) * sizeof(QRgb);
-    for (int y = 0; y < finished.height(); ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(view.area.top() + y)) + view.area.left(),
-                    finished.constScanLine(y), bytes);
+    const qsizetype targetLine = target.bytesPerLine();
+    uchar* const area = target.bits() + qsizetype(view.area.top()) * targetLine
+        + qsizetype(view.area.left()) * qsizetype(sizeof(QRgb));
+    const qsizetype finishedLine = finished.bytesPerLine();
+    const uchar* const rows = finished.constBits();
+    const int height = finished.height();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(area + qsizetype(y) * targetLine, rows + qsizetype(y) * finishedLine, bytes);
 }
 
 // Looks up a row of indexes at zoom 1, reading them eight to a word: the
@@ -113,23 +121,39 @@ void paintChanged(QImage& target, const QImage& image, const View& view)
     const QList<QRgb> table = image.colorTable();
     for (int i = 0; i < int(table.size()) && i < 256; ++i)
         colours[i] = qPremultiply(table.at(i));
+    alignas(16) QRgb fours[256][4];
+    for (int i = 0; i < 256; ++i)
+        std::fill_n(fours[i], 4, colours[i]);
     fillMargins(target, view);
-    const int columns = view.area.width() / view.zoom;
-    const int rows = view.area.height() / view.pixelHeight;
+    // Everything in locals: a pixel store could alias the view's numbers,
+    // which the loops would then read again after every pixel.
+    const int zoom = view.zoom;
+    const int pixelHeight = view.pixelHeight;
+    const int columns = view.area.width() / zoom;
+    const int rows = view.area.height() / pixelHeight;
     const size_t bytes = size_t(view.area.width()) * sizeof(QRgb);
+    const qsizetype targetLine = target.bytesPerLine();
+    uchar* const area = target.bits() + qsizetype(view.area.top()) * targetLine
+        + qsizetype(view.area.left()) * qsizetype(sizeof(QRgb));
+    const qsizetype sourceLine = image.bytesPerLine();
+    const uchar* const shown = image.constBits() + qsizetype(view.scroll.y()) * sourceLine + view.scroll.x();
     for (int row = 0; row < rows; ++row) {
-        const uchar* source = image.constScanLine(view.scroll.y() + row) + view.scroll.x();
-        const int top = view.area.top() + row * view.pixelHeight;
-        QRgb* first = reinterpret_cast<QRgb*>(target.scanLine(top)) + view.area.left();
-        QRgb* out = first;
-        if (view.zoom == 1) {
+        const uchar* const source = shown + qsizetype(row) * sourceLine;
+        uchar* const top = area + qsizetype(row) * pixelHeight * targetLine;
+        QRgb* out = reinterpret_cast<QRgb*>(top);
+        if (zoom == 1) {
             lookUpRow(out, source, columns, colours);
+        } else if (zoom % 4 == 0) {
+            // Four pixels of one colour a store.
+            for (int column = 0; column < columns; ++column)
+                for (int quad = 0; quad < zoom; quad += 4, out += 4)
+                    std::memcpy(out, fours[source[column]], sizeof fours[0]);
         } else {
-            for (int column = 0; column < columns; ++column, out += view.zoom)
-                std::fill_n(out, view.zoom, colours[source[column]]);
+            for (int column = 0; column < columns; ++column, out += zoom)
+                std::fill_n(out, zoom, colours[source[column]]);
         }
-        for (int y = 1; y < view.pixelHeight; ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(top + y)) + view.area.left(), first, bytes);
+        for (int y = 1; y < pixelHeight; ++y)
+            std::memcpy(top + qsizetype(y) * targetLine, top, bytes);
     }
 }
 
@@ -178,14 +202,26 @@ QImage finishedPixels(const QImage& image, const View& view, bool overlays)
     return finished;
 }
 
-double perRepaint(const std::function<void()>& once)
+// Per repaint, the best of each of two repaints, their runs taken in turn so
+// that each side meets what the other leaves behind (caches, and the vector
+// registers Qt's fills use) as often as the other does, each going first in
+// every other turn.
+std::pair<double, double> perRepaintInTurn(const std::function<void()>& first,
+                                           const std::function<void()>& second)
 {
-    return BenchTimer::bestMs(Runs,
-                              [&] {
-                                  for (int i = 0; i < Repeats; ++i)
-                                      once();
-                              })
-        / Repeats;
+    double best[2] = { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+    const std::function<void()>* sides[2] = { &first, &second };
+    for (int run = 0; run < Runs; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = turn ^ (run & 1);
+            const double elapsed = BenchTimer::onceMs([&] {
+                for (int i = 0; i < Repeats; ++i)
+                    (*sides[side])();
+            });
+            best[side] = std::min(best[side], elapsed);
+        }
+    }
+    return { best[0] / Repeats, best[1] / Repeats };
 }
 
 QImage blankTarget(const Canvas& canvas)
@@ -207,49 +243,41 @@ bool same(const QString& name, const QImage& ours, const QImage& floor)
 bool measureStill(Canvas& canvas, const QString& name, bool overlays)
 {
     QImage target = blankTarget(canvas);
-    const double ours
-        = perRepaint([&] { canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags()); });
+    const auto repaint = [&] { canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags()); };
     const View view(canvas);
     const QImage finished = finishedPixels(canvas.image(), view, overlays);
     QImage floorTarget = blankTarget(canvas);
-    double floor = perRepaint([&] { paintFinished(floorTarget, finished, view); });
-    // The canvas draws its last row and column of checker cells whole, so
-    // with overlays on they may reach into the margin; only the area, where
-    // the image is, is compared then.
-    bool ok = overlays ? same(name, target.copy(view.area), floorTarget.copy(view.area))
-                       : same(name, target, floorTarget);
+    // Both once, untimed, so that the answers are compared before any time
+    // is taken. The canvas draws its last row and column of checker cells
+    // whole, so with overlays on they may reach into the margin; only the
+    // area, where the image is, is compared then.
+    repaint();
+    paintFinished(floorTarget, finished, view);
+    if (!(overlays ? same(name, target.copy(view.area), floorTarget.copy(view.area))
+                   : same(name, target, floorTarget)))
+        return false;
     // Without overlays, looking the indexes up again writes no more and
     // reads far less than copying finished pixels: the floor is the cheaper.
+    QImage lookUpTarget = blankTarget(canvas);
     if (!overlays) {
-        floorTarget = blankTarget(canvas);
-        floor = std::min(floor, perRepaint([&] { paintChanged(floorTarget, canvas.image(), view); }));
-        ok = same(name, target, floorTarget) && ok;
+        paintChanged(lookUpTarget, canvas.image(), view);
+        if (!same(name, target, lookUpTarget))
+            return false;
     }
+    auto [ours, floor] = perRepaintInTurn(repaint, [&] { paintFinished(floorTarget, finished, view); });
+    if (!overlays) {
+        const auto [oursAgain, lookUp]
+            = perRepaintInTurn(repaint, [&] { paintChanged(lookUpTarget, canvas.image(), view); });
+        ours = std::min(ours, oursAgain);
+        floor = std::min(floor, lookUp);
+    }
+    const bool ok = overlays ? same(name, target.copy(view.area), floorTarget.copy(view.area))
+                             : same(name, target, floorTarget) && same(name, target, lookUpTarget);
     if (overlays)
         BenchTimer::reportGoal(name, ours, floor, 3);
     else
         BenchTimer::report(name, ours, floor);
     return ok;
-}
-
-// Per repaint, the best of each of two repaints, their runs taken in turn so
-// that each side meets what the other leaves behind (caches, and the vector
-// registers Qt's fills use) as often as the other does.
-std::pair<double, double> perRepaintInTurn(const std::function<void()>& first,
-                                           const std::function<void()>& second)
-{
-    double best[2] = { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
-    const std::function<void()>* sides[2] = { &first, &second };
-    for (int run = 0; run < Runs; ++run) {
-        for (int side = 0; side < 2; ++side) {
-            const double elapsed = BenchTimer::onceMs([&] {
-                for (int i = 0; i < Repeats; ++i)
-                    (*sides[side])();
-            });
-            best[side] = std::min(best[side], elapsed);
-        }
-    }
-    return { best[0] / Repeats, best[1] / Repeats };
 }
 
 bool measureChanged(Canvas& canvas, const QString& name)
@@ -259,6 +287,14 @@ bool measureChanged(Canvas& canvas, const QString& name)
     QImage target = blankTarget(canvas);
     const View view(canvas);
     QImage floorTarget = blankTarget(canvas);
+    // The answers compared once, untimed, before any time is taken.
+    canvas.setImage(images[1]);
+    canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+    paintChanged(floorTarget, images[1], view);
+    if (!same(name, target, floorTarget))
+        return false;
+    canvas.setImage(images[0]);
+    canvas.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
     int floorNext = 0;
     const auto [ours, floor] = perRepaintInTurn(
         [&] {

@@ -17,13 +17,20 @@
 // reader does with more. Where ours makes the picture from the file's
 // bytes (an uncompressed BMP, a raw PNM, an X bitmap's values), a plain
 // read does more than ours, and the floor is the least work for those
-// bytes instead: the file's lines read a block at a time and copied, or
-// the file read and its values taken, by this program's own loops; the
-// plain read beside it is then a reference that ours must still not pass
-// by more than the large files' goal. Ours and the floor take turns, so
-// that both meet the same load and warm memory alike; a goal is judged on
-// the median of their runs. The program ends with status 3 when a goal is
-// not met (1 when a picture differs from the plain reader's).
+// bytes instead, by this program's own code: lines of one or eight bits a
+// pixel read by one read of the system straight into their places in the
+// picture (lines that run bottom up each a part of that read, or read as
+// they lie and their order turned, whichever a trial finds quicker); lines
+// of 24 bits read a block at a time and made 32-bit pixels; an X bitmap
+// read whole and its values taken. The plain read beside it is then a
+// reference that ours must still not pass by more than the large files'
+// goal. Ours and the floor take turns, each first in every other, so that
+// both meet the same load and warm memory alike; a run's time is the
+// process's processor time, and a goal is judged on the median of the
+// turns' ratios, each ours over the floor's run beside it.
+// Every answer is compared with the plain reader's before anything is
+// timed. The program ends with status 3 when a goal is not met (1 when a
+// picture differs from the plain reader's).
 
 #include <QBuffer>
 #include <QFile>
@@ -37,9 +44,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <vector>
 
 #include "common/benchtimer.h"
 #include "model/picturereader.h"
@@ -361,18 +372,77 @@ Lines pnmLines(const uchar* bytes, qint64 size)
     return lines;
 }
 
-// The lines' picture: the file's lines read a block at a time into
-// `block`, as many as fit in 64 kB, each copied, or its pixels made opaque
-// 32-bit ones, into its place by this program's own loops.
-QImage copiedLines(QFile& file, Lines lines, QByteArray& block)
+// Two ways to put lines that run bottom up in their places: a part of the
+// read for each line, or the lines read as they lie and their order then
+// turned in the picture. Which is the less work depends on how long a line
+// is (a short one costs the system more a byte as a part of its own).
+enum class BottomUp { LineParts, ReadThenTurn };
+
+// Lines of one or eight bits a pixel, which the picture holds as the file
+// does, read straight into their places: one read of the system, each
+// part of it a run of lines that lie one after another in the file and in
+// the picture, the whole file's lines where they run top down; where they
+// run bottom up, a line a part, or read as they lie and turned. The bytes
+// of the picture past what the file's lines fill are cleared. False where
+// the file ends early.
+bool readInPlace(QFile& file, QImage& picture, const Lines& lines, BottomUp way)
+{
+    const int height = picture.height();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    uchar* const bits = picture.bits();
+    if (lines.bottomUp && way == BottomUp::ReadThenTurn && bytesPerLine == lines.stride) {
+        const qint64 wanted = qint64(height) * bytesPerLine;
+        if (pread(file.handle(), bits, size_t(wanted), off_t(lines.start)) != wanted)
+            return false;
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(bits + qsizetype(y) * bytesPerLine, bits + qsizetype(y + 1) * bytesPerLine,
+                             bits + qsizetype(height - 1 - y) * bytesPerLine);
+        return true;
+    }
+    std::vector<iovec> parts;
+    for (int y = 0; y < height; ++y) {
+        uchar* const line = bits + qsizetype(lines.bottomUp ? height - 1 - y : y) * bytesPerLine;
+        if (!parts.empty() && static_cast<uchar*>(parts.back().iov_base) + parts.back().iov_len == line
+            && bytesPerLine == lines.stride)
+            parts.back().iov_len += size_t(lines.stride);
+        else
+            parts.push_back({ line, size_t(lines.stride) });
+    }
+    qint64 offset = lines.start;
+    for (size_t first = 0; first < parts.size(); first += IOV_MAX) {
+        const int count = int(std::min<size_t>(IOV_MAX, parts.size() - first));
+        qint64 wanted = 0;
+        for (int i = 0; i < count; ++i)
+            wanted += qint64(parts[first + size_t(i)].iov_len);
+        if (preadv(file.handle(), parts.data() + first, count, off_t(offset)) != wanted)
+            return false;
+        offset += wanted;
+    }
+    if (bytesPerLine > lines.stride) {
+        for (int y = 0; y < height; ++y)
+            std::memset(bits + qsizetype(y) * bytesPerLine + lines.stride, 0,
+                        size_t(bytesPerLine - lines.stride));
+    }
+    return true;
+}
+
+// The lines' picture: where the picture holds them as the file does, read
+// in place (readInPlace); else the file's lines read a block at a time into
+// `block`, as many as fit in 64 kB, each made opaque 32-bit pixels in its
+// place by this program's own loops.
+QImage copiedLines(QFile& file, Lines lines, QByteArray& block, BottomUp way)
 {
     QImage& picture = lines.picture;
+    if (picture.isNull())
+        return QImage();
     const int height = picture.height();
     const int width = picture.width();
     const qsizetype lineBytes = (qsizetype(width) * lines.bits + 7) / 8;
+    if (lines.bits < 24 && lines.stride <= picture.bytesPerLine())
+        return readInPlace(file, picture, lines, way) ? picture : QImage();
     const int perBlock = int(std::clamp<qint64>(64 * 1024 / lines.stride, 1, height));
     block.resize(qsizetype(perBlock) * lines.stride);
-    if (picture.isNull() || !file.seek(lines.start))
+    if (!file.seek(lines.start))
         return QImage();
     uchar* bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
@@ -450,10 +520,11 @@ QImage copiedXbm(const uchar* bytes, qint64 size)
 }
 
 // The floor's picture of a file whose pixels ours makes from its bytes:
-// its lines copied a block at a time, or, of an X bitmap, the file read
-// whole and its values taken; `buffer` kept from one run to the next, so
-// that its pages are the process's already.
-QImage copied(const QString& path, QByteArray& buffer)
+// its lines put in place (copiedLines), those that run bottom up the given
+// way, or, of an X bitmap, the file read whole and its values taken;
+// `buffer` kept from one run to the next, so that its pages are the
+// process's already.
+QImage copied(const QString& path, QByteArray& buffer, BottomUp way = BottomUp::LineParts)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 2)
@@ -463,9 +534,9 @@ QImage copied(const QString& path, QByteArray& buffer)
         return QImage();
     const auto* head = reinterpret_cast<const uchar*>(buffer.constData());
     if (head[0] == 'B')
-        return copiedLines(file, bmpLines(head, buffer.size()), buffer);
+        return copiedLines(file, bmpLines(head, buffer.size()), buffer, way);
     if (head[0] == 'P')
-        return copiedLines(file, pnmLines(head, buffer.size()), buffer);
+        return copiedLines(file, pnmLines(head, buffer.size()), buffer, way);
     buffer.resize(file.size());
     if (!file.seek(0) || file.read(buffer.data(), buffer.size()) != buffer.size())
         return QImage();
@@ -515,15 +586,24 @@ QList<File> writtenIcons(const QTemporaryDir& dir)
 }
 
 // A line beside a reference that does more than ours, with a goal ours
-// must meet all the same; whether it is met.
-bool reportBeside(const QString& name, double ours, double reference, double goal)
+// must meet all the same, judged as reportGoalInTurn judges; whether it is
+// met.
+bool reportBeside(const QString& name, const BenchTimer::Pair& times, double goal)
 {
-    const bool met = ours <= goal * reference;
+    const bool met = times.ratioMedian <= goal;
     std::printf("%-46s %9.3f ms   reference %9.3f ms   ratio %6.2f   goal: within %gx (%s)\n",
-                name.toLocal8Bit().constData(), ours, reference, ours / reference, goal,
+                name.toLocal8Bit().constData(), times.oursMedian, times.floorMedian, times.ratioMedian, goal,
                 met ? "met" : "NOT met");
     std::fflush(stdout);
     return met;
+}
+
+// Ours and the floor in turn, as `runs` pairs of runs, each run's time the
+// work the process did in it: on a loaded machine a run waits for a core
+// as long as the scheduler pleases, which says nothing of the reads.
+BenchTimer::Pair inTurn(int runs, const std::function<void()>& ours, const std::function<void()>& floor)
+{
+    return BenchTimer::bestInTurn(runs, ours, floor, {}, {}, BenchTimer::Clock::ProcessCpu);
 }
 
 // The plain reader's picture, the reader told the file's format: the
@@ -584,6 +664,7 @@ bool readAlike(QList<File>& files)
             continue;
         }
         if (!same(ours, plain) || (file.raw && !same(copied(file.path, buffer), plain))
+            || (file.raw && !same(copied(file.path, buffer, BottomUp::ReadThenTurn), plain))
             || (file.pngEntry && !same(pngEntryRead(file), plain))) {
             std::printf("%s (%s): not the plain reader's picture\n", qPrintable(file.name),
                         qPrintable(QFileInfo(file.path).fileName()));
@@ -598,6 +679,18 @@ int runsFor(double ms)
 {
     const int runs = std::clamp(int(RunsMs / std::max(ms, 0.001)), LeastRuns, MostRuns);
     return runs | 1;
+}
+
+// The way of putting a raw file's lines in place (BottomUp) that takes
+// the less time, from runs of each in turn, before ours is timed beside it.
+BottomUp quickerWay(const File& file, QByteArray& buffer, int runs)
+{
+    volatile qint64 sink = 0;
+    const BenchTimer::Pair times = BenchTimer::bestInTurn(
+        runs, [&] { sink = sink + copied(file.path, buffer, BottomUp::LineParts).sizeInBytes(); },
+        [&] { sink = sink + copied(file.path, buffer, BottomUp::ReadThenTurn).sizeInBytes(); }, {}, {},
+        BenchTimer::Clock::ProcessCpu);
+    return times.ratioMedian <= 1 ? BottomUp::LineParts : BottomUp::ReadThenTurn;
 }
 
 } // namespace
@@ -626,19 +719,16 @@ int main(int argc, char** argv)
             };
             const int runs = runsFor(BenchTimer::onceMs(ours));
             if (!file.raw) {
-                const BenchTimer::Pair times = BenchTimer::bestInTurn(runs, ours, read);
-                if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, LargeGoal))
+                if (!BenchTimer::reportGoalInTurn(name, inTurn(runs, ours, read), LargeGoal))
                     unmet.append(name);
                 continue;
             }
-            const BenchTimer::Pair least = BenchTimer::bestInTurn(
-                runs, ours, [&] { sink = sink + copied(file.path, buffer).sizeInBytes(); });
-            if (!BenchTimer::reportGoal(name + QStringLiteral(", its bytes copied"), least.oursMedian,
-                                        least.floorMedian, MadeGoal))
+            const BottomUp way = quickerWay(file, buffer, runs);
+            const BenchTimer::Pair least
+                = inTurn(runs, ours, [&] { sink = sink + copied(file.path, buffer, way).sizeInBytes(); });
+            if (!BenchTimer::reportGoalInTurn(name + QStringLiteral(", least work"), least, MadeGoal))
                 unmet.append(name);
-            const BenchTimer::Pair plain = BenchTimer::bestInTurn(runs, ours, read);
-            if (!reportBeside(QStringLiteral("  beside a plain read"), plain.oursMedian, plain.floorMedian,
-                              LargeGoal))
+            if (!reportBeside(QStringLiteral("  beside a plain read"), inTurn(runs, ours, read), LargeGoal))
                 unmet.append(name + QStringLiteral(" beside a plain read"));
         }
     }
@@ -651,7 +741,7 @@ int main(int argc, char** argv)
         return 1;
     for (const File& file : icons) {
         const int repeats = file.repeats;
-        const BenchTimer::Pair times = BenchTimer::bestInTurn(
+        const BenchTimer::Pair times = inTurn(
             LeastRuns,
             [&] {
                 for (int i = 0; i < repeats; ++i)
@@ -662,7 +752,7 @@ int main(int argc, char** argv)
                     sink = sink + (file.pngEntry ? pngEntryRead(file) : plainRead(file)).sizeInBytes();
             });
         const QString name = QStringLiteral("%1 x %2").arg(file.name).arg(repeats);
-        if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, IconGoal))
+        if (!BenchTimer::reportGoalInTurn(name, times, IconGoal))
             unmet.append(name);
     }
 
@@ -672,7 +762,7 @@ int main(int argc, char** argv)
         small += written(dir, QStringLiteral("small%1-").arg(side), QSize(side, side), true);
     if (!readAlike(small))
         return 1;
-    const BenchTimer::Pair times = BenchTimer::bestInTurn(
+    const BenchTimer::Pair times = inTurn(
         LeastRuns,
         [&] {
             for (int i = 0; i < 100; ++i)
@@ -685,14 +775,14 @@ int main(int argc, char** argv)
                     sink = sink + plainRead(file).sizeInBytes();
         });
     const QString name = QStringLiteral("small files of every kind, %1 files x 100").arg(small.size());
-    if (!BenchTimer::reportGoal(name, times.oursMedian, times.floorMedian, IconGoal))
+    if (!BenchTimer::reportGoalInTurn(name, times, IconGoal))
         unmet.append(name);
 
     if (unmet.isEmpty()) {
-        std::printf("every goal met (medians of %d runs at the least)\n", LeastRuns);
+        std::printf("every goal met (medians of the ratios of %d turns at the least)\n", LeastRuns);
         return 0;
     }
-    std::printf("goals NOT met (medians of %d runs at the least): %s\n", LeastRuns,
+    std::printf("goals NOT met (medians of the ratios of %d turns at the least): %s\n", LeastRuns,
                 qPrintable(unmet.join(QStringLiteral("; "))));
     return 3;
 }

@@ -3,19 +3,27 @@
 // - warm: a full render with every tile image kept; the floor copies 64
 //   bytes a cell, from the distinct variants built beforehand, into a new
 //   image;
-// - first render after a load (a fresh tile set and map) and after a tile
-//   move (which forgets the kept images): nothing kept; the floor is the
-//   least work for the same picture, each distinct variant built once from
-//   its tile's raw pixels (low nibble plus offset * 16, then the turn by
-//   index arithmetic), then the 64-byte copies;
+// - first render after a load (a fresh tile set and map): nothing kept;
+//   the floor is the least work for the same picture, each distinct
+//   variant built once from its tile's raw pixels (low nibble plus
+//   offset * 16, then the turn by index arithmetic), then the 64-byte
+//   copies;
+// - first render after a tile move, ours and the floor each having
+//   rendered the map before it: the move renumbers the tiles, the cells
+//   follow them and the picture stays; the floor keeps the variants it
+//   built with their tiles, whatever their numbers, and builds a variant
+//   only for a tile it has not seen or whose image changed, then the
+//   64-byte copies;
 // - a 40 x 24 view-port draw at 32 pixels a cell from the kept render; the
 //   floor widens each pixel of the same rows of its own render four times and
 //   copies each widened line three more times.
 // The floors build variants with their own code, never through the tile set,
-// and every answer is compared with the floor's. Ours and the floor take
-// turns, so that both meet the same load.
+// and every answer is compared with the floor's, a first render's before
+// any is timed. Ours and the floor take turns, each first in every other,
+// so that both meet the same load.
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 
@@ -161,6 +169,111 @@ private:
     quint32 _run = 0;
 };
 
+// The least-work render after the tile set was renumbered (a tile moved):
+// the variants built before stay with their tiles, each tile's in a slot
+// of its own whatever its number, so that a move only renumbers the slots;
+// a variant is built only for a tile not seen before, or one whose image
+// changed, and only once a cell shows it.
+class KeptRenderFloor
+{
+public:
+    QImage render(const TileSet& tiles, const Cells& cells, int columns, int rows)
+    {
+        followTiles(tiles);
+        QImage image(columns * 8, rows * 8, QImage::Format_Indexed8);
+        // Everything in locals: a byte store could alias anything else.
+        uchar* const bits = image.bits();
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        uchar* const store = _store.data();
+        uchar* const built = _built.data();
+        const int* const slotOf = _slotOf.data();
+        const size_t capacity = _capacity;
+        const QList<Tile*>& list = tiles.tiles();
+        const TileMap::TileData* cell = cells.data();
+        for (int y = 0; y < rows; ++y) {
+            uchar* line = bits + qsizetype(y) * 8 * bytesPerLine;
+            for (int x = 0; x < columns; ++x, ++cell) {
+                const size_t variant = size_t(cell->paletteOffset) * 8 + size_t(transformOf(*cell));
+                const size_t key = variant * capacity + size_t(slotOf[cell->index]);
+                uchar* block = store + key * 64;
+                if (!built[key]) {
+                    buildVariant(*list.at(cell->index)->image(), *cell, block);
+                    built[key] = 1;
+                }
+                uchar* target = line + qsizetype(x) * 8;
+                for (int row = 0; row < 8; ++row)
+                    std::memcpy(target + row * bytesPerLine, block + row * 8, 8);
+            }
+        }
+        return image;
+    }
+
+private:
+    struct Slot
+    {
+        const Tile* tile = nullptr;
+        qint64 imageKey = 0;
+    };
+
+    // Each number's slot: where the tile of that number had one at the
+    // last render, it stays; a tile that moved finds its own; a new one, or
+    // one whose image changed, gets its variants forgotten.
+    void followTiles(const TileSet& tiles)
+    {
+        const QList<Tile*>& list = tiles.tiles();
+        const size_t count = size_t(list.size());
+        if (_capacity < count)
+            forget(count);
+        _slotOf.resize(count, -1);
+        QHash<const Tile*, int> slotOfTile;
+        for (size_t number = 0; number < count; ++number) {
+            const Tile* tile = list.at(qsizetype(number));
+            int slot = _slotOf[number];
+            if (slot < 0 || _slots[size_t(slot)].tile != tile) {
+                if (slotOfTile.isEmpty()) {
+                    for (size_t i = 0; i < _slots.size(); ++i)
+                        slotOfTile.insert(_slots[i].tile, int(i));
+                }
+                slot = slotOfTile.value(tile, -1);
+                if (slot < 0) {
+                    if (_slots.size() == _capacity) {
+                        // Slots of tiles gone fill the store: start again.
+                        forget(_capacity);
+                        followTiles(tiles);
+                        return;
+                    }
+                    slot = int(_slots.size());
+                    _slots.push_back({ tile, 0 });
+                    slotOfTile.insert(tile, slot);
+                }
+                _slotOf[number] = slot;
+            }
+            Slot& kept = _slots[size_t(slot)];
+            const qint64 imageKey = tile->image()->cacheKey();
+            if (kept.imageKey != imageKey) {
+                kept.imageKey = imageKey;
+                for (size_t variant = 0; variant < size_t(Variants); ++variant)
+                    _built[variant * _capacity + size_t(slot)] = 0;
+            }
+        }
+    }
+
+    void forget(size_t capacity)
+    {
+        _capacity = capacity;
+        _store.assign(capacity * Variants * 64, 0);
+        _built.assign(capacity * Variants, 0);
+        _slots.clear();
+        _slotOf.clear();
+    }
+
+    size_t _capacity = 0;
+    std::vector<uchar> _store;
+    std::vector<uchar> _built;
+    std::vector<Slot> _slots;
+    std::vector<int> _slotOf;
+};
+
 struct Pattern
 {
     const char* name;
@@ -212,6 +325,18 @@ TileMap::Rows rowsOf(const Pattern& pattern, const QSize& size)
     return rows;
 }
 
+// One run of ours and one of the floor, the floor first in odd runs, each
+// time kept where it is the side's best.
+void timeInTurn(int run, const std::function<void()>& ours, const std::function<void()>& floor, double& oursBest,
+                double& floorBest)
+{
+    if (run % 2)
+        floorBest = std::min(floorBest, BenchTimer::onceMs(floor));
+    oursBest = std::min(oursBest, BenchTimer::onceMs(ours));
+    if (!(run % 2))
+        floorBest = std::min(floorBest, BenchTimer::onceMs(floor));
+}
+
 // Returns false when an answer differs from its floor's.
 bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
 {
@@ -223,43 +348,73 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
     bool same = true;
 
     // First render after a load: a fresh tile set and map each run, ours
-    // and the floor in turn.
+    // and the floor in turn, each first in every other run. Run -1 is not
+    // timed: it checks that both give the same picture before any is.
     double first = 1e30;
     double firstFloor = 1e30;
-    for (int run = 0; run < FirstRuns; ++run) {
+    for (int run = -1; run < FirstRuns; ++run) {
         std::unique_ptr<TileSet> tiles = makeTiles(palette);
         TileMap map(columns, lines);
         map.setTiles(rows);
         map.setTileSet(tiles.get());
         const Cells loaded = cellsOf(map);
         QImage image;
-        first = std::min(first, BenchTimer::onceMs([&] { image = map.render(map.rect()); }));
         QImage floorImage;
-        firstFloor = std::min(firstFloor,
-                              BenchTimer::onceMs([&] { floorImage = floor.render(*tiles, loaded, columns, lines); }));
+        const auto ours = [&] { image = map.render(map.rect()); };
+        const auto least = [&] { floorImage = floor.render(*tiles, loaded, columns, lines); };
+        if (run < 0) {
+            ours();
+            least();
+            if (!samePixels(image, floorImage)) {
+                std::printf("%s, first after load: the render differs from its floor's\n", qPrintable(label));
+                return false;
+            }
+            continue;
+        }
+        timeInTurn(run, ours, least, first, firstFloor);
         same = same && samePixels(image, floorImage);
     }
     BenchTimer::reportGoal(label + ", first after load", first, firstFloor, Goal, NameWidth);
 
-    // First render after a tile move, which forgets every kept image.
+    // First render after a tile move, which renumbers the tiles: ours and
+    // the floor each rendered before the move, as a user would have seen
+    // the map, and what they kept of it theirs to use. The cells follow
+    // their tiles, so the picture stays; the floor keeps its variants with
+    // their tiles and builds none again. Run -1 checks the answers untimed.
     std::unique_ptr<TileSet> tiles = makeTiles(palette);
     TileMap map(columns, lines);
     map.setTiles(rows);
     map.setTileSet(tiles.get());
+    KeptRenderFloor keptFloor;
     double moved = 1e30;
     double movedFloor = 1e30;
-    for (int run = 0; run < FirstRuns; ++run) {
-        map.render(map.rect());
-        tiles->moveTile(run % 2 ? 7 : 5, run % 2 ? 5 : 7);
+    for (int run = -1; run < FirstRuns; ++run) {
+        const QImage before = map.render(map.rect());
+        keptFloor.render(*tiles, cellsOf(map), columns, lines);
+        tiles->moveTile(run % 2 ? 5 : 7, run % 2 ? 7 : 5);
         const Cells cells = cellsOf(map);
         QImage image;
-        moved = std::min(moved, BenchTimer::onceMs([&] { image = map.render(map.rect()); }));
         QImage floorImage;
-        movedFloor = std::min(movedFloor,
-                              BenchTimer::onceMs([&] { floorImage = floor.render(*tiles, cells, columns, lines); }));
+        const auto ours = [&] { image = map.render(map.rect()); };
+        const auto least = [&] { floorImage = keptFloor.render(*tiles, cells, columns, lines); };
+        if (run < 0) {
+            ours();
+            least();
+            // The floor's own from scratch too: a kept variant must not
+            // stand in for another.
+            if (!samePixels(image, floorImage) || !samePixels(image, before)
+                || !samePixels(image, floor.render(*tiles, cells, columns, lines))) {
+                std::printf("%s, first after moveTile: the render differs from its floor's\n",
+                            qPrintable(label));
+                return false;
+            }
+            continue;
+        }
+        timeInTurn(run, ours, least, moved, movedFloor);
         same = same && samePixels(image, floorImage);
     }
     BenchTimer::reportGoal(label + ", first after moveTile", moved, movedFloor, Goal, NameWidth);
+    floor.render(*tiles, cellsOf(map), columns, lines);
 
     // Warm: every variant kept; the floor's distinct variants, built by its
     // last first render, shared by the cells that show them.
