@@ -152,12 +152,14 @@ QImage RawPicture::read(QIODevice* device, const PictureLayout::Pixels& pixels)
     if (picture.isNull() || !device->seek(pixels.start))
         return QImage();
     const int height = pixels.size.height();
-    const int blockLines
-        = int(std::clamp<qint64>(BlockBytes / std::max<qint64>(pixels.stride, 1), 1, height));
     // Lines of bytes as they are, as far apart as the picture's, are read
-    // where they belong; any other through a block of the file's lines.
+    // where they belong, all in one read (each read of the device costs
+    // more than its bytes); any other through a block of the file's lines.
     const qsizetype bytesPerLine = picture.bytesPerLine();
     const bool inPlace = pixels.bits < 24 && pixels.stride == bytesPerLine;
+    const int blockLines = inPlace
+        ? height
+        : int(std::clamp<qint64>(BlockBytes / std::max<qint64>(pixels.stride, 1), 1, height));
     QByteArray block(inPlace ? 0 : qsizetype(blockLines) * std::max(pixels.stride, lineBytesOf(pixels)),
                      Qt::Uninitialized);
     uchar* bits = picture.bits();
