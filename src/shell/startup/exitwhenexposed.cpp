@@ -23,15 +23,30 @@ void ExitWhenExposed::watch()
         return;
     handle->installEventFilter(this);
     if (handle->isExposed())
-        QMetaObject::invokeMethod(this, &ExitWhenExposed::exitSoon, Qt::QueuedConnection);
+        readClockSoon();
+}
+
+void ExitWhenExposed::readClockSoon()
+{
+    // Posted, so the clock is read once this exposure is painted; ahead of
+    // the work the window itself queued for after its first picture, which
+    // the user does not wait for.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+}
+
+bool ExitWhenExposed::event(QEvent* event)
+{
+    if (event->type() != QEvent::User)
+        return QObject::event(event);
+    exitSoon();
+    return true;
 }
 
 bool ExitWhenExposed::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
         watched->removeEventFilter(this);
-        // Queued, so the clock is read once this exposure is painted.
-        QMetaObject::invokeMethod(this, &ExitWhenExposed::exitSoon, Qt::QueuedConnection);
+        readClockSoon();
     }
     return QObject::eventFilter(watched, event);
 }

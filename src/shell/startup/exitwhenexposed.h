@@ -21,9 +21,11 @@ public:
     void watch();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void readClockSoon();
     void exitSoon();
 
     QPointer<QMainWindow> _window;
