@@ -10,15 +10,13 @@
 #include "shell/support/feedserver.h"
 #include "shell/support/quietconfig.h"
 #include "shell/support/shelltestsupport.h"
+#include "shell/support/windowinput.h"
 #include "shell/update/feedaddress.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QtTest>
 
 namespace {
@@ -62,22 +60,11 @@ MapEditor::View* openMap(MainWindow& window, const QString& name)
     return qobject_cast<MapEditor::View*>(window._tabs.currentWidget());
 }
 
-QPushButton* boxButton(QWidget* dialog, QDialogButtonBox::ButtonRole role)
+// Toggles a check box from the keyboard, as a user can.
+void toggle(QCheckBox& box)
 {
-    auto* box = dialog->findChild<QDialogButtonBox*>();
-    for (QAbstractButton* button : box->buttons()) {
-        if (box->buttonRole(button) == role)
-            return qobject_cast<QPushButton*>(button);
-    }
-    return nullptr;
-}
-
-void clickCheckBox(QCheckBox& box)
-{
-    QStyleOptionButton option;
-    option.initFrom(&box);
-    const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
-    QTest::mouseClick(&box, Qt::LeftButton, {}, indicator.center());
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Space);
 }
 
 // File > Preferences, as the user opens it.
@@ -132,8 +119,8 @@ private slots:
 
         // Save hands the store what was set: the next map view takes it.
         dialog->_pageList.setCurrentRow(1);
-        clickCheckBox(dialog->_mapEditorPage._overlayGrid);
-        QTest::mouseClick(boxButton(dialog, QDialogButtonBox::AcceptRole), Qt::LeftButton);
+        toggle(dialog->_mapEditorPage._overlayGrid);
+        QTest::mouseClick(WindowInput::button(dialog, "Save"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QVERIFY(window._preferences.mapEditor.overlayGrid);
         MapEditor::View* view = openMap(window, "first");
@@ -174,8 +161,8 @@ private slots:
         QVERIFY(dialog);
         window._preferences.general.lastUpdateCheck = "2026-12-14";
         window._preferences.general.skippedVersion = "0.8.0.0";
-        clickCheckBox(dialog->_generalPage._backupOnSave);
-        QTest::mouseClick(boxButton(dialog, QDialogButtonBox::AcceptRole), Qt::LeftButton);
+        toggle(dialog->_generalPage._backupOnSave);
+        QTest::mouseClick(WindowInput::button(dialog, "Save"), Qt::LeftButton);
         QVERIFY(!window._preferences.general.backupOnSave);
         QCOMPARE(window._preferences.general.lastUpdateCheck, QString("2026-12-14"));
         QCOMPARE(window._preferences.general.skippedVersion, QString("0.8.0.0"));
