@@ -21,17 +21,17 @@ MainWindow::MainWindow(QWidget* parent)
     , _menuBar(this)
     , _projects(this)
     , _appState(this)
-    , _preferences(this)
+    , _preferencesDialog([this] { return new PreferencesDialog(this, &_preferences); })
     , _tileAnimationDialog([this] {
         auto* dialog = new TileAnimationDialog(this);
         connect(dialog, &TileAnimationDialog::accepted, &_actions, &ProjectActions::createBlocks);
         return dialog;
     })
     , _messageDialog([this] { return new MessageDialog(this); })
-    , _updateDialog(this)
+    , _updateDialog([this] { return new UpdateDialog(this); })
     , _updates(
-          &_preferences._generalPage, [this] { savePreferences(); }, this)
-    , _updateNotifier(this, &_updates, &_updateDialog)
+          &_preferences, [this] { savePreferences(); }, this)
+    , _updateNotifier(this, &_updates, [this] { return &_updateDialog.get(); })
     , _views(makeViews())
     , _documents(_views, &_projects, this)
     , _actions(this, _views, &_projects, &_documents)
@@ -141,7 +141,7 @@ void MainWindow::connectMenus()
 void MainWindow::setProjectHooks()
 {
     _projects._backupOnSave = [this] {
-        return _preferences._generalPage._backupOnSave.isChecked();
+        return _preferences.general.backupOnSave;
     };
     _projects._isClean = [this] {
         for (QUndoStack* stack : _documents.undoStacks()) {
@@ -173,7 +173,7 @@ void MainWindow::connectProjectController()
     connect(&file, &FileMenu::closeProject, &_projects, &ProjectController::closeProject);
     connect(&_projects, &ProjectController::addRecentProject, &file, &FileMenu::addRecentProject);
 
-    connect(&file, &FileMenu::displayPreferences, &_preferences, &QWidget::show);
+    connect(&file, &FileMenu::displayPreferences, this, [this] { preferencesDialog().show(); });
     connect(&file, &FileMenu::quit, this, &QWidget::close);
     ViewMenu& view = _menuBar.viewMenu();
     connect(&view, &ViewMenu::toggleStatusBar, statusBar(), &QWidget::setVisible);

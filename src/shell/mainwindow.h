@@ -15,6 +15,7 @@
 #include "shell/documents/documentviews.h"
 #include "shell/project/projectwindow.h"
 #include "shell/settings/appstate.h"
+#include "shell/settings/preferences.h"
 #include "shell/settings/preferencesdialog.h"
 #include "shell/update/updatecontroller.h"
 #include "shell/update/updatedialog.h"
@@ -55,6 +56,7 @@ public:
     void aboutToSave();
     void saveFinished();
 
+    PreferencesDialog& preferencesDialog() { return _preferencesDialog.get(); }
     TileAnimationDialog& tileAnimationDialog() { return _tileAnimationDialog.get(); }
     MessageDialog& messageDialog() { return _messageDialog.get(); }
 
@@ -73,11 +75,13 @@ public:
     ProjectController _projects;
     AppState _appState;
     bool _firstShow = true;
-    PreferencesDialog _preferences;
+    // The settings, read at the first show; the dialog edits them.
+    Preferences _preferences;
     // Built the first time each is needed, so the window shows sooner.
+    LazyWidget<PreferencesDialog> _preferencesDialog;
     LazyWidget<TileAnimationDialog> _tileAnimationDialog;
     LazyWidget<MessageDialog> _messageDialog;
-    UpdateDialog _updateDialog;
+    LazyWidget<UpdateDialog> _updateDialog;
     UpdateController _updates;
     UpdateNotifier _updateNotifier;
     DocumentViews _views;

@@ -42,9 +42,7 @@ void MainWindow::afterFirstPaint()
 void MainWindow::restoreSavedState()
 {
     _appState.load();
-    const QJsonDocument preferences = _appState.readPreferences();
-    if (!preferences.isEmpty())
-        _preferences.fromJson(preferences);
+    _preferences.fromJson(_appState.readPreferences());
     restoreState(_appState._windowState, 0);
     restoreGeometry(_appState._windowGeometry);
     FileMenu& file = _menuBar.fileMenu();

@@ -17,7 +17,7 @@
 #include "model/tileset.h"
 #include "shell/controllers/projectcontroller.h"
 #include "shell/documents/documenttabview.h"
-#include "shell/settings/preferencesdialog.h"
+#include "shell/settings/preferences.h"
 #include "storage/projectstore.h"
 #include "widgets/quorvaneui.h"
 
@@ -135,12 +135,12 @@ void DocumentController::applyMapPreferences(MapEditor::View* view)
 {
     if (!_views.preferences)
         return;
-    const MapEditorPage& page = _views.preferences->_mapEditorPage;
+    const Preferences::MapEditor& settings = _views.preferences->mapEditor;
     MapEditor::MapGrid& grid = view->_mapGrid;
-    grid.setGridVisible(page._overlayGrid.isChecked());
-    grid.setBaseCellSize(page._gridSize.value());
-    grid.setGridColours(page._gridColour1, page._gridColour2);
-    grid.setZoom(page._defaultZoom.value());
+    grid.setGridVisible(settings.overlayGrid);
+    grid.setBaseCellSize(settings.gridSize);
+    grid.setGridColours(settings.gridColour1, settings.gridColour2);
+    grid.setZoom(settings.defaultZoom);
 }
 
 void DocumentController::connectNewMapView(MapEditor::View* view)

@@ -5,7 +5,7 @@ class DocumentTabView;
 class MenuBar;
 class MapSpritesWindow;
 class PaletteWindow;
-class PreferencesDialog;
+class Preferences;
 class ProjectWindow;
 class SpriteWindow;
 class TilePickerTool;
@@ -28,5 +28,5 @@ struct DocumentViews
     MapSpritesWindow* mapSprites = nullptr;
     MapEditor::ToolBar* mapToolBar = nullptr;
     MenuBar* menuBar = nullptr;
-    PreferencesDialog* preferences = nullptr;
+    const Preferences* preferences = nullptr;
 };

@@ -3,24 +3,14 @@
 #include "widgets/themediconengine.h"
 
 #include <QFormLayout>
-#include <QJsonValue>
-
-namespace {
-
-const char DefaultInterval[] = "weekly";
-
-} // namespace
 
 GeneralPage::GeneralPage(QWidget* parent)
     : BasePreferencesPage(tr("General"), parent)
 {
     setWindowIcon(ThemedIconEngine::icon(":/tb-new-file"));
-    _backupOnSave.setChecked(true);
-    _versionCheck.setChecked(true);
     _updateInterval.addItem(tr("Daily"), "daily");
     _updateInterval.addItem(tr("Weekly"), "weekly");
     _updateInterval.addItem(tr("Monthly"), "monthly");
-    _updateInterval.setCurrentIndex(_updateInterval.findData(DefaultInterval));
 
     addHeading(tr("General Settings"));
     form()->addRow(tr("Create a backup when saving"), &_backupOnSave);
@@ -30,30 +20,41 @@ GeneralPage::GeneralPage(QWidget* parent)
 
     // The frequency only means something while the start-up check is on.
     connect(&_versionCheck, &QCheckBox::toggled, &_updateInterval, &QComboBox::setEnabled);
+    setSettings(Preferences::General());
 }
 
 GeneralPage::~GeneralPage() = default;
 
+Preferences::General GeneralPage::settings() const
+{
+    Preferences::General settings;
+    settings.backupOnSave = _backupOnSave.isChecked();
+    settings.versionCheck = _versionCheck.isChecked();
+    settings.updateInterval = _updateInterval.currentData().toString();
+    settings.skippedVersion = _skippedVersion;
+    settings.lastUpdateCheck = _lastUpdateCheck;
+    return settings;
+}
+
+void GeneralPage::setSettings(const Preferences::General& settings)
+{
+    _backupOnSave.setChecked(settings.backupOnSave);
+    _versionCheck.setChecked(settings.versionCheck);
+    const QString interval = Preferences::isUpdateInterval(settings.updateInterval)
+                                 ? settings.updateInterval
+                                 : Preferences::General().updateInterval;
+    _updateInterval.setCurrentIndex(
+        _updateInterval.findData(interval, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    _skippedVersion = settings.skippedVersion;
+    _lastUpdateCheck = settings.lastUpdateCheck;
+}
+
 QJsonObject GeneralPage::save()
 {
-    QJsonObject settings;
-    settings.insert("backupOnSave", _backupOnSave.isChecked());
-    settings.insert("versionCheckEnabled", _versionCheck.isChecked());
-    settings.insert("updateInterval", _updateInterval.currentData().toString());
-    settings.insert("skippedVersion", _skippedVersion);
-    settings.insert("lastUpdateCheck", _lastUpdateCheck);
-    return settings;
+    return Preferences::generalJson(settings());
 }
 
 void GeneralPage::load(QJsonObject settings)
 {
-    _backupOnSave.setChecked(settings.value("backupOnSave").toBool(true));
-    _versionCheck.setChecked(settings.value("versionCheckEnabled").toBool(true));
-    const QString interval = settings.value("updateInterval").toString(DefaultInterval);
-    int index = _updateInterval.findData(interval, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0)
-        index = _updateInterval.findData(DefaultInterval);
-    _updateInterval.setCurrentIndex(index);
-    _skippedVersion = settings.value("skippedVersion").toString();
-    _lastUpdateCheck = settings.value("lastUpdateCheck").toString();
+    setSettings(Preferences::generalFromJson(settings));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/settings/basepreferencespage.h"
+#include "shell/settings/preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,10 @@ public:
 
     QJsonObject save() override;
     void load(QJsonObject settings) override;
+
+    // What the page holds, and shows.
+    Preferences::General settings() const;
+    void setSettings(const Preferences::General& settings);
 
     QCheckBox _backupOnSave;
     QCheckBox _versionCheck;

@@ -3,7 +3,6 @@
 #include "widgets/themediconengine.h"
 
 #include <QFormLayout>
-#include <QJsonValue>
 #include <QPainter>
 #include <QPixmap>
 
@@ -15,8 +14,6 @@ const QSize SwatchSize(48, 16);
 
 MapEditorPage::MapEditorPage()
     : BasePreferencesPage(tr("Map Editor"), nullptr)
-    , _gridColour1(64, 64, 64)
-    , _gridColour2(80, 80, 80)
     , _colourDialog([this] {
         auto* dialog = new QColorDialog(this);
         dialog->setModal(true);
@@ -24,18 +21,13 @@ MapEditorPage::MapEditorPage()
     })
 {
     setWindowIcon(ThemedIconEngine::icon(":/tb-new-file"));
-    _checkerBoard.setChecked(true);
-    _overlayGrid.setChecked(true);
     _gridColourButton1.setIconSize(SwatchSize);
-    _gridColourButton1.setIcon(colourSwatch(_gridColour1));
     _gridColourButton2.setIconSize(SwatchSize);
-    _gridColourButton2.setIcon(colourSwatch(_gridColour2));
-    _gridSize.setRange(8, 256);
+    _gridSize.setRange(Preferences::MinimumGridSize, Preferences::MaximumGridSize);
     _gridSize.setSingleStep(8);
-    _gridSize.setValue(8);
-    _defaultZoom.setRange(1, 8);
+    _defaultZoom.setRange(Preferences::MinimumZoom, Preferences::MaximumZoom);
     _defaultZoom.setSingleStep(1);
-    _defaultZoom.setValue(4);
+    setSettings(Preferences::MapEditor());
 
     addHeading(tr("Map Editor"));
     form()->addRow(tr("Render checker board beneath maps"), &_checkerBoard);
@@ -62,33 +54,36 @@ QIcon MapEditorPage::colourSwatch(const QColor& colour) const
     return QIcon(pixmap);
 }
 
+Preferences::MapEditor MapEditorPage::settings() const
+{
+    Preferences::MapEditor settings;
+    settings.checkerBoard = _checkerBoard.isChecked();
+    settings.gridColour1 = _gridColour1;
+    settings.gridColour2 = _gridColour2;
+    settings.overlayGrid = _overlayGrid.isChecked();
+    settings.gridSize = _gridSize.value();
+    settings.defaultZoom = _defaultZoom.value();
+    return settings;
+}
+
+void MapEditorPage::setSettings(const Preferences::MapEditor& settings)
+{
+    _checkerBoard.setChecked(settings.checkerBoard);
+    _overlayGrid.setChecked(settings.overlayGrid);
+    _gridSize.setValue(settings.gridSize);
+    _defaultZoom.setValue(settings.defaultZoom);
+    setFirstGridColour(settings.gridColour1);
+    setSecondGridColour(settings.gridColour2);
+}
+
 QJsonObject MapEditorPage::save()
 {
-    QJsonObject settings;
-    settings.insert("checkerBoard", _checkerBoard.isChecked());
-    settings.insert("gridColour1", _gridColour1.name());
-    settings.insert("gridColour2", _gridColour2.name());
-    settings.insert("overlayGrid", _overlayGrid.isChecked());
-    settings.insert("gridSize", _gridSize.value());
-    settings.insert("defaultZoom", _defaultZoom.value());
-    return settings;
+    return Preferences::mapEditorJson(settings());
 }
 
 void MapEditorPage::load(QJsonObject settings)
 {
-    _checkerBoard.setChecked(settings.value("checkerBoard").toBool(_checkerBoard.isChecked()));
-    _overlayGrid.setChecked(settings.value("overlayGrid").toBool(_overlayGrid.isChecked()));
-    // setValue keeps each within its range.
-    _gridSize.setValue(settings.value("gridSize").toInt(_gridSize.value()));
-    _defaultZoom.setValue(settings.value("defaultZoom").toInt(_defaultZoom.value()));
-    setFirstGridColour(colourSetting(settings, "gridColour1", _gridColour1));
-    setSecondGridColour(colourSetting(settings, "gridColour2", _gridColour2));
-}
-
-QColor MapEditorPage::colourSetting(const QJsonObject& settings, const QString& key, const QColor& current)
-{
-    const QColor colour = QColor::fromString(settings.value(key).toString(current.name()));
-    return colour.isValid() ? colour : current;
+    setSettings(Preferences::mapEditorFromJson(settings, this->settings()));
 }
 
 void MapEditorPage::setFirstGridColour(QColor colour)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/settings/basepreferencespage.h"
+#include "shell/settings/preferences.h"
 #include "widgets/lazywidget.h"
 
 #include <QCheckBox>
@@ -22,6 +23,10 @@ public:
 
     QJsonObject save() override;
     void load(QJsonObject settings) override;
+
+    // What the page holds, and shows.
+    Preferences::MapEditor settings() const;
+    void setSettings(const Preferences::MapEditor& settings);
 
     // A 48 x 16 swatch of the colour, outlined in the page's mid colour.
     QIcon colourSwatch(const QColor& colour) const;
@@ -48,9 +53,6 @@ public slots:
 private:
     void pickFirstColour();
     void pickSecondColour();
-    // The colour named by a settings member, or the current one when the
-    // member is missing or names no colour.
-    static QColor colourSetting(const QJsonObject& settings, const QString& key, const QColor& current);
 
     LazyWidget<QColorDialog> _colourDialog;
 };

@@ -4,11 +4,12 @@
 #include <QJsonObject>
 #include <QPushButton>
 
-PreferencesDialog::PreferencesDialog(QWidget* parent)
+PreferencesDialog::PreferencesDialog(QWidget* parent, Preferences* store)
     : QDialog(parent)
     , _buttonBox(this)
     , _pageList(this)
     , _generalPage(this)
+    , _store(store)
 {
     setWindowTitle(tr("Preferences"));
     setModal(true);
@@ -33,7 +34,7 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
 
     _buttonBox.addButton(tr("Save"), QDialogButtonBox::AcceptRole);
     _buttonBox.addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    connect(&_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(&_buttonBox, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
     connect(&_buttonBox, &QDialogButtonBox::rejected, this, &PreferencesDialog::reject);
     connect(&_pageList, &QListWidget::itemSelectionChanged, this, &PreferencesDialog::changePage);
 
@@ -87,9 +88,27 @@ void PreferencesDialog::fromJson(const QJsonDocument& document)
 
 void PreferencesDialog::showEvent(QShowEvent* event)
 {
+    if (_store) {
+        _generalPage.setSettings(_store->general);
+        _mapEditorPage.setSettings(_store->mapEditor);
+    }
     // Every showing takes a fresh copy for Cancel to put back.
     _snapshot = toJson();
     QDialog::showEvent(event);
+}
+
+void PreferencesDialog::accept()
+{
+    if (_store) {
+        Preferences::General general = _generalPage.settings();
+        // Written by the update check, never by the user: what the store
+        // holds now stands.
+        general.skippedVersion = _store->general.skippedVersion;
+        general.lastUpdateCheck = _store->general.lastUpdateCheck;
+        _store->general = general;
+        _store->mapEditor = _mapEditorPage.settings();
+    }
+    QDialog::accept();
 }
 
 void PreferencesDialog::reject()

@@ -2,6 +2,7 @@
 
 #include "shell/settings/generalpage.h"
 #include "shell/settings/mapeditorpage.h"
+#include "shell/settings/preferences.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,17 +15,18 @@
 
 class BasePreferencesPage;
 
-// The user's settings that outlive a run. The pages' widgets are the only
-// store: every reader takes its value from them at the moment of use, and the
-// whole dialog turns into one JSON document ("preferences.json") and back.
-// "Save" keeps what was set; "Cancel" puts back what the pages held when the
-// dialog was shown.
+// Edits the user's settings that outlive a run. Given a store, every showing
+// fills the pages from it and "Save" hands it what was set (but the update
+// check's own two records, which the store may have changed meanwhile);
+// without one the pages are all there is. The whole dialog turns into one
+// JSON document ("preferences.json") and back. "Cancel" puts back what the
+// pages held when the dialog was shown.
 class PreferencesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit PreferencesDialog(QWidget* parent);
+    explicit PreferencesDialog(QWidget* parent, Preferences* store = nullptr);
     ~PreferencesDialog() override;
 
     // For every page key, the page's settings.
@@ -34,6 +36,7 @@ public:
     void fromJson(const QJsonDocument& document);
     void addPage(const QString& key, BasePreferencesPage* page);
 
+    void accept() override;
     void reject() override;
 
     QDialogButtonBox _buttonBox;
@@ -43,6 +46,7 @@ public:
     MapEditorPage _mapEditorPage;
     QHash<QString, QPointer<BasePreferencesPage>> _pages;
     QJsonDocument _snapshot;
+    Preferences* _store;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "shell/update/feedaddress.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -64,7 +65,9 @@ void UpdateChecker::fetch()
     QNetworkRequest request(_url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     request.setTransferTimeout(_transferTimeout);
-    _reply = _network.get(request);
+    if (!_network)
+        _network = new QNetworkAccessManager(this);
+    _reply = _network->get(request);
     connect(_reply, &QNetworkReply::downloadProgress, this, &UpdateChecker::checkSize);
     connect(_reply, &QNetworkReply::finished, this, &UpdateChecker::replyFinished);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace Update {
@@ -45,7 +45,8 @@ private:
     void checkSize(qint64 received, qint64 total);
     void failLater(const QString& error);
 
-    QNetworkAccessManager _network;
+    // Made by the first fetch: most runs never ask.
+    QNetworkAccessManager* _network = nullptr;
     QPointer<QNetworkReply> _reply;
     QUrl _url;
     int _transferTimeout = DefaultTransferTimeout;

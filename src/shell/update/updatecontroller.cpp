@@ -1,15 +1,15 @@
 #include "shell/update/updatecontroller.h"
 
-#include "shell/settings/generalpage.h"
+#include "shell/settings/preferences.h"
 #include "shell/update/updaterules.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-UpdateController::UpdateController(GeneralPage* generalPage, std::function<void()> saveHook, QObject* parent)
+UpdateController::UpdateController(Preferences* preferences, std::function<void()> saveHook, QObject* parent)
     : QObject(parent)
-    , _generalPage(generalPage)
+    , _preferences(preferences)
     , _saveHook(std::move(saveHook))
     , _checker(this)
 {
@@ -28,11 +28,10 @@ Update::UpdateChecker& UpdateController::checker()
 
 bool UpdateController::isCheckDue(const QDate& today) const
 {
-    if (!_generalPage)
+    if (!_preferences)
         return false;
-    return Update::isCheckDue(_generalPage->_versionCheck.isChecked(),
-                              _generalPage->_updateInterval.currentData().toString(),
-                              _generalPage->_lastUpdateCheck, today);
+    const Preferences::General& general = _preferences->general;
+    return Update::isCheckDue(general.versionCheck, general.updateInterval, general.lastUpdateCheck, today);
 }
 
 bool UpdateController::checkWhenDue(const QDate& today)
@@ -51,8 +50,8 @@ void UpdateController::check(UpdateController::Origin origin)
 
 void UpdateController::stamp()
 {
-    if (_generalPage)
-        _generalPage->_lastUpdateCheck = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+    if (_preferences)
+        _preferences->general.lastUpdateCheck = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
     if (_saveHook)
         _saveHook();
 }
@@ -73,7 +72,7 @@ void UpdateController::processFeed(const QByteArray& feed)
         return;
     }
     const Update::Release release = Update::Release::fromFeedEntry(tools.value("quorvane").toObject());
-    const QString skipped = _generalPage ? _generalPage->_skippedVersion : QString();
+    const QString skipped = _preferences ? _preferences->general.skippedVersion : QString();
     if (Update::isUpdate(release, skipped))
         emit updateAvailable(release, _origin);
     else
@@ -82,8 +81,8 @@ void UpdateController::processFeed(const QByteArray& feed)
 
 void UpdateController::skipVersion(const QString& version)
 {
-    if (_generalPage)
-        _generalPage->_skippedVersion = version;
+    if (_preferences)
+        _preferences->general.skippedVersion = version;
     if (_saveHook)
         _saveHook();
 }

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class GeneralPage;
+class Preferences;
 
 // Runs the update check: stamps the date of every readable answer into the
 // preferences (and saves them), and decides whether the published release
@@ -28,10 +28,10 @@ public:
     };
     Q_ENUM(Origin)
 
-    UpdateController(GeneralPage* generalPage, std::function<void()> saveHook, QObject* parent = nullptr);
+    UpdateController(Preferences* preferences, std::function<void()> saveHook, QObject* parent = nullptr);
     ~UpdateController() override;
 
-    // The automatic check at start-up, decided from the General page.
+    // The automatic check at start-up, decided from the General settings.
     bool isCheckDue(const QDate& today) const;
     // Starts the automatic check when it is due; true when it did.
     bool checkWhenDue(const QDate& today);
@@ -53,7 +53,7 @@ signals:
 private:
     void stamp();
 
-    GeneralPage* _generalPage;
+    Preferences* _preferences;
     std::function<void()> _saveHook;
     Update::UpdateChecker _checker;
     Origin _origin = Automatic;

@@ -22,10 +22,15 @@ void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
 } // namespace
 
 UpdateNotifier::UpdateNotifier(QWidget* window, UpdateController* controller, UpdateDialog* dialog)
+    : UpdateNotifier(window, controller, [dialog = QPointer<UpdateDialog>(dialog)] { return dialog.data(); })
+{ }
+
+UpdateNotifier::UpdateNotifier(QWidget* window, UpdateController* controller,
+                               std::function<UpdateDialog*()> dialog)
     : QObject(window)
     , _window(window)
     , _controller(controller)
-    , _dialog(dialog)
+    , _dialog(std::move(dialog))
 { }
 
 UpdateNotifier::~UpdateNotifier() = default;
@@ -67,11 +72,21 @@ void UpdateNotifier::attachHelpMenu(HelpMenu* menu)
         connect(menu, &HelpMenu::aboutDialogBuilt, this, &UpdateNotifier::attachAbout);
 }
 
+UpdateDialog* UpdateNotifier::dialog()
+{
+    UpdateDialog* dialog = _dialog ? _dialog() : nullptr;
+    if (dialog && dialog != _connectedDialog && _answersConnected) {
+        connect(dialog, &UpdateDialog::skipVersion, _controller, &UpdateController::skipVersion);
+        _connectedDialog = dialog;
+    }
+    return dialog;
+}
+
 void UpdateNotifier::connectAnswers()
 {
-    if (!_controller || !_dialog)
+    if (!_controller || !_dialog || _answersConnected)
         return;
-    connect(_dialog, &UpdateDialog::skipVersion, _controller, &UpdateController::skipVersion);
+    _answersConnected = true;
     connect(_controller, &UpdateController::updateAvailable, this, &UpdateNotifier::updateAvailable);
     connect(_controller, &UpdateController::upToDate, this, &UpdateNotifier::upToDate);
     connect(_controller, &UpdateController::checkFailed, this, &UpdateNotifier::checkFailed);
@@ -90,10 +105,13 @@ void UpdateNotifier::updateAvailable(const Update::Release& release, UpdateContr
 {
     setStatus(tr("Update available: %1").arg(release.version));
     // Showing the About dialog checks on its own; its label is the answer.
-    if (origin == UpdateController::AboutDialog || !_dialog)
+    if (origin == UpdateController::AboutDialog)
+        return;
+    UpdateDialog* shown = dialog();
+    if (!shown)
         return;
     const QUrl feed = _controller ? _controller->checker().url() : QUrl();
-    _dialog->showRelease(release, feed);
+    shown->showRelease(release, feed);
 }
 
 void UpdateNotifier::upToDate(UpdateController::Origin origin)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class About;
 class HelpMenu;
 class UpdateDialog;
@@ -23,6 +25,8 @@ class UpdateNotifier : public QObject
 
 public:
     UpdateNotifier(QWidget* window, UpdateController* controller, UpdateDialog* dialog);
+    // The update dialog is asked for only when a found update is to be shown.
+    UpdateNotifier(QWidget* window, UpdateController* controller, std::function<UpdateDialog*()> dialog);
     ~UpdateNotifier() override;
 
     // The About dialog's "updateStatus" label; null when there is none.
@@ -33,8 +37,9 @@ public:
     // "Check for Updates…" starts a check from the Help menu; the menu's
     // About dialog is attached as above, once it is built.
     void attachHelpMenu(HelpMenu* menu);
-    // Connects the update dialog's "Skip This Version" to the controller and
-    // the controller's three answers to this notifier.
+    // Connects the controller's three answers to this notifier, and the
+    // update dialog's "Skip This Version" to the controller once there is a
+    // dialog.
     void connectAnswers();
 
 public slots:
@@ -44,10 +49,14 @@ public slots:
 
 private:
     void setStatus(const QString& text);
+    // The dialog, its "Skip This Version" connected; null when there is none.
+    UpdateDialog* dialog();
 
     QPointer<QWidget> _window;
     QPointer<UpdateController> _controller;
-    QPointer<UpdateDialog> _dialog;
+    std::function<UpdateDialog*()> _dialog;
+    bool _answersConnected = false;
+    QPointer<UpdateDialog> _connectedDialog;
     QPointer<QLabel> _status;
     QString _statusText;
 };

@@ -82,9 +82,9 @@ private slots:
     void newViewTakesMapStackAndPreferences()
     {
         Fixture f;
-        f.preferences._mapEditorPage._overlayGrid.setChecked(false);
-        f.preferences._mapEditorPage._gridSize.setValue(16);
-        f.preferences._mapEditorPage._defaultZoom.setValue(2);
+        f.preferences.mapEditor.overlayGrid = false;
+        f.preferences.mapEditor.gridSize = 16;
+        f.preferences.mapEditor.defaultZoom = 2;
         QPointer<Map> map = f.newMap("level");
         map->tileTransparencyIndex = 3;
         map->backgroundTileIndex = 5;
@@ -121,7 +121,7 @@ private slots:
         f.documents->setActiveMap(map->id());
         MapEditor::View* view = f.viewOf(map->id());
         view->_mapGrid.setZoom(7);
-        f.preferences._mapEditorPage._defaultZoom.setValue(1);
+        f.preferences.mapEditor.defaultZoom = 1;
         f.tabs.setScratchEditorVisible(true);
 
         f.documents->setActiveMap(map->id());

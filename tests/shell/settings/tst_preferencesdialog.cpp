@@ -204,6 +204,11 @@ void TestPreferencesDialog::generalFallbacks()
     page.load(settings);
     QCOMPARE(page.save(), expected);
     QCOMPARE(page._updateInterval.isEnabled(), expected.value("versionCheckEnabled").toBool());
+    // The store read at start-up, with no dialog, takes the same values.
+    Preferences store;
+    store.fromJson(QJsonDocument(QJsonObject { { "general", OtherGeneral } }));
+    store.fromJson(QJsonDocument(QJsonObject { { "general", settings } }));
+    QCOMPARE(store.toJson().object().value("general").toObject(), expected);
 }
 
 void TestPreferencesDialog::mapEditorFallbacks_data()
@@ -241,6 +246,10 @@ void TestPreferencesDialog::mapEditorFallbacks()
     page.load(OtherMapEditor); // fallbacks keep these current values
     page.load(settings);
     QCOMPARE(page.save(), expected);
+    Preferences store;
+    store.fromJson(QJsonDocument(QJsonObject { { "mapEditor", OtherMapEditor } }));
+    store.fromJson(QJsonDocument(QJsonObject { { "mapEditor", settings } }));
+    QCOMPARE(store.toJson().object().value("mapEditor").toObject(), expected);
     QCOMPARE(swatchImage(page._gridColourButton1).pixelColor(24, 8),
              QColor(expected.value("gridColour1").toString()));
     QCOMPARE(swatchImage(page._gridColourButton2).pixelColor(24, 8),
@@ -263,6 +272,18 @@ void TestPreferencesDialog::documentFallbacks()
     // Editor page keeps what it holds; so does a page that is no object.
     dialog.fromJson(QJsonDocument(QJsonObject { { "mapEditor", "wrong" } }));
     QCOMPARE(dialog.toJson().object(),
+             (QJsonObject { { "general", DefaultGeneral }, { "mapEditor", OtherMapEditor } }));
+
+    // The store follows the same rules.
+    Preferences store;
+    QCOMPARE(store.toJson(), PreferencesDialog(nullptr).toJson());
+    store.fromJson(QJsonDocument(changed));
+    QCOMPARE(store.toJson().object(), changed);
+    store.fromJson(QJsonDocument());
+    store.fromJson(QJsonDocument::fromJson("{ not json"));
+    QCOMPARE(store.toJson().object(), changed);
+    store.fromJson(QJsonDocument(QJsonObject { { "mapEditor", "wrong" } }));
+    QCOMPARE(store.toJson().object(),
              (QJsonObject { { "general", DefaultGeneral }, { "mapEditor", OtherMapEditor } }));
 }
 

@@ -12,7 +12,7 @@
 #include "shell/controllers/projectcontroller.h"
 #include "shell/documents/documenttabview.h"
 #include "shell/project/projectwindow.h"
-#include "shell/settings/preferencesdialog.h"
+#include "shell/settings/preferences.h"
 #include "widgets/colour/palettewindow.h"
 
 #include <QMainWindow>
@@ -37,7 +37,7 @@ struct DocumentFixture
     BlockSelectorWindow blockSelector { &window };
     MapSpritesWindow mapSprites { &window };
     MapEditor::ToolBar mapToolBar { &window };
-    PreferencesDialog preferences { &window };
+    Preferences preferences;
     ProjectController projects { &window };
     DocumentController* documents = nullptr;
     ProjectActions* actions = nullptr;

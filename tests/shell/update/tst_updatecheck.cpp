@@ -1,7 +1,7 @@
 #include "common/modalanswerer.h"
 #include "menus/helpmenu.h"
 #include "shell/settings/appstate.h"
-#include "shell/settings/preferencesdialog.h"
+#include "shell/settings/preferences.h"
 #include "shell/support/feedserver.h"
 #include "shell/support/shelltestsupport.h"
 #include "shell/update/updatecontroller.h"
@@ -62,7 +62,7 @@ struct UpdateShell
         window.show();
         notifier.attachHelpMenu(&helpMenu);
         notifier.connectAnswers();
-        preferences._generalPage._lastUpdateCheck = OldStamp;
+        preferences.general.lastUpdateCheck = OldStamp;
         QFile::remove(state.preferencesFilePath());
         // The test's server always answers unless a row says otherwise.
         controller.checker().setTransferTimeout(HangDeadline::Milliseconds);
@@ -79,9 +79,9 @@ struct UpdateShell
     QMainWindow window;
     HelpMenu helpMenu { &window };
     AppState state;
-    PreferencesDialog preferences { &window };
+    Preferences preferences;
     UpdateDialog dialog { &window };
-    UpdateController controller { &preferences._generalPage,
+    UpdateController controller { &preferences,
                                   [this] { state.savePreferences(preferences.toJson()); }, &window };
     UpdateNotifier notifier { &window, &controller, &dialog };
     About& about = helpMenu.aboutDialog();
@@ -110,7 +110,7 @@ private slots:
     void skipThenNextVersion();
     void linksOpenOnlyWebPages();
     void supersededCheckReportsOnlyTheLatest();
-    void dueCheckReadsTheGeneralPage();
+    void dueCheckReadsTheGeneralSettings();
     void automaticCheckOnlyWhenDue();
     void aboutChecksAndShowsOnlyItsLabel_data();
     void aboutChecksAndShowsOnlyItsLabel();
@@ -177,7 +177,7 @@ void TestUpdateCheck::fromTheHelpMenu()
     QCOMPARE(shell.status.text(), QString("Update available: 0.8.0.0"));
     QTest::mouseClick(&shell.dialog._laterButton, Qt::LeftButton);
     QVERIFY(!shell.dialog.isVisible());
-    QCOMPARE(shell.preferences._generalPage._skippedVersion, QString());
+    QCOMPARE(shell.preferences.general.skippedVersion, QString());
 
     chooseFromHelpMenu(shell, shell.helpMenu.checkForUpdatesAction());
     QVERIFY(!QTest::currentTestFailed());
@@ -292,10 +292,10 @@ void TestUpdateCheck::answers()
 
     // Every readable answer is stamped and saved; a failure leaves both alone.
     if (outcome == Outcome::Failed) {
-        QCOMPARE(shell.preferences._generalPage._lastUpdateCheck, QString(OldStamp));
+        QCOMPARE(shell.preferences.general.lastUpdateCheck, QString(OldStamp));
         QVERIFY(!QFile::exists(shell.state.preferencesFilePath()));
     } else {
-        QCOMPARE(shell.preferences._generalPage._lastUpdateCheck, today());
+        QCOMPARE(shell.preferences.general.lastUpdateCheck, today());
         QCOMPARE(shell.savedGeneral().value("lastUpdateCheck").toString(), today());
         QCOMPARE(shell.savedGeneral().value("skippedVersion").toString(), QString());
     }
@@ -314,7 +314,7 @@ void TestUpdateCheck::skipThenNextVersion()
     QVERIFY(QTest::qWaitForWindowExposed(&shell.dialog));
     QTest::mouseClick(&shell.dialog._skipButton, Qt::LeftButton);
     QVERIFY(!shell.dialog.isVisible());
-    QCOMPARE(shell.preferences._generalPage._skippedVersion, QString("0.8.0.0"));
+    QCOMPARE(shell.preferences.general.skippedVersion, QString("0.8.0.0"));
     QCOMPARE(shell.savedGeneral().value("skippedVersion").toString(), QString("0.8.0.0"));
 
     QVERIFY(runCheck(shell, server.url(), UpdateController::HelpMenu));
@@ -328,7 +328,7 @@ void TestUpdateCheck::skipThenNextVersion()
     QCOMPARE(closer.boxes().size(), 1);
     QCOMPARE(shell.savedGeneral().value("skippedVersion").toString(), QString("0.8.0.0"));
     QTest::mouseClick(&shell.dialog._laterButton, Qt::LeftButton);
-    QCOMPARE(shell.preferences._generalPage._skippedVersion, QString("0.8.0.0"));
+    QCOMPARE(shell.preferences.general.skippedVersion, QString("0.8.0.0"));
 }
 
 void TestUpdateCheck::linksOpenOnlyWebPages()
@@ -388,20 +388,20 @@ void TestUpdateCheck::supersededCheckReportsOnlyTheLatest()
     QCOMPARE(closer.boxes().size(), 1);
 }
 
-void TestUpdateCheck::dueCheckReadsTheGeneralPage()
+void TestUpdateCheck::dueCheckReadsTheGeneralSettings()
 {
     UpdateShell shell;
-    GeneralPage& page = shell.preferences._generalPage;
+    Preferences::General& general = shell.preferences.general;
     const QDate day(2026, 12, 14);
-    page._lastUpdateCheck = day.addDays(-6).toString(Qt::ISODate);
+    general.lastUpdateCheck = day.addDays(-6).toString(Qt::ISODate);
     QVERIFY(!shell.controller.isCheckDue(day)); // weekly by default
-    page._updateInterval.setCurrentIndex(page._updateInterval.findData("daily"));
+    general.updateInterval = "daily";
     QVERIFY(shell.controller.isCheckDue(day));
-    page._versionCheck.setChecked(false);
+    general.versionCheck = false;
     QVERIFY(!shell.controller.isCheckDue(day));
-    page._versionCheck.setChecked(true);
-    page._lastUpdateCheck.clear();
-    page._updateInterval.setCurrentIndex(page._updateInterval.findData("monthly"));
+    general.versionCheck = true;
+    general.lastUpdateCheck.clear();
+    general.updateInterval = "monthly";
     QVERIFY(shell.controller.isCheckDue(day));
 }
 
@@ -416,17 +416,17 @@ void TestUpdateCheck::automaticCheckOnlyWhenDue()
     QSignalSpy upToDate(&shell.controller, &UpdateController::upToDate);
     const QDate day = QDateTime::currentDateTimeUtc().date();
 
-    shell.preferences._generalPage._lastUpdateCheck = day.toString(Qt::ISODate);
+    shell.preferences.general.lastUpdateCheck = day.toString(Qt::ISODate);
     QVERIFY(!shell.controller.checkWhenDue(day));
     QTest::qWait(100);
     QCOMPARE(server.requests().size(), 0);
 
-    shell.preferences._generalPage._lastUpdateCheck = day.addDays(-7).toString(Qt::ISODate);
+    shell.preferences.general.lastUpdateCheck = day.addDays(-7).toString(Qt::ISODate);
     QVERIFY(shell.controller.checkWhenDue(day));
     QVERIFY(QTest::qWaitFor([&] { return upToDate.size() == 1; }, HangDeadline::Milliseconds));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(upToDate.first().first().value<UpdateController::Origin>(), UpdateController::Automatic);
-    QCOMPARE(shell.preferences._generalPage._lastUpdateCheck, today());
+    QCOMPARE(shell.preferences.general.lastUpdateCheck, today());
     QCOMPARE(shell.status.text(), QString::fromUtf8("You\u2019re up to date"));
     QCOMPARE(closer.boxes().size(), 0);
 }
@@ -497,9 +497,9 @@ void TestUpdateCheck::aboutBuiltAfterAnAnswer()
     server.setAnswers({ FeedServer::json(feed("0.8.0.0")) });
     QMainWindow window;
     HelpMenu helpMenu(&window);
-    PreferencesDialog preferences(&window);
+    Preferences preferences;
     UpdateDialog dialog(&window);
-    UpdateController controller(&preferences._generalPage, [] {}, &window);
+    UpdateController controller(&preferences, [] {}, &window);
     QVERIFY(controller.checker().setUrl(server.url()));
     controller.checker().setTransferTimeout(HangDeadline::Milliseconds);
     UpdateNotifier notifier(&window, &controller, &dialog);
