@@ -114,6 +114,9 @@ public:
     QImage placedSpriteImage(const Map::PlacedSprite& sprite, qint64 ticks) const;
     QRect placedSpriteRect(const Map::PlacedSprite& sprite) const;
 
+    // The banks whose placed sprites the grid draws.
+    const QList<QPointer<SpriteBank>>& spriteBanks() const { return _spriteBanks; }
+
 signals:
     void scrollDeltaChanged(int h, int v);
     void scrollPositionChanged(QPoint pos);
@@ -150,8 +153,6 @@ public slots:
     void setBackgroundTileIndex(int index);
     void setSnapToSize(int size);
     void setSpriteBanks(QList<QPointer<SpriteBank>> banks);
-    // The banks whose placed sprites the grid draws.
-    const QList<QPointer<SpriteBank>>& spriteBanks() const { return _spriteBanks; }
     void setSpriteTicks(qlonglong ticks);
     void setMapVisibility(bool visible);
     void setObjectVisibility(bool visible);
