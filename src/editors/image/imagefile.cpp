@@ -17,16 +17,6 @@ bool keepsColours(const QByteArray& format)
     return format != "jpg" && format != "jpeg";
 }
 
-// Whether the file gives the pixel back as the image shows it: the same
-// colour, or transparent where it was, or, from a format without
-// transparency (BMP), the colour of a transparent pixel made opaque.
-bool givesBack(QRgb shown, QRgb back)
-{
-    if (qAlpha(shown) == 0 && qAlpha(back) == 0)
-        return true;
-    return (shown & RGB_MASK) == (back & RGB_MASK) && (qAlpha(shown) == qAlpha(back) || qAlpha(back) == 255);
-}
-
 // The first pixel whose colour the written file gives back otherwise (one
 // the format cannot hold: a grey or two-colour format), or (-1, -1).
 QPoint firstChangedPixel(const QImage& image, const QByteArray& bytes, const QByteArray& format)
@@ -36,7 +26,7 @@ QPoint firstChangedPixel(const QImage& image, const QByteArray& bytes, const QBy
         return QPoint(0, 0);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (!givesBack(image.pixel(x, y), back.pixel(x, y)))
+            if (image.pixel(x, y) != back.pixel(x, y))
                 return QPoint(x, y);
         }
     }

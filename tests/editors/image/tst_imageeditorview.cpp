@@ -515,23 +515,14 @@ void TestImageEditorView::exportNames_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("magic");
-    QTest::addColumn<bool>("transparent"); // a colour of the image is the palette's transparent one
     QTest::newRow("no suffix") << "picture"
-                               << "picture.png" << QByteArray("\x89PNG") << false;
+                               << "picture.png" << QByteArray("\x89PNG");
     QTest::newRow(".png") << "picture.png"
-                          << "picture.png" << QByteArray("\x89PNG") << false;
+                          << "picture.png" << QByteArray("\x89PNG");
     QTest::newRow(".bmp") << "picture.bmp"
-                          << "picture.bmp" << QByteArray("BM") << false;
+                          << "picture.bmp" << QByteArray("BM");
     QTest::newRow(".xpm") << "picture.xpm"
-                          << "picture.xpm" << QByteArray("/* XPM */") << false;
-    // A format without transparency keeps the colours; one with it keeps
-    // the transparent pixels transparent.
-    QTest::newRow(".bmp, transparent colour") << "picture.bmp"
-                                              << "picture.bmp" << QByteArray("BM") << true;
-    QTest::newRow(".xpm, transparent colour") << "picture.xpm"
-                                              << "picture.xpm" << QByteArray("/* XPM */") << true;
-    QTest::newRow(".png, transparent colour") << "picture.png"
-                                              << "picture.png" << QByteArray("\x89PNG") << true;
+                          << "picture.xpm" << QByteArray("/* XPM */");
 }
 
 void TestImageEditorView::exportNames()
@@ -539,15 +530,8 @@ void TestImageEditorView::exportNames()
     QFETCH(QString, typed);
     QFETCH(QString, written);
     QFETCH(QByteArray, magic);
-    QFETCH(bool, transparent);
     QTemporaryDir dir;
     Fixture f;
-    if (transparent) {
-        f.palette->setTransparencyIndex(150); // the pixel at (100, 50)
-        QImage image = f.canvas()->image();
-        image.setColorTable(f.palette->colourTable());
-        f.canvas()->setImage(image);
-    }
     QSignalSpy selected(f.view->exportDialog(), &QFileDialog::fileSelected);
     f.view->exportDialog()->setDirectory(dir.path());
     f.view->exportDialog()->selectFile(dir.filePath(typed));
@@ -558,14 +542,8 @@ void TestImageEditorView::exportNames()
     QCOMPARE(head(file, magic.size()), magic);
     const QImage read(file);
     QCOMPARE(read.size(), QSize(256, 192));
-    const bool keepsAlpha = read.hasAlphaChannel();
-    for (const QPoint p : { QPoint(0, 0), QPoint(100, 50), QPoint(255, 191) }) {
-        const QRgb shown = f.palette->colour(f.canvas()->image().pixelIndex(p)).rgba();
-        if (keepsAlpha && qAlpha(shown) == 0)
-            QCOMPARE(qAlpha(read.pixel(p)), 0);
-        else
-            QCOMPARE(qRgb(qRed(read.pixel(p)), qGreen(read.pixel(p)), qBlue(read.pixel(p))), qRgb(qRed(shown), qGreen(shown), qBlue(shown)));
-    }
+    for (const QPoint p : { QPoint(0, 0), QPoint(100, 50), QPoint(255, 191) })
+        QCOMPARE(read.pixel(p), f.palette->colour(f.canvas()->image().pixelIndex(p)).rgb());
     QVERIFY(!f.warning());
 }
 
