@@ -43,13 +43,14 @@ QImage blockFirstFrame(const TileAnimation* block)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     const TileSet* tiles = block->tileSet();
-    const AnimationFrame::Cells& cells = block->frame(0)->cells();
+    const AnimationFrame* first = block->frame(0);
+    const AnimationFrame::Cells& cells = first->cells();
     for (int y = 0; y < cells.size() && y < block->height(); ++y) {
         const QList<AnimationFrame::Cell>& row = cells.at(y);
         for (int x = 0; x < row.size() && x < block->width(); ++x) {
             const AnimationFrame::Cell& c = row.at(x);
             painter.drawImage(QPoint(x * cell, y * cell),
-                              tiles->tileImage(c.index, c.rotate, c.flip, c.mirror, c.offset));
+                              tiles->tileImage(first->numberAt(y, x), c.rotate, c.flip, c.mirror, c.offset));
         }
     }
     return image;

@@ -134,7 +134,6 @@ void MapGrid::setGridColours(const QColor& colour1, const QColor& colour2)
 TileMap::TileData MapGrid::currentTileData(bool visible) const
 {
     TileMap::TileData data;
-    data.index = _gesture.tileIndex;
     data.rotate = _gesture.rotate;
     data.flip = _gesture.flip;
     data.mirror = _gesture.mirror;
@@ -143,6 +142,10 @@ TileMap::TileData MapGrid::currentTileData(bool visible) const
         ? tiles->tilePaletteOffset(_gesture.tileIndex)
         : 0;
     data.visible = visible;
+    if (const TileMap* layer = _map ? _map->tileMap() : nullptr)
+        data = layer->withTile(data, _gesture.tileIndex);
+    else
+        data.key = Numbering::numberKey(_gesture.tileIndex);
     return data;
 }
 
@@ -234,7 +237,8 @@ void MapGrid::setCurrentSprite(QUuid bankId, int index)
     _gesture.tileIndex = -1;
     _gesture.sprite = noSprite();
     if (index >= 0) {
-        _gesture.sprite.sprite = index;
+        // Named by its key in the bank when placed (Map::namedByKey).
+        _gesture.sprite.spriteKey = Numbering::numberKey(index);
         _gesture.sprite.bank = bankId;
         setMode(Quorvane::Ui::PlaceSprite);
     }

@@ -121,7 +121,8 @@ signals:
     void scrollDeltaChanged(int h, int v);
     void scrollPositionChanged(QPoint pos);
     void mapResized(QSize size);
-    void tilePicked(TileMap::TileData tileData);
+    // The cell picked and the number of the tile it shows.
+    void tilePicked(TileMap::TileData tileData, int number);
     void modeChanged(Quorvane::Ui::ToolButton mode);
     void selectedSpriteChanged(int index);
     void spriteClicked(int index);

@@ -242,14 +242,13 @@ void MapGrid::fillSelection()
     {
         ScopedMapEdit edit(this, "Fill");
         TileMap::TileData data;
-        data.index = _gesture.tileIndex;
         data.rotate = _gesture.rotate;
         data.flip = _gesture.flip;
         data.mirror = _gesture.mirror;
         const TileSet* tiles = _map->tileMap()->tileSet();
         data.paletteOffset = tiles ? tiles->tilePaletteOffset(_gesture.tileIndex) : 0;
         data.visible = true;
-        _map->tileMap()->fillArea(_gesture.selection, data);
+        _map->tileMap()->fillArea(_gesture.selection, _map->tileMap()->withTile(data, _gesture.tileIndex));
     }
     repaint();
 }

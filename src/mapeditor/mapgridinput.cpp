@@ -94,10 +94,13 @@ void MapGrid::pickAt(const QPoint& widget)
 {
     const QPoint cell = _metrics.cellAt(widget);
     TileMap::TileData data;
+    int number = 0;
     const TileMap* layer = _map ? _map->tileMap() : nullptr;
-    if (layer && layer->rect().contains(cell))
+    if (layer && layer->rect().contains(cell)) {
         data = layer->tiles().at(cell.y()).at(cell.x());
-    emit tilePicked(data);
+        number = layer->numberAt(cell.x(), cell.y());
+    }
+    emit tilePicked(data, number);
     setMode(_previousMode);
 }
 

@@ -273,13 +273,14 @@ QImage MapGrid::placedSpriteImage(const Map::PlacedSprite& sprite, qint64 ticks)
         return canvas;
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
-    const AnimationFrame::Cells& cells = animation->frame(frame)->cells();
+    const AnimationFrame* shown = animation->frame(frame);
+    const AnimationFrame::Cells& cells = shown->cells();
     for (int y = 0; y < cells.size(); ++y) {
         for (int x = 0; x < cells.at(y).size(); ++x) {
             const AnimationFrame::Cell& cell = cells.at(y).at(x);
             painter.drawImage(
                 QPoint(x * SpritePixels, y * SpritePixels),
-                bank->renderSprite(cell.index, sprite.paletteOffset, cell.rotate, cell.flip, cell.mirror));
+                bank->renderSprite(shown->numberAt(y, x), sprite.paletteOffset, cell.rotate, cell.flip, cell.mirror));
         }
     }
     painter.end();

@@ -10,8 +10,8 @@ bool matchTilePaletteOffsets(TileMap::Rows& cells, const TileSet& tiles)
     const int count = tiles.tileCount();
     for (QList<TileMap::TileData>& row : cells) {
         for (TileMap::TileData& cell : row) {
-            const int wanted
-                = cell.index >= 0 && cell.index < count ? tiles.tilePaletteOffset(cell.index) : 0;
+            const int number = tiles.shownNumberOf(cell.key);
+            const int wanted = number >= 0 && number < count ? tiles.tilePaletteOffset(number) : 0;
             if (cell.paletteOffset == wanted)
                 continue;
             cell.paletteOffset = wanted;

@@ -201,13 +201,13 @@ void View::updateScrollBars(QPoint pos)
     _horizontalScrollBar._scrollBar->setValue(pos.x());
 }
 
-void View::setSelectedTile(TileMap::TileData tileData)
+void View::setSelectedTile(TileMap::TileData tileData, int number)
 {
-    _mapGrid.setCurrentTileIndex(tileData.index);
+    _mapGrid.setCurrentTileIndex(number);
     _toolPalette.setActionChecked(Quorvane::Ui::RotateCW, tileData.rotate);
     _toolPalette.setActionChecked(Quorvane::Ui::Flip, tileData.flip);
     _toolPalette.setActionChecked(Quorvane::Ui::Mirror, tileData.mirror);
-    emit tilePicked(tileData.index);
+    emit tilePicked(number);
 }
 
 void View::addRow(Quorvane::Position where)

@@ -91,7 +91,7 @@ private slots:
     void toolPaletteClicked(Quorvane::Ui::ToolButton action, bool checked = false);
     void updateScrollValues(int h, int v);
     void updateScrollBars(QPoint pos);
-    void setSelectedTile(TileMap::TileData tileData);
+    void setSelectedTile(TileMap::TileData tileData, int number);
     void addRow(Quorvane::Position where);
     void addColumn(Quorvane::Position where);
     void removeRow(Quorvane::Position where);

@@ -100,35 +100,23 @@ void Animation::restore(const State& state)
     emit contentChanged();
 }
 
-AnimationFrame::Cell Animation::keyed(AnimationFrame::Cell cell) const
-{
-    if (cell.key != 0) {
-        if (shownNumberOf(cell.key) == cell.index)
-            return cell;
-        cell.key = 0;
-    }
-    cell.key = keyAt(cell.index);
-    return cell;
-}
-
 void Animation::numberCells(AnimationFrame& frame) const
 {
-    // The cells as given, whatever numbering they were numbered in.
-    frame._numbered = false;
-    frame.followNumbering(true);
     AnimationFrame::Cells& cells = frame._cells;
+    quint32 first = 0;
     for (qsizetype y = 0; y < cells.size(); ++y) {
         const QList<AnimationFrame::Cell>& row = std::as_const(cells).at(y);
-        const auto unkeyed = [this](const AnimationFrame::Cell& cell) {
-            return cell.key == 0 && keyAt(cell.index) != 0;
-        };
+        const auto unkeyed = [](const AnimationFrame::Cell& cell) { return cell.key == 0; };
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
+        if (first == 0)
+            first = keyAt(0);
         for (AnimationFrame::Cell& cell : cells[y]) {
             if (unkeyed(cell))
-                cell.key = keyAt(cell.index);
+                cell.key = first;
         }
     }
+    frame._numbered = false;
 }
 
 bool Animation::refreshNumbers()
@@ -148,7 +136,7 @@ bool Animation::followedNumbering(Numbering*) const
 
 bool Animation::renumber(AnimationFrame& frame) const
 {
-    return frame.renumberCells([this](quint32 key) { return shownNumberOf(key); });
+    return frame.takeNumbers([this](quint32 key) { return shownNumberOf(key); });
 }
 
 Animation::State Animation::applied(const State& state, const State& replaced) const
@@ -219,11 +207,14 @@ void Animation::copyFrames(const Animation* source, bool copyIds)
         AnimationFrame* frame = addFrame();
         if (copyIds)
             frame->setId(record.id);
-        // By number: the source may name the tiles or sprites of another set.
+        // By number where the source names the tiles or sprites of another
+        // set.
         AnimationFrame::Cells cells = record.cells;
-        for (QList<AnimationFrame::Cell>& row : cells) {
-            for (AnimationFrame::Cell& cell : row)
-                cell = keyed(cell);
+        if (source->cellSet() != cellSet()) {
+            for (QList<AnimationFrame::Cell>& row : cells) {
+                for (AnimationFrame::Cell& cell : row)
+                    cell.key = keyAt(source->shownNumberOf(cell.key));
+            }
         }
         frame->setCells(cells);
     }
@@ -300,7 +291,7 @@ QImage Animation::firstFrameThumbnail(QSize size, int cellSide, bool square, con
     for (int row = 0; row < cells.size() && row < height(); ++row) {
         const QList<AnimationFrame::Cell>& line = cells.at(row);
         for (int column = 0; column < line.size() && column < width(); ++column) {
-            const QImage image = picture(line.at(column));
+            const QImage image = picture(line.at(column), first->numberAt(row, column));
             // QPainter cannot draw an indexed image without colours (a sprite
             // bank whose palette is missing): such a cell keeps the fill.
             const bool drawable

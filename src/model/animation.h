@@ -84,19 +84,17 @@ public:
     void copyFrames(const Animation* source, bool copyIds);
 
     // What the cells name: the block's tile set's tiles, the sprite
-    // animation's bank's sprites. The key numbered `number` now, 0 for a
-    // number past them or without a set.
+    // animation's bank's sprites. The key a cell showing the one numbered
+    // `number` now names (TileSet::keyFor, SpriteBank::keyFor; without a
+    // set, the key kept for the number).
     virtual quint32 keyAt(int number) const = 0;
-    // The number a cell naming the key shows now: its own, or its
-    // stand-in's while it is deleted; -1 without a set or for a key the set
-    // never had (a cell copied from another set), which keeps its number.
+    // The number a cell naming the key shows now (TileSet::shownNumberOf,
+    // SpriteBank::shownNumberOf; without a set, what the key alone says).
     virtual int shownNumberOf(quint32 key) const = 0;
-    // The cell a write by number means: a cell as read (keyed, numbered as
-    // its key shows now) as it is; any other names the tile or sprite its
-    // number shows now, or only the number past them.
-    AnimationFrame::Cell keyed(AnimationFrame::Cell cell) const;
-    // Keys the frame's cells written without a key by their number, and
-    // numbers the others as their keys show now (AnimationFrame::setCells).
+    // The tile set or sprite bank the keys are of; null for none.
+    virtual const QObject* cellSet() const = 0;
+    // Names number 0's tile or sprite by key in the frame's cells that
+    // name none (AnimationFrame::setCells).
     void numberCells(AnimationFrame& frame) const;
     // Numbers every cell as its key shows now, after the numbering of the
     // set changed; rows that keep their numbers stay shared. Emits nothing;
@@ -110,8 +108,8 @@ public:
     // renumbered when the numbering changes (a sprite animation) follows
     // none.
     virtual bool followedNumbering(Numbering* numbering) const;
-    // Gives the frame's cells the numbers their keys show now
-    // (shownNumberOf), in place, no signal; returns whether any changed.
+    // Works out the numbers the frame's cells show now (shownNumberOf of
+    // their keys), no signal; returns whether any changed.
     virtual bool renumber(AnimationFrame& frame) const;
 
     // The picture the animation lists show: the first frame, scaled into size.
@@ -140,8 +138,9 @@ protected:
     // Colour the thumbnails use for anything they cannot draw.
     static QImage emptyThumbnail(QSize size);
 
-    // The picture of one cell; a null image leaves the cell background.
-    using CellPicture = std::function<QImage(const AnimationFrame::Cell&)>;
+    // The picture of one cell, showing the number given; a null image
+    // leaves the cell background.
+    using CellPicture = std::function<QImage(const AnimationFrame::Cell&, int)>;
     // The first frame drawn cell by cell at cellSide pixels a cell, centred
     // on a square canvas when square is set, scaled into size keeping its
     // aspect; the empty thumbnail when there is no first frame or no size.

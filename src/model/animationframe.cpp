@@ -20,7 +20,6 @@ AnimationFrame::~AnimationFrame() = default;
 
 AnimationFrame::Cell AnimationFrame::cell(int row, int column) const
 {
-    followNumbering(false);
     if (row < 0 || row >= _cells.size())
         return Cell {};
     const QList<Cell>& cells = _cells.at(row);
@@ -29,35 +28,41 @@ AnimationFrame::Cell AnimationFrame::cell(int row, int column) const
     return cells.at(column);
 }
 
+int AnimationFrame::numberAt(int row, int column) const
+{
+    if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
+        return 0;
+    followNumbering(false);
+    return _numbers.at(row).at(column);
+}
+
 bool AnimationFrame::setCell(int row, int column, const Cell& cell)
 {
     if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
         return false;
-    _cells[row][column] = keyed(cell);
+    _cells[row][column] = cell;
+    _numbered = false;
     return true;
-}
-
-AnimationFrame::Cell AnimationFrame::keyed(const Cell& cell) const
-{
-    const auto* owner = qobject_cast<const Animation*>(parent());
-    return owner ? owner->keyed(cell) : cell;
 }
 
 bool AnimationFrame::followNumbering(bool always) const
 {
     const auto* owner = qobject_cast<const Animation*>(parent());
-    if (!owner)
-        return false;
     Numbering now;
-    if (owner->followedNumbering(&now)) {
+    if (owner && owner->followedNumbering(&now)) {
         if (_numbered && _numberedSerial == now.serial())
             return false;
         _numberedSerial = now.serial();
         _numbered = true;
-    } else if (!always) {
-        return false;
+        return owner->renumber(const_cast<AnimationFrame&>(*this));
     }
-    return owner->renumber(const_cast<AnimationFrame&>(*this));
+    if (_numbered && !always)
+        return false;
+    _numbered = true;
+    _numberedSerial = 0;
+    if (owner)
+        return owner->renumber(const_cast<AnimationFrame&>(*this));
+    return takeNumbers([](quint32 key) { return Numbering::keptNumber(key); });
 }
 
 void AnimationFrame::setCells(const Cells& cells)
@@ -70,12 +75,7 @@ void AnimationFrame::setCells(const Cells& cells)
 
 void AnimationFrame::writeCells(const Cells& cells)
 {
-    _cells = cells;
-    _numbered = false;
-    for (QList<Cell>& row : _cells) {
-        for (Cell& cell : row)
-            cell = keyed(cell);
-    }
+    setCells(cells);
     emit frameChanged(_id);
 }
 
@@ -99,6 +99,7 @@ void AnimationFrame::setSize(const QSize& size)
     _cells.resize(rows);
     for (QList<Cell>& row : _cells)
         row.resize(columns);
+    _numbered = false;
     // New cells name the tile or sprite numbered 0 now.
     if (const auto* owner = qobject_cast<const Animation*>(parent()))
         owner->numberCells(*this);

@@ -18,21 +18,20 @@ class AnimationFrame : public QObject
 
 public:
     // One cell of a frame. A default cell shows picture 0 untransformed.
-    // A cell names its tile or sprite by key, so that whatever renumbers or
-    // deletes them no step of another document need write it; `index` is
-    // the number it shows now: a block's cells take it when read after the
-    // tile set's numbering changed, a sprite animation's when its bank
-    // renumbers it (Animation::refreshNumbers). A cell without a key (a
-    // number its set had no tile or sprite for when written) names that
-    // number.
+    // A cell names its tile or sprite by key and holds no number, so that
+    // whatever renumbers or deletes them no step of another document need
+    // write it, and no copy of it carries the number of another moment. The
+    // number it shows is its set's answer for the key (Animation::
+    // shownNumberOf), which the frame keeps at hand (numberAt). A cell read
+    // with a number its set had no tile or sprite for names the key kept
+    // for that number (Numbering::numberKey).
     struct Cell
     {
-        int index = 0; // tile or sprite number shown, 0-based
         int offset = 0; // palette offset (bank of 16 colours)
         bool flip = false; // top to bottom
         bool mirror = false; // left to right
         bool rotate = false; // quarter turn clockwise, before mirror and flip
-        quint32 key = 0; // Tile::key or the sprite's key; 0 for none
+        quint32 key = 0; // Tile::key or the sprite's key; 0 for number 0
     };
 
     using Cells = QList<QList<Cell>>;
@@ -50,91 +49,67 @@ public:
     QUuid id() const { return _id; }
     void setId(const QUuid& id) { _id = id; }
 
-    // The grid, one inner list per row, top row first, every cell numbered
-    // as its key shows now. Writers through the mutable grid change it in
-    // place and then emit frameChanged themselves; they write cells as read,
-    // keys and all.
-    const Cells& cells() const
-    {
-        followNumbering(false);
-        return _cells;
-    }
+    // The grid, one inner list per row, top row first. Writers through the
+    // mutable grid change it in place and then emit frameChanged
+    // themselves.
+    const Cells& cells() const { return _cells; }
     Cells& cells()
     {
-        followNumbering(false);
-        // Whatever is written here is numbered again on the next read.
         _numbered = false;
         return _cells;
     }
-    // The grid as held, each cell with the number it was last given, which
-    // a change of the numbering since has not brought up to date: for
-    // readers that go by key or by the data alone (the edit recorder's
-    // look whether its copy of an animation still shares the frame's cells).
-    const Cells& heldCells() const { return _cells; }
-    // Takes cells as recorded, naming their tiles or sprites by key (an undo,
-    // a copy of a frame of the same set), and numbers them as they show now.
+    // Takes cells as recorded (an undo, a copy of a frame of the same set).
     // No signal.
     void setCells(const Cells& cells);
 
     // The cell at (row, column); a default cell outside the grid.
     Cell cell(int row, int column) const;
-    // Writes one cell in place, no signal; false (and nothing written) outside
-    // the grid. Written by number, as the editors and readers do: a cell as
-    // read keeps its key, one given another number names that number's tile
-    // or sprite (Animation::keyed).
+    // The number the cell at (row, column) shows now; 0 outside the grid.
+    int numberAt(int row, int column) const;
+    // Writes one cell in place, as it is, no signal; false (and nothing
+    // written) outside the grid. An editor writing a tile or sprite it
+    // picked by number names it by Animation::keyAt.
     bool setCell(int row, int column, const Cell& cell);
-    // The writers for code outside the frame: each writes by number, as
-    // setCell does, and emits frameChanged, so the animation and its views
-    // hear of it.
+    // The writers for code outside the frame: each writes as setCell does
+    // and emits frameChanged, so the animation and its views hear of it.
     void writeCells(const Cells& cells);
     bool writeCell(int row, int column, const Cell& cell);
 
-    // Gives every cell the number numberOf(its key) where that differs, in
-    // place, no signal; cells without a key, and keys numberOf answers -1
-    // for, stay. A row in which no number changes is only read, never
-    // detached, so snapshots sharing it (undo steps) stay shared. Returns
-    // whether any cell changed.
-    template<typename NumberOf> bool renumberCells(const NumberOf& numberOf)
-    {
-        return renumber(_cells, numberOf);
-    }
-    // The same for a grid held elsewhere (a recorded state's).
-    template<typename NumberOf> static bool renumber(Cells& cells, const NumberOf& numberOf)
-    {
-        const auto numberNow = [&numberOf](const Cell& cell) {
-            if (cell.key == 0)
-                return cell.index;
-            const int number = numberOf(cell.key);
-            return number < 0 ? cell.index : number;
-        };
-        bool changed = false;
-        for (qsizetype y = 0; y < cells.size(); ++y) {
-            const QList<Cell>& row = std::as_const(cells).at(y);
-            const qsizetype end = row.size();
-            qsizetype x = 0;
-            while (x < end && numberNow(row.at(x)) == row.at(x).index)
-                ++x;
-            if (x == end)
-                continue;
-            Cell* target = cells[y].data();
-            for (; x < end; ++x)
-                target[x].index = numberNow(target[x]);
-            changed = true;
-        }
-        return changed;
-    }
-
-    // Brings the cells' numbers up to the numbering, as a read does, each
-    // keyed cell numbered numberOf(its key) (see renumberCells):
-    // for an owner renumbering many frames at once, which looks the
-    // numbering up once for all. Returns whether any number changed.
+    // Works out the number each cell shows (numberOf(its key)) for the
+    // numbering `numbering` of the owner's set, unless the frame's numbers
+    // are already those of it: for an owner renumbering many frames at
+    // once, which looks the numbering up once for all. Returns whether any
+    // number changed.
     template<typename NumberOf> bool follow(const Numbering& numbering, const NumberOf& numberOf)
     {
         if (_numbered && _numberedSerial == numbering.serial())
             return false;
         _numberedSerial = numbering.serial();
         _numbered = true;
-        return renumberCells(numberOf);
+        return takeNumbers(numberOf);
+    }
+    // Works out the numbers the cells show as numberOf(key) gives them, in
+    // place of those kept; returns whether any changed.
+    template<typename NumberOf> bool takeNumbers(const NumberOf& numberOf) const
+    {
+        bool changed = _numbers.size() != _cells.size();
+        _numbers.resize(_cells.size());
+        for (qsizetype y = 0; y < _cells.size(); ++y) {
+            const QList<Cell>& row = _cells.at(y);
+            QList<int>& numbers = _numbers[y];
+            if (numbers.size() != row.size()) {
+                numbers.resize(row.size());
+                changed = true;
+            }
+            for (qsizetype x = 0; x < row.size(); ++x) {
+                const int number = numberOf(row.at(x).key);
+                if (numbers.at(x) != number) {
+                    numbers[x] = number;
+                    changed = true;
+                }
+            }
+        }
+        return changed;
     }
 
     // Rows and columns: height = rows, width = cells of the first row.
@@ -143,17 +118,13 @@ public:
     // cells stay where they were. A negative side counts as 0. No signal.
     void setSize(const QSize& size);
 
-    State state() const
-    {
-        followNumbering(false);
-        return State { _id, _cells };
-    }
+    State state() const { return State { _id, _cells }; }
 
-    // Numbers every cell as its key shows now (Animation::renumber): for a
-    // block, only when the tile set's numbering changed since the cells were
-    // last numbered, as every read does; for a sprite animation, whose bank
-    // asks for it when its numbering changes, always. No signal; returns
-    // whether any number changed.
+    // Works out the numbers every cell shows now (Animation::renumber): for
+    // a block, only when the tile set's numbering changed since they were
+    // last worked out, as every read does; for a sprite animation, whose
+    // bank asks for it when its numbering changes, always. No signal;
+    // returns whether any number changed.
     bool refreshNumbers() { return followNumbering(true); }
 
 signals:
@@ -162,31 +133,25 @@ signals:
 private:
     friend class Animation;
 
-    // The cell as written by number (Animation::keyed), or as it is for a
-    // frame of no animation.
-    Cell keyed(const Cell& cell) const;
-    // Brings the cells' numbers up to the numbering their animation follows
+    // Brings the kept numbers up to the numbering their animation follows
     // lazily (Animation::followedNumbering) when it changed since they were
-    // numbered; `always` numbers the cells of an animation that follows
-    // none too. Returns whether any number changed.
+    // worked out, or cells were written; `always` numbers the cells of an
+    // animation that follows none too. Returns whether any number changed.
     bool followNumbering(bool always) const;
 
     QUuid _id;
-    // Mutable for followNumbering alone: a number worked out again changes
-    // nothing a cell names.
-    mutable Cells _cells;
-    // Whether the cells were numbered by the numbering of this serial
-    // (Numbering::serial) and nothing wrote them since by another way than
-    // by number.
+    Cells _cells;
+    // The number each cell shows, row by row, kept for numberAt: worked out
+    // by the numbering of this serial (Numbering::serial) while _numbered,
+    // which every write clears.
+    mutable QList<QList<int>> _numbers;
     mutable bool _numbered = false;
     mutable quint64 _numberedSerial = 0;
 };
 
-// Cells name the same tile or sprite by key where both have one, else by
-// number.
 inline bool operator==(const AnimationFrame::Cell& a, const AnimationFrame::Cell& b)
 {
-    return (a.key != 0 && b.key != 0 ? a.key == b.key : a.index == b.index) && a.offset == b.offset && a.flip == b.flip && a.mirror == b.mirror
+    return a.key == b.key && a.offset == b.offset && a.flip == b.flip && a.mirror == b.mirror
         && a.rotate == b.rotate;
 }
 inline bool operator!=(const AnimationFrame::Cell& a, const AnimationFrame::Cell& b)

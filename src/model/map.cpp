@@ -137,7 +137,6 @@ void Map::setTileSet(const QPointer<TileSet>& tiles)
 TileMap::TileData Map::blockCell(const AnimationFrame::Cell& cell)
 {
     TileMap::TileData data;
-    data.index = cell.index;
     data.key = cell.key;
     data.rotate = cell.rotate;
     data.flip = cell.flip;
@@ -322,7 +321,7 @@ QString Map::exportRefusal() const
         for (int x = 0; x < row.size(); ++x) {
             const TileMap::TileData& cell = row.at(x);
             const CellField fields[] = {
-                { cell.index, FileTileLimit,
+                { _tileMap->numberAt(x, y), FileTileLimit,
                   QT_TR_NOOP("Tile %1 at column %2, row %3 does not fit the tile map file, which keeps "
                              "tiles 0 to %4. Nothing was exported.") },
                 { cell.paletteOffset, FileOffsetLimit,
@@ -355,10 +354,11 @@ bool Map::exportData(const QString& fileName) const
             TileMap::TileData cell;
             if (y < rows.size() && x < rows[y].size())
                 cell = rows[y][x];
-            bytes.append(char(cell.index & 0xFF));
+            const qint32 number = _tileMap->numberAt(x, y);
+            bytes.append(char(number & 0xFF));
             bytes.append(char(((cell.paletteOffset & 0x0F) << 4) | (cell.mirror ? 0x08 : 0)
                               | (cell.flip ? 0x04 : 0) | (cell.rotate ? 0x02 : 0)
-                              | ((cell.index >> 8) & 0x01)));
+                              | ((number >> 8) & 0x01)));
         }
     }
 

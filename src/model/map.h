@@ -45,9 +45,10 @@ public:
     {
         QUuid bank;
         QUuid animation; // null for a single sprite
-        // The number as the project file holds it: of a placed animation, or
-        // of a single sprite that names no sprite by key (read with a number
-        // its bank had no sprite for).
+        // Of a placed animation, the number the project file holds for it. A
+        // single sprite holds no number: it names its sprite by spriteKey
+        // alone (read with a number its bank has no sprite for, by the key
+        // kept for that number, Numbering::numberKey), and this stays 0.
         int sprite = 0;
         quint32 spriteKey = 0;
         int x = 0;
@@ -125,9 +126,9 @@ public:
     // The same sprites, keys and all.
     static bool sameSprites(const QList<PlacedSprite>& a, const QList<PlacedSprite>& b);
     // The number a placed sprite shows in `bank` (its own bank, or null when
-    // the project has none of that id): a single sprite's by its key, -1
-    // while that sprite is deleted from the bank; otherwise the number it
-    // holds.
+    // the project has none of that id): a single sprite's is its bank's
+    // answer for its key (SpriteBank::shownNumberOf), -1 while that sprite
+    // is deleted from the bank; a placed animation's the number it holds.
     static int spriteNumber(const PlacedSprite& sprite, const SpriteBank* bank);
     // The same, read in the bank of the map's project; of a bank deleted
     // since, the number its sprite had then (Project::deletedSpriteNumber).
@@ -137,15 +138,16 @@ public:
     // until the delete is undone.
     static bool isHidden(const PlacedSprite& sprite, const SpriteBank* bank);
     bool isHidden(const PlacedSprite& sprite) const;
-    // A single placed sprite of the bank's sprite numbered `number`: named by
-    // key where the bank has that sprite, else by the number as given.
+    // A single placed sprite of the bank's sprite numbered `number` now
+    // (SpriteBank::keyFor; without a bank, the key kept for the number).
     static PlacedSprite singleSprite(const SpriteBank* bank, const QUuid& bankId, int number);
-    // The placed sprite naming its single sprite by key, where it names it by
-    // a number the bank of the map's project has a sprite for.
+    // The placed sprite naming its single sprite by its key in the bank of
+    // the map's project, where it names it by the key kept for a number
+    // that the bank has a sprite for.
     PlacedSprite namedByKey(PlacedSprite sprite) const;
-    // For the project reader, once every bank is read: each single placed
-    // sprite that names its sprite by number (as the file does) names it by
-    // key where its bank has that sprite.
+    // For the project reader, which names each single placed sprite by the
+    // key kept for the file's number (Numbering::numberKey), once every bank
+    // is read: namedByKey for each.
     void nameSpritesByKey();
 
     // A block cell as the object layer shows it: visible, with the cell's

@@ -151,12 +151,14 @@ bool Map::redrawAreas(const QList<QRect>& areas)
     const TileMap::Rows& live = _objectMap->tiles();
     std::vector<TileMap::CellWrite> writes;
     std::vector<TileMap::TileData> shown;
+    // A cell no block covers: hidden, showing tile 0, as a new layer's.
+    const TileMap::TileData empty = _objectMap->withTile(TileMap::TileData(), 0);
     KnownBlocks blocks;
     for (const QRect& wanted : areas) {
         const QRect area = wanted & layer;
         if (area.isEmpty())
             continue;
-        shown.assign(size_t(area.width()) * size_t(area.height()), TileMap::TileData());
+        shown.assign(size_t(area.width()) * size_t(area.height()), empty);
         for (const Drawn& drawn : _drawn) {
             if (!drawn.extent.intersects(area))
                 continue;
@@ -189,7 +191,8 @@ bool Map::redrawAll()
     if (!_objectMap)
         return false;
     const QRect layer = _objectMap->rect();
-    TileMap::Rows shown(layer.height(), QList<TileMap::TileData>(layer.width()));
+    TileMap::Rows shown(layer.height(),
+                        QList<TileMap::TileData>(layer.width(), _objectMap->withTile(TileMap::TileData(), 0)));
     KnownBlocks blocks;
     for (const Drawn& drawn : _drawn) {
         if (!drawn.extent.intersects(layer))
@@ -197,7 +200,7 @@ bool Map::redrawAll()
         for (const TileAnimation* block : blocksOf(drawn.block, &blocks)) {
             drawFirstFrame(block, drawn.area.topLeft(), layer,
                            [&](int x, int y, const AnimationFrame::Cell& cell) {
-                               shown[y][x] = _objectMap->keyed(blockCell(cell));
+                               shown[y][x] = blockCell(cell);
                            });
         }
     }

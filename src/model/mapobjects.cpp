@@ -73,12 +73,12 @@ void MapObjects::followNumbering(bool announce)
     }
     // A copy: a listener of a block may change the list.
     const QList<QPointer<TileAnimation>> blocks = _listed;
-    // The numbering and its table by key, looked up once for every block
+    // The numbering, looked up once for every block
     // naming the list's tiles: its own tile set's, or the list's while it
     // has none (TileAnimation::cellTiles).
     const TileSet* tiles = _tileSet.data();
     const Numbering numbering = tiles ? tiles->numbering() : Numbering();
-    const TileSet::KeyTable* table = tiles ? &tiles->keyTable() : nullptr;
+
     // Where in `blocks` the changed ones are, kept on the stack: an undo
     // of a move renumbers most blocks, and allocates nothing for it.
     QVarLengthArray<qsizetype, 256> changed;
@@ -87,8 +87,8 @@ void MapObjects::followNumbering(bool announce)
         if (!block)
             continue;
         const TileSet* own = block->tileSet().data();
-        const bool listTiles = table && (own ? own == tiles : block->parent() == this);
-        if ((listTiles ? block->followNumbering(numbering, *table) : block->refreshNumbers()) && announce)
+        const bool listTiles = tiles && (own ? own == tiles : block->parent() == this);
+        if ((listTiles ? block->followNumbering(numbering, *tiles) : block->refreshNumbers()) && announce)
             changed.append(at);
     }
     // All renumbered before any is announced.

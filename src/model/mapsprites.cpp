@@ -101,15 +101,17 @@ void Map::moveKeptSprites(QList<PlacedSprite>& sprites, const QPoint& by, const 
 
 int Map::spriteNumber(const PlacedSprite& sprite, const SpriteBank* bank)
 {
-    if (!sprite.animation.isNull() || sprite.spriteKey == 0)
+    if (!sprite.animation.isNull())
         return sprite.sprite;
-    return bank ? bank->numberOf(sprite.spriteKey) : -1;
+    if (bank)
+        return bank->isHidden(sprite.spriteKey) ? -1 : bank->shownNumberOf(sprite.spriteKey);
+    return Numbering::isNumberKey(sprite.spriteKey) ? Numbering::keptNumber(sprite.spriteKey) : -1;
 }
 
 int Map::spriteNumber(const PlacedSprite& sprite) const
 {
     const SpriteBank* bank = spriteBank(sprite.bank);
-    if (!bank && sprite.animation.isNull() && sprite.spriteKey != 0) {
+    if (!bank && sprite.animation.isNull() && !Numbering::isNumberKey(sprite.spriteKey)) {
         // Of a bank deleted since: the number its sprite had then.
         const auto* project = qobject_cast<const Project*>(parent());
         return project ? project->deletedSpriteNumber(sprite.bank, sprite.spriteKey) : -1;
@@ -119,32 +121,27 @@ int Map::spriteNumber(const PlacedSprite& sprite) const
 
 bool Map::isHidden(const PlacedSprite& sprite, const SpriteBank* bank)
 {
-    return sprite.animation.isNull() && sprite.spriteKey != 0 && spriteNumber(sprite, bank) < 0;
+    return sprite.animation.isNull() && spriteNumber(sprite, bank) < 0;
 }
 
 bool Map::isHidden(const PlacedSprite& sprite) const
 {
-    return sprite.animation.isNull() && sprite.spriteKey != 0 && spriteNumber(sprite) < 0;
+    return sprite.animation.isNull() && spriteNumber(sprite) < 0;
 }
 
 Map::PlacedSprite Map::singleSprite(const SpriteBank* bank, const QUuid& bankId, int number)
 {
     PlacedSprite sprite;
     sprite.bank = bankId;
-    sprite.sprite = number;
-    if (bank && number >= 0 && number < bank->spriteCount()) {
-        sprite.spriteKey = bank->numbering().keys().at(number);
-        sprite.sprite = 0;
-    }
+    sprite.spriteKey = bank ? bank->keyFor(number) : Numbering::numberKey(number);
     return sprite;
 }
 
 Map::PlacedSprite Map::namedByKey(PlacedSprite sprite) const
 {
-    if (sprite.animation.isNull() && sprite.spriteKey == 0) {
-        const PlacedSprite keyed = singleSprite(spriteBank(sprite.bank), sprite.bank, sprite.sprite);
-        sprite.sprite = keyed.sprite;
-        sprite.spriteKey = keyed.spriteKey;
+    if (sprite.animation.isNull() && Numbering::isNumberKey(sprite.spriteKey)) {
+        if (const SpriteBank* bank = spriteBank(sprite.bank))
+            sprite.spriteKey = bank->keyFor(Numbering::keptNumber(sprite.spriteKey));
     }
     return sprite;
 }

@@ -22,6 +22,15 @@ public:
 
     // A key no tile or sprite had before.
     static quint32 newKey();
+    // The key a place read with a number that names no tile or sprite (a
+    // file's number past its set) is given: one key a number, the same for
+    // every set, which shows that number whatever the set holds, so that the
+    // place is written back as it was read. Such keys never name a tile or
+    // sprite (isNumberKey).
+    static quint32 numberKey(int number);
+    static bool isNumberKey(quint32 key) { return (key & NumberKeyBit) != 0; }
+    // The number a key of numberKey was given for; 0 for any other key.
+    static int keptNumber(quint32 key);
 
     const QList<quint32>& keys() const { return _keys; }
     // Tells this numbering and its copies from every other made in this
@@ -39,6 +48,9 @@ public:
     bool sameAs(const Numbering& other) const;
 
 private:
+    // Keys of tiles and sprites count up from 1 and never reach it.
+    static constexpr quint32 NumberKeyBit = 0x80000000u;
+
     static quint64 newSerial();
 
     QList<quint32> _keys;

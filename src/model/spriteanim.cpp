@@ -21,19 +21,18 @@ SpriteAnim::~SpriteAnim() = default;
 quint32 SpriteAnim::keyAt(int number) const
 {
     const auto* bank = qobject_cast<const SpriteBank*>(parent());
-    return bank ? bank->keyAt(number) : 0;
+    return bank ? bank->keyFor(number) : Numbering::numberKey(number);
 }
 
 int SpriteAnim::shownNumberOf(quint32 key) const
 {
     const auto* bank = qobject_cast<const SpriteBank*>(parent());
-    if (!bank)
-        return -1;
-    const int number = bank->numberOf(key);
-    if (number >= 0)
-        return number;
-    // A key the bank never had stays as it was written.
-    return bank->standInOf(key) != 0 ? bank->shownNumberOf(key) : -1;
+    return bank ? bank->shownNumberOf(key) : Numbering::keptNumber(key);
+}
+
+const QObject* SpriteAnim::cellSet() const
+{
+    return qobject_cast<const SpriteBank*>(parent());
 }
 
 QImage SpriteAnim::thumbnail(QSize size) const
@@ -45,7 +44,7 @@ QImage SpriteAnim::thumbnail(QSize size) const
     // background only shows where a sheet has no colour table.
     if (!bank)
         return emptyThumbnail(size);
-    return firstFrameThumbnail(size, SpriteBank::SpriteSize, false, [bank](const AnimationFrame::Cell& c) {
-        return NxImage::transformed(bank->sprite(c.index), c.rotate, c.flip, c.mirror);
+    return firstFrameThumbnail(size, SpriteBank::SpriteSize, false, [bank](const AnimationFrame::Cell& c, int number) {
+        return NxImage::transformed(bank->sprite(number), c.rotate, c.flip, c.mirror);
     });
 }

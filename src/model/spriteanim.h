@@ -23,4 +23,5 @@ public:
     QImage thumbnail(QSize size) const override;
     quint32 keyAt(int number) const override;
     int shownNumberOf(quint32 key) const override;
+    const QObject* cellSet() const override;
 };

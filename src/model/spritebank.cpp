@@ -320,7 +320,7 @@ QPointer<SpriteAnim> SpriteBank::createAnimation()
     auto* animation = new SpriteAnim(this);
     if (AnimationFrame* frame = animation->frame(0)) {
         AnimationFrame::Cell cell = frame->cell(0, 0);
-        cell.index = 0;
+        cell.key = keyFor(0);
         frame->writeCell(0, 0, cell);
     }
     _animations.insert(animation->id(), animation);
@@ -340,28 +340,30 @@ SpriteBank::State SpriteBank::state() const
     return state;
 }
 
-quint32 SpriteBank::keyAt(int number) const
+quint32 SpriteBank::keyFor(int number) const
 {
     const QList<quint32>& all = keys();
-    return number >= 0 && number < all.size() ? all.at(number) : 0;
+    return number >= 0 && number < all.size() ? all.at(number) : Numbering::numberKey(number);
 }
 
 int SpriteBank::shownNumberOf(quint32 key) const
 {
+    if (Numbering::isNumberKey(key))
+        return Numbering::keptNumber(key);
     const int number = standInNumber(key);
     return number < 0 ? 0 : number;
 }
 
 int SpriteBank::standInNumber(quint32 key) const
 {
-    const int number = numberOf(key);
+    const int number = placeOf(key);
     if (number >= 0)
         return number;
-    // numberOf made _numbersOf current.
-    return _standIns.shownNumber(key, _numbersOf, [this](quint32 k) { return numberOf(k); });
+    // placeOf made _numbersOf current.
+    return _standIns.shownNumber(key, _numbersOf, [this](quint32 k) { return placeOf(k); });
 }
 
-int SpriteBank::numberOf(quint32 key) const
+int SpriteBank::placeOf(quint32 key) const
 {
     const QList<quint32>& all = keys();
     if (_numberedKeys.constData() != all.constData() || _numberedKeys.size() != all.size()) {
@@ -382,7 +384,7 @@ void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys,
     for (const quint32 key : old) {
         if (staying.contains(key) || keys.isEmpty())
             continue;
-        _standIns.give(key, { standIns.value(key), keys.first() }, [this](quint32 k) { return numberOf(k); });
+        _standIns.give(key, { standIns.value(key), keys.first() }, [this](quint32 k) { return placeOf(k); });
     }
     numberAnimations(true);
     if (_palette)

@@ -101,15 +101,20 @@ public:
 
     State state() const;
     void restore(const State& state);
-    // The number of the sprite with the key now, or -1 when none has it
-    // (deleted, so hidden).
-    int numberOf(quint32 key) const;
-    // The key of the sprite numbered `number` now; 0 past the sprites.
-    quint32 keyAt(int number) const;
-    // The number an animation cell naming the key shows: its sprite's; while
-    // the sprite is deleted, that of the sprite whose place its cells took
-    // then, or of the one that took that one's, and so on; 0 when none of
-    // them is in the bank.
+    // The place in the list of the sprite with the key now, or -1 when none
+    // has it (deleted, so hidden): what the steps that write a sprite by key
+    // ask. What a place naming the key shows is shownNumberOf's.
+    int placeOf(quint32 key) const;
+    // The key a write of the sprite numbered `number` now names: that
+    // sprite's, or for a number past the sprites the key kept for that
+    // number (Numbering::numberKey), which shows it whatever the bank holds.
+    quint32 keyFor(int number) const;
+    // The number a place (an animation cell, a placed sprite) naming the key
+    // shows: its sprite's; while the sprite is deleted, that of the sprite
+    // whose place its cells took then, or of the one that took that one's,
+    // and so on; for a key kept for a number, that number; 0 for any other
+    // key. A placed single sprite of a deleted sprite shows nothing
+    // (isHidden) and is saved with this number.
     int shownNumberOf(quint32 key) const;
     // The stand-in of a deleted sprite: the sprite whose place its cells
     // took when it went; 0 for a key that has none.
@@ -203,7 +208,7 @@ private:
     QHash<quint32, QImage> _hidden;
     // Each deleted sprite's stand-in (shownNumberOf).
     StandIns _standIns;
-    // Each key's number, for numberOf, which every placed sprite drawn or
+    // Each key's number, for placeOf, which every placed sprite drawn or
     // saved asks; made again once the keys change (a change of _keys
     // detaches it from the copy kept here).
     mutable QList<quint32> _numberedKeys;

@@ -36,30 +36,37 @@ const TileSet* TileAnimation::cellTiles() const
 void TileAnimation::setTileSet(const QPointer<TileSet>& tileSet)
 {
     _tileSet = tileSet;
+    const TileSet* tiles = cellTiles();
     for (const QPointer<AnimationFrame>& frame : frames()) {
-        if (frame)
-            numberCells(*frame);
+        if (!frame)
+            continue;
+        if (tiles) {
+            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
+                for (AnimationFrame::Cell& cell : row) {
+                    if (Numbering::isNumberKey(cell.key))
+                        cell.key = tiles->keyFor(Numbering::keptNumber(cell.key));
+                }
+            }
+        }
+        numberCells(*frame);
     }
 }
 
 quint32 TileAnimation::keyAt(int number) const
 {
     const TileSet* tiles = cellTiles();
-    const Tile* tile = tiles ? tiles->tile(number) : nullptr;
-    return tile ? tile->key() : 0;
+    return tiles ? tiles->keyFor(number) : Numbering::numberKey(number);
 }
 
 int TileAnimation::shownNumberOf(quint32 key) const
 {
     const TileSet* tiles = cellTiles();
-    if (!tiles)
-        return -1;
-    const int number = tiles->numberOf(key);
-    if (number >= 0)
-        return number;
-    // A key the set never had (a cell copied from another set) stays as it
-    // was written.
-    return tiles->standInOf(key) != 0 ? tiles->shownNumberOf(key) : -1;
+    return tiles ? tiles->shownNumberOf(key) : Numbering::keptNumber(key);
+}
+
+const QObject* TileAnimation::cellSet() const
+{
+    return cellTiles();
 }
 
 bool TileAnimation::followedNumbering(Numbering* numbering) const
@@ -69,26 +76,30 @@ bool TileAnimation::followedNumbering(Numbering* numbering) const
     return true;
 }
 
+namespace {
+
+// TileSet::shownNumberOf, the set's array looked in first.
+int shownNumber(const TileSet& tiles, const TileSet::KeyTable& table, quint32 key)
+{
+    const qint32 number = table.find(key);
+    return number >= 0 ? int(number) : tiles.shownNumberOf(key);
+}
+
+} // namespace
+
 bool TileAnimation::renumber(AnimationFrame& frame) const
 {
     const TileSet* tiles = cellTiles();
     if (!tiles)
-        return false;
-    const TileSet::KeyTable& table = tiles->keyTable();
-    return frame.renumberCells([this, &table](quint32 key) {
-        const qint32 number = table.find(key);
-        return number >= 0 ? int(number) : shownNumberOf(key);
-    });
+        return Animation::renumber(frame);
+    const TileSet::KeyTable& table = tiles->shownTable();
+    return frame.takeNumbers([tiles, &table](quint32 key) { return shownNumber(*tiles, table, key); });
 }
 
-bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet::KeyTable& table)
+bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet& tiles)
 {
-    // Written out as in renumber: a call per cell costs every tile set
-    // undo and redo that renumbers the blocks.
-    const auto numberOf = [this, &table](quint32 key) {
-        const qint32 number = table.find(key);
-        return number >= 0 ? int(number) : shownNumberOf(key);
-    };
+    const TileSet::KeyTable& table = tiles.shownTable();
+    const auto numberOf = [&tiles, &table](quint32 key) { return shownNumber(tiles, table, key); };
     bool changed = false;
     for (const QPointer<AnimationFrame>& frame : frames()) {
         if (frame && frame->follow(numbering, numberOf))
@@ -125,10 +136,10 @@ QImage TileAnimation::thumbnail(QSize size) const
     const TileSet* tiles = _tileSet.data();
     const int tileCount = tiles->tileCount();
     return firstFrameThumbnail(size, TileSet::TileSize, true,
-                               [tiles, tileCount](const AnimationFrame::Cell& c) {
+                               [tiles, tileCount](const AnimationFrame::Cell& c, int number) {
                                    // A cell naming a tile the set does not have stays background.
-                                   if (c.index < 0 || c.index >= tileCount)
+                                   if (number < 0 || number >= tileCount)
                                        return QImage();
-                                   return tiles->tileImage(c.index, c.rotate, c.flip, c.mirror, c.offset);
+                                   return tiles->tileImage(number, c.rotate, c.flip, c.mirror, c.offset);
                                });
 }

@@ -27,8 +27,8 @@ public:
     ~TileAnimation() override;
 
     QPointer<TileSet> tileSet() const { return _tileSet; }
-    // Given by the creator; keys the cells written before by their numbers.
-    // No signal.
+    // Given by the creator; the cells written before by numbers past their
+    // set's tiles name the tiles of those numbers in this one. No signal.
     void setTileSet(const QPointer<TileSet>& tileSet);
 
     MapObjectType mapObjectType() const { return _type; }
@@ -50,16 +50,17 @@ public:
     QImage thumbnail(QSize size) const override;
     quint32 keyAt(int number) const override;
     int shownNumberOf(quint32 key) const override;
+    const QObject* cellSet() const override;
     // The tile set's numbering: a step of the set writes no block, each
     // frame takes the numbers its tiles have on its next read.
     bool followedNumbering(Numbering* numbering) const override;
-    // Each key's number looked up in the set's table by key, asked of the
-    // set only for a key the table lacks (a deleted tile's).
+    // Each key's number looked up in the set's table by key
+    // (TileSet::shownTable), asked of the set only for a key it lacks.
     bool renumber(AnimationFrame& frame) const override;
     // refreshNumbers given the numbering now of the tile set the cells name
     // and its table by key, which a block list renumbering all its blocks
     // looks up once.
-    bool followNumbering(const Numbering& numbering, const TileSet::KeyTable& table);
+    bool followNumbering(const Numbering& numbering, const TileSet& tiles);
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.

@@ -79,11 +79,11 @@ TileImageCache::Kept TileImageCache::kept() const
     return kept;
 }
 
-void TileImageCache::fetch(const TileMap::TileData& cell, uchar* out) const
+void TileImageCache::fetch(qint32 number, const TileMap::TileData& cell, uchar* out) const
 {
     // A plain tile image is drawn straight from its pixels; anything odd
     // takes the tile set's general route.
-    const Tile* tile = _tileSet->tile(cell.index);
+    const Tile* tile = _tileSet->tile(number);
     if (tile && isPlainTileImage(*tile->image())) {
         PixelBlock pixels;
         for (int y = 0; y < Cell; ++y)
@@ -91,7 +91,7 @@ void TileImageCache::fetch(const TileMap::TileData& cell, uchar* out) const
         TileSet::drawTilePixels(pixels.data(), cell.rotate, cell.flip, cell.mirror, cell.paletteOffset, out);
         return;
     }
-    copyTileImage(_tileSet->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset),
+    copyTileImage(_tileSet->tileImage(number, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset),
                   out);
 }
 
@@ -123,10 +123,10 @@ void TileImageCache::check(unsigned index)
     source.pixels = pixels;
 }
 
-const uchar* TileImageCache::pixels(const TileMap::TileData& cell)
+const uchar* TileImageCache::pixels(qint32 number, const TileMap::TileData& cell)
 {
     const int transform = transformOf(cell);
-    const unsigned index = unsigned(cell.index);
+    const unsigned index = unsigned(number);
     const unsigned offset = unsigned(cell.paletteOffset);
     if (index < _tileCount && offset < 16) {
         if (_checked[index] != _render)
@@ -143,16 +143,16 @@ const uchar* TileImageCache::pixels(const TileMap::TileData& cell)
                 TileSet::drawTilePixels(source.pixels.data(), cell.rotate, cell.flip, cell.mirror,
                                         cell.paletteOffset, block);
             else
-                fetch(cell, block);
+                fetch(number, cell, block);
             word |= bit;
         }
         return block;
     }
-    const Key key { cell.index, cell.paletteOffset, transform };
+    const Key key { number, cell.paletteOffset, transform };
     auto it = _others.find(key);
     if (it == _others.end()) {
         PixelBlock pixels;
-        fetch(cell, pixels.data());
+        fetch(number, cell, pixels.data());
         it = _others.insert(key, pixels);
     }
     return it->data();

@@ -34,9 +34,9 @@ public:
     {
     public:
         // The cell's 64 pixel indexes, or null when pixels() has to answer.
-        const uchar* find(const TileMap::TileData& cell) const
+        const uchar* find(qint32 number, const TileMap::TileData& cell) const
         {
-            const unsigned index = unsigned(cell.index);
+            const unsigned index = unsigned(number);
             const unsigned offset = unsigned(cell.paletteOffset);
             if (index >= _tileCount || offset >= 16 || _checked[index] != _render)
                 return nullptr;
@@ -71,7 +71,7 @@ public:
     void beginRender(const TileSet* tiles);
     Kept kept() const;
     // The 64 pixel indexes of the tile image of a cell, kept or fetched.
-    const uchar* pixels(const TileMap::TileData& cell);
+    const uchar* pixels(qint32 number, const TileMap::TileData& cell);
 
     // The top-left 8x8 pixels of an answer of TileSet::tileImage; pixels it
     // does not have (a smaller or non-8-bit image) read as 0.
@@ -118,7 +118,7 @@ private:
         void operator()(uchar* block) const { ::operator delete(block, Alignment); }
     };
 
-    void fetch(const TileMap::TileData& cell, uchar* out) const;
+    void fetch(qint32 number, const TileMap::TileData& cell, uchar* out) const;
     // Forgets the tile's images unless it is the tile, or has the pixels,
     // that they were made from.
     void check(unsigned index);

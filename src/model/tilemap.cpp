@@ -28,12 +28,12 @@ void copyCell(uchar* target, qsizetype bytesPerLine, const uchar* pixels)
 
 // Eight pixel lines, each one line of a cell's tile image repeated `count`
 // times: a span of equal cells then takes one copy a line.
-std::vector<uchar> repeatedCellLines(const TileSet* tiles, const TileMap::TileData& data, int count)
+std::vector<uchar> repeatedCellLines(const TileSet* tiles, const TileMap::TileData& data, int number, int count)
 {
     PixelBlock pixels {};
     if (data.visible && tiles)
         TileImageCache::copyTileImage(
-            tiles->tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset),
+            tiles->tileImage(number, data.rotate, data.flip, data.mirror, data.paletteOffset),
             pixels.data());
     const size_t length = size_t(count) * Cell;
     std::vector<uchar> lines(length * Cell);
@@ -101,135 +101,6 @@ void widen(uchar* target, const uchar* source, qint64 count, int factor)
     for (qint64 i = 0; i < count; ++i, target += factor)
         std::memset(target, source[i], size_t(factor));
 }
-
-// The number each cell of a layer shows in a numbering, as the tile set
-// gives it (TileSet::shownNumberOf), read from the set's arrays by key and
-// asked of the set only for a key they lack (keys spread too wide, or two
-// tiles of one) that the cell's own number does not hold. A cell without a
-// key keeps its number.
-class KeyNumbers
-{
-public:
-    KeyNumbers(const TileSet& tiles, const QList<quint32>& keys)
-        : _tiles(tiles)
-        , _keys(keys)
-    { }
-
-    // Whether the cell's number is its key's: most cells' are, after any
-    // step but a move of a tile far along the set.
-    bool holds(const TileMap::TileData& cell) const
-    {
-        return cell.key == 0
-            || (quint32(cell.index) < quint32(_keys.size()) && _keys.at(cell.index) == cell.key);
-    }
-
-    // The array, found on the first question: the tiles' keys, and from
-    // the first key met that they lack on, the one that spans the deleted
-    // tiles' keys too.
-    const TileSet::KeyTable& table()
-    {
-        if (!_table)
-            _table = &_tiles.keyTable();
-        return *_table;
-    }
-
-    qint32 operator()(const TileMap::TileData& cell)
-    {
-        if (cell.key == 0)
-            return cell.index;
-        qint32 number = table().find(cell.key);
-        if (number >= 0)
-            return number;
-        if (!_shown) {
-            _shown = true;
-            const TileSet::KeyTable& shown = _tiles.shownTable();
-            if (!shown.numbers.empty()) {
-                _table = &shown;
-                number = shown.find(cell.key);
-                if (number >= 0)
-                    return number;
-            }
-        }
-        return holds(cell) ? cell.index : _tiles.shownNumberOf(cell.key);
-    }
-
-private:
-    const TileSet& _tiles;
-    const QList<quint32>& _keys;
-    const TileSet::KeyTable* _table = nullptr;
-    bool _shown = false;
-};
-
-// Asks for a row's cells ahead of their use: each row lies apart from the
-// others, wherever its last copy put it, so the processor's own look-ahead
-// starts again at every row.
-void prefetch(const QList<TileMap::TileData>& row)
-{
-#if defined(__GNUC__)
-    if (row.isEmpty())
-        return;
-    const char* bytes = reinterpret_cast<const char*>(row.constData());
-    const size_t size = size_t(row.size()) * sizeof(TileMap::TileData);
-    for (size_t at = 0; at < size; at += 64)
-        __builtin_prefetch(bytes + at);
-#else
-    Q_UNUSED(row);
-#endif
-}
-
-// A row's cells read with the numbers they show now, for a row held
-// elsewhere too: copied through this, each cell is read and written once.
-// The array is kept by value, so that the copy keeps it in registers.
-class Renumbering
-{
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = TileMap::TileData;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const TileMap::TileData*;
-    using reference = TileMap::TileData;
-
-    Renumbering() = default;
-    Renumbering(const TileMap::TileData* at, KeyNumbers* numbers)
-        : _at(at)
-        , _first(numbers->table().first)
-        , _size(quint32(numbers->table().numbers.size()))
-        , _byKey(numbers->table().numbers.data())
-        , _numbers(numbers)
-    { }
-
-    TileMap::TileData operator*() const
-    {
-        TileMap::TileData cell = *_at;
-        if (cell.key != 0) {
-            // TileSet::KeyTable::find, then the rest of KeyNumbers.
-            const quint32 at = cell.key - _first;
-            const qint32 number = at < _size ? _byKey[at] : -1;
-            cell.index = number >= 0 ? number : (*_numbers)(cell);
-        }
-        return cell;
-    }
-    Renumbering& operator++()
-    {
-        ++_at;
-        return *this;
-    }
-    Renumbering operator++(int)
-    {
-        Renumbering was = *this;
-        ++_at;
-        return was;
-    }
-    bool operator==(const Renumbering& other) const { return _at == other._at; }
-    bool operator!=(const Renumbering& other) const { return _at != other._at; }
-
-private:
-    const TileMap::TileData* _at = nullptr;
-    quint32 _first = 0;
-    quint32 _size = 0;
-    const qint32* _byKey = nullptr;
-    KeyNumbers* _numbers = nullptr;
-};
 
 } // namespace
 
@@ -300,20 +171,9 @@ void TileMap::followNumbering()
     dropImage();
 }
 
-TileMap::TileData TileMap::keyed(TileData cell) const
+TileMap::TileData TileMap::withTile(TileData cell, int number) const
 {
-    if (!_tiles)
-        return cell;
-    if (cell.key != 0) {
-        // A cell as read (its tile's number now, or its stand-in's while the
-        // tile is deleted) keeps naming its tile; one given another number
-        // names the tile of that number.
-        if (_tiles->shownNumberOf(cell.key) == cell.index)
-            return cell;
-        cell.key = 0;
-    }
-    if (const Tile* tile = _tiles->tile(cell.index))
-        cell.key = tile->key();
+    cell.key = _tiles ? _tiles->keyFor(number) : Numbering::numberKey(number);
     return cell;
 }
 
@@ -321,60 +181,61 @@ void TileMap::keyCells()
 {
     if (!_tiles)
         return;
-    const QList<Tile*>& tiles = _tiles->tiles();
-    const qsizetype count = tiles.size();
+    const auto unkeyed = [](const TileData& cell) { return cell.key == 0; };
+    quint32 first = 0;
     for (qsizetype y = 0; y < _cells.size(); ++y) {
         const QList<TileData>& row = std::as_const(_cells).at(y);
-        const auto unkeyed = [count](const TileData& cell) {
-            return cell.key == 0 && cell.index >= 0 && cell.index < count;
-        };
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
+        if (first == 0)
+            first = _tiles->keyFor(0);
         for (TileData& cell : _cells[y]) {
             if (unkeyed(cell))
-                cell.key = tiles.at(cell.index)->key();
+                cell.key = first;
         }
+        _numbered = false;
     }
+}
+
+qint32 TileMap::numberAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
+        return 0;
+    refreshNumbers();
+    const qsizetype at = qsizetype(y) * _width + x;
+    return at < _numbers.size() ? _numbers.at(at) : 0;
 }
 
 void TileMap::refreshNumbers() const
 {
-    if (!_tiles)
+    const quint64 version = _tiles ? _tiles->shownVersion() : 0;
+    if (_numbered && _numberedVersion == version)
         return;
-    const Numbering numbering = _tiles->numbering();
-    const QList<quint32>& keys = numbering.keys();
-    if (_numbered && keys.constData() == _numberedKeys.constData() && keys.size() == _numberedKeys.size())
-        return;
-    _numberedKeys = keys;
     _numbered = true;
-    KeyNumbers numberNow(*_tiles, keys);
-    // Two rows ahead: asked for any later, the cells are not there in time.
-    constexpr qsizetype Ahead = 2;
-    const qsizetype height = _cells.size();
-    for (qsizetype y = 0; y < std::min(Ahead, height); ++y)
-        prefetch(std::as_const(_cells).at(y));
+    _numberedVersion = version;
+    _numbers = QList<qint32>(qsizetype(_width) * _height, 0);
+    const TileSet* tiles = _tiles.data();
+    const TileSet::KeyTable* table = tiles ? &tiles->shownTable() : nullptr;
+    const quint32 first = table ? table->first : 0;
+    const quint32 size = table ? quint32(table->numbers.size()) : 0;
+    const qint32* byKey = table ? table->numbers.data() : nullptr;
+    qint32* out = _numbers.data();
+    const qsizetype height = std::min<qsizetype>(_height, _cells.size());
     for (qsizetype y = 0; y < height; ++y) {
-        if (y + Ahead < height)
-            prefetch(std::as_const(_cells).at(y + Ahead));
-        const QList<TileData>& row = std::as_const(_cells).at(y);
+        const QList<TileData>& row = _cells.at(y);
         const TileData* cells = row.constData();
-        const qsizetype width = row.size();
-        qsizetype x = 0;
-        // Most cells still hold their tile's number: one look at the keys.
-        while (x < width && (numberNow.holds(cells[x]) || numberNow(cells[x]) == cells[x].index))
-            ++x;
-        if (x == width)
-            continue;
-        if (!row.isDetached()) {
-            // Held by a step too (after a move, every row): copied with the
-            // numbers now in one go rather than copied, then renumbered.
-            _cells[y]
-                = QList<TileData>(Renumbering(cells, &numberNow), Renumbering(cells + width, &numberNow));
-            continue;
+        const qsizetype width = std::min<qsizetype>(_width, row.size());
+        qint32* line = out + y * _width;
+        for (qsizetype x = 0; x < width; ++x) {
+            // The array first (TileSet::KeyTable::find); the set answers
+            // the few keys it lacks.
+            const quint32 at = cells[x].key - first;
+            const qint32 number = at < size ? byKey[at] : -1;
+            if (number >= 0)
+                line[x] = number;
+            else
+                line[x] = tiles ? tiles->shownNumberOf(cells[x].key) : Numbering::keptNumber(cells[x].key);
         }
-        TileData* written = _cells[y].data();
-        for (; x < width; ++x)
-            written[x].index = numberNow(written[x]);
     }
 }
 
@@ -383,12 +244,13 @@ void TileMap::setTiles(const Rows& rows)
     _cells = rows;
     _height = int(_cells.size());
     _width = _cells.isEmpty() ? 0 : int(_cells.constFirst().size());
+    const TileData blank = withTile(TileData(), 0);
     // Every row takes the first row's width, so that no cell is read outside
     // its row. Rows already that wide stay shared with the caller's copy (an
     // undo step restoring a map holds no second copy of its cells).
     for (qsizetype y = 0; y < _cells.size(); ++y) {
         if (std::as_const(_cells).at(y).size() != _width)
-            _cells[y].resize(_width, keyed(TileData()));
+            _cells[y].resize(_width, blank);
     }
     _numbered = false;
     keyCells();
@@ -396,10 +258,9 @@ void TileMap::setTiles(const Rows& rows)
     emit tilesChanged();
 }
 
-bool TileMap::setCell(const QPoint& position, const TileData& written)
+bool TileMap::setCell(const QPoint& position, const TileData& data)
 {
     followNumbering();
-    const TileData data = keyed(written);
     if (!rect().contains(position))
         return false;
     const int x = position.x();
@@ -412,14 +273,28 @@ bool TileMap::setCell(const QPoint& position, const TileData& written)
     if (row.at(x) == data)
         return false;
     row[x] = data;
+    const qint32 number = writtenNumber(x, y, data);
     if (_image.isNull())
         _image = render(rect());
     else
-        drawCell(x, y, data);
+        drawCell(x, y, data, number);
     return true;
 }
 
-void TileMap::drawCell(int x, int y, const TileData& data)
+qint32 TileMap::writtenNumber(int x, int y, const TileData& data) const
+{
+    const qint32 number = _tiles ? _tiles->shownNumberOf(data.key) : Numbering::keptNumber(data.key);
+    // The kept numbers stay valid where they were: the written cell's is
+    // set beside it.
+    if (_numbered && _numberedVersion == (_tiles ? _tiles->shownVersion() : 0)) {
+        const qsizetype at = qsizetype(y) * _width + x;
+        if (at < _numbers.size())
+            _numbers[at] = number;
+    }
+    return number;
+}
+
+void TileMap::drawCell(int x, int y, const TileData& data, qint32 number)
 {
     if (!_tiles)
         return;
@@ -433,7 +308,7 @@ void TileMap::drawCell(int x, int y, const TileData& data)
         // first: a cell written one at a time (the map animator writes
         // thousands a tick) then costs no image of its own.
         _cache->beginRender(_tiles.data());
-        cell = _cache->pixels(data);
+        cell = _cache->pixels(number, data);
     }
     copyCell(_image.bits() + pixels.top() * _image.bytesPerLine() + pixels.left(), _image.bytesPerLine(),
              cell);
@@ -451,27 +326,19 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     static const PixelBlock blank {};
-    // A cell as read (its key's tile at its number now, the common case: the
-    // animator writes block cells, which follow the numbering) is taken as
-    // it is after one look in the set's key array; keyed() answers the rest.
-    const TileSet::KeyTable* table = _tiles ? &_tiles->keyTable() : nullptr;
-    const auto asWritten = [&](const TileData& cell) {
-        if (table && cell.key != 0 && cell.index >= 0 && table->find(cell.key) == cell.index)
-            return cell;
-        return keyed(cell);
-    };
     int changed = 0;
     for (const CellWrite& write : writes) {
         const int x = write.position.x();
         const int y = write.position.y();
         if (x < 0 || y < 0 || x >= _width || y >= height)
             continue;
-        const TileData data = asWritten(write.data);
+        const TileData& data = write.data;
         const QList<TileData>& row = std::as_const(_cells).at(y);
         if (x >= row.size() || row.at(x) == data)
             continue;
         _cells[y][x] = data;
         ++changed;
+        const qint32 number = writtenNumber(x, y, data);
         if (x >= drawnColumns || y >= drawnRows)
             continue;
         if (!bits) {
@@ -479,7 +346,7 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
             bits = _image.bits();
             bytesPerLine = _image.bytesPerLine();
         }
-        const uchar* pixels = data.visible ? _cache->pixels(data) : blank.data();
+        const uchar* pixels = data.visible ? _cache->pixels(number, data) : blank.data();
         copyCell(bits + qsizetype(y) * Cell * bytesPerLine + qsizetype(x) * Cell, bytesPerLine, pixels);
     }
     if (changed && _image.isNull())
@@ -492,13 +359,14 @@ void TileMap::fillRect(const QRect& area, bool visible)
     TileData cell;
     cell.paletteOffset = _tiles ? _tiles->tilePaletteOffset(0) : 0;
     cell.visible = visible;
-    fillArea(area, cell);
+    fillArea(area, withTile(cell, 0));
 }
 
-void TileMap::fillArea(const QRect& area, const TileData& written)
+void TileMap::fillArea(const QRect& area, const TileData& data)
 {
     followNumbering();
-    const TileData data = keyed(written);
+    const qint32 number = _tiles ? _tiles->shownNumberOf(data.key) : Numbering::keptNumber(data.key);
+    const bool keepNumbers = _numbered && _numberedVersion == (_tiles ? _tiles->shownVersion() : 0);
     const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
     if (inside.isEmpty())
         return;
@@ -527,11 +395,16 @@ void TileMap::fillArea(const QRect& area, const TileData& written)
             _cells[y] = QList<TileData>(length, data);
         else
             std::fill(_cells[y].begin() + x, _cells[y].begin() + end + 1, data);
+        if (keepNumbers && length == _width)
+            std::fill(_numbers.begin() + qsizetype(y) * _width + x, _numbers.begin() + qsizetype(y) * _width + end + 1,
+                      number);
+        else
+            _numbered = false;
         const int drawn = std::min(end + 1, imageColumns) - x;
         if (drawn <= 0 || y >= imageRows)
             continue;
         if (!bits) {
-            lines = repeatedCellLines(_tiles, data, inside.width());
+            lines = repeatedCellLines(_tiles, data, number, inside.width());
             bits = _image.bits();
         }
         const qsizetype bytesPerLine = _image.bytesPerLine();
@@ -543,7 +416,8 @@ void TileMap::fillArea(const QRect& area, const TileData& written)
 
 void TileMap::addRow(Quorvane::Position where)
 {
-    const QList<TileData> row(_width, keyed(TileData()));
+    const QList<TileData> row(_width, withTile(TileData(), 0));
+    _numbered = false;
     switch (where) {
     case Quorvane::Begin:
         _cells.prepend(row);
@@ -565,7 +439,8 @@ void TileMap::addColumn(Quorvane::Position where)
         qWarning() << "Unhandled switch case";
         return;
     }
-    const TileData blank = keyed(TileData());
+    const TileData blank = withTile(TileData(), 0);
+    _numbered = false;
     for (QList<TileData>& row : _cells) {
         if (where == Quorvane::Begin)
             row.prepend(blank);
@@ -580,6 +455,7 @@ void TileMap::removeRow(Quorvane::Position where)
 {
     if (_height <= 0 || _cells.isEmpty())
         return;
+    _numbered = false;
     switch (where) {
     case Quorvane::Begin:
         _cells.removeFirst();
@@ -604,6 +480,7 @@ void TileMap::removeColumn(Quorvane::Position where)
         return;
     }
     const int last = _width - 1;
+    _numbered = false;
     for (QList<TileData>& row : _cells) {
         if (where == Quorvane::Begin) {
             if (!row.isEmpty())
@@ -642,7 +519,8 @@ QPoint TileMap::resize(const QSize& size, const Qt::Alignment& alignment)
         anchorOffset(_width, newWidth, alignment & Qt::AlignHCenter, alignment & Qt::AlignRight),
         anchorOffset(_height, newHeight, alignment & Qt::AlignVCenter, alignment & Qt::AlignBottom));
 
-    Rows cells(newHeight, QList<TileData>(newWidth, keyed(TileData())));
+    Rows cells(newHeight, QList<TileData>(newWidth, withTile(TileData(), 0)));
+    _numbered = false;
     const int firstX = std::max(0, offset.x());
     const int endX = std::min(newWidth, _width + offset.x());
     for (int y = std::max(0, offset.y()); y < std::min(newHeight, _height + offset.y()); ++y) {
@@ -713,13 +591,14 @@ QImage TileMap::render(const QRect& area)
         const int end = std::min(drawn.right(), int(row.size()) - 1);
         uchar* line = bits + qsizetype(y) * Cell * bytesPerLine;
         const TileData* cells = row.constData();
+        const qint32* numbers = _numbers.constData() + qsizetype(y) * _width;
         for (int x = drawn.left(); x <= end; ++x) {
             const TileData& cell = cells[x];
             const uchar* pixels = blank.data();
             if (cell.visible) {
-                pixels = kept.find(cell);
+                pixels = kept.find(numbers[x], cell);
                 if (!pixels)
-                    pixels = cache.pixels(cell);
+                    pixels = cache.pixels(numbers[x], cell);
             }
             copyCell(line + qsizetype(x) * Cell, bytesPerLine, pixels);
         }

@@ -30,19 +30,19 @@ class TileMap : public QObject
     Q_OBJECT
 
 public:
-    // One cell. The zero cell (every field 0 or false) is tile 0, untransformed,
-    // palette offset 0, hidden.
+    // One cell. The zero cell (every field 0 or false) is hidden and shows
+    // tile 0, untransformed, palette offset 0.
     //
-    // A cell names its tile by key (Tile::key), so that no step of the tile
-    // set (a tile moved, inserted or deleted) writes the cell: it shows that
-    // tile wherever it goes, and while the tile is deleted its stand-in, the
-    // tile whose place its cells took (TileSet::shownNumberOf). `index` is
-    // the number the cell shows now, kept up to date by the layer for its
-    // readers (tiles()); a cell whose number its set had no tile for when it
-    // was written names that number alone (key 0).
+    // A cell names its tile by key (Tile::key) and holds no number, so that
+    // no step of the tile set (a tile moved, inserted or deleted) writes the
+    // cell, and no copy of it can carry the number of another moment: it
+    // shows that tile wherever it goes, and while the tile is deleted its
+    // stand-in. The number a cell shows is the tile set's answer for its key
+    // (TileSet::shownNumberOf); the layer keeps those of its cells at hand
+    // (numbers()). A cell read with a number its set had no tile for names
+    // the key kept for that number (Numbering::numberKey).
     struct TileData
     {
-        qint32 index = 0;
         bool rotate = false;
         bool flip = false;
         bool mirror = false;
@@ -50,18 +50,12 @@ public:
         bool visible = false;
         quint32 key = 0;
 
-        // The same tile and the same fields: by key where both cells have
-        // one, whatever number of another moment either carries; by number
-        // where one names its tile by number (the tile of that number now).
         bool operator==(const TileData& other) const
         {
-            return (key != 0 && other.key != 0 ? key == other.key : index == other.index) && rotate == other.rotate
-                && flip == other.flip && mirror == other.mirror && paletteOffset == other.paletteOffset
-                && visible == other.visible;
+            return key == other.key && rotate == other.rotate && flip == other.flip && mirror == other.mirror
+                && paletteOffset == other.paletteOffset && visible == other.visible;
         }
         bool operator!=(const TileData& other) const { return !(*this == other); }
-        // Equal and numbered alike: what a save writes of both is the same.
-        bool sameAsWritten(const TileData& other) const { return *this == other && index == other.index; }
     };
     using Rows = QList<QList<TileData>>;
 
@@ -72,28 +66,25 @@ public:
     static constexpr int CellRecordBytes = 12;
     static constexpr int StreamHeaderBytes = 8;
     static constexpr int StreamTrailerBytes = 16;
-    // One cell record of the stream at offset (index, visible, palette
-    // offset, rotate, flip, mirror; numbers big-endian): every field the
-    // bytes hold in full, the rest 0, as a QDataStream reads past its end.
-    // Inline: loading a map reads a record per cell.
-    static TileData readCellRecord(const QByteArray& bytes, qint64 offset)
+    // One cell record of the stream at offset (tile number, visible,
+    // palette offset, rotate, flip, mirror; numbers big-endian): every field
+    // the bytes hold in full, the rest 0, as a QDataStream reads past its
+    // end. The fields go into the cell in place, every one written but the
+    // key; the tile's number is returned, for the caller to name the tile
+    // it means (TileSet::keyFor). Inline: loading a map reads a record per
+    // cell.
+    static qint32 readCellRecord(const QByteArray& bytes, qint64 offset, TileData& cell)
     {
-        TileData cell;
-        readCellRecord(bytes, offset, cell);
-        return cell;
-    }
-    // The same into a cell in place, every field written.
-    static void readCellRecord(const QByteArray& bytes, qint64 offset, TileData& cell)
-    {
-        cell.index = recordInt32(bytes, offset);
         cell.visible = recordFlag(bytes, offset + 4);
         cell.paletteOffset = recordInt32(bytes, offset + 5);
         cell.rotate = recordFlag(bytes, offset + 9);
         cell.flip = recordFlag(bytes, offset + 10);
         cell.mirror = recordFlag(bytes, offset + 11);
+        return recordInt32(bytes, offset);
     }
-    // Writes one record; returns the byte after it.
-    static char* writeCellRecord(char* out, const TileData& cell);
+    // Writes one record of the cell showing tile `number`; returns the byte
+    // after it.
+    static char* writeCellRecord(char* out, const TileData& cell, qint32 number);
     // The clipboard format of a block of cells.
     static constexpr char MimeType[] = "quorvane-map-toNextData";
     // Beside it, which tile each number named when the cells were copied
@@ -110,21 +101,24 @@ public:
     QSize size() const { return QSize(_width, _height); }
     QRect rect() const { return QRect(0, 0, _width, _height); }
 
-    // The cell rows: tiles()[y][x] is the cell at column x, row y, its
-    // number that of its tile now.
-    const Rows& tiles() const
+    // The cell rows: tiles()[y][x] is the cell at column x, row y.
+    const Rows& tiles() const { return _cells; }
+    // The number each cell shows now (TileSet::shownNumberOf of its key),
+    // row by row: numbers()[y * width() + x]. Kept by the layer and worked
+    // out again on the first read after the tile set's numbering changed or
+    // cells were written in place; shared by copies, as the rows are.
+    const QList<qint32>& numbers() const
     {
         refreshNumbers();
-        return _cells;
+        return _numbers;
     }
+    // The number the cell at column x, row y shows; 0 outside the map.
+    qint32 numberAt(int x, int y) const;
     // In-place access for editors that rewrite cell fields (not the row or
     // column counts) without a signal; they call dropImage() afterwards.
-    // Prefer editCells, which cannot forget that. Cells written here and
-    // there keep naming the tiles of their keys: a cell given another
-    // number must lose its key.
+    // Prefer editCells, which cannot forget that.
     Rows& cells()
     {
-        refreshNumbers();
         _numbered = false;
         return _cells;
     }
@@ -133,7 +127,6 @@ public:
     // render is dropped. Returns the edit's answer.
     template<typename Edit> bool editCells(Edit&& edit)
     {
-        refreshNumbers();
         const bool changed = edit(_cells);
         if (changed) {
             _numbered = false;
@@ -141,13 +134,11 @@ public:
         }
         return changed;
     }
-    // The cell a write by number means: a cell read from the layer (keyed,
-    // numbered as TileSet::shownNumberOf numbers its tile now) as it is;
-    // any other names the tile its number has now, by key, where the set
-    // has that tile. setCell, setCells, fillArea and paste write through it,
-    // so that an editor writes by number; setTiles and editCells take cells
-    // as they are, keys and all.
-    TileData keyed(TileData cell) const;
+    // The cell showing the tile numbered `number` now, with the other
+    // fields of `cell`: what an editor writes for a tile it picked by
+    // number (TileSet::keyFor). Every writer takes cells as they are, keys
+    // and all.
+    TileData withTile(TileData cell, int number) const;
 
     TileSet* tileSet() const;
     void setTileSet(QPointer<TileSet> tiles);
@@ -203,8 +194,9 @@ public:
     // The map cell stream of the area; cells outside the map are zero records.
     QByteArray cellData(const QRect& area) const;
     // The same of cells held apart from a layer: the rows of a layer of this
-    // width whose tile set has this id.
-    static QByteArray cellData(const Rows& cells, int width, const QUuid& tileSetId, const QRect& area);
+    // width, the numbers they showed (numbers()) and the id of its tile set.
+    static QByteArray cellData(const Rows& cells, const QList<qint32>& numbers, int width,
+                               const QUuid& tileSetId, const QRect& area);
     // The keys and pixels of the tile set's tiles in their order now,
     // marked with this run of the program and the tile set, for
     // KeysMimeType.
@@ -233,8 +225,12 @@ private:
         return offset >= 0 && offset < bytes.size() && bytes.at(offset) != 0;
     }
 
-    // Draws one cell into the cached render (which must be built).
-    void drawCell(int x, int y, const TileData& data);
+    // Draws one cell, showing tile `number`, into the cached render (which
+    // must be built).
+    void drawCell(int x, int y, const TileData& data, qint32 number);
+    // The number a cell just written at (x, y) shows, set among the kept
+    // numbers where they are valid.
+    qint32 writtenNumber(int x, int y, const TileData& data) const;
     void tileChangedHandler(int index);
     void forgetTileImages();
     // Drops the render when the tile set's numbering changed since it was
@@ -243,25 +239,23 @@ private:
     // before the render is used, so that no step of the tile set need reach
     // the layer.
     void followNumbering();
-    // Gives every keyed cell the number it shows now (TileSet::shownNumberOf);
-    // rows whose numbers stay are only read, so snapshots sharing them stay
-    // shared. Does nothing while the numbers are known to agree.
+    // Works out the number every cell shows now (numbers()), unless they
+    // are known to agree with the cells and the numbering.
     void refreshNumbers() const;
-    // Keys every cell that has no key and whose number the set has a tile
-    // for; rows without one are only read.
+    // Names tile 0 by key in every cell that names none (key 0: cells made
+    // before the layer had a tile set); rows without one are only read.
     void keyCells();
 
     QUuid _id;
     int _width = 0;
     int _height = 0;
-    // Mutable for refreshNumbers alone: a number worked out again changes
-    // nothing a cell names.
-    mutable Rows _cells;
-    // Whether the cells' numbers were worked out from _numberedKeys (the
-    // tile set's keys then, sharing their data) and nothing wrote a cell
-    // since without its number.
+    Rows _cells;
+    // The numbers the cells show (numbers()), worked out when the tile set's
+    // numbers were those of _numberedVersion (TileSet::shownVersion); valid
+    // while _numbered, which every write that does not keep them clears.
+    mutable QList<qint32> _numbers;
     mutable bool _numbered = false;
-    mutable QList<quint32> _numberedKeys;
+    mutable quint64 _numberedVersion = 0;
     // The tile set's keys when the render was made (followNumbering).
     QList<quint32> _drawnKeys;
     QPointer<TileSet> _tiles;

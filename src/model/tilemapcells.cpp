@@ -36,11 +36,11 @@ bool tooLarge(qint64 rows, qint64 columns)
 
 } // namespace
 
-char* TileMap::writeCellRecord(char* out, const TileData& cell)
+char* TileMap::writeCellRecord(char* out, const TileData& cell, qint32 number)
 {
     // Built whole and stored at once: the compiler keeps it in registers.
     char record[TileMap::CellRecordBytes];
-    qToBigEndian<qint32>(cell.index, record);
+    qToBigEndian<qint32>(number, record);
     record[4] = cell.visible ? 1 : 0;
     qToBigEndian<qint32>(cell.paletteOffset, record + 5);
     record[9] = cell.rotate ? 1 : 0;
@@ -52,11 +52,11 @@ char* TileMap::writeCellRecord(char* out, const TileData& cell)
 
 QByteArray TileMap::cellData(const QRect& area) const
 {
-    refreshNumbers();
-    return cellData(_cells, _width, _tiles ? _tiles->id() : QUuid(), area);
+    return cellData(_cells, numbers(), _width, _tiles ? _tiles->id() : QUuid(), area);
 }
 
-QByteArray TileMap::cellData(const Rows& cells, int width, const QUuid& tileSetId, const QRect& area)
+QByteArray TileMap::cellData(const Rows& cells, const QList<qint32>& numbers, int width, const QUuid& tileSetId,
+                             const QRect& area)
 {
     const qint64 rows = qint64(area.bottom()) - area.top() + 1;
     const qint64 columns = qint64(area.right()) - area.left() + 1;
@@ -82,14 +82,17 @@ QByteArray TileMap::cellData(const Rows& cells, int width, const QUuid& tileSetI
             const qint64 first = std::max<qint64>(area.left(), 0);
             qint64 x = area.left();
             for (; x < std::min<qint64>(first, qint64(area.right()) + 1); ++x)
-                out = writeCellRecord(out, zero);
+                out = writeCellRecord(out, zero, 0);
             if (row && x < end) {
                 const TileData* cell = row->constData();
-                for (; x < end; ++x)
-                    out = writeCellRecord(out, cell[x]);
+                const qint64 line = y * qint64(width);
+                for (; x < end; ++x) {
+                    const qint64 at = line + x;
+                    out = writeCellRecord(out, cell[x], at < numbers.size() ? numbers.at(at) : 0);
+                }
             }
             for (; x <= area.right(); ++x)
-                out = writeCellRecord(out, zero);
+                out = writeCellRecord(out, zero, 0);
         }
     }
     const QByteArray id = tileSetId.toRfc4122();
@@ -140,7 +143,7 @@ QList<quint32> copiedKeys(const TileSet& tiles, const QByteArray& bytes)
     for (qsizetype number = 0; number < count; ++number) {
         const char* tile = bytes.constData() + KeysHeaderBytes + number * KeyedTileBytes;
         const quint32 key = qFromLittleEndian<quint32>(tile);
-        if (thisRun && (tiles.numberOf(key) >= 0 || tiles.hiddenTile(key))) {
+        if (thisRun && (tiles.placeOf(key) >= 0 || tiles.hiddenTile(key))) {
             keys[number] = key;
             continue;
         }
@@ -209,7 +212,7 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
         qWarning() << "Map cell stream refused:" << rows << "x" << columns << "cells";
         return;
     }
-    refreshNumbers();
+    _numbered = false;
     // Only the records whose cells lie in the map are read; a record past the
     // end of the data reads as a zero record. The work is bounded by the part
     // of the block inside the map, whatever the counts say.
@@ -225,12 +228,14 @@ void TileMap::paste(const QPoint& position, const QMimeData* data)
             const qint64 x = position.x() + c;
             if (x >= row.size())
                 break;
-            TileData cell = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes);
-            if (cell.index >= 0 && cell.index < copied.size() && copied.at(cell.index) != 0) {
-                cell.key = copied.at(cell.index);
-                cell.index = _tiles->shownNumberOf(cell.key);
-            }
-            row[qsizetype(x)] = keyed(cell);
+            TileData cell;
+            const qint32 number
+                = readCellRecord(bytes, StreamHeaderBytes + (r * columns + c) * CellRecordBytes, cell);
+            if (number >= 0 && number < copied.size() && copied.at(number) != 0)
+                cell.key = copied.at(number);
+            else
+                cell = withTile(cell, number);
+            row[qsizetype(x)] = cell;
         }
     }
     dropImage();

@@ -132,7 +132,7 @@ Numbering TileSet::numbering() const
     return _numbering;
 }
 
-int TileSet::numberOf(quint32 key) const
+int TileSet::placeOf(quint32 key) const
 {
     // The table by key covers every key of the set: past it, no tile has
     // the key. The hash serves keys spread too far for the table, and two
@@ -232,7 +232,7 @@ const TileSet::KeyTable& TileSet::shownTable() const
                 continue;
             // A key two tiles share is asked of the set; a cycle, or a key
             // no tile here had, shows tile 0.
-            shown = next >= 0 ? next : next == -2 ? qint32(numberOf(key)) : 0;
+            shown = next >= 0 ? next : next == -2 ? qint32(placeOf(key)) : 0;
             break;
         }
         for (const quint32 link : chain)
@@ -248,16 +248,37 @@ const TileSet::KeyTable& TileSet::shownTable() const
 
 int TileSet::shownNumberOf(quint32 key) const
 {
+    if (Numbering::isNumberKey(key))
+        return Numbering::keptNumber(key);
+    const qint32 tabled = shownTable().find(key);
+    if (tabled >= 0)
+        return tabled;
     const int number = standInNumber(key);
     return number < 0 ? 0 : number;
 }
 
+quint32 TileSet::keyFor(int number) const
+{
+    return validIndex(number) ? _tiles.at(number)->key() : Numbering::numberKey(number);
+}
+
+quint64 TileSet::shownVersion() const
+{
+    static quint64 last = 0;
+    const quint64 serial = numbering().serial();
+    if (serial != _shownVersionOf || _shownVersion == 0) {
+        _shownVersionOf = serial;
+        _shownVersion = ++last;
+    }
+    return _shownVersion;
+}
+
 int TileSet::standInNumber(quint32 key) const
 {
-    const int number = numberOf(key);
+    const int number = placeOf(key);
     if (number >= 0)
         return number;
-    return _standIns.shownNumber(key, numbering().serial(), [this](quint32 k) { return numberOf(k); });
+    return _standIns.shownNumber(key, numbering().serial(), [this](quint32 k) { return placeOf(k); });
 }
 
 Tile* TileSet::tile(int index) const
@@ -411,8 +432,9 @@ void TileSet::moveInList(int from, int to)
 
 void TileSet::hide(Tile* tile, std::initializer_list<quint32> standIns)
 {
-    _standIns.give(tile->key(), standIns, [this](quint32 key) { return numberOf(key); });
+    _standIns.give(tile->key(), standIns, [this](quint32 key) { return placeOf(key); });
     _shownTableOf = 0;
+    _shownVersionOf = 0;
     // One tile a key: a tile made again under a key still hidden (a record
     // put back) replaces the hidden one.
     Tile* was = _hidden.value(tile->key());

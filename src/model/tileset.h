@@ -49,17 +49,33 @@ public:
     QList<Tile*>& tiles() { return _tiles; }
     // The keys of the tiles in their order now (Numbering).
     Numbering numbering() const;
-    // The number of the tile with the key now, or -1 when no tile has it.
-    int numberOf(quint32 key) const;
-    // Each key's number now in a plain array by key, for a pass that asks it
-    // of every cell of a layer (after a move, of most of them): made once a
-    // numbering for every layer on the set. Keys are handed out in order, so
-    // a set's mostly lie together; the array is empty when they are spread
-    // much wider than their count.
+    // The place in the list of the tile with the key now, or -1 when no tile
+    // of the list has it (a deleted tile's, or a key of no tile): what the
+    // steps that write a tile by key ask. What a place naming the key shows
+    // is shownNumberOf's.
+    int placeOf(quint32 key) const;
+    // The key a write of the tile numbered `number` now names: that tile's,
+    // or for a number the set has no tile for, the key kept for that number
+    // (Numbering::numberKey), which shows it whatever the set holds.
+    quint32 keyFor(int number) const;
+    // The number a place (a map or block cell) naming the key shows now:
+    // its tile's; while the tile is deleted (kept hidden, outside the
+    // numbered tiles, until the delete is undone or the project closes),
+    // that of the tile whose place its cells took then, or of the one that
+    // took that one's, and so on; for a key kept for a number, that number;
+    // 0 for any other key (one the set never had, or a chain that leads out
+    // of the set).
+    int shownNumberOf(quint32 key) const;
+    // shownNumberOf in a plain array by key, for a pass that asks it of
+    // every cell of a layer: made once a numbering, spanning the deleted
+    // tiles' keys too, whose stand-ins it then finds in one look however
+    // many deletes lie behind them. A negative number (a key past the
+    // array, one two tiles share, a key kept for a number) is asked of
+    // shownNumberOf; the array is empty when the keys are spread much wider
+    // than their count.
     struct KeyTable
     {
         quint32 first = 0;
-        // By key - first; -1 for a key no tile has, -2 for one two have.
         std::vector<qint32> numbers;
 
         // The number of a key, or a negative one when the array has none.
@@ -70,20 +86,11 @@ public:
             return at < numbers.size() ? numbers[at] : -1;
         }
     };
-    const KeyTable& keyTable() const;
-    // The same of the number a cell naming each key shows (shownNumberOf),
-    // spanning the deleted tiles' keys too: made once a numbering, for a
-    // pass that meets keys of deleted tiles, whose stand-ins it then finds
-    // in one look however many deletes lie behind them. -2 for a key two
-    // tiles share; empty when the keys are spread much wider than their
-    // count.
     const KeyTable& shownTable() const;
-    // The number a cell naming the key shows: its tile's; while the tile is
-    // deleted (kept hidden, outside the numbered tiles, until the delete is
-    // undone or the project closes), that of the tile whose place its cells
-    // took then, or of the one that took that one's, and so on; 0 when none
-    // of them is in the set.
-    int shownNumberOf(quint32 key) const;
+    // Changes whenever the number a key shows may have changed (a tile
+    // moved, inserted or deleted, or that undone): who keeps numbers worked
+    // out by shownNumberOf keeps this beside them.
+    quint64 shownVersion() const;
     // The stand-in of a deleted tile: the tile whose place its cells took
     // when it went; 0 for a key that has none.
     quint32 standInOf(quint32 key) const { return _standIns.of(key); }
@@ -196,6 +203,9 @@ private:
     // The number of the tile a key's cells show (shownNumberOf), or -1 when
     // neither its tile nor any of its chain of stand-ins is in the set.
     int standInNumber(quint32 key) const;
+    // Each key's place in a plain array by key (placeOf's table): -1 for a
+    // key no tile has, -2 for one two have.
+    const KeyTable& keyTable() const;
     // The colour table new tile images get: the palette's, or the blank tile's
     // when no palette is followed.
     QList<QRgb> newImageColourTable() const;
@@ -221,9 +231,9 @@ private:
     // change of _tiles, also through tiles(), detaches it, so the numbering
     // is read again only then.
     mutable QList<Tile*> _numberedTiles;
-    // Each key's number, for numberOf, which every cell of a tile moved since
-    // it was drawn asks; made again once the numbering changes (the serial
-    // of the numbering it was made from tells).
+    // Each key's place, for placeOf where the table by key has none; made
+    // again once the numbering changes (the serial of the numbering it was
+    // made from tells).
     mutable quint64 _numbersOf = 0;
     mutable QHash<quint32, int> _numbers;
     // keyTable's, with the serial of its numbering, likewise.
@@ -232,6 +242,9 @@ private:
     // shownTable's likewise; 0 also once a stand-in is given.
     mutable quint64 _shownTableOf = 0;
     mutable KeyTable _shownTable;
+    // shownVersion's, and the serial of the numbering it was last given for.
+    mutable quint64 _shownVersion = 0;
+    mutable quint64 _shownVersionOf = 0;
     // Each deleted tile's stand-in: the tile whose place its cells took when
     // it went (shownNumberOf).
     StandIns _standIns;

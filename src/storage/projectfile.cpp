@@ -385,7 +385,7 @@ QByteArray documentBytes(const QJsonObject& document)
 
 QByteArray MapCells::bytes() const
 {
-    return TileMap::cellData(rows, width, tileSetId, QRect(0, 0, width, height));
+    return TileMap::cellData(rows, numbers, width, tileSetId, QRect(0, 0, width, height));
 }
 
 bool MapCells::sameCells(const MapCells& other) const
@@ -393,16 +393,17 @@ bool MapCells::sameCells(const MapCells& other) const
     if (width != other.width || height != other.height || tileSetId != other.tileSetId
         || rows.size() != other.rows.size())
         return false;
-    // Cells name their tiles by key, and equal ones may be numbered apart
-    // (a tile moved since): the numbers are what the entry holds.
+    // Equal cells may show other numbers (a tile moved since): the numbers
+    // are what the entry holds.
+    if (numbers.constData() != other.numbers.constData() && numbers != other.numbers)
+        return false;
     for (qsizetype y = 0; y < rows.size(); ++y) {
         const QList<TileMap::TileData>& row = rows.at(y);
         const QList<TileMap::TileData>& theirs = other.rows.at(y);
         if (row.constData() == theirs.constData() && row.size() == theirs.size())
             continue;
         if (row.size() != theirs.size()
-            || !std::equal(row.cbegin(), row.cend(), theirs.cbegin(),
-                           [](const TileMap::TileData& a, const TileMap::TileData& b) { return a.sameAsWritten(b); }))
+            || !std::equal(row.cbegin(), row.cend(), theirs.cbegin()))
             return false;
     }
     return true;
@@ -431,7 +432,7 @@ UnencodedEntries unencodedEntries(const Project* project, bool withOpenDocuments
         }
         const TileSet* tileSet = layer->tileSet();
         entries.cells.insert(tileMapEntryName(map->id()),
-                             MapCells { layer->tiles(), layer->width(), layer->height(),
+                             MapCells { layer->tiles(), layer->numbers(), layer->width(), layer->height(),
                                         tileSet ? tileSet->id() : QUuid() });
     }
     for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {

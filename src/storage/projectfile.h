@@ -149,6 +149,8 @@ QImage tileStrip(const TileSet* tileSet);
 struct MapCells
 {
     TileMap::Rows rows;
+    // The numbers the cells showed (TileMap::numbers).
+    QList<qint32> numbers;
     int width = 0;
     int height = 0;
     QUuid tileSetId;

@@ -24,18 +24,18 @@ QString missingSpriteAnim()
     return QCoreApplication::translate("ProjectFile", "Project has a missing sprite anim");
 }
 
-QJsonObject cellToJson(const AnimationFrame::Cell& cell)
+QJsonObject cellToJson(const AnimationFrame::Cell& cell, int number)
 {
     static const JsonShape shape { QLatin1StringView("index"), QLatin1StringView("offset"),
                                    QLatin1StringView("flip"), QLatin1StringView("mirror"),
                                    QLatin1StringView("rotate") };
-    return shape.make({ cell.index, cell.offset, cell.flip, cell.mirror, cell.rotate });
+    return shape.make({ number, cell.offset, cell.flip, cell.mirror, cell.rotate });
 }
 
-AnimationFrame::Cell cellFromJson(const QJsonObject& object)
+AnimationFrame::Cell cellFromJson(const QJsonObject& object, const Animation* animation)
 {
     AnimationFrame::Cell cell;
-    cell.index = intFromJson(object.value("index"), 0);
+    cell.key = animation->keyAt(intFromJson(object.value("index"), 0));
     cell.offset = intFromJson(object.value("offset"), 0);
     cell.flip = boolFromJson(object.value("flip"), false);
     cell.mirror = boolFromJson(object.value("mirror"), false);
@@ -107,9 +107,10 @@ QJsonArray framesToJson(const Animation* animation, const QString& cellsKey)
         if (!frame)
             continue;
         QJsonArray cells;
-        for (const QList<AnimationFrame::Cell>& row : frame->cells()) {
-            for (const AnimationFrame::Cell& cell : row)
-                cells.append(cellToJson(cell));
+        const AnimationFrame::Cells& grid = frame->cells();
+        for (int r = 0; r < grid.size(); ++r) {
+            for (int c = 0; c < grid.at(r).size(); ++c)
+                cells.append(cellToJson(grid.at(r).at(c), frame->numberAt(r, c)));
         }
         frames.append(frameShape.make({ idText(frame->id()), cells }));
     }
@@ -148,7 +149,7 @@ bool framesFromJson(Animation* animation, const QJsonArray& frames, const QStrin
             QList<AnimationFrame::Cell> row;
             row.reserve(width);
             for (int c = 0; c < width; ++c, ++k)
-                row.append(k < cells.size() ? cellFromJson(objectFromJson(cells.at(k)))
+                row.append(k < cells.size() ? cellFromJson(objectFromJson(cells.at(k)), animation)
                                             : AnimationFrame::Cell());
             grid.append(row);
         }

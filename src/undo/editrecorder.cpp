@@ -99,22 +99,6 @@ void EditRecorder::paletteColourEdited(Palette* palette, int index, ushort befor
 
 // Blocks and sprite animations ------------------------------------------------
 
-namespace {
-
-// A baseline keeps the numbers its cells had when it was taken: the steps of
-// the tile set or sprite bank renumber the cells, not what they name, which
-// is what a baseline is compared by, so it is not taken again after them. A
-// step made of it shows the numbers of now, as the animation does; rows
-// whose numbers hold stay shared.
-void numberAsShown(Animation::State& state, const Animation& animation)
-{
-    for (AnimationFrame::State& frame : state.frames)
-        AnimationFrame::renumber(frame.cells,
-                                 [&animation](quint32 key) { return animation.shownNumberOf(key); });
-}
-
-} // namespace
-
 // What differs between recording a block and a sprite animation.
 template<typename Item> struct FrameEdits;
 
@@ -226,7 +210,6 @@ template<typename Item> void EditRecorder::animationChanged(Item* animation, con
     // The baseline moves on before the command is built, so it holds even
     // when the provider then gives no stack.
     State before = std::exchange(baseline.value(), current);
-    numberAsShown(before, *animation);
 
     // Only what the edit changed is put back: cells renumbered or given back
     // since by structure steps stay.
@@ -275,9 +258,8 @@ bool holdsState(const Animation::State& baseline, const Animation& animation)
         if (at == baseline.frames.size())
             return false;
         const AnimationFrame::State& kept = baseline.frames.at(at++);
-        // As held: a copy sharing them names the same tiles or sprites,
-        // however they are numbered.
-        const AnimationFrame::Cells& cells = frame->heldCells();
+        // A copy sharing them names the same tiles or sprites.
+        const AnimationFrame::Cells& cells = std::as_const(*frame).cells();
         if (kept.id != frame->id() || kept.cells.constData() != cells.constData()
             || kept.cells.size() != cells.size())
             return false;

@@ -178,21 +178,21 @@ void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QStrin
         // left it behind the one it followed on the other; moved since by
         // another document, it stays.
         const auto byNeighbours = [&](int side) {
-            const int now = tileSet->numberOf(key);
+            const int now = tileSet->placeOf(key);
             const quint32 follow = follows[side == to ? 1 : 0];
             const quint32 leftBehind = follows[side == to ? 0 : 1];
-            const int behind = leftBehind == 0 ? -1 : tileSet->numberOf(leftBehind);
+            const int behind = leftBehind == 0 ? -1 : tileSet->placeOf(leftBehind);
             const bool asLeft = leftBehind == 0 ? now == 0 : (behind < 0 || behind + 1 == now);
             if (!asLeft)
                 return now;
             if (follow == 0)
                 return 0;
-            const int at = tileSet->numberOf(follow);
+            const int at = tileSet->placeOf(follow);
             if (at < 0)
                 return std::clamp(side, 0, tileSet->tileCount() - 1);
             return at > now ? at : at + 1;
         };
-        const int now = tileSet->numberOf(key);
+        const int now = tileSet->placeOf(key);
         if (now < 0)
             return;
         const int at = tookFrom >= 0 && !left.isEmpty() && tileSet->numbering().keys() == left
@@ -260,7 +260,7 @@ void EditRecorder::applyTileSetEdit(TileSet* tileSet, const TileSetEdit& edit, c
     for (auto it = edit.contents.cbegin(); it != edit.contents.cend(); ++it) {
         const auto was = replaced.contents.constFind(it.key());
         // A tile deleted since is the step's own still, hidden.
-        Tile* tile = tileSet->tile(tileSet->numberOf(it.key()));
+        Tile* tile = tileSet->tile(tileSet->placeOf(it.key()));
         if (!tile)
             tile = tileSet->hiddenTile(it.key());
         if (!tile)

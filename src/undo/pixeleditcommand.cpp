@@ -62,7 +62,7 @@ void PixelEditCommand::apply(const QImage& image, const QImage& replaced)
 PixelEditCommand::ApplyOver PixelEditCommand::onTile(const QPointer<TileSet>& tileSet, quint32 key, Writer write)
 {
     return [tileSet, key, write = std::move(write)](const QImage& image, const QImage& replaced) {
-        const int index = tileSet ? tileSet->numberOf(key) : -1;
+        const int index = tileSet ? tileSet->placeOf(key) : -1;
         if (index < 0) {
             // A deleted tile is the step's own still: drawn on hidden, it
             // comes back so.
@@ -86,7 +86,7 @@ PixelEditCommand::ApplyOver PixelEditCommand::onTile(const QPointer<TileSet>& ti
 PixelEditCommand::ApplyOver PixelEditCommand::onSprite(const QPointer<SpriteBank>& bank, quint32 key, Writer write)
 {
     return [bank, key, write = std::move(write)](const QImage& image, const QImage& replaced) {
-        const int index = bank ? bank->numberOf(key) : -1;
+        const int index = bank ? bank->placeOf(key) : -1;
         if (index < 0) {
             // A deleted sprite likewise, drawn on hidden.
             if (!bank || !bank->isHidden(key))

@@ -49,10 +49,10 @@ void scribble(QImage& image, Random& random, int bound = 256)
     }
 }
 
-AnimationFrame::Cell randomCell(Random& random, int indexBound)
+AnimationFrame::Cell randomCell(const Animation& animation, Random& random, int indexBound)
 {
     AnimationFrame::Cell cell;
-    cell.index = random.below(indexBound);
+    cell.key = animation.keyAt(random.below(indexBound));
     cell.offset = random.below(16);
     cell.flip = random.flag();
     cell.mirror = random.flag();
@@ -66,7 +66,7 @@ void fillFrames(Animation* animation, int frames, Random& random, int indexBound
         AnimationFrame* frame = animation->addFrame();
         for (int r = 0; r < animation->height(); ++r) {
             for (int c = 0; c < animation->width(); ++c)
-                frame->setCell(r, c, randomCell(random, indexBound));
+                frame->setCell(r, c, randomCell(*animation, random, indexBound));
         }
     }
 }
@@ -153,13 +153,13 @@ Project* ProjectFactory::create(Size size, quint32 seed)
     for (int y = 0; y < layer->height(); ++y) {
         for (int x = 0; x < layer->width(); ++x) {
             TileMap::TileData cell;
-            cell.index = random.below(tileCount);
+            const int number = random.below(tileCount);
             cell.paletteOffset = random.below(16);
             cell.rotate = random.flag();
             cell.flip = random.flag();
             cell.mirror = random.flag();
             cell.visible = random.flag();
-            layer->setCell(QPoint(x, y), cell);
+            layer->setCell(QPoint(x, y), layer->withTile(cell, number));
         }
     }
     const QList<QPoint> places { QPoint(1, 1), QPoint(5, 2), QPoint(8, 6) };
@@ -304,13 +304,13 @@ ProjectFactory::Sample ProjectFactory::fillSample(Project* project, quint32 seed
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 12; ++x) {
             TileMap::TileData cell;
-            cell.index = int(random.bounded(16));
+            const int number = int(random.bounded(16));
             cell.paletteOffset = int(random.bounded(16));
             cell.rotate = random.bounded(2);
             cell.flip = random.bounded(2);
             cell.mirror = random.bounded(2);
             cell.visible = true;
-            map->tileMap()->setCell(QPoint(x, y), cell);
+            map->tileMap()->setCell(QPoint(x, y), map->tileMap()->withTile(cell, number));
         }
     }
     sample.map = map->id();

@@ -274,7 +274,7 @@ void addBlocks(MapObjects& blocks)
             AnimationFrame* frame = block->addFrame();
             for (int column = 0; column < tiles.size(); ++column) {
                 AnimationFrame::Cell cell;
-                cell.index = tiles.at(column);
+                cell.key = block->keyAt(tiles.at(column));
                 cell.offset = Bank;
                 frame->setCell(0, column, cell);
             }
@@ -292,8 +292,9 @@ void addBlocks(MapObjects& blocks)
 class Level
 {
 public:
-    explicit Level(QSize size)
-        : _rows(size.height(), QList<TileMap::TileData>(size.width()))
+    Level(QSize size, const TileMap& layer)
+        : _layer(layer)
+        , _rows(size.height(), QList<TileMap::TileData>(size.width()))
     {
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x)
@@ -309,10 +310,10 @@ public:
     {
         if (y < 0 || y >= height() || x < 0 || x >= width())
             return;
-        TileMap::TileData& cell = _rows[y][x];
-        cell.index = tile;
+        TileMap::TileData cell;
         cell.paletteOffset = Bank;
         cell.visible = true;
+        _rows[y][x] = _layer.withTile(cell, tile);
     }
 
     void cloud(int x, int y, int length)
@@ -355,6 +356,7 @@ public:
     }
 
 private:
+    const TileMap& _layer;
     TileMap::Rows _rows;
 };
 
@@ -365,9 +367,9 @@ int groundTop(int x)
     return heights[(x / 4) % 10];
 }
 
-TileMap::Rows levelCells(QSize size)
+TileMap::Rows levelCells(QSize size, const TileMap& layer)
 {
-    Level level(size);
+    Level level(size, layer);
     level.cloud(2, 2, 2);
     level.cloud(11, 4, 3);
     level.cloud(21, 1, 2);
@@ -455,7 +457,7 @@ QUuid buildProject(MainWindow& window)
     emit window._menuBar.mapMenu().create("Level 1", tileSet->id(), size);
     for (const QPointer<Map>& map : project->maps()) {
         if (map && map->name() == "Level 1") {
-            map->tileMap()->setTiles(levelCells(size));
+            map->tileMap()->setTiles(levelCells(size, *map->tileMap()));
             return map->id();
         }
     }

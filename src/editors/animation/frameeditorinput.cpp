@@ -71,7 +71,7 @@ void FrameEditorWidget::showCellToolTip(const QPoint& position, const QPoint& gl
     };
     QToolTip::showText(globalPosition,
                        tr("Index:\t%1\nOffset:\t%2\nFlip\t%3\nMirror:\t%4\nRotate:\t%5")
-                           .arg(cell.index)
+                           .arg(frame->numberAt(column_row.y(), column_row.x()))
                            .arg(cell.offset)
                            .arg(yesNo(cell.flip), yesNo(cell.mirror), yesNo(cell.rotate)),
                        this);
@@ -123,7 +123,8 @@ bool FrameEditorWidget::writeDrop(const QPoint& cell, const QByteArray& payload)
     if (_dropIndexCheck && !_dropIndexCheck(index))
         return false;
     const QPointer<AnimationFrame> frame = currentFrame();
-    writeCell(cell, [index](AnimationFrame::Cell& target) { target.index = index; });
+    const quint32 key = _animation ? _animation->keyAt(index) : Numbering::numberKey(index);
+    writeCell(cell, [key](AnimationFrame::Cell& target) { target.key = key; });
     if (!tiles || !frame)
         return true;
     // Read again: a receiver of the first signal may have changed the grid.

@@ -31,7 +31,7 @@ void FrameEditorWidget::paintCells(QPainter& painter, const AnimationFrame& fram
     for (int row = 0; row < cells.size(); ++row) {
         const QList<AnimationFrame::Cell>& line = cells.at(row);
         for (int column = 0; column < line.size(); ++column) {
-            const QImage image = _imageProvider(line.at(column));
+            const QImage image = _imageProvider(line.at(column), frame.numberAt(row, column));
             if (!image.isNull())
                 drawImageInRect(painter, QRect(column * edge, row * edge, edge, edge), image);
         }

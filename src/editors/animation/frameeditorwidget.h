@@ -33,7 +33,7 @@ class FrameEditorWidget : public QWidget
     Q_OBJECT
 
 public:
-    using ImageProvider = std::function<QImage(const AnimationFrame::Cell&)>;
+    using ImageProvider = std::function<QImage(const AnimationFrame::Cell&, int number)>;
     using IndexCheck = std::function<bool(qint32 index)>;
 
     static constexpr int MinZoom = 1;

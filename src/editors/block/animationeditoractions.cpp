@@ -110,9 +110,10 @@ void AnimationEditorWidget::resetPaletteOffsets()
                 if (!_tiles)
                     continue;
                 AnimationFrame::Cell cell = frame->cell(y, x);
-                if (cell.index < 0 || cell.index >= _tiles->tileCount())
+                const int number = frame->numberAt(y, x);
+                if (number < 0 || number >= _tiles->tileCount())
                     continue;
-                cell.offset = _tiles->tile(cell.index)->paletteOffset();
+                cell.offset = _tiles->tile(number)->paletteOffset();
                 frame->writeCell(y, x, cell);
             }
         }

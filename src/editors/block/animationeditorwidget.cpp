@@ -92,10 +92,10 @@ void AnimationEditorWidget::setTiles(const QPointer<TileSet>& tiles)
     _tiles = tiles;
     const QPointer<TileSet> source = tiles;
     // The frame editor follows the tile set of the block it shows.
-    _frameEditor.setImageProvider([source](const AnimationFrame::Cell& cell) {
+    _frameEditor.setImageProvider([source](const AnimationFrame::Cell& cell, int number) {
         if (!source)
             return QImage();
-        return source->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset);
+        return source->tileImage(number, cell.rotate, cell.flip, cell.mirror, cell.offset);
     });
     _frameEditor.setDropIndexCheck(
         [source](qint32 index) { return source && index >= 0 && index < source->tileCount(); });

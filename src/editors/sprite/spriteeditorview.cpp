@@ -30,7 +30,7 @@ View::View(SpriteBank* sprites, QWidget* parent)
     buildLayout();
     const QPointer<SpriteBank> bank = sprites;
     _frameEditor->setImageProvider(
-        [bank](const AnimationFrame::Cell& cell) { return cellImage(bank, cell); });
+        [bank](const AnimationFrame::Cell& cell, int number) { return cellImage(bank, cell, number); });
     connectParts();
     if (sprites) {
         for (const QPointer<SpriteAnim>& animation : sprites->animations()) {
@@ -92,11 +92,11 @@ void View::connectParts()
             &View::updateToolPalette);
 }
 
-QImage View::cellImage(const QPointer<SpriteBank>& sprites, const AnimationFrame::Cell& cell)
+QImage View::cellImage(const QPointer<SpriteBank>& sprites, const AnimationFrame::Cell& cell, int number)
 {
     if (!sprites)
         return QImage();
-    const QImage sprite = sprites->sprite(cell.index);
+    const QImage sprite = sprites->sprite(number);
     // An indexed image without colours cannot be drawn; such a sheet (a bank
     // read without its palette) shows its cells black instead.
     if (sprite.colorCount() == 0)

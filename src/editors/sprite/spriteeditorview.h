@@ -32,7 +32,7 @@ public:
 
     // The image a frame cell shows: the cell's sprite of the bank, turned and
     // reflected as the cell says; null once the bank is gone.
-    static QImage cellImage(const QPointer<SpriteBank>& sprites, const AnimationFrame::Cell& cell);
+    static QImage cellImage(const QPointer<SpriteBank>& sprites, const AnimationFrame::Cell& cell, int number);
 
     AnimationEditor::AnimationListWidget* animationList() const { return _animationList; }
     ToolBar* toolBar() const { return _toolBar; }

@@ -24,11 +24,14 @@ void PickTool::mouseRelease(QMouseEvent* event)
         return;
     const QPoint cell = metrics().cellAt(event->position().toPoint());
     TileMap::TileData data;
+    int number = 0;
     const Map* map = g->map();
     const TileMap* tiles = map ? map->tileMap() : nullptr;
-    if (tiles && tiles->rect().contains(cell))
+    if (tiles && tiles->rect().contains(cell)) {
         data = tiles->tiles().at(cell.y()).at(cell.x());
-    emit g->tilePicked(data);
+        number = tiles->numberAt(cell.x(), cell.y());
+    }
+    emit g->tilePicked(data, number);
     g->setMode(_previousMode);
 }
 

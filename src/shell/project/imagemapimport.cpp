@@ -223,15 +223,13 @@ MapImportResult ImageMapImport::createItems(const ImageSlicer& slicer, const QSt
         QList<TileMap::TileData>& row = rows[y];
         for (int x = 0; x < across && x < row.size(); ++x) {
             const ImageSlicer::TileRef ref = slicer.cells()[y * across + x];
-            // A new cell: one read from the layer names its tile by key.
             TileMap::TileData cell;
-            cell.index = ref.index;
             cell.rotate = (ref.transform & 4) != 0;
             cell.flip = (ref.transform & 1) != 0;
             cell.mirror = (ref.transform & 2) != 0;
             cell.paletteOffset = tiles[ref.index].bank;
             cell.visible = true;
-            row[x] = cell;
+            row[x] = layer->withTile(cell, ref.index);
         }
     }
     layer->setTiles(rows);

@@ -13,16 +13,15 @@ namespace {
 // The cell a block word names: the tile, untransformed and shown. A word
 // past the tile set names no tile, so the cell stays empty rather than
 // pointing nowhere.
-TileMap::TileData cellFromWord(quint16 word, int tileCount, int* unnamed)
+TileMap::TileData cellFromWord(quint16 word, const TileMap& layer, int tileCount, int* unnamed)
 {
     TileMap::TileData cell;
     if (word >= tileCount) {
         ++*unnamed;
-        return cell;
+        return layer.withTile(cell, 0);
     }
-    cell.index = word;
     cell.visible = true;
-    return cell;
+    return layer.withTile(cell, word);
 }
 
 } // namespace
@@ -121,7 +120,7 @@ bool TileProjectImport::readCells(QDataStream& in, const QList<quint16>& words, 
             for (int k = 0; k < 4; ++k) {
                 const QPoint cell(x + (k & 1), y + (k >> 1));
                 if (inside.contains(cell))
-                    rows[cell.y()][cell.x()] = cellFromWord(words[last - 3 + k], tileCount, &unnamed);
+                    rows[cell.y()][cell.x()] = cellFromWord(words[last - 3 + k], *layer, tileCount, &unnamed);
             }
         }
         // Only sizes and indexes are checked: the filler after the last band
