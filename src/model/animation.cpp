@@ -103,17 +103,16 @@ void Animation::restore(const State& state)
 void Animation::numberCells(AnimationFrame& frame) const
 {
     AnimationFrame::Cells& cells = frame._cells;
-    quint32 first = 0;
     for (qsizetype y = 0; y < cells.size(); ++y) {
         const QList<AnimationFrame::Cell>& row = std::as_const(cells).at(y);
-        const auto unkeyed = [](const AnimationFrame::Cell& cell) { return cell.key == 0; };
+        const auto unkeyed = [](const AnimationFrame::Cell& cell) {
+            return cell.key == 0 || Numbering::isNumberKey(cell.key);
+        };
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
-        if (first == 0)
-            first = keyAt(0);
         for (AnimationFrame::Cell& cell : cells[y]) {
             if (unkeyed(cell))
-                cell.key = first;
+                cell.key = keyAt(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
         }
     }
     frame._numbered = false;

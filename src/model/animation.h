@@ -93,8 +93,9 @@ public:
     virtual int shownNumberOf(quint32 key) const = 0;
     // The tile set or sprite bank the keys are of; null for none.
     virtual const QObject* cellSet() const = 0;
-    // Names number 0's tile or sprite by key in the frame's cells that
-    // name none (AnimationFrame::setCells).
+    // Names by key the tile or sprite of the number that the frame's cells
+    // naming a number show (Numbering::numberKey; key 0 for number 0), where
+    // the set has one (AnimationFrame::setCells).
     void numberCells(AnimationFrame& frame) const;
     // Numbers every cell as its key shows now, after the numbering of the
     // set changed; rows that keep their numbers stay shared. Emits nothing;

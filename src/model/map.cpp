@@ -316,12 +316,15 @@ QString Map::exportRefusal() const
     if (!_tileMap)
         return QString();
     const TileMap::Rows& rows = _tileMap->tiles();
+    const QList<qint32>& numbers = _tileMap->numbers();
+    const qsizetype width = _tileMap->width();
     for (int y = 0; y < rows.size(); ++y) {
         const QList<TileMap::TileData>& row = rows.at(y);
         for (int x = 0; x < row.size(); ++x) {
             const TileMap::TileData& cell = row.at(x);
+            const qsizetype at = y * width + x;
             const CellField fields[] = {
-                { _tileMap->numberAt(x, y), FileTileLimit,
+                { x < width && at < numbers.size() ? numbers.at(at) : 0, FileTileLimit,
                   QT_TR_NOOP("Tile %1 at column %2, row %3 does not fit the tile map file, which keeps "
                              "tiles 0 to %4. Nothing was exported.") },
                 { cell.paletteOffset, FileOffsetLimit,
@@ -347,6 +350,7 @@ bool Map::exportData(const QString& fileName) const
     const int width = _tileMap->width();
     const int height = _tileMap->height();
     const TileMap::Rows& rows = _tileMap->tiles();
+    const QList<qint32>& numbers = _tileMap->numbers();
     QByteArray bytes;
     bytes.reserve(qsizetype(width) * height * 2);
     for (int y = 0; y < height; ++y) {
@@ -354,7 +358,7 @@ bool Map::exportData(const QString& fileName) const
             TileMap::TileData cell;
             if (y < rows.size() && x < rows[y].size())
                 cell = rows[y][x];
-            const qint32 number = _tileMap->numberAt(x, y);
+            const qint32 number = numbers.value(qsizetype(y) * width + x);
             bytes.append(char(number & 0xFF));
             bytes.append(char(((cell.paletteOffset & 0x0F) << 4) | (cell.mirror ? 0x08 : 0)
                               | (cell.flip ? 0x04 : 0) | (cell.rotate ? 0x02 : 0)

@@ -36,19 +36,9 @@ const TileSet* TileAnimation::cellTiles() const
 void TileAnimation::setTileSet(const QPointer<TileSet>& tileSet)
 {
     _tileSet = tileSet;
-    const TileSet* tiles = cellTiles();
     for (const QPointer<AnimationFrame>& frame : frames()) {
-        if (!frame)
-            continue;
-        if (tiles) {
-            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
-                for (AnimationFrame::Cell& cell : row) {
-                    if (Numbering::isNumberKey(cell.key))
-                        cell.key = tiles->keyFor(Numbering::keptNumber(cell.key));
-                }
-            }
-        }
-        numberCells(*frame);
+        if (frame)
+            numberCells(*frame);
     }
 }
 

@@ -27,8 +27,8 @@ public:
     ~TileAnimation() override;
 
     QPointer<TileSet> tileSet() const { return _tileSet; }
-    // Given by the creator; the cells written before by numbers past their
-    // set's tiles name the tiles of those numbers in this one. No signal.
+    // Given by the creator; the cells naming a number name the tiles of
+    // those numbers in this set (Animation::numberCells). No signal.
     void setTileSet(const QPointer<TileSet>& tileSet);
 
     MapObjectType mapObjectType() const { return _type; }

@@ -181,17 +181,14 @@ void TileMap::keyCells()
 {
     if (!_tiles)
         return;
-    const auto unkeyed = [](const TileData& cell) { return cell.key == 0; };
-    quint32 first = 0;
+    const auto unkeyed = [](const TileData& cell) { return cell.key == 0 || Numbering::isNumberKey(cell.key); };
     for (qsizetype y = 0; y < _cells.size(); ++y) {
         const QList<TileData>& row = std::as_const(_cells).at(y);
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
-        if (first == 0)
-            first = _tiles->keyFor(0);
         for (TileData& cell : _cells[y]) {
             if (unkeyed(cell))
-                cell.key = first;
+                cell.key = _tiles->keyFor(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
         }
         _numbered = false;
     }

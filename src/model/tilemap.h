@@ -242,8 +242,10 @@ private:
     // Works out the number every cell shows now (numbers()), unless they
     // are known to agree with the cells and the numbering.
     void refreshNumbers() const;
-    // Names tile 0 by key in every cell that names none (key 0: cells made
-    // before the layer had a tile set); rows without one are only read.
+    // Names by key the tile of the number that each cell naming a number
+    // shows (Numbering::numberKey; key 0 for number 0: cells made before the
+    // layer had a tile set), where the set has one; rows without such a cell
+    // are only read.
     void keyCells();
 
     QUuid _id;

@@ -94,7 +94,13 @@ Map::PlacedSprite spriteFromJson(const QJsonObject& object)
     sprite.bank = uuidFromJson(object.value("bank"));
     sprite.animation = uuidFromJson(object.value("animation"));
     sprite.name = stringFromJson(object.value("name"));
-    sprite.sprite = intFromJson(object.value("sprite"), -1);
+    // A single sprite names its sprite by key: the one kept for the file's
+    // number until its bank, read later, names it (Map::nameSpritesByKey).
+    const int number = intFromJson(object.value("sprite"), -1);
+    if (sprite.animation.isNull())
+        sprite.spriteKey = Numbering::numberKey(number);
+    else
+        sprite.sprite = number;
     sprite.x = intFromJson(object.value("x"), 0);
     sprite.y = intFromJson(object.value("y"), 0);
     if (!withinObjectRange(sprite.x) || !withinObjectRange(sprite.y)) {
@@ -113,10 +119,12 @@ Map::PlacedSprite spriteFromJson(const QJsonObject& object)
     return sprite;
 }
 
-// Reads the counts and cells of a map cell stream into a new tile layer;
-// null when the counts cannot be a map.
-TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QString& mapName,
-                             LoadBudget* budget)
+// Reads the counts and cells of a map cell stream into a new tile layer,
+// each cell naming the tile of its number in the tile set (TileSet::keyFor;
+// without one, the key kept for the number); null when the counts cannot be
+// a map.
+TileMap* tileLayerFromStream(const QByteArray& bytes, const TileSet* tiles, QObject* parent,
+                             const QString& mapName, LoadBudget* budget)
 {
     const auto int32At = [&bytes](qsizetype offset) -> qint32 {
         if (offset + 4 > bytes.size())
@@ -139,14 +147,22 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
 
     auto* layer = new TileMap(columns, rows, parent);
     if (rows > 0 && columns > 0) {
+        // The tiles' keys by number, looked up once: every cell asks.
+        const QList<quint32> keys = tiles ? tiles->numbering().keys() : QList<quint32>();
+        const auto keyOf = [&keys](qint32 number) {
+            return number >= 0 && number < keys.size() ? keys.at(number) : Numbering::numberKey(number);
+        };
+        const quint32 zero = keyOf(0);
         TileMap::Rows& cells = layer->cells();
         qsizetype offset = TileMap::StreamHeaderBytes;
         for (int r = 0; r < rows; ++r) {
             QList<TileMap::TileData>& row = cells[r];
             for (int c = 0; c < columns; ++c, offset += TileMap::CellRecordBytes) {
-                if (offset >= bytes.size())
-                    break; // the rest stays zero cells
-                TileMap::readCellRecord(bytes, offset, row[c]);
+                if (offset >= bytes.size()) {
+                    row[c].key = zero; // the rest stays zero cells
+                    continue;
+                }
+                row[c].key = keyOf(TileMap::readCellRecord(bytes, offset, row[c]));
             }
         }
     }
@@ -259,7 +275,8 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         *error = failed;
         return false;
     }
-    TileMap* tileLayer = tileLayerFromStream(bytes, project, map->name(), budget);
+    const QPointer<TileSet> tileSet = project->tileSet(uuidFromJson(object.value("tileset")));
+    TileMap* tileLayer = tileLayerFromStream(bytes, tileSet.data(), project, map->name(), budget);
     if (!tileLayer) {
         *error = failed;
         return false;
@@ -272,7 +289,7 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
     map->setTileMap(tileLayer);
     map->setObjectMap(objectLayer);
 
-    if (const QPointer<TileSet> tileSet = project->tileSet(uuidFromJson(object.value("tileset"))))
+    if (tileSet)
         map->setTileSet(tileSet);
 
     project->maps().insert(map->id(), map);
