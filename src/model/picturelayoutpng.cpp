@@ -1,0 +1,85 @@
+// Picture layout: PNG files, chunk after chunk.
+#include "model/picturelayoutparts.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace PictureLayoutParts {
+
+namespace {
+
+bool chunkName(FileBytes& bytes, qint64 at)
+{
+    for (qint64 i = at; i < at + 4; ++i) {
+        const char c = char(u8(bytes, i));
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// PNG: chunk after chunk up to the end chunk, within [start, end). The
+// reader needs every chunk before the end chunk; the end chunk holds no
+// data. The header gives the size; the format follows its bits and whether
+// a transparency chunk comes before the image data.
+Found png(FileBytes& bytes, qint64 start, qint64 end)
+{
+    constexpr qint64 HeaderEnd = 8 + 8 + 13 + 4;
+    // Bytes that do not start with the header chunk are no PNG the reader
+    // reads, cut or not.
+    if (end - start >= 16 && !startsWith(bytes, start + 12, "IHDR"))
+        return Found();
+    if (end - start < HeaderEnd)
+        return cutShort();
+    Found found;
+    found.size = QSize(int(std::min<quint32>(be32(bytes, start + 16), INT_MAX)),
+                       int(std::min<quint32>(be32(bytes, start + 20), INT_MAX)));
+    const quint8 depth = u8(bytes, start + 24);
+    const quint8 colourType = u8(bytes, start + 25);
+    // The decoder takes a transparency chunk only of the length the colour
+    // type gives it; it drops any other with a warning.
+    const qint64 transparencyLength = colourType == 0 ? 2 : colourType == 2 ? 6 : -1;
+    bool transparency = false;
+    bool imageData = false;
+    found.whole = false;
+    for (qint64 at = start + PngSignature.size(); end - at >= 8;) {
+        const quint32 length = be32(bytes, at);
+        if (startsWith(bytes, at + 4, "IEND")) {
+            found.whole = true;
+            break;
+        }
+        imageData = imageData || startsWith(bytes, at + 4, "IDAT");
+        transparency = transparency
+            || (!imageData && startsWith(bytes, at + 4, "tRNS") && length == transparencyLength);
+        // A chunk whose name is no four letters, or longer than a chunk may
+        // be, is damage, not the end of the file: the reader refuses it.
+        if (!chunkName(bytes, at + 4) || length > 0x7fffffffu) {
+            found.whole = true;
+            break;
+        }
+        at += 12 + qint64(length);
+        if (at > end)
+            break;
+    }
+    // 16-bit colour with a transparent colour is decoded as 48 bits a pixel
+    // into a picture of 64, the last quarter of every line left as the
+    // memory was and the pixels shifted, at any width.
+    if (depth == 16 && colourType == 2 && transparency)
+        return misread();
+    // Up to 8 bits a channel the picture decodes to 32 bits a pixel at
+    // most, which is what the reader counts for any; 16 bits a channel to
+    // 16-bit grey or 64-bit colour.
+    if (depth != 16)
+        found.format = QImage::Format_ARGB32;
+    else if (colourType == 0 && !transparency)
+        found.format = QImage::Format_Grayscale16;
+    else if (colourType == 2 && !transparency)
+        found.format = QImage::Format_RGBX64;
+    else
+        found.format = QImage::Format_RGBA64;
+    return found;
+}
+
+} // namespace PictureLayoutParts
