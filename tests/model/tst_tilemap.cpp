@@ -1504,6 +1504,54 @@ private slots:
         QCOMPARE(map.tiles(), now);
     }
 
+    // A block read from the cell stream with numbers its set has no tile
+    // for (past its 512 tiles, negative) is written back byte for byte,
+    // also after tiles are moved, inserted and deleted; the cells naming
+    // tiles show them under their numbers of now.
+    void numbersPastTheSetWrittenBackAsRead_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("as read") << QStringList {};
+        QTest::newRow("tile moved") << QStringList { "move" };
+        QTest::newRow("tile inserted") << QStringList { "insert" };
+        QTest::newRow("tile deleted") << QStringList { "delete" };
+        QTest::newRow("moved, inserted and deleted") << QStringList { "move", "insert", "delete" };
+    }
+    void numbersPastTheSetWrittenBackAsRead()
+    {
+        QFETCH(QStringList, steps);
+        makeTileSet(512);
+        TileMap map(3, 2);
+        map.setTileSet(_tiles.get());
+        QList<Record> records { record(700, 3, true, true),   record(-3, 0, false),
+                                record(511, 15, true, false, true), record(512, 1),
+                                record(INT_MIN, 2, true),    record(5, 2, true, false, false, true) };
+        const QByteArray read = stream(2, 3, records, _tiles->id());
+        map.paste(QPoint(0, 0), mime(read).get());
+        QCOMPARE(map.cellData(map.rect()), read);
+        // The tiles two cells name, to follow.
+        const Tile* last = _tiles->tile(511);
+        const Tile* fifth = _tiles->tile(5);
+
+        for (const QString& step : steps) {
+            if (step == "move")
+                _tiles->moveTile(511, 0);
+            else if (step == "insert")
+                _tiles->insertTile(0);
+            else
+                _tiles->deleteTile(100);
+        }
+        records[2].number = int(_tiles->tiles().indexOf(const_cast<Tile*>(last)));
+        records[5].number = int(_tiles->tiles().indexOf(const_cast<Tile*>(fifth)));
+        const QByteArray now = stream(2, 3, records, _tiles->id());
+        QCOMPARE(map.cellData(map.rect()), now);
+        // Held apart from the layer, as the project file keeps them.
+        QCOMPARE(TileMap::cellData(map.tiles(), map.numbers(), map.width(), _tiles->id(), map.rect()), now);
+        // Written back into the layer, as an undo does, the same again.
+        map.setTiles(Rows(map.tiles()));
+        QCOMPARE(map.cellData(map.rect()), now);
+    }
+
     void pasteDamaged_data()
     {
         QTest::addColumn<QByteArray>("data");
