@@ -40,8 +40,13 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
 {
     if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
         return false;
+    // The kept numbers stay those the cells showed, the written one's beside
+    // them, so that a later change of the numbering is told by what it
+    // changes (follow), not by the write.
+    followNumbering(false);
     _cells[row][column] = cell;
-    _numbered = false;
+    const auto* owner = qobject_cast<const Animation*>(parent());
+    _numbers[row][column] = owner ? owner->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key);
     return true;
 }
 

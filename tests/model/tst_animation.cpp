@@ -5,6 +5,7 @@
 #include "model/spritebank.h"
 #include "model/tile.h"
 #include "model/mapobjects.h"
+#include "model/numbering.h"
 #include "model/tileanimation.h"
 #include "model/tileset.h"
 #include "support/tilekeys.h"
@@ -37,11 +38,15 @@ struct Recorder
     }
 };
 
-AnimationFrame::Cell cell(int index, int offset = 0, bool flip = false, bool mirror = false,
-                          bool rotate = false)
+// The cell of `frame` showing `number`, named as an editor names it: by the
+// key its animation gives the number (Animation::keyAt), or for a frame of
+// no animation by the key kept for the number.
+AnimationFrame::Cell cell(const AnimationFrame* frame, int number, int offset = 0, bool flip = false,
+                          bool mirror = false, bool rotate = false)
 {
     AnimationFrame::Cell c;
-    c.index = index;
+    const auto* owner = qobject_cast<const Animation*>(frame->parent());
+    c.key = owner ? owner->keyAt(number) : Numbering::numberKey(number);
     c.offset = offset;
     c.flip = flip;
     c.mirror = mirror;
@@ -55,7 +60,7 @@ void number(AnimationFrame* frame, int start)
     int n = start;
     for (auto& row : frame->cells())
         for (auto& c : row) {
-            c = cell(n, n % 16, n % 2, n % 3 == 0, n % 5 == 0);
+            c = cell(frame, n, n % 16, n % 2, n % 3 == 0, n % 5 == 0);
             ++n;
         }
 }
@@ -123,10 +128,10 @@ private slots:
     {
         AnimationFrame frame;
         frame.setSize(QSize(2, 2));
-        QVERIFY(frame.setCell(1, 1, cell(7)));
-        QCOMPARE(frame.cell(1, 1).index, 7);
+        QVERIFY(frame.setCell(1, 1, cell(&frame, 7)));
+        QCOMPARE(frame.numberAt(1, 1), 7);
         for (const QPoint& p : { QPoint(-1, 0), QPoint(0, -1), QPoint(2, 0), QPoint(0, 2), QPoint(99, 99) }) {
-            QVERIFY(!frame.setCell(p.y(), p.x(), cell(5)));
+            QVERIFY(!frame.setCell(p.y(), p.x(), cell(&frame, 5)));
             QCOMPARE(frame.cell(p.y(), p.x()), AnimationFrame::Cell {});
         }
         QCOMPARE(frame.size(), QSize(2, 2));
@@ -283,7 +288,7 @@ private slots:
 
         QCOMPARE(block.frameCount(), remaining.size());
         for (int i = 0; i < remaining.size(); ++i)
-            QCOMPARE(block.frame(i)->cell(0, 0).index, remaining.at(i));
+            QCOMPARE(block.frame(i)->numberAt(0, 0), remaining.at(i));
         if (index >= 0 && index < frames) {
             QVERIFY(made.at(index).isNull()); // deleted, not just unlisted
         }
@@ -294,7 +299,7 @@ private slots:
             QCOMPARE(fresh->size(), QSize(3, 2));
             for (const auto& row : fresh->cells())
                 for (const auto& c : row)
-                    QCOMPARE(c, AnimationFrame::Cell {});
+                    QCOMPARE(c, cell(fresh, 0));
         }
     }
 
@@ -306,11 +311,12 @@ private slots:
         number(block.addFrame(), 50);
         block.setSize(QSize(2, 2));
         QCOMPARE(block.frame(0)->size(), QSize(2, 2));
-        QCOMPARE(block.frame(1)->cell(1, 1).index, 54); // row 1, column 1 of a 3-wide grid
+        QCOMPARE(block.frame(1)->numberAt(1, 1), 54); // row 1, column 1 of a 3-wide grid
         block.setSize(QSize(4, 3));
         QCOMPARE(block.frame(1)->size(), QSize(4, 3));
-        QCOMPARE(block.frame(1)->cell(0, 1).index, 51);
-        QCOMPARE(block.frame(1)->cell(2, 3), AnimationFrame::Cell {});
+        QCOMPARE(block.frame(1)->numberAt(0, 1), 51);
+        QCOMPARE(block.frame(1)->cell(2, 3), cell(block.frame(1), 0));
+        QCOMPARE(block.frame(1)->numberAt(2, 3), 0);
         // A frame added later takes the animation's size.
         QCOMPARE(block.addFrame()->size(), QSize(4, 3));
     }
@@ -335,7 +341,7 @@ private slots:
         block.setDelay(9);
         block.setMapObjectType(Quorvane::Normal);
         block.deleteFrame(0);
-        block.frame(0)->setCell(0, 0, cell(77));
+        block.frame(0)->setCell(0, 0, cell(block.frame(0), 77));
         block.addFrame();
         block.addFrame();
         QVERIFY(block.tileState() != before);
@@ -372,7 +378,7 @@ private slots:
         QTest::newRow("flip flag") << Change([](auto& s) { s.frames[0].cells[0][1].flip ^= true; });
         QTest::newRow("rotate flag") << Change([](auto& s) { s.frames[0].cells[0][0].rotate ^= true; });
         QTest::newRow("offset") << Change([](auto& s) { s.frames[0].cells[1][1].offset += 1; });
-        QTest::newRow("index") << Change([](auto& s) { s.frames[1].cells[0][0].index += 1; });
+        QTest::newRow("key") << Change([](auto& s) { s.frames[1].cells[0][0].key += 1; });
         QTest::newRow("frame id") << Change([](auto& s) { s.frames[1].id = QUuid::createUuid(); });
         QTest::newRow("size") << Change([](auto& s) { s.size = QSize(2, 3); });
         QTest::newRow("delay") << Change([](auto& s) { s.delay = 1; });
@@ -431,8 +437,8 @@ private slots:
             QCOMPARE(target.frame(i)->parent(), &target);
         }
         // The copies are independent of the source.
-        target.frame(0)->setCell(0, 0, cell(99));
-        QCOMPARE(source.frame(0)->cell(0, 0).index, 0);
+        target.frame(0)->setCell(0, 0, cell(target.frame(0), 99));
+        QCOMPARE(source.frame(0)->numberAt(0, 0), 0);
     }
 
     void copyFramesOntoItself()
@@ -544,21 +550,21 @@ private slots:
         block->setTileSet(&tiles);
         block->setSize(QSize(2, 1));
         AnimationFrame* frame = block->addFrame();
-        frame->setCell(0, 0, cell(5));
-        frame->setCell(0, 1, cell(7));
+        frame->setCell(0, 0, cell(frame, 5));
+        frame->setCell(0, 1, cell(frame, 7));
         const QList<quint32> keys = TileKeys::of(&tiles);
         const TileAnimation::State before = block->tileState();
-        frame->setCell(0, 0, cell(9));
+        frame->setCell(0, 0, cell(frame, 9));
         const TileAnimation::State after = block->tileState();
 
         tiles.deleteTile(5);
         block->applyTileState(before, after);
         const auto cellAt = [&](int column) { return std::as_const(*block->frame(0)).cells().at(0).at(column); };
-        const auto shownAt = [&](int column) { return tiles.tile(cellAt(column).index)->key(); };
+        const auto shownAt = [&](int column) { return tiles.tile(block->frame(0)->numberAt(0, column))->key(); };
         QCOMPARE(cellAt(0).key, keys.at(5));
         QCOMPARE(shownAt(0), keys.at(0));
         if (editedSince)
-            block->frame(0)->setCell(0, 0, cell(3));
+            block->frame(0)->setCell(0, 0, cell(block->frame(0), 3));
 
         // The delete undone, as the structure step does it.
         QList<Tile*> now = tiles.tiles();
@@ -585,15 +591,15 @@ private slots:
         block->setSize(QSize(4, 1));
         AnimationFrame* frame = block->addFrame();
         for (int column = 0; column < 4; ++column)
-            frame->setCell(0, column, cell(column + 1));
+            frame->setCell(0, column, cell(frame, column + 1));
         const TileAnimation::State before = block->tileState();
-        frame->setCell(0, 0, cell(9));
+        frame->setCell(0, 0, cell(frame, 9));
         const TileAnimation::State after = block->tileState();
 
         if (later == "cell") {
-            frame->setCell(0, 1, cell(6));
+            frame->setCell(0, 1, cell(frame, 6));
         } else if (later == "same") {
-            frame->setCell(0, 0, cell(7));
+            frame->setCell(0, 0, cell(frame, 7));
         } else if (later == "insert") {
             tiles.insertTile(2);
         } else if (later == "delete") {
@@ -601,7 +607,7 @@ private slots:
         } else if (later == "frame") {
             AnimationFrame* more = block->addFrame();
             for (int column = 0; column < 4; ++column)
-                more->setCell(0, column, cell(QList<int> { 8, 2, 1, 11 }.at(column)));
+                more->setCell(0, column, cell(more, QList<int> { 8, 2, 1, 11 }.at(column)));
         } else if (later == "resize") {
             block->setSize(QSize(5, 1));
         } else if (later == "type") {
@@ -611,8 +617,8 @@ private slots:
 
         const auto numbers = [&](int index) {
             QList<int> result;
-            for (const AnimationFrame::Cell& c : std::as_const(*block->frame(index)).cells().constFirst())
-                result << c.index;
+            for (int column = 0; column < block->frame(index)->size().width(); ++column)
+                result << block->frame(index)->numberAt(0, column);
             return result;
         };
         QCOMPARE(block->frameCount(), added.isEmpty() ? 1 : 2);
@@ -694,7 +700,7 @@ private slots:
         // Offset 2 moves every pixel into palette bank 2.
         for (int r = 0; r < cells.height(); ++r)
             for (int c = 0; c < cells.width(); ++c)
-                frame->setCell(r, c, cell(r * cells.width() + c, 2));
+                frame->setCell(r, c, cell(frame, r * cells.width() + c, 2));
 
         const QImage image = block.thumbnail(request);
         const int side = 8 * std::max(cells.width(), cells.height());
@@ -730,9 +736,9 @@ private slots:
         block.setTileSet(&tiles);
         block.setSize(QSize(3, 1));
         AnimationFrame* frame = block.addFrame();
-        frame->setCell(0, 0, cell(1, 0, false, false, true)); // rotated: marker at top-right
-        frame->setCell(0, 1, cell(2)); // no such tile
-        frame->setCell(0, 2, cell(-7)); // no such tile
+        frame->setCell(0, 0, cell(frame, 1, 0, false, false, true)); // rotated: marker at top-right
+        frame->setCell(0, 1, cell(frame, 2)); // no such tile
+        frame->setCell(0, 2, cell(frame, -7)); // no such tile
 
         const QImage image = block.thumbnail(QSize(24, 24));
         QCOMPARE(image.size(), QSize(24, 24));
@@ -761,9 +767,9 @@ private slots:
         anim->setSize(QSize(3, 1));
         // Mirrored sprite 1, plain sprite 1 (offset ignored), and a sprite the
         // bank does not have, which reads as index 0.
-        anim->frame(0)->setCell(0, 0, cell(1, 0, false, true, false));
-        anim->frame(0)->setCell(0, 1, cell(1, 5));
-        anim->frame(0)->setCell(0, 2, cell(40));
+        anim->frame(0)->setCell(0, 0, cell(anim->frame(0), 1, 0, false, true, false));
+        anim->frame(0)->setCell(0, 1, cell(anim->frame(0), 1, 5));
+        anim->frame(0)->setCell(0, 2, cell(anim->frame(0), 40));
 
         const QImage image = anim->thumbnail(QSize(48, 48));
         QCOMPARE(image.size(), QSize(48, 16));

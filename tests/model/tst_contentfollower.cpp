@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "model/animation.h"
 #include "model/animationframe.h"
 #include "model/contentfollower.h"
 #include "model/palette.h"
@@ -36,10 +37,10 @@ QImage tileOf(int value)
 }
 
 // A cell showing picture 1 instead of the default picture 0.
-AnimationFrame::Cell secondPicture()
+AnimationFrame::Cell secondPicture(const Animation* animation)
 {
     AnimationFrame::Cell cell;
-    cell.index = 1;
+    cell.key = animation->keyAt(1);
     return cell;
 }
 
@@ -131,7 +132,7 @@ struct Shown
         else if (name == "sprite palette swapped")
             sprites.setPalette(&other);
         else if (name == "sprite animation cell edited")
-            return animation->frame(0)->writeCell(0, 0, secondPicture());
+            return animation->frame(0)->writeCell(0, 0, secondPicture(animation));
         else if (name == "sprite animation resized")
             animation->setSize(QSize(2, 1));
         else if (name == "sprite animation slowed")
@@ -269,7 +270,7 @@ void TestContentFollower::followedOnce()
     QCOMPARE(spy.count(), 1);
     shown.sprites.setImage(0, spriteOf(3));
     QCOMPARE(spy.count(), 2);
-    QVERIFY(shown.animation->frame(0)->writeCell(0, 0, secondPicture()));
+    QVERIFY(shown.animation->frame(0)->writeCell(0, 0, secondPicture(shown.animation)));
     QCOMPARE(spy.count(), 3);
 }
 
@@ -283,7 +284,7 @@ void TestContentFollower::laterAnimationFollowed()
     const QPointer<SpriteAnim> later = shown.sprites.createAnimation();
     QVERIFY(later);
     QSignalSpy spy(&follower, &ContentFollower::changed);
-    QVERIFY(later->frame(0)->writeCell(0, 0, secondPicture()));
+    QVERIFY(later->frame(0)->writeCell(0, 0, secondPicture(later)));
     QCOMPARE(spy.count(), 1);
     // Taken out again, it is heard as the change of what the bank holds.
     QVERIFY(shown.sprites.removeAnimation(later->id()));

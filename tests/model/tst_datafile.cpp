@@ -116,7 +116,7 @@ void TestDataFile::exportersWriteWholeFiles_data()
         Map map(QStringLiteral("level"), nullptr);
         TileMap layer(3, 2);
         TileMap::Rows rows = layer.tiles();
-        rows[1][2].index = 300;
+        rows[1][2] = layer.withTile(rows[1][2], 300);
         rows[1][2].paletteOffset = 5;
         layer.setTiles(rows);
         map.setTileMap(&layer);

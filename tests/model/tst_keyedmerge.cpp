@@ -17,7 +17,7 @@ constexpr int Tiles = 5;
 Cell randomCell(QRandomGenerator& random)
 {
     Cell cell;
-    cell.index = int(random.bounded(Tiles + 2)) - 1;
+    cell.key = quint32(random.bounded(Tiles + 2));
     cell.flip = random.bounded(4) == 0;
     cell.paletteOffset = int(random.bounded(2)) * 16;
     cell.visible = random.bounded(3) != 0;

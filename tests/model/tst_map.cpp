@@ -23,19 +23,34 @@ namespace {
 
 using Rows = TileMap::Rows;
 
-TileMap::TileData cell(int index, int offset = 0, bool visible = true)
+// The cell of `layer` showing tile `number` now (TileMap::withTile).
+TileMap::TileData cell(const TileMap* layer, int number, int offset = 0, bool visible = true)
 {
     TileMap::TileData data;
-    data.index = index;
     data.paletteOffset = offset;
     data.visible = visible;
-    return data;
+    return layer->withTile(data, number);
 }
 
+// The frame cell of `block` showing tile `number` now (Animation::keyAt).
+AnimationFrame::Cell frameCell(const Animation* block, int number, int offset = 0, bool flip = false,
+                               bool mirror = false, bool rotate = false)
+{
+    AnimationFrame::Cell cell;
+    cell.key = block->keyAt(number);
+    cell.offset = offset;
+    cell.flip = flip;
+    cell.mirror = mirror;
+    cell.rotate = rotate;
+    return cell;
+}
+
+// A visible cell showing tile `number` with palette offset `offset`.
 struct Cell
 {
     QPoint at;
-    TileMap::TileData data;
+    int number = 0;
+    int offset = 0;
 };
 
 // A map of the given size on a tile set, set up the way the project makes
@@ -59,21 +74,14 @@ struct Fixture
     }
 
     // Tile numbers of a layer, row by row.
-    static QList<int> indexes(const TileMap* layer)
-    {
-        QList<int> result;
-        for (const QList<TileMap::TileData>& row : layer->tiles())
-            for (const TileMap::TileData& data : row)
-                result.append(data.index);
-        return result;
-    }
+    static QList<int> indexes(const TileMap* layer) { return layer->numbers(); }
 
     void fill(TileMap* layer, const QList<int>& values)
     {
         int i = 0;
         for (int y = 0; y < layer->height(); ++y)
             for (int x = 0; x < layer->width(); ++x)
-                layer->setCell(QPoint(x, y), cell(values[i++ % values.size()]));
+                layer->setCell(QPoint(x, y), cell(layer, values[i++ % values.size()]));
     }
 };
 
@@ -129,8 +137,7 @@ struct ProjectFixture
         AnimationFrame* frame = made->appendFrame();
         for (int r = 0; r < size.height(); ++r)
             for (int c = 0; c < size.width(); ++c)
-                frame->setCell(r, c,
-                               AnimationFrame::Cell { first + r * size.width() + c, 1, false, false, false });
+                frame->setCell(r, c, frameCell(made, first + r * size.width() + c, 1));
         made->appendFrame(); // never shown
         return made;
     }
@@ -159,7 +166,7 @@ struct ProjectFixture
                         const QPoint at = placement->area().topLeft() + QPoint(c, r);
                         const AnimationFrame::Cell cell = frame->cell(r, c);
                         if (layer->rect().contains(at))
-                            cells[at.y()][at.x()] = QString::number(cell.index)
+                            cells[at.y()][at.x()] = QString::number(frame->numberAt(r, c))
                                 + (cell.offset != 1 ? QStringLiteral("?") : QString());
                     }
                 }
@@ -174,10 +181,11 @@ struct ProjectFixture
     {
         const TileMap* layer = map->objectMap();
         QList<QList<QString>> cells;
-        for (const QList<TileMap::TileData>& row : layer->tiles()) {
+        for (int y = 0; y < layer->height(); ++y) {
             QList<QString> texts;
-            for (const TileMap::TileData& data : row) {
-                texts << (data.visible ? QString::number(data.index) : QStringLiteral("."));
+            for (int x = 0; x < layer->width(); ++x) {
+                const TileMap::TileData& data = layer->tiles().at(y).at(x);
+                texts << (data.visible ? QString::number(layer->numberAt(x, y)) : QStringLiteral("."));
                 if (data.visible && data.paletteOffset != 1)
                     texts.last() += QStringLiteral("?");
             }
@@ -365,9 +373,8 @@ void TestMap::moveTileLeavesUntouchedRowsShared_data()
 }
 
 // A move changes no cell: a state taken before it (an undo step's) equals
-// the map's after it. Only the rows holding a tile it renumbers take the new
-// numbers; every other row stays shared, and a layer none of whose numbers
-// change keeps its very row list.
+// the map's after it and shares every row and each layer's very row list,
+// while the cells show their tiles' numbers of now.
 void TestMap::moveTileLeavesUntouchedRowsShared()
 {
     QFETCH(int, from);
@@ -377,7 +384,7 @@ void TestMap::moveTileLeavesUntouchedRowsShared()
     // layer holds tile 1 everywhere.
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 5; ++x)
-            f.map->tileMap()->setCell(QPoint(x, y), cell(2 * y + x % 2));
+            f.map->tileMap()->setCell(QPoint(x, y), cell(f.map->tileMap(), 2 * y + x % 2));
     f.fill(f.map->objectMap(), { 1 });
     const Map::State before = f.map->state();
 
@@ -387,19 +394,27 @@ void TestMap::moveTileLeavesUntouchedRowsShared()
     const auto moved = [&](int tile) {
         return (tile >= std::min(from, to) && tile <= std::max(from, to)) ? 1 : 0;
     };
-    int changedRows = 0;
+    // The number tile n has after the move.
+    const auto numberNow = [&](int n) {
+        if (!moved(n))
+            return n;
+        if (n == from)
+            return to;
+        return from < to ? n - 1 : n + 1;
+    };
     for (int y = 0; y < 6; ++y) {
-        const bool changed = moved(2 * y) + moved(2 * y + 1) > 0;
-        changedRows += changed ? 1 : 0;
         QCOMPARE(after.tiles.at(y), before.tiles.at(y)); // the same tiles
-        QCOMPARE(after.tiles.at(y).isSharedWith(before.tiles.at(y)), !changed);
+        QVERIFY(after.tiles.at(y).isSharedWith(before.tiles.at(y)));
+        for (int x = 0; x < 5; ++x) {
+            QCOMPARE(f.map->tileMap()->numberAt(x, y), numberNow(2 * y + x % 2));
+            QCOMPARE(f.map->objectMap()->numberAt(x, y), numberNow(1));
+        }
     }
-    QCOMPARE(after.tiles.isSharedWith(before.tiles), changedRows == 0);
-    const bool objectsMoved = moved(1) > 0;
+    QVERIFY(after.tiles.isSharedWith(before.tiles));
     QCOMPARE(after.objects, before.objects);
-    QCOMPARE(after.objects.isSharedWith(before.objects), !objectsMoved);
+    QVERIFY(after.objects.isSharedWith(before.objects));
     for (int y = 0; y < 6; ++y)
-        QCOMPARE(after.objects.at(y).isSharedWith(before.objects.at(y)), !objectsMoved);
+        QVERIFY(after.objects.at(y).isSharedWith(before.objects.at(y)));
 }
 
 // Restoring a state takes its tile rows as they are: the map and the state
@@ -411,7 +426,7 @@ void TestMap::restoreKeepsTheStateRowsShared()
     Fixture f(4, 3);
     f.fill(f.map->tileMap(), { 1, 2, 3 });
     const Map::State saved = f.map->state();
-    f.map->tileMap()->setCell(QPoint(0, 2), cell(9));
+    f.map->tileMap()->setCell(QPoint(0, 2), cell(f.map->tileMap(), 9));
     QVERIFY(f.map->state() != saved);
     const TileMap::Rows objects = f.map->objectMap()->tiles();
 
@@ -432,18 +447,23 @@ void TestMap::moveTileStateIsCurrentForEarlierListeners()
     auto* tiles = new TileSet(8, &owner);
     tiles->setPalette(new Palette(&owner));
     Map::State atEnd;
+    QList<qint32> numbersAtEnd;
     Map* map = nullptr;
-    connect(tiles, &TileSet::structureChanged, &owner, [&] { atEnd = map->state(); });
+    connect(tiles, &TileSet::structureChanged, &owner, [&] {
+        atEnd = map->state();
+        numbersAtEnd = map->tileMap()->numbers();
+    });
     map = new Map(QStringLiteral("M"), &owner);
     map->setObjectMap(new TileMap(2, 1, &owner));
     map->setTileMap(new TileMap(2, 1, &owner));
     map->setTileSet(tiles);
-    map->tileMap()->setCell(QPoint(0, 0), cell(1));
-    map->tileMap()->setCell(QPoint(1, 0), cell(4));
+    map->tileMap()->setCell(QPoint(0, 0), cell(map->tileMap(), 1));
+    map->tileMap()->setCell(QPoint(1, 0), cell(map->tileMap(), 4));
 
     tiles->moveTile(1, 4);
-    QCOMPARE(atEnd.tiles[0][0].index, 4);
-    QCOMPARE(atEnd.tiles[0][1].index, 3);
+    QCOMPARE(tiles->shownNumberOf(atEnd.tiles[0][0].key), 4);
+    QCOMPARE(tiles->shownNumberOf(atEnd.tiles[0][1].key), 3);
+    QCOMPARE(numbersAtEnd, QList<qint32>({ 4, 3 }));
     QCOMPARE(atEnd, map->state());
 }
 
@@ -467,7 +487,7 @@ void TestMap::restoreShowsTheTilesItsStateShowed()
     f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
     // The last row shows tile 9 alone, which the moves here leave alone.
     for (int x = 0; x < 4; ++x)
-        f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
+        f.map->tileMap()->setCell(QPoint(x, 2), cell(f.map->tileMap(), 9));
     // Which tile each cell shows, by the tiles' keys.
     const auto shown = [&] {
         QList<quint32> keys;
@@ -477,7 +497,7 @@ void TestMap::restoreShowsTheTilesItsStateShowed()
     };
     const QList<quint32> before = shown();
     const Map::State saved = f.map->state();
-    f.map->tileMap()->setCell(QPoint(0, 0), cell(6));
+    f.map->tileMap()->setCell(QPoint(0, 0), cell(f.map->tileMap(), 6));
 
     const QStringList words = renumbering.split(' ');
     if (words.at(0) == "move") {
@@ -530,7 +550,7 @@ void TestMap::applyPutsBackOnlyWhatTheStepChanged()
     Fixture f(4, 3);
     f.fill(f.map->tileMap(), { 1, 2, 3, 4, 5, 6, 7, 8 });
     for (int x = 0; x < 4; ++x)
-        f.map->tileMap()->setCell(QPoint(x, 2), cell(9));
+        f.map->tileMap()->setCell(QPoint(x, 2), cell(f.map->tileMap(), 9));
     f.map->addAnimation(placement(QRect(0, 0, 1, 1)));
     f.map->sprites().append(placed(8, 8));
     const QList<quint32> keys = TileKeys::of(f.tiles);
@@ -539,16 +559,16 @@ void TestMap::applyPutsBackOnlyWhatTheStepChanged()
     QList<Map::PlacedSprite> sprites = before.sprites;
 
     // The step: a cell painted, a block placed, a sprite placed.
-    f.map->tileMap()->setCell(QPoint(1, 1), cell(2));
+    f.map->tileMap()->setCell(QPoint(1, 1), cell(f.map->tileMap(), 2));
     f.map->addAnimation(placement(QRect(3, 1, 1, 1)));
     f.map->sprites().append(placed(16, 16, "step"));
     const Map::State after = f.map->state();
 
     const QStringList words = later.split(' ');
     if (later == "paint other") {
-        f.map->tileMap()->setCell(QPoint(0, 0), cell(6));
+        f.map->tileMap()->setCell(QPoint(0, 0), cell(f.map->tileMap(), 6));
     } else if (later == "paint same") {
-        f.map->tileMap()->setCell(QPoint(1, 1), cell(5));
+        f.map->tileMap()->setCell(QPoint(1, 1), cell(f.map->tileMap(), 5));
     } else if (words.at(0) == "insert") {
         f.tiles->insertTile(words.at(1).toInt());
     } else if (words.at(0) == "delete") {
@@ -565,7 +585,7 @@ void TestMap::applyPutsBackOnlyWhatTheStepChanged()
     f.map->apply(before, after);
 
     const auto keyAt = [&](const QPoint& at) {
-        return f.tiles->tile(f.map->tileMap()->tiles().at(at.y()).at(at.x()).index)->key();
+        return f.tiles->tile(f.map->tileMap()->numberAt(at.x(), at.y()))->key();
     };
     // Tile 0 after a delete is the first tile left.
     QCOMPARE(keyAt(QPoint(1, 1)), painted == 0 ? f.tiles->tile(0)->key() : keys.at(painted));
@@ -676,7 +696,7 @@ void TestMap::moveObjects()
     // The placements' blocks are in no list: the object layer shows nothing.
     for (const QList<TileMap::TileData>& row : f.map->objectMap()->tiles())
         for (const TileMap::TileData& data : row)
-            QCOMPARE(data, TileMap::TileData());
+            QCOMPARE(data, cell(f.map->objectMap(), 0, 0, false));
 }
 
 void TestMap::findAndRemoveByExactArea()
@@ -715,7 +735,7 @@ void TestMap::stateRestoreRoundTrip()
 
     // Change everything, including the size.
     f.map->resize(QSize(5, 5), Qt::AlignCenter);
-    f.map->tileMap()->setCell(QPoint(0, 0), cell(9));
+    f.map->tileMap()->setCell(QPoint(0, 0), cell(f.map->tileMap(), 9));
     f.map->addAnimation(placement(QRect(2, 2, 1, 1)));
     f.map->sprites().first().name = QStringLiteral("villain");
     QVERIFY(f.map->state() != saved);
@@ -764,22 +784,30 @@ void TestMap::placeAnimationDrawsFirstFrame()
 
     block.setSize(QSize(2, 2));
     AnimationFrame* frame = block.addFrame();
-    frame->setCell(0, 0, AnimationFrame::Cell { 4, 2, true, false, false });
-    frame->setCell(0, 1, AnimationFrame::Cell { 5, 0, false, true, false });
-    frame->setCell(1, 0, AnimationFrame::Cell { 6, 0, false, false, true });
-    frame->setCell(1, 1, AnimationFrame::Cell { 7, 1, false, false, false });
-    block.addFrame()->setCell(0, 0, AnimationFrame::Cell { 9, 0, false, false, false });
+    frame->setCell(0, 0, frameCell(&block, 4, 2, true, false, false));
+    frame->setCell(0, 1, frameCell(&block, 5, 0, false, true, false));
+    frame->setCell(1, 0, frameCell(&block, 6, 0, false, false, true));
+    frame->setCell(1, 1, frameCell(&block, 7, 1, false, false, false));
+    block.addFrame()->setCell(0, 0, frameCell(&block, 9, 0, false, false, false));
 
     f.map->placeAnimation(&block, QPoint(2, 1)); // right column falls off the map
     const Rows& cells = f.map->objectMap()->tiles();
-    TileMap::TileData expect = cell(4, 2);
+    // The block's cells as they are: naming what the block names.
+    TileMap::TileData expect;
+    expect.key = frame->cell(0, 0).key;
+    expect.paletteOffset = 2;
+    expect.visible = true;
     expect.flip = true;
-    QCOMPARE(cells[1][2], f.map->objectMap()->keyed(expect));
-    expect = cell(6);
+    QCOMPARE(cells[1][2], expect);
+    QCOMPARE(f.map->objectMap()->numberAt(2, 1), 4);
+    expect = TileMap::TileData();
+    expect.key = frame->cell(1, 0).key;
+    expect.visible = true;
     expect.rotate = true;
-    QCOMPARE(cells[2][2], f.map->objectMap()->keyed(expect));
-    QCOMPARE(cells[1][1], TileMap::TileData());
-    QCOMPARE(f.map->tileMap()->tiles(), TileMap(3, 3).tiles()); // the tile layer is left alone
+    QCOMPARE(cells[2][2], expect);
+    QCOMPARE(f.map->objectMap()->numberAt(2, 2), 6);
+    QCOMPARE(cells[1][1], cell(f.map->objectMap(), 0, 0, false));
+    QCOMPARE(f.map->tileMap()->tiles(), blank.tiles()); // the tile layer is left alone
 }
 
 void TestMap::placeAnimationClipsToTheLayer_data()
@@ -804,7 +832,7 @@ void TestMap::placeAnimationClipsToTheLayer()
     AnimationFrame* frame = block.addFrame();
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            frame->setCell(r, c, AnimationFrame::Cell { 10 + r * 3 + c, 0, false, false, false });
+            frame->setCell(r, c, frameCell(&block, 10 + r * 3 + c));
 
     f.map->placeAnimation(&block, topLeft);
     const Rows& cells = f.map->objectMap()->tiles();
@@ -813,7 +841,7 @@ void TestMap::placeAnimationClipsToTheLayer()
             const int r = y - topLeft.y();
             const int c = x - topLeft.x();
             const bool covered = r >= 0 && r < 3 && c >= 0 && c < 3;
-            QCOMPARE(cells[y][x].index, covered ? 10 + r * 3 + c : 0);
+            QCOMPARE(f.map->objectMap()->numberAt(x, y), covered ? 10 + r * 3 + c : 0);
             QCOMPARE(cells[y][x].visible, covered);
         }
     }
@@ -824,7 +852,7 @@ void TestMap::placeAnimationsClearsAndRedraws()
     ProjectFixture f(QSize(4, 2));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
-            f.map->tileMap()->setCell(QPoint(x, y), cell(3));
+            f.map->tileMap()->setCell(QPoint(x, y), cell(f.map->tileMap(), 3));
     TileAnimation* block = f.block(QSize(2, 1), 4);
     // As the project reader adds them: the layer is drawn once all is read.
     {
@@ -839,12 +867,12 @@ void TestMap::placeAnimationsClearsAndRedraws()
     f.map->placeAnimations();
 
     const Rows& tiles = f.map->tileMap()->tiles();
-    const auto keyed = [&](const TileMap::TileData& data) { return f.map->tileMap()->keyed(data); };
-    QCOMPARE(tiles[0][0], keyed(cell(0)));
-    QCOMPARE(tiles[0][1], keyed(cell(0)));
-    QCOMPARE(tiles[1][2], keyed(cell(0)));
-    QCOMPARE(tiles[1][3], keyed(cell(0)));
-    QCOMPARE(tiles[0][2], keyed(cell(3)));
+    const TileMap* layer = f.map->tileMap();
+    QCOMPARE(tiles[0][0], cell(layer, 0));
+    QCOMPARE(tiles[0][1], cell(layer, 0));
+    QCOMPARE(tiles[1][2], cell(layer, 0));
+    QCOMPARE(tiles[1][3], cell(layer, 0));
+    QCOMPARE(tiles[0][2], cell(layer, 3));
     QCOMPARE(f.shown(), QStringList({ "4 5 . .", ". . . ." }));
 }
 
@@ -917,9 +945,9 @@ void TestMap::objectLayerFollowsPlacementsAndBlocks()
     } else if (change == "delete B") {
         QVERIFY(f.list->removeAnimation(b->id()));
     } else if (change == "draw A") {
-        a->frame(0)->writeCell(0, 0, AnimationFrame::Cell { 7, 1, false, false, false });
+        a->frame(0)->writeCell(0, 0, frameCell(a, 7, 1));
     } else if (change == "draw A frame 1") {
-        a->frame(1)->writeCell(0, 0, AnimationFrame::Cell { 7, 1, false, false, false });
+        a->frame(1)->writeCell(0, 0, frameCell(a, 7, 1));
     } else if (change == "delete frame of A") {
         a->deleteFrame(0);
         a->deleteFrame(0);
@@ -930,13 +958,12 @@ void TestMap::objectLayerFollowsPlacementsAndBlocks()
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 if (r == 2 || c == 2)
-                    a->frame(0)->writeCell(r, c, AnimationFrame::Cell { 0, 1, false, false, false });
+                    a->frame(0)->writeCell(r, c, frameCell(a, 0, 1));
     } else if (change == "restore A") {
         TileAnimation::State state = a->tileState();
         state.size = QSize(1, 2);
         state.frames.first().cells
-            = AnimationFrame::Cells { { AnimationFrame::Cell { 9, 1, false, false, false } },
-                                      { AnimationFrame::Cell { 10, 1, false, false, false } } };
+            = AnimationFrame::Cells { { frameCell(a, 9, 1) }, { frameCell(a, 10, 1) } };
         a->restoreTileState(state);
     } else if (change == "restore map") {
         f.map->restore(oneBlock);
@@ -954,7 +981,7 @@ void TestMap::objectLayerFollowsPlacementsAndBlocks()
         auto* other = new MapObjects(&f.project);
         auto* found = new TileAnimation(other);
         found->setId(ghost);
-        found->addFrame()->setCell(0, 0, AnimationFrame::Cell { 12, 1, false, false, false });
+        found->addFrame()->setCell(0, 0, frameCell(found, 12, 1));
         other->addAnimation(found);
         f.project.addBlocks(other);
     } else if (change == "insert tile") {
@@ -971,32 +998,41 @@ void TestMap::objectLayerFollowsPlacementsAndBlocks()
 
 void TestMap::exportData_data()
 {
+    // Each cell's fields but its tile, and the tile it shows.
     QTest::addColumn<QList<TileMap::TileData>>("cells");
+    QTest::addColumn<QList<int>>("numbers");
     QTest::addColumn<QByteArray>("bytes");
 
-    TileMap::TileData big = cell(300, 3);
+    TileMap::TileData big;
+    big.paletteOffset = 3;
+    big.visible = true;
+    TileMap::TileData plain = big;
+    plain.paletteOffset = 0;
     big.mirror = true;
     big.rotate = true;
     QTest::newRow("bit 8 and transforms")
-        << QList<TileMap::TileData> { big, cell(1) } << QByteArray::fromHex("2c3b0100");
-    TileMap::TileData flipped = cell(255, 0x0F, false);
+        << QList<TileMap::TileData> { big, plain } << QList<int> { 300, 1 } << QByteArray::fromHex("2c3b0100");
+    TileMap::TileData flipped;
+    flipped.paletteOffset = 0x0F;
     flipped.flip = true;
-    QTest::newRow("hidden, offset 15, flip")
-        << QList<TileMap::TileData> { flipped, TileMap::TileData() } << QByteArray::fromHex("fff40000");
+    QTest::newRow("hidden, offset 15, flip") << QList<TileMap::TileData> { flipped, TileMap::TileData() }
+                                             << QList<int> { 255, 0 } << QByteArray::fromHex("fff40000");
     QTest::newRow("tile 511 and 256")
-        << QList<TileMap::TileData> { cell(511), cell(256) } << QByteArray::fromHex("ff010001");
+        << QList<TileMap::TileData> { plain, plain } << QList<int> { 511, 256 } << QByteArray::fromHex("ff010001");
 }
 
 void TestMap::exportData()
 {
     QFETCH(QList<TileMap::TileData>, cells);
+    QFETCH(QList<int>, numbers);
     QFETCH(QByteArray, bytes);
 
     QTemporaryDir dir;
     Fixture f(2, 1, 600);
-    f.map->tileMap()->setCell(QPoint(0, 0), cells[0]);
-    f.map->tileMap()->setCell(QPoint(1, 0), cells[1]);
-    f.map->objectMap()->setCell(QPoint(0, 0), cell(9)); // never written
+    TileMap* layer = f.map->tileMap();
+    layer->setCell(QPoint(0, 0), layer->withTile(cells[0], numbers[0]));
+    layer->setCell(QPoint(1, 0), layer->withTile(cells[1], numbers[1]));
+    f.map->objectMap()->setCell(QPoint(0, 0), cell(f.map->objectMap(), 9)); // never written
     const QString name = dir.filePath("level.map");
     QVERIFY(f.map->exportData(name));
     QCOMPARE(fileBytes(name), bytes);
@@ -1012,20 +1048,20 @@ void TestMap::exportRefusesCellsTheFileCannotKeep_data()
                                         "keeps tiles 0 to 511. Nothing was exported.");
     const QString offset = QStringLiteral("Palette offset %1 at column %2, row %3 does not fit the tile map "
                                           "file, which keeps offsets 0 to 15. Nothing was exported.");
-    QTest::newRow("tile 512") << QList<Cell> { { QPoint(1, 1), cell(512) } } << false << tile.arg(512).arg(1).arg(1);
+    QTest::newRow("tile 512") << QList<Cell> { { QPoint(1, 1), 512 } } << false << tile.arg(512).arg(1).arg(1);
     QTest::newRow("the first of several, row by row")
-        << QList<Cell> { { QPoint(2, 0), cell(511) }, { QPoint(1, 1), cell(1030) }, { QPoint(2, 1), cell(600) },
-                         { QPoint(0, 1), cell(3, 16) } }
+        << QList<Cell> { { QPoint(2, 0), 511 }, { QPoint(1, 1), 1030 }, { QPoint(2, 1), 600 },
+                         { QPoint(0, 1), 3, 16 } }
         << false << offset.arg(16).arg(0).arg(1);
-    QTest::newRow("negative tile") << QList<Cell> { { QPoint(0, 0), cell(-1) } } << false
+    QTest::newRow("negative tile") << QList<Cell> { { QPoint(0, 0), -1 } } << false
                                    << tile.arg(-1).arg(0).arg(0);
-    QTest::newRow("offset 31") << QList<Cell> { { QPoint(2, 1), cell(4, 31) } } << false
+    QTest::newRow("offset 31") << QList<Cell> { { QPoint(2, 1), 4, 31 } } << false
                                << offset.arg(31).arg(2).arg(1);
-    QTest::newRow("negative offset") << QList<Cell> { { QPoint(1, 0), cell(4, -1) } } << false
+    QTest::newRow("negative offset") << QList<Cell> { { QPoint(1, 0), 4, -1 } } << false
                                      << offset.arg(-1).arg(1).arg(0);
     // Painted with the last of 512 tiles, then a tile inserted before it:
     // the cell now holds the 513th tile, number 512.
-    QTest::newRow("after insert tile") << QList<Cell> { { QPoint(2, 1), cell(511) } } << true
+    QTest::newRow("after insert tile") << QList<Cell> { { QPoint(2, 1), 511 } } << true
                                        << tile.arg(512).arg(2).arg(1);
 }
 
@@ -1038,7 +1074,7 @@ void TestMap::exportRefusesCellsTheFileCannotKeep()
     QTemporaryDir dir;
     Fixture f(3, 2, 512);
     for (const Cell& c : cells)
-        QVERIFY(f.map->tileMap()->setCell(c.at, c.data));
+        QVERIFY(f.map->tileMap()->setCell(c.at, cell(f.map->tileMap(), c.number, c.offset)));
     if (insertFirstTile)
         f.tiles->insertTile(0);
     QCOMPARE(f.map->exportRefusal(), refusal);
@@ -1072,7 +1108,7 @@ void TestMap::exportReplacesAnExistingFileWhole()
     const QString name = dir.filePath("level.map");
     QVERIFY(writeBytes(name, QByteArray(100, 'x')));
     Fixture f(1, 1);
-    f.map->tileMap()->setCell(QPoint(0, 0), cell(2));
+    f.map->tileMap()->setCell(QPoint(0, 0), cell(f.map->tileMap(), 2));
     QVERIFY(f.map->exportData(name));
     QCOMPARE(fileBytes(name), QByteArray::fromHex("0200"));
 }

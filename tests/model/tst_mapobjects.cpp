@@ -43,7 +43,7 @@ TileAnimation* block(MapObjects* list, const QList<int>& tiles, int frames = 1)
         AnimationFrame* frame = b->addFrame();
         for (int i = 0; i < tiles.size(); ++i) {
             AnimationFrame::Cell c;
-            c.index = tiles.at(i);
+            c.key = b->keyAt(tiles.at(i));
             c.offset = i + f;
             c.mirror = (i % 2) != 0;
             frame->setCell(0, i, c);
@@ -55,8 +55,8 @@ TileAnimation* block(MapObjects* list, const QList<int>& tiles, int frames = 1)
 QList<int> indexes(const TileAnimation* b, int frame = 0)
 {
     QList<int> result;
-    for (const auto& c : b->frame(frame)->cells().at(0))
-        result << c.index;
+    for (int column = 0; column < b->frame(frame)->size().width(); ++column)
+        result << b->frame(frame)->numberAt(0, column);
     return result;
 }
 
@@ -227,9 +227,9 @@ private slots:
         QCOMPARE(indexes(b), (QList<int> { 3, 10, 2, 4 }));
     }
 
-    // A move writes only the frame rows holding a tile it renumbers: a
-    // block's state taken before (an undo step's) shares every other row,
-    // and a frame none of whose rows change keeps its very row list.
+    // A move writes no frame row: a block's state taken before (an undo
+    // step's) shares every row, and the cells show their tiles' numbers of
+    // now.
     void moveTileLeavesUntouchedFrameRowsShared()
     {
         TileSet tiles(16, nullptr);
@@ -241,7 +241,8 @@ private slots:
         for (const QList<int>& numbers : frames) {
             AnimationFrame* frame = b->addFrame();
             for (int i = 0; i < numbers.size(); ++i)
-                frame->setCell(i / 2, i % 2, AnimationFrame::Cell { numbers.at(i), i, false, true, false });
+                frame->setCell(i / 2, i % 2,
+                               AnimationFrame::Cell { i, false, true, false, b->keyAt(numbers.at(i)) });
         }
         const TileAnimation::State before = b->tileState();
 
@@ -249,11 +250,11 @@ private slots:
         const TileAnimation::State after = b->tileState();
 
         const AnimationFrame::Cells& moved = after.frames.at(0).cells;
-        QCOMPARE(moved.at(1).at(0).index, 9);
-        QCOMPARE(moved.at(1).at(1).index, 7);
+        QCOMPARE(b->frame(0)->numberAt(1, 0), 9);
+        QCOMPARE(b->frame(0)->numberAt(1, 1), 7);
+        QCOMPARE(tiles.shownNumberOf(moved.at(1).at(1).key), 7);
         QCOMPARE(moved.at(1).at(1).offset, 3);
-        QVERIFY(!moved.at(1).isSharedWith(before.frames.at(0).cells.at(1)));
-        QCOMPARE(before.frames.at(0).cells.at(1).at(1).index, 9);
+        QVERIFY(moved.at(1).isSharedWith(before.frames.at(0).cells.at(1)));
         QVERIFY(moved.at(0).isSharedWith(before.frames.at(0).cells.at(0)));
         QVERIFY(moved.at(2).isSharedWith(before.frames.at(0).cells.at(2)));
         QVERIFY(after.frames.at(1).cells.isSharedWith(before.frames.at(1).cells));
@@ -287,20 +288,27 @@ private slots:
         list.setTileSet(&tiles);
         TileAnimation* b = block(&list, { 1, 4, 7 });
         AnimationFrame::Cells cells = b->frame(0)->cells();
+        // A cell naming another set's tile, which this set never had, shows
+        // tile 0; one naming the key kept for number 30, past the set, shows
+        // 30: neither follows this set's steps.
         AnimationFrame::Cell foreign;
-        foreign.index = 3;
         foreign.key = other.tile(3)->key();
         cells[0].append(foreign);
-        b->setSize(QSize(4, 1));
+        AnimationFrame::Cell kept;
+        kept.key = Numbering::numberKey(30);
+        cells[0].append(kept);
+        b->setSize(QSize(5, 1));
         b->frame(0)->setCells(cells);
-        QCOMPARE(indexes(b), (QList<int> { 1, 4, 7, 3 }));
+        QCOMPARE(indexes(b), (QList<int> { 1, 4, 7, 0, 30 }));
 
         tiles.deleteTile(4);
-        QCOMPARE(indexes(b), (QList<int> { 1, 0, 6, 3 }));
+        QCOMPARE(indexes(b), (QList<int> { 1, 0, 6, 0, 30 }));
         tiles.moveTile(0, 5);
-        QCOMPARE(indexes(b), (QList<int> { 0, 5, 6, 3 }));
+        QCOMPARE(indexes(b), (QList<int> { 0, 5, 6, 0, 30 }));
         tiles.moveTile(5, 3);
-        QCOMPARE(indexes(b), (QList<int> { 0, 3, 6, 3 }));
+        QCOMPARE(indexes(b), (QList<int> { 0, 3, 6, 0, 30 }));
+        QCOMPARE(b->frame(0)->cell(0, 3).key, other.tile(3)->key());
+        QCOMPARE(b->frame(0)->cell(0, 4).key, Numbering::numberKey(30));
     }
 
     // The undo and redo of a move renumber the blocks before the set says
@@ -370,7 +378,7 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             Numbering::newKey();
         tiles.insertTile(0);
-        QVERIFY(tiles.keyTable().numbers.empty());
+        QVERIFY(tiles.shownTable().numbers.empty());
         QCOMPARE(indexes(b), (QList<int> { 2, 5, 8 }));
         tiles.moveTile(0, 8);
         QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
@@ -384,8 +392,8 @@ private slots:
 
     // A block of the list given another set follows that set, not the
     // list's: a cell of it naming a tile of the list's set, which its own
-    // set has not, stays as written, also through the list's renumbering of
-    // an undone move.
+    // set never had, shows tile 0 and keeps its key, also through the list's
+    // renumbering of an undone move.
     void blockOfAnotherSetKeepsItsNumbers()
     {
         TileSet tiles(8, nullptr);
@@ -397,20 +405,19 @@ private slots:
         b->setSize(QSize(3, 1));
         AnimationFrame* frame = b->addFrame();
         AnimationFrame::Cells cells(1, QList<AnimationFrame::Cell>(3));
-        cells[0][0].index = 1;
         cells[0][0].key = other.tile(1)->key();
-        cells[0][1].index = 5;
         cells[0][1].key = other.tile(5)->key();
-        cells[0][2].index = 1;
-        cells[0][2].key = tiles.tile(1)->key();
+        const quint32 listTile = tiles.tile(1)->key();
+        cells[0][2].key = listTile;
         frame->setCells(cells);
-        QCOMPARE(indexes(b), (QList<int> { 1, 5, 1 }));
+        QCOMPARE(indexes(b), (QList<int> { 1, 5, 0 }));
         tiles.moveTile(1, 5);
-        QCOMPARE(indexes(b), (QList<int> { 1, 5, 1 }));
+        QCOMPARE(indexes(b), (QList<int> { 1, 5, 0 }));
         QVERIFY(tiles.restoreMove(5, 1));
-        QCOMPARE(indexes(b), (QList<int> { 1, 5, 1 }));
+        QCOMPARE(indexes(b), (QList<int> { 1, 5, 0 }));
         other.moveTile(1, 5);
-        QCOMPARE(indexes(b), (QList<int> { 5, 4, 1 }));
+        QCOMPARE(indexes(b), (QList<int> { 5, 4, 0 }));
+        QCOMPARE(frame->cell(0, 2).key, listTile);
     }
 
     void setTileSetTwiceSwapsOnce()

@@ -53,14 +53,17 @@ enum Operation {
 };
 
 // A sprite placed on the map as the map editor places it: a single sprite by
-// key where its bank has one numbered so.
+// its bank's key for the number (Map::singleSprite), an animation by number.
 Map::PlacedSprite placed(const Map* map, const QUuid& bank, int sprite, const QUuid& animation = QUuid())
 {
+    const auto* project = qobject_cast<const Project*>(map->parent());
+    if (animation.isNull())
+        return Map::singleSprite(project ? project->spriteBank(bank).data() : nullptr, bank, sprite);
     Map::PlacedSprite p;
     p.bank = bank;
     p.animation = animation;
     p.sprite = sprite;
-    return map->namedByKey(p);
+    return p;
 }
 
 // The numbers the map's placed sprites show, -1 for one hidden.
@@ -508,14 +511,15 @@ void TestProject::cloneMap()
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             TileMap::TileData data;
-            data.index = (x * 3 + y) % 64;
+            data.key = tiles->keyFor((x * 3 + y) % 64);
             data.paletteOffset = x % 16;
             data.mirror = (x + y) % 2;
             data.visible = y % 3 != 0;
             source->tileMap()->setCell(QPoint(x, y), data);
         }
     }
-    source->objectMap()->setCell(QPoint(1, 1), TileMap::TileData { 5, false, false, false, 0, true });
+    source->objectMap()->setCell(
+        QPoint(1, 1), source->objectMap()->withTile(TileMap::TileData { false, false, false, 0, true }, 5));
     source->addAnimation(AnimationProperties::State { QUuid::createUuid(), QRect(1, 1, 1, 1), 0, 0, 0 });
     source->sprites() << placed(source, QUuid::createUuid(), 1);
     source->gridVisible = true;
@@ -523,9 +527,11 @@ void TestProject::cloneMap()
     source->objectMap()->visible = true;
 
     // The clone is announced while its cells are still those of a new map.
+    TileMap blank(40, 30);
+    blank.setTileSet(tiles);
     bool announcedBlank = false;
     connect(&project, &Project::mapCreated, this, [&](QPointer<Map> made) {
-        announcedBlank = made->tileMap()->tiles() == TileMap(40, 30).tiles();
+        announcedBlank = made->tileMap()->tiles() == blank.tiles();
     });
     const QPointer<Map> clone = project.cloneMap(source->id());
     QVERIFY(clone);
@@ -535,7 +541,7 @@ void TestProject::cloneMap()
     QCOMPARE(clone->tileSet(), tiles.data());
     QCOMPARE(clone->tileMap()->size(), QSize(40, 30));
     QCOMPARE(clone->tileMap()->tiles(), source->tileMap()->tiles());
-    QCOMPARE(clone->objectMap()->tiles(), TileMap(40, 30).tiles());
+    QCOMPARE(clone->objectMap()->tiles(), blank.tiles());
     QVERIFY(clone->animatedBlocks()->animations().isEmpty());
     QVERIFY(clone->sprites().isEmpty());
     QVERIFY(!clone->gridVisible);

@@ -90,8 +90,8 @@ QList<int> spriteValues(const SpriteBank& bank)
 QList<int> cellIndexes(const Animation* a)
 {
     QList<int> result;
-    for (const auto& c : a->frame(0)->cells().at(0))
-        result << c.index;
+    for (int column = 0; column < a->frame(0)->size().width(); ++column)
+        result << a->frame(0)->numberAt(0, column);
     return result;
 }
 
@@ -235,7 +235,7 @@ private slots:
                 const int shown[] = { 0, 1, 2, 7 };
                 for (int i = 0; i < 4; ++i) {
                     AnimationFrame::Cell c;
-                    c.index = shown[i];
+                    c.key = a->keyAt(shown[i]);
                     c.offset = 3;
                     c.flip = true;
                     a->frame(f)->setCell(0, i, c);
@@ -255,8 +255,9 @@ private slots:
         for (const auto& a : animations) {
             for (int f = 0; f < 2; ++f) {
                 QList<int> shown;
-                for (const auto& c : a->frame(f)->cells().at(0)) {
-                    shown << c.index;
+                for (int column = 0; column < 4; ++column) {
+                    const AnimationFrame::Cell c = a->frame(f)->cell(0, column);
+                    shown << a->frame(f)->numberAt(0, column);
                     QCOMPARE(c.offset, 3);
                     QVERIFY(c.flip);
                 }
@@ -307,13 +308,13 @@ private slots:
         animation->setSize(QSize(5, 1));
         for (int column = 0; column < 5; ++column) {
             AnimationFrame::Cell cell;
-            cell.index = column;
+            cell.key = animation->keyAt(column);
             QVERIFY(animation->frame(0)->setCell(0, column, cell));
         }
         const auto shown = [&] {
             QList<int> values;
-            for (const AnimationFrame::Cell& cell : animation->frame(0)->cells().first())
-                values << bank.sprite(cell.index).pixelIndex(0, 0);
+            for (int column = 0; column < 5; ++column)
+                values << bank.sprite(animation->frame(0)->numberAt(0, column)).pixelIndex(0, 0);
             return values;
         };
         const QList<int> before = shown();
@@ -605,7 +606,11 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->parent(), &bank);
         QCOMPARE(a->frameCount(), 1);
-        QCOMPARE(a->frame(0)->cell(0, 0), AnimationFrame::Cell {});
+        // One plain cell showing sprite 0.
+        AnimationFrame::Cell first;
+        first.key = bank.keyFor(0);
+        QCOMPARE(a->frame(0)->cell(0, 0), first);
+        QCOMPARE(a->frame(0)->numberAt(0, 0), 0);
         QCOMPARE(bank.animations().value(a->id()), a);
         QPointer<SpriteAnim> b = bank.createAnimation();
         QCOMPARE(bank.animations().size(), 2);
@@ -621,7 +626,7 @@ private slots:
         QPointer<SpriteAnim> kept = bank.createAnimation();
         kept->setSize(QSize(2, 1));
         AnimationFrame::Cell shown;
-        shown.index = 2;
+        shown.key = kept->keyAt(2);
         kept->frame(0)->setCell(0, 1, shown);
         kept->setDelay(5);
         bank.setName("Heroes");
@@ -977,13 +982,13 @@ void TestSpriteBank::numberOfFollowsTheKeys()
     animation->setSize(QSize(4, 1));
     for (int i = 0; i < 4; ++i) {
         AnimationFrame::Cell cell;
-        cell.index = i;
+        cell.key = animation->keyAt(i);
         animation->frame(0)->setCell(0, i, cell);
     }
     const auto numbers = [&] {
         QList<int> result;
         for (const quint32 key : keys)
-            result << bank.numberOf(key);
+            result << bank.placeOf(key);
         return result;
     };
     const auto shown = [&] {
@@ -992,7 +997,7 @@ void TestSpriteBank::numberOfFollowsTheKeys()
         for (int i = 0; i < 4; ++i) {
             if (cells.at(i).key != keys.at(i))
                 return QList<int>();
-            result << cells.at(i).index;
+            result << animation->frame(0)->numberAt(0, i);
         }
         return result;
     };
@@ -1012,7 +1017,7 @@ void TestSpriteBank::numberOfFollowsTheKeys()
     QVERIFY(!bank.isHidden(keys.at(0)));
 
     bank.addSprite();
-    QCOMPARE(bank.numberOf(bank.numbering().keys().at(3)), 3);
+    QCOMPARE(bank.placeOf(bank.numbering().keys().at(3)), 3);
     QCOMPARE(numbers(), QList<int>({ 2, -1, 0, 1 }));
 
     bank.restoreSprites(sheet, moved);
@@ -1089,16 +1094,18 @@ void TestSpriteBank::sheetSetAfterTheAnimationsKeysTheirCells()
 {
     SpriteBank bank(Quorvane::EightBit, nullptr);
     const QPointer<SpriteAnim> animation = bank.createAnimation();
+    // As the reader names it: by the bank's key for the number, before the
+    // bank has the sprite.
     AnimationFrame::Cell cell;
-    cell.index = 2;
+    cell.key = animation->keyAt(2);
     animation->frame(0)->writeCell(0, 0, cell);
     QImage sheet(SpriteBank::SpriteSize, 3 * SpriteBank::SpriteSize, QImage::Format_Indexed8);
     sheet.fill(0);
     bank.setSheet(sheet);
-    QCOMPARE(animation->frame(0)->cell(0, 0).key, bank.keyAt(2));
+    QCOMPARE(animation->frame(0)->cell(0, 0).key, bank.keyFor(2));
 
     bank.deleteSprite(0);
-    QCOMPARE(animation->frame(0)->cell(0, 0).index, 1);
+    QCOMPARE(animation->frame(0)->numberAt(0, 0), 1);
 }
 
 QTEST_MAIN(TestSpriteBank)

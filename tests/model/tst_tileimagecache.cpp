@@ -16,6 +16,13 @@ namespace {
 
 constexpr int TileCount = 6;
 
+// What a render asks the cache for: a cell and the number it shows.
+struct Drawn
+{
+    qint32 number = 0;
+    TileData cell;
+};
+
 QtMessageHandler previousHandler = nullptr;
 
 // Tiles outside the set log one line each time they are asked for.
@@ -27,9 +34,10 @@ void withoutInfo(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 // The 64 pixel indexes a cell must show: the top-left 8x8 of a fresh
 // TileSet::tileImage, pixels it lacks as 0.
-QByteArray freshPixels(const TileSet& tiles, const TileData& cell)
+QByteArray freshPixels(const TileSet& tiles, const Drawn& drawn)
 {
-    const QImage image = tiles.tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset);
+    const TileData& cell = drawn.cell;
+    const QImage image = tiles.tileImage(drawn.number, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset);
     QByteArray pixels(64, '\0');
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -42,30 +50,30 @@ QByteArray freshPixels(const TileSet& tiles, const TileData& cell)
 
 // Every key a render may meet: tiles in and outside the set, offsets in and
 // outside 0..15, all eight transforms.
-QList<TileData> everyKey(int tileCount)
+QList<Drawn> everyKey(int tileCount)
 {
-    QList<TileData> keys;
+    QList<Drawn> keys;
     for (int index = -1; index <= tileCount + 1; ++index) {
         for (int offset : { -1, 0, 1, 7, 15, 16, 300 }) {
             for (int transform = 0; transform < 8; ++transform) {
                 TileData cell;
-                cell.index = index;
                 cell.paletteOffset = offset;
                 cell.rotate = transform & 4;
                 cell.flip = transform & 2;
                 cell.mirror = transform & 1;
                 cell.visible = true;
-                keys.append(cell);
+                keys.append(Drawn { index, cell });
             }
         }
     }
     return keys;
 }
 
-QString describe(const TileData& cell)
+QString describe(const Drawn& drawn)
 {
+    const TileData& cell = drawn.cell;
     return QStringLiteral("tile %1 offset %2 rotate %3 flip %4 mirror %5")
-        .arg(cell.index)
+        .arg(drawn.number)
         .arg(cell.paletteOffset)
         .arg(cell.rotate)
         .arg(cell.flip)
@@ -122,13 +130,13 @@ void TestTileImageCache::renderAndCompare(TileSet& tiles, TileImageCache& cache)
 {
     for (int pass = 0; pass < 2; ++pass) {
         cache.beginRender(&tiles);
-        for (const TileData& cell : everyKey(tiles.tileCount())) {
-            const QByteArray fresh = freshPixels(tiles, cell);
-            const QByteArray kept(reinterpret_cast<const char*>(cache.pixels(cell)), 64);
-            QVERIFY2(kept == fresh, qPrintable(describe(cell)));
-            if (const uchar* found = cache.kept().find(cell))
+        for (const Drawn& drawn : everyKey(tiles.tileCount())) {
+            const QByteArray fresh = freshPixels(tiles, drawn);
+            const QByteArray kept(reinterpret_cast<const char*>(cache.pixels(drawn.number, drawn.cell)), 64);
+            QVERIFY2(kept == fresh, qPrintable(describe(drawn)));
+            if (const uchar* found = cache.kept().find(drawn.number, drawn.cell))
                 QVERIFY2(QByteArray(reinterpret_cast<const char*>(found), 64) == fresh,
-                         qPrintable(describe(cell)));
+                         qPrintable(describe(drawn)));
         }
     }
 }
@@ -197,20 +205,19 @@ void TestTileImageCache::keptLookupNeedsACheckInThisRender()
     makeTileSet();
     TileImageCache cache;
     TileData cell;
-    cell.index = 2;
     cell.paletteOffset = 3;
     cell.visible = true;
     cache.beginRender(_tiles.get());
-    QCOMPARE(cache.kept().find(cell), nullptr);
-    const uchar* pixels = cache.pixels(cell);
-    QCOMPARE(cache.kept().find(cell), pixels);
+    QCOMPARE(cache.kept().find(2, cell), nullptr);
+    const uchar* pixels = cache.pixels(2, cell);
+    QCOMPARE(cache.kept().find(2, cell), pixels);
     // A new render finds nothing until the tile is checked again, so a tile
     // changed in between is never handed out unchecked.
     cache.beginRender(_tiles.get());
-    QCOMPARE(cache.kept().find(cell), nullptr);
+    QCOMPARE(cache.kept().find(2, cell), nullptr);
     _tiles->tile(2)->image()->scanLine(0)[0] = 13;
-    const QByteArray fresh = freshPixels(*_tiles, cell);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(cache.pixels(cell)), 64), fresh);
+    const QByteArray fresh = freshPixels(*_tiles, Drawn { 2, cell });
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(cache.pixels(2, cell)), 64), fresh);
 }
 
 // Straight from the pixels or through the tile set, first asked or kept: the
@@ -230,7 +237,6 @@ void TestTileImageCache::matchesReference()
             for (int offset : ReferenceTileImage::offsets()) {
                 for (int transform = 0; transform < 8; ++transform) {
                     TileData cell;
-                    cell.index = index;
                     cell.paletteOffset = offset;
                     cell.rotate = transform & 4;
                     cell.flip = transform & 2;
@@ -240,12 +246,12 @@ void TestTileImageCache::matchesReference()
                         ? ReferenceTileImage::topLeftPixels(ReferenceTileImage::drawn(
                             images.at(index).image, cell.rotate, cell.flip, cell.mirror, offset))
                         : QByteArray(64, '\0');
-                    const QByteArray drawn(reinterpret_cast<const char*>(cache.pixels(cell)), 64);
+                    const QByteArray drawn(reinterpret_cast<const char*>(cache.pixels(index, cell)), 64);
                     QVERIFY2(
                         drawn == expected,
                         qPrintable(
                             QStringLiteral("%1, %2: ").arg(pass, inside ? images.at(index).name : "outside")
-                            + describe(cell)));
+                            + describe(Drawn { index, cell })));
                 }
             }
         }

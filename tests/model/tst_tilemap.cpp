@@ -9,6 +9,7 @@
 #include <climits>
 #include <memory>
 
+#include "model/numbering.h"
 #include "model/palette.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -20,19 +21,33 @@ using Rows = TileMap::Rows;
 Q_DECLARE_METATYPE(Qt::Alignment)
 Q_DECLARE_METATYPE(Quorvane::Position)
 
+// A cell as the cell stream holds it: the number of its tile and the other
+// fields (the key left 0).
+struct Record
+{
+    qint32 number = 0;
+    TileData fields;
+};
+Q_DECLARE_METATYPE(Record)
+
 namespace {
 
-TileData cell(int index, int offset = 0, bool visible = true, bool rotate = false, bool flip = false,
-              bool mirror = false)
+// The fields of a cell but its tile.
+TileData fieldsOf(int offset, bool visible, bool rotate, bool flip, bool mirror)
 {
     TileData data;
-    data.index = index;
     data.paletteOffset = offset;
     data.visible = visible;
     data.rotate = rotate;
     data.flip = flip;
     data.mirror = mirror;
     return data;
+}
+
+Record record(int number, int offset = 0, bool visible = true, bool rotate = false, bool flip = false,
+              bool mirror = false)
+{
+    return Record { number, fieldsOf(offset, visible, rotate, flip, mirror) };
 }
 
 // Fills the map with distinct visible cells (up to 256 of them) naming tiles
@@ -43,7 +58,7 @@ void numberCells(TileMap& map)
     for (int y = 0; y < map.height(); ++y)
         for (int x = 0; x < map.width(); ++x) {
             const int n = y * map.width() + x;
-            rows[y][x] = cell(n % 16, n / 16);
+            rows[y][x] = map.withTile(fieldsOf(n / 16, true, false, false, false), n % 16);
         }
     map.setTiles(rows);
 }
@@ -95,8 +110,8 @@ QImage referenceRender(const TileMap& map, const TileSet& tiles)
             const TileData& data = map.tiles().at(y).at(x);
             if (!data.visible)
                 continue;
-            const QImage tile
-                = tiles.tileImage(data.index, data.rotate, data.flip, data.mirror, data.paletteOffset);
+            const QImage tile = tiles.tileImage(tiles.shownNumberOf(data.key), data.rotate, data.flip,
+                                                data.mirror, data.paletteOffset);
             for (int py = 0; py < 8; ++py)
                 for (int px = 0; px < 8; ++px)
                     image.setPixel(x * 8 + px, y * 8 + py, uint(tile.pixelIndex(px, py)));
@@ -123,15 +138,17 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-QByteArray stream(qint32 rows, qint32 columns, const QList<TileData>& records, const QUuid& id = QUuid())
+QByteArray stream(qint32 rows, qint32 columns, const QList<Record>& records, const QUuid& id = QUuid())
 {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);
     s << rows << columns;
-    for (const TileData& c : records)
-        s << qint32(c.index) << qint8(c.visible) << qint32(c.paletteOffset) << qint8(c.rotate)
-          << qint8(c.flip) << qint8(c.mirror);
+    for (const Record& r : records) {
+        const TileData& c = r.fields;
+        s << r.number << qint8(c.visible) << qint32(c.paletteOffset) << qint8(c.rotate) << qint8(c.flip)
+          << qint8(c.mirror);
+    }
     out.append(id.toRfc4122());
     return out;
 }
@@ -152,6 +169,27 @@ class TestTileMap : public QObject
 private:
     std::unique_ptr<Palette> _palette;
     std::unique_ptr<TileSet> _tiles;
+
+    // The cell showing tile `number` of the test's tile set now, as an
+    // editor writes it (TileSet::keyFor).
+    TileData cell(int number, int offset = 0, bool visible = true, bool rotate = false, bool flip = false,
+                  bool mirror = false) const
+    {
+        TileData data = fieldsOf(offset, visible, rotate, flip, mirror);
+        data.key = _tiles->keyFor(number);
+        return data;
+    }
+
+    // The record a layer's cell stream holds for the cell at (x, y).
+    static Record held(const TileMap& map, int x, int y)
+    {
+        TileData fields = map.tiles().at(y).at(x);
+        fields.key = 0;
+        return Record { map.numberAt(x, y), fields };
+    }
+
+    // The cell a record names in the layer: its tile by the number now.
+    static TileData named(const TileMap& map, const Record& r) { return map.withTile(r.fields, r.number); }
 
     // A tile set of `count` patterned tiles on a palette whose 256 entries are
     // all different.
@@ -300,7 +338,7 @@ private slots:
             for (int x = 0; x < size.width(); ++x) {
                 const QPoint old(x - offset.x(), y - offset.y());
                 const TileData expected
-                    = QRect(QPoint(0, 0), from).contains(old) ? before.at(old.y()).at(old.x()) : map.keyed(TileData());
+                    = QRect(QPoint(0, 0), from).contains(old) ? before.at(old.y()).at(old.x()) : map.withTile(TileData(), 0);
                 QCOMPARE(map.tiles().at(y).at(x), expected);
             }
         }
@@ -335,7 +373,7 @@ private slots:
             for (int x = 0; x < map.width(); ++x) {
                 const int along = rows ? y : x;
                 if (along == added) {
-                    QCOMPARE(map.tiles().at(y).at(x), TileData());
+                    QCOMPARE(map.tiles().at(y).at(x), cell(0, 0, false));
                     continue;
                 }
                 const int shift = along > added ? 1 : 0;
@@ -373,7 +411,8 @@ private slots:
         QCOMPARE(noColumns.tiles().size(), 2);
         // Rows grow from nothing again.
         noRows.addRow(Quorvane::End);
-        QCOMPARE(noRows.tiles(), Rows { QList<TileData>(3) });
+        QCOMPARE(noRows.tiles(), Rows { QList<TileData>(3, noRows.withTile(TileData(), 0)) });
+        QCOMPARE(noRows.numbers(), QList<qint32>(3, 0));
     }
 
     void setTiles()
@@ -391,7 +430,8 @@ private slots:
         QVERIFY(map.image().isNull());
         QCOMPARE(map.size(), QSize(3, 3));
         QCOMPARE(map.tiles().at(0), rows.at(0));
-        QCOMPARE(map.tiles().at(1), (QList<TileData> { cell(4), TileData(), TileData() }));
+        // Padded with hidden cells naming tile 0.
+        QCOMPARE(map.tiles().at(1), (QList<TileData> { cell(4), cell(0, 0, false), cell(0, 0, false) }));
         QCOMPARE(map.tiles().at(2), (QList<TileData> { cell(5), cell(6), cell(7) }));
         const QImage image = map.renderArea(map.rect(), 8, -1);
         QVERIFY(samePixels(image, referenceRender(map, *_tiles)));
@@ -407,7 +447,7 @@ private slots:
         TileMap map(3, 2);
         map.setTileSet(_tiles.get());
         QSignalSpy changed(&map, &TileMap::tilesChanged);
-        QVERIFY(!map.setCell(QPoint(1, 1), TileData()));
+        QVERIFY(!map.setCell(QPoint(1, 1), cell(0, 0, false)));
         QVERIFY(map.image().isNull());
         QVERIFY(map.setCell(QPoint(1, 1), cell(3, 2)));
         // The first write builds the render, showing the new cell.
@@ -488,7 +528,9 @@ private slots:
         map.setTileSet(&empty);
         QTest::ignoreMessage(QtWarningMsg, "_tiles==nullptr");
         map.fillRect(map.rect(), true);
-        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(0, 0, true), cell(0, 0, true) }));
+        const TileData shown = map.withTile(fieldsOf(0, true, false, false, false), 0);
+        QCOMPARE(map.tiles().at(0), (QList<TileData> { shown, shown }));
+        QCOMPARE(map.numbers(), (QList<qint32> { 0, 0 }));
     }
 
     void fillArea_data()
@@ -563,8 +605,8 @@ private slots:
         QTest::addColumn<QList<int>>("tiles");
 
         // Tile -1 writes a hidden cell, tile -2 the cell the map holds,
-        // tile -3 that cell given another number (its key then names
-        // another tile), tile 99 one outside the tile set.
+        // tile -3 that cell given another tile (withTile), tile 99 one
+        // outside the tile set.
         QTest::newRow("none") << true << QList<QPoint> {} << QList<int> {};
         QTest::newRow("cells") << true << QList<QPoint> { { 0, 0 }, { 3, 2 }, { 1, 1 } }
                                << QList<int> { 5, 6, 7 };
@@ -609,7 +651,7 @@ private slots:
             else if (tiles.at(i) <= -2)
                 data = reference.tiles().at(at.y()).at(at.x());
             if (tiles.at(i) == -3)
-                data.index = data.index == 5 ? 6 : 5;
+                data = reference.withTile(data, reference.numberAt(at.x(), at.y()) == 5 ? 6 : 5);
             writes.push_back(TileMap::CellWrite { positions.at(i), data });
             changed += reference.setCell(positions.at(i), data) ? 1 : 0;
         }
@@ -627,8 +669,8 @@ private slots:
     // order, a cell shows the tile it was given, under that tile's number
     // of now, and the stand-in (tile 0) while its tile is deleted, until the
     // tile is back. Numbers no tile had when written stay. Nothing writes a
-    // cell for it: no cell changes, none is announced, and only the rows
-    // whose numbers change stop sharing with a snapshot taken before.
+    // cell for it: no cell changes, none is announced, and every row stays
+    // shared with a snapshot taken before.
     // The same with the tiles' keys far apart, which no array by key spans.
     void cellsFollowTheirTilesByKey_data()
     {
@@ -675,6 +717,7 @@ private slots:
             map.setCell(QPoint(i, 1), cell(12));
         }
         const QList<quint32> keys = TileKeys::of(_tiles.get());
+        QCOMPARE(map.numbers().mid(0, before.size()), before);
         const Rows snapshot = map.tiles();
         map.renderArea(map.rect(), 8, -1);
         QSignalSpy changed(&map, &TileMap::tilesChanged);
@@ -693,15 +736,15 @@ private slots:
 
         for (int i = 0; i < before.size(); ++i) {
             const TileData shown = map.tiles().at(0).at(i);
-            QCOMPARE(shown.index, after.at(i));
+            QCOMPARE(map.numberAt(i, 0), after.at(i));
             QCOMPARE(shown, snapshot.at(0).at(i)); // naming the same tile
             QCOMPARE(shown.paletteOffset, i + 1);
             QCOMPARE(shown.visible, i % 2 == 0);
-            QCOMPARE(snapshot.at(0).at(i).index, before.at(i)); // the snapshot as taken
+            // Tile 12's row shows it where it is now.
+            QCOMPARE(map.numberAt(i, 1), int(TileKeys::of(_tiles.get()).indexOf(keys.at(12))));
         }
-        // Tile 12's row: shared while tile 12 keeps its number.
-        QCOMPARE(map.tiles().at(1).isSharedWith(snapshot.at(1)), _tiles->numberOf(keys.at(12)) == 12);
-        QCOMPARE(map.tiles().at(0).isSharedWith(snapshot.at(0)), before == after);
+        QVERIFY(map.tiles().at(0).isSharedWith(snapshot.at(0)));
+        QVERIFY(map.tiles().at(1).isSharedWith(snapshot.at(1)));
         QCOMPARE(changed.count(), 0);
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
     }
@@ -718,17 +761,18 @@ private slots:
         TileMap theirs(4, 1);
         mine.setTileSet(_tiles.get());
         theirs.setTileSet(&other);
-        const QList<TileData> cells { cell(0), cell(3), cell(9), cell(22) };
-        mine.setTiles({ cells });
-        theirs.setTiles({ cells });
+        const QList<int> written { 0, 3, 9, 22 };
+        QList<TileData> mineCells;
+        QList<TileData> theirsCells;
+        for (const int number : written) {
+            mineCells << mine.withTile(fieldsOf(0, true, false, false, false), number);
+            theirsCells << theirs.withTile(fieldsOf(0, true, false, false, false), number);
+        }
+        mine.setTiles({ mineCells });
+        theirs.setTiles({ theirsCells });
         const Rows mineHeld = mine.tiles();
         const Rows theirsHeld = theirs.tiles();
-        const auto numbers = [](const TileMap& map) {
-            QList<int> shown;
-            for (const TileData& data : map.tiles().at(0))
-                shown << data.index;
-            return shown;
-        };
+        const auto numbers = [](const TileMap& map) { return map.numbers(); };
 
         _tiles->moveTile(0, 22);
         QCOMPARE(numbers(mine), (QList<int> { 22, 2, 8, 21 }));
@@ -741,15 +785,20 @@ private slots:
         QCOMPARE(numbers(theirs), (QList<int> { 1, 4, 10, 0 }));
         QCOMPARE(mineHeld.at(0), mine.tiles().at(0)); // the same tiles
         QCOMPARE(theirsHeld.at(0), theirs.tiles().at(0));
-        for (int i = 0; i < cells.size(); ++i) {
-            QCOMPARE(mineHeld.at(0).at(i).index, cells.at(i).index);
-            QCOMPARE(theirsHeld.at(0).at(i).index, cells.at(i).index);
+        // The copies name the tiles written and show what the layers show.
+        QCOMPARE(mineHeld.at(0), mineCells);
+        QCOMPARE(theirsHeld.at(0), theirsCells);
+        for (int i = 0; i < written.size(); ++i) {
+            QCOMPARE(_tiles->shownNumberOf(mineHeld.at(0).at(i).key), mine.numberAt(i, 0));
+            QCOMPARE(other.shownNumberOf(theirsHeld.at(0).at(i).key), theirs.numberAt(i, 0));
         }
     }
 
     // Written by number, a cell names the tile of that number; a cell read
     // from the layer and written elsewhere names its tile, also while it is
-    // deleted; one read and given another number names that number's tile.
+    // deleted; one read and given another tile by number (withTile) names
+    // that number's tile; a number no tile has is named by the key kept for
+    // it.
     void writtenCellsNameTheirTiles()
     {
         TileMap map(4, 1);
@@ -761,18 +810,17 @@ private slots:
         _tiles->deleteTile(6);
         const TileData copied = map.tiles().at(0).at(0);
         const TileData standIn = map.tiles().at(0).at(3);
-        QCOMPARE(standIn.index, 0);
+        QCOMPARE(map.numberAt(3, 0), 0);
         map.setCell(QPoint(1, 0), copied);
         map.fillArea(QRect(2, 0, 1, 1), standIn);
         QCOMPARE(map.tiles().at(0).at(1).key, keys.at(4));
         QCOMPARE(map.tiles().at(0).at(2).key, keys.at(6));
-        TileData renumbered = copied;
-        renumbered.index = 9;
-        map.setCell(QPoint(1, 0), renumbered);
+        map.setCell(QPoint(1, 0), map.withTile(copied, 9));
         QCOMPARE(map.tiles().at(0).at(1).key, keys.at(10)); // tile 9 since the delete
-        QCOMPARE(map.keyed(cell(40)).key, 0u); // no tile 40: named by number
+        QCOMPARE(map.withTile(copied, 40).key, Numbering::numberKey(40)); // no tile 40
+        QCOMPARE(map.numberAt(1, 0), 9);
         TileKeys::remake(_tiles.get(), keys);
-        QCOMPARE(map.tiles().at(0).at(2).index, 6);
+        QCOMPARE(map.numberAt(2, 0), 6);
     }
 
     // Seeded histories of mostly "delete tile 0" (each lengthening the chain
@@ -899,21 +947,98 @@ private slots:
             order = TileKeys::of(_tiles.get());
             if (random.bounded(3) == 0 && op != 159)
                 continue;
-            const Rows& shown = map.tiles();
+            const QList<qint32>& shown = map.numbers();
             for (int y = 0; y < map.height(); ++y) {
                 for (int x = 0; x < map.width(); ++x) {
                     const int want = expected(named.at(y).at(x));
-                    if (shown.at(y).at(x).index != want)
+                    if (shown.at(y * map.width() + x) != want)
                         QFAIL(qPrintable(QStringLiteral("step %1: cell (%2, %3) shows %4, not %5")
                                              .arg(op)
                                              .arg(x)
                                              .arg(y)
-                                             .arg(shown.at(y).at(x).index)
+                                             .arg(shown.at(y * map.width() + x))
                                              .arg(want)));
                 }
             }
         }
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+    }
+
+    // A copy of a layer's cells taken before tiles are moved, deleted and
+    // inserted, written back whole, cell by cell or as a batch, shows every
+    // tile it named under that tile's number of now, and a deleted tile's
+    // cells the tile that was first when it went: written back over the
+    // same cells and over others.
+    void copiedCellsWrittenBackShowTheirTiles_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("whole (setTiles)") << "setTiles";
+        QTest::newRow("cell by cell (setCell)") << "setCell";
+        QTest::newRow("as a batch (setCells)") << "setCells";
+    }
+    void copiedCellsWrittenBackShowTheirTiles()
+    {
+        QFETCH(QString, write);
+        TileMap map(4, 4);
+        numberedWithTiles(map); // tiles 0 to 15, one a cell
+        QCOMPARE(map.numbers().size(), 16);
+        const Rows copy = map.tiles();
+        const QList<Tile*> tilesBefore = _tiles->tiles();
+
+        _tiles->moveTile(2, 11);
+        const Tile* deleted = _tiles->tile(5);
+        _tiles->deleteTile(5);
+        // The documented stand-in: the tile first when the tile went.
+        const Tile* standIn = _tiles->tile(0);
+        _tiles->insertTile(0);
+
+        // The number each copied cell's tile has now, from the tile objects.
+        const auto expected = [&](int x, int y) {
+            const quint32 key = copy.at(y).at(x).key;
+            const Tile* named = nullptr;
+            for (const Tile* tile : tilesBefore)
+                named = tile->key() == key ? tile : named;
+            if (named == deleted)
+                named = standIn;
+            return int(_tiles->tiles().indexOf(const_cast<Tile*>(named)));
+        };
+        const auto writeBack = [&] {
+            if (write == "setTiles") {
+                map.setTiles(copy);
+            } else if (write == "setCell") {
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        map.setCell(QPoint(x, y), copy.at(y).at(x));
+            } else {
+                std::vector<TileMap::CellWrite> writes;
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        writes.push_back(TileMap::CellWrite { QPoint(x, y), copy.at(y).at(x) });
+                map.setCells(writes);
+            }
+        };
+        const auto check = [&](const char* when) {
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    QVERIFY2(map.numberAt(x, y) == expected(x, y),
+                             qPrintable(QStringLiteral("%1: cell (%2, %3) shows %4, not %5")
+                                            .arg(QLatin1String(when))
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(map.numberAt(x, y))
+                                            .arg(expected(x, y))));
+            QCOMPARE(map.tiles(), copy);
+            QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), referenceRender(map, *_tiles)));
+        };
+
+        writeBack();
+        check("over the same cells");
+        if (QTest::currentTestFailed())
+            return;
+        map.fillRect(map.rect(), false);
+        QCOMPARE(map.numbers(), QList<qint32>(16, 0));
+        writeBack();
+        check("over other cells");
     }
 
     // Rows already of the map's width are kept as given, shared with the
@@ -951,9 +1076,9 @@ private slots:
         QSignalSpy changed(&map, &TileMap::tilesChanged);
         _tiles->moveTile(2, 5);
         QCOMPARE(changed.count(), 0); // no cell changed
-        QCOMPARE(map.tiles().at(0).at(0).index, 5);
-        QCOMPARE(map.tiles().at(0).at(1).index, 4);
-        QCOMPARE(map.tiles().at(0).at(2).index, 2);
+        QCOMPARE(map.numberAt(0, 0), 5);
+        QCOMPARE(map.numberAt(1, 0), 4);
+        QCOMPARE(map.numberAt(2, 0), 2);
         QVERIFY(samePixels(map.renderArea(map.rect(), 8, -1), before));
     }
 
@@ -1313,27 +1438,28 @@ private slots:
         const QByteArray edge = map.cellData(QRect(2, 0, 2, 2));
         QCOMPARE(edge.size(), 72);
         const QByteArray zero(12, 0);
-        QCOMPARE(edge, stream(2, 2, { TileData(), TileData(), map.tiles().at(1).at(2), TileData() }, id));
+        QCOMPARE(edge, stream(2, 2, { Record(), Record(), held(map, 2, 1), Record() }, id));
         QCOMPARE(edge.mid(8 + 12, 12), zero);
         QCOMPARE(edge.mid(8 + 36, 12), zero);
 
         // The whole map, as the project file keeps it.
-        QList<TileData> all;
-        for (const auto& row : map.tiles())
-            all += row;
+        QList<Record> all;
+        for (int y = 0; y < map.height(); ++y)
+            for (int x = 0; x < map.width(); ++x)
+                all << held(map, x, y);
         const QByteArray whole = map.cellData(map.rect());
         QCOMPARE(whole.size(), 24 + 12 * 6);
         QCOMPARE(whole, stream(2, 3, all, id));
 
         // Around the map and before it.
         QCOMPARE(map.cellData(QRect(-1, -1, 2, 2)),
-                 stream(2, 2, { TileData(), TileData(), TileData(), map.tiles().at(0).at(0) }, id));
+                 stream(2, 2, { Record(), Record(), Record(), held(map, 0, 0) }, id));
         // An empty area: the counts as they are and the id.
         QCOMPARE(map.cellData(QRect(QPoint(3, 3), QPoint(2, 1))),
                  bytes({ 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0 }) + idBytes);
         // No tile set: the null id.
         TileMap bare(1, 1);
-        QCOMPARE(bare.cellData(bare.rect()), stream(1, 1, { TileData() }, QUuid()));
+        QCOMPARE(bare.cellData(bare.rect()), stream(1, 1, { Record() }, QUuid()));
         QCOMPARE(bare.cellData(bare.rect()).right(16), QByteArray(16, 0));
         // A block too large for any stream is refused rather than written.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("too large"));
@@ -1378,54 +1504,102 @@ private slots:
         QCOMPARE(map.tiles(), now);
     }
 
+    // A block read from the cell stream with numbers its set has no tile
+    // for (past its 512 tiles, negative) is written back byte for byte,
+    // also after tiles are moved, inserted and deleted; the cells naming
+    // tiles show them under their numbers of now.
+    void numbersPastTheSetWrittenBackAsRead_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("as read") << QStringList {};
+        QTest::newRow("tile moved") << QStringList { "move" };
+        QTest::newRow("tile inserted") << QStringList { "insert" };
+        QTest::newRow("tile deleted") << QStringList { "delete" };
+        QTest::newRow("moved, inserted and deleted") << QStringList { "move", "insert", "delete" };
+    }
+    void numbersPastTheSetWrittenBackAsRead()
+    {
+        QFETCH(QStringList, steps);
+        makeTileSet(512);
+        TileMap map(3, 2);
+        map.setTileSet(_tiles.get());
+        QList<Record> records { record(700, 3, true, true),   record(-3, 0, false),
+                                record(511, 15, true, false, true), record(512, 1),
+                                record(INT_MIN, 2, true),    record(5, 2, true, false, false, true) };
+        const QByteArray read = stream(2, 3, records, _tiles->id());
+        map.paste(QPoint(0, 0), mime(read).get());
+        QCOMPARE(map.cellData(map.rect()), read);
+        // The tiles two cells name, to follow.
+        const Tile* last = _tiles->tile(511);
+        const Tile* fifth = _tiles->tile(5);
+
+        for (const QString& step : steps) {
+            if (step == "move")
+                _tiles->moveTile(511, 0);
+            else if (step == "insert")
+                _tiles->insertTile(0);
+            else
+                _tiles->deleteTile(100);
+        }
+        records[2].number = int(_tiles->tiles().indexOf(const_cast<Tile*>(last)));
+        records[5].number = int(_tiles->tiles().indexOf(const_cast<Tile*>(fifth)));
+        const QByteArray now = stream(2, 3, records, _tiles->id());
+        QCOMPARE(map.cellData(map.rect()), now);
+        // Held apart from the layer, as the project file keeps them.
+        QCOMPARE(TileMap::cellData(map.tiles(), map.numbers(), map.width(), _tiles->id(), map.rect()), now);
+        // Written back into the layer, as an undo does, the same again.
+        map.setTiles(Rows(map.tiles()));
+        QCOMPARE(map.cellData(map.rect()), now);
+    }
+
     void pasteDamaged_data()
     {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("imageKept");
-        QTest::addColumn<QList<TileData>>("expected"); // the top-left 2 x 2 cells, row by row
+        QTest::addColumn<QList<Record>>("expected"); // the top-left 2 x 2 cells, row by row
 
-        const TileData old = cell(9, 9, true);
-        const TileData a = cell(1, 2, true, true, false, true);
-        const TileData b = cell(3, 4, false, false, true, false);
-        const TileData c = cell(5, 6, true);
+        const Record old = record(9, 9, true);
+        const Record a = record(1, 2, true, true, false, true);
+        const Record b = record(3, 4, false, false, true, false);
+        const Record c = record(5, 6, true);
         const QByteArray full = stream(2, 2, { a, b, c, a }, QUuid::createUuid());
 
-        QTest::newRow("complete") << full << false << QList<TileData> { a, b, c, a };
-        QTest::newRow("without id") << full.left(56) << false << QList<TileData> { a, b, c, a };
+        QTest::newRow("complete") << full << false << QList<Record> { a, b, c, a };
+        QTest::newRow("without id") << full.left(56) << false << QList<Record> { a, b, c, a };
         QTest::newRow("last record missing")
-            << full.left(44) << false << QList<TileData> { a, b, c, TileData() };
+            << full.left(44) << false << QList<Record> { a, b, c, Record() };
         QTest::newRow("cut in the index")
-            << full.left(46) << false << QList<TileData> { a, b, c, TileData() };
+            << full.left(46) << false << QList<Record> { a, b, c, Record() };
         QTest::newRow("cut in the offset")
-            << full.left(38) << false << QList<TileData> { a, b, cell(5, 0, true), TileData() };
+            << full.left(38) << false << QList<Record> { a, b, record(5, 0, true), Record() };
         // The fields that are there are read; the rest are 0.
         QTest::newRow("cut after the visible flag")
-            << full.left(44 + 5) << false << QList<TileData> { a, b, c, cell(1, 0, true) };
+            << full.left(44 + 5) << false << QList<Record> { a, b, c, record(1, 0, true) };
         QTest::newRow("cut after the offset")
-            << full.left(44 + 10) << false << QList<TileData> { a, b, c, cell(1, 2, true, true) };
+            << full.left(44 + 10) << false << QList<Record> { a, b, c, record(1, 2, true, true) };
         QTest::newRow("counts only") << full.left(8) << false
-                                     << QList<TileData> { TileData(), TileData(), TileData(), TileData() };
-        QTest::newRow("rows only") << full.left(4) << false << QList<TileData> { old, old, old, old };
-        QTest::newRow("one byte") << full.left(1) << false << QList<TileData> { old, old, old, old };
+                                     << QList<Record> { Record(), Record(), Record(), Record() };
+        QTest::newRow("rows only") << full.left(4) << false << QList<Record> { old, old, old, old };
+        QTest::newRow("one byte") << full.left(1) << false << QList<Record> { old, old, old, old };
         QTest::newRow("zero rows") << stream(0, 2, { a, b }) << false
-                                   << QList<TileData> { old, old, old, old };
+                                   << QList<Record> { old, old, old, old };
         QTest::newRow("negative columns")
-            << stream(2, -1, { a, b }) << false << QList<TileData> { old, old, old, old };
+            << stream(2, -1, { a, b }) << false << QList<Record> { old, old, old, old };
         QTest::newRow("wide block") << stream(1, 3, { a, b, c }) << false
-                                    << QList<TileData> { a, b, old, old };
+                                    << QList<Record> { a, b, old, old };
         // Counts that promise more cells than any stream could hold.
         QTest::newRow("huge counts") << stream(INT_MAX, INT_MAX, { a, b }) << true
-                                     << QList<TileData> { old, old, old, old };
+                                     << QList<Record> { old, old, old, old };
         QTest::newRow("huge rows") << stream(INT_MAX, 2, { a, b, c, a }) << true
-                                   << QList<TileData> { old, old, old, old };
-        QTest::newRow("nothing") << QByteArray() << true << QList<TileData> { old, old, old, old };
+                                   << QList<Record> { old, old, old, old };
+        QTest::newRow("nothing") << QByteArray() << true << QList<Record> { old, old, old, old };
     }
 
     void pasteDamaged()
     {
         QFETCH(QByteArray, data);
         QFETCH(bool, imageKept);
-        QFETCH(QList<TileData>, expected);
+        QFETCH(QList<Record>, expected);
         TileMap map(3, 3);
         map.setTileSet(_tiles.get());
         for (int y = 0; y < 3; ++y)
@@ -1436,10 +1610,10 @@ private slots:
         if (QByteArray(QTest::currentDataTag()).startsWith("huge"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused"));
         map.paste(QPoint(0, 0), mime(data).get());
-        QCOMPARE(map.tiles().at(0).at(0), expected.at(0));
-        QCOMPARE(map.tiles().at(0).at(1), expected.at(1));
-        QCOMPARE(map.tiles().at(1).at(0), expected.at(2));
-        QCOMPARE(map.tiles().at(1).at(1), expected.at(3));
+        QCOMPARE(map.tiles().at(0).at(0), named(map, expected.at(0)));
+        QCOMPARE(map.tiles().at(0).at(1), named(map, expected.at(1)));
+        QCOMPARE(map.tiles().at(1).at(0), named(map, expected.at(2)));
+        QCOMPARE(map.tiles().at(1).at(1), named(map, expected.at(3)));
         // Cells beyond the block's counts are never touched.
         QCOMPARE(map.tiles().at(2).at(2), cell(9, 9, true));
         QCOMPARE(!map.image().isNull(), imageKept);
@@ -1469,13 +1643,14 @@ private slots:
         QCOMPARE(map.renderArea(map.rect(), 8, -1).size(), QSize(24, 16));
         QVERIFY(!map.setCell(QPoint(1, 1), cell(2)));
         QVERIFY(!map.setCell(QPoint(2, 0), cell(2)));
-        map.paste(QPoint(0, 0), mime(stream(2, 3, QList<TileData>(6, cell(4)))).get());
+        map.paste(QPoint(0, 0), mime(stream(2, 3, QList<Record>(6, record(4)))).get());
         QCOMPARE(map.cellData(map.rect()).size(), 24 + 12 * 6);
         map.fillRect(map.rect(), true);
         QCOMPARE(map.resize(QSize(4, 4), Qt::AlignLeft), QPoint(0, 0));
         QCOMPARE(map.tiles().size(), 4);
-        QCOMPARE(map.tiles().at(0), (QList<TileData> { cell(0, 0), cell(0, 0), TileData(), TileData() }));
-        QCOMPARE(map.tiles().at(1), QList<TileData>(4));
+        QCOMPARE(map.tiles().at(0),
+                 (QList<TileData> { cell(0, 0), cell(0, 0), cell(0, 0, false), cell(0, 0, false) }));
+        QCOMPARE(map.tiles().at(1), QList<TileData>(4, cell(0, 0, false)));
     }
 
     void pasteWithoutData()
@@ -1499,7 +1674,7 @@ private slots:
         map.setTileSet(_tiles.get());
         map.setCell(QPoint(1, 1), cell(3));
         map.paste(QPoint(0, 0), mime(stream(2000, 2000, {})).get());
-        QCOMPARE(map.tiles(), Rows(2, QList<TileData>(2)));
+        QCOMPARE(map.tiles(), Rows(2, QList<TileData>(2, cell(0, 0, false))));
     }
 };
 

@@ -392,12 +392,14 @@ private slots:
                 keys.append(tile->key());
             QCOMPARE(tiles.numbering().keys(), keys);
             for (int number = 0; number < keys.size(); ++number) {
-                QCOMPARE(tiles.numberOf(keys.at(number)), number);
-                QCOMPARE(tiles.keyTable().find(keys.at(number)), number);
+                QCOMPARE(tiles.placeOf(keys.at(number)), number);
+                QCOMPARE(tiles.shownNumberOf(keys.at(number)), number);
+                QCOMPARE(tiles.shownTable().find(keys.at(number)), number);
             }
             for (const quint32 key : std::as_const(deleted)) {
-                QCOMPARE(tiles.numberOf(key), -1);
-                QVERIFY(tiles.keyTable().find(key) < 0);
+                QCOMPARE(tiles.placeOf(key), -1);
+                // Its cells show its stand-in.
+                QCOMPARE(tiles.shownNumberOf(key), tiles.placeOf(tiles.standInOf(key)));
             }
         };
         const QList<QPoint> moves { { 0, 39 }, { 39, 0 }, { 17, 18 }, { 30, 2 }, { 5, 6 } };
