@@ -62,6 +62,7 @@ void MapObjects::setTileSet(QPointer<TileSet> tiles)
     _tileSet = tiles;
     if (!tiles)
         return;
+    _tileSetId = tiles->id();
     tiles->addBlockList(_id, this);
 }
 

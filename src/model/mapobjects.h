@@ -28,6 +28,8 @@ public:
     void setId(const QUuid& id) { _id = id; }
     QString name() const { return _name; }
     QPointer<TileSet> tileSet() const { return _tileSet; }
+    // The id of the tile set given, kept once the set is deleted.
+    QUuid tileSetId() const { return _tileSetId; }
 
     // The blocks by id (no order). Code that puts blocks in or takes them out
     // directly emits animationsChanged itself; addAnimation and
@@ -67,6 +69,7 @@ private:
     QUuid _id;
     QString _name;
     QPointer<TileSet> _tileSet;
+    QUuid _tileSetId;
     Blocks _blocks;
     // The blocks in a plain list for followNumbering, which every undo and
     // redo of the tile set's steps runs: a walk of the table's buckets would

@@ -259,6 +259,10 @@ bool Project::deleteTileSet(QUuid id)
         if (map && map->tileSet() && map->tileSet()->id() == id)
             return false;
     }
+    // No block cell is written: the lists on the set keep showing the
+    // numbers their tiles have now, as the project file holds them.
+    if (const TileSet* tiles = _tileSets.value(id))
+        _deletedTileNumbers.insert(id, tiles->shownNumbers());
     delete _tileSets.take(id).data();
     return true;
 }
@@ -298,6 +302,12 @@ bool Project::deleteSpriteBank(QUuid id)
         _deletedSpriteNumbers.insert(id, bank->numbering().numbers());
     delete _spriteBanks.take(id).data();
     return true;
+}
+
+int Project::deletedTileNumber(const QUuid& tileSet, quint32 key) const
+{
+    const auto found = _deletedTileNumbers.constFind(tileSet);
+    return found == _deletedTileNumbers.cend() ? -1 : found->value(key, -1);
 }
 
 int Project::deletedSpriteNumber(const QUuid& bank, quint32 key) const

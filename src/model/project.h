@@ -101,6 +101,11 @@ public:
     // their maps' own steps put back what they held, and show and save
     // these numbers until the project closes.
     int deletedSpriteNumber(const QUuid& bank, quint32 key) const;
+    // The same of a tile set: the number a cell naming the key showed when
+    // the set of that id was deleted (TileSet::shownNumberOf then), or -1.
+    // Its block lists keep naming their tiles by key, and show and save
+    // these numbers until the project closes.
+    int deletedTileNumber(const QUuid& tileSet, quint32 key) const;
 
     // Store an item and give its status text.
     void addPalette(Palette* palette);
@@ -162,4 +167,6 @@ private:
     // Of every sprite bank deleted: the number of each of its sprites then,
     // by key.
     QHash<QUuid, QHash<quint32, int>> _deletedSpriteNumbers;
+    // Of every tile set deleted: the number each key it knew showed then.
+    QHash<QUuid, QHash<quint32, int>> _deletedTileNumbers;
 };

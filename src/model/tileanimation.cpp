@@ -7,6 +7,7 @@
 
 #include "model/mapobjects.h"
 #include "model/modeltypes.h"
+#include "model/project.h"
 #include "model/tile.h"
 
 TileAnimation::TileAnimation(QObject* parent)
@@ -36,6 +37,8 @@ const TileSet* TileAnimation::cellTiles() const
 void TileAnimation::setTileSet(const QPointer<TileSet>& tileSet)
 {
     _tileSet = tileSet;
+    if (tileSet)
+        _tileSetId = tileSet->id();
     for (const QPointer<AnimationFrame>& frame : frames()) {
         if (frame)
             numberCells(*frame);
@@ -51,7 +54,18 @@ quint32 TileAnimation::keyAt(int number) const
 int TileAnimation::shownNumberOf(quint32 key) const
 {
     const TileSet* tiles = cellTiles();
-    return tiles ? tiles->shownNumberOf(key) : Numbering::keptNumber(key);
+    return tiles ? tiles->shownNumberOf(key) : numberWithoutSet(key);
+}
+
+int TileAnimation::numberWithoutSet(quint32 key) const
+{
+    if (Numbering::isNumberKey(key))
+        return Numbering::keptNumber(key);
+    const auto* list = qobject_cast<const MapObjects*>(parent());
+    const auto* project = list ? qobject_cast<const Project*>(list->parent()) : nullptr;
+    const QUuid tileSet = !_tileSetId.isNull() ? _tileSetId : list ? list->tileSetId() : QUuid();
+    const int number = project ? project->deletedTileNumber(tileSet, key) : -1;
+    return number < 0 ? 0 : number;
 }
 
 const QObject* TileAnimation::cellSet() const

@@ -75,8 +75,13 @@ private:
     // The tile set: the one given, or for a block made in a list before its
     // creator gave it one, the list's.
     const TileSet* cellTiles() const;
+    // Without the tile set, deleted: the number a cell naming the key showed
+    // then (Project::deletedTileNumber), or what the key alone says.
+    int numberWithoutSet(quint32 key) const;
 
     QPointer<TileSet> _tileSet;
+    // The id of the tile set given, kept once the set is deleted.
+    QUuid _tileSetId;
     MapObjectType _type = Quorvane::Normal;
 };
 

@@ -257,6 +257,15 @@ int TileSet::shownNumberOf(quint32 key) const
     return number < 0 ? 0 : number;
 }
 
+QHash<quint32, int> TileSet::shownNumbers() const
+{
+    QHash<quint32, int> numbers = numbering().numbers();
+    _standIns.forEach([this, &numbers](quint32 gone, quint32) { numbers.insert(gone, shownNumberOf(gone)); });
+    for (auto it = _hidden.cbegin(); it != _hidden.cend(); ++it)
+        numbers.insert(it.key(), shownNumberOf(it.key()));
+    return numbers;
+}
+
 quint32 TileSet::keyFor(int number) const
 {
     return validIndex(number) ? _tiles.at(number)->key() : Numbering::numberKey(number);

@@ -91,6 +91,9 @@ public:
     // moved, inserted or deleted, or that undone): who keeps numbers worked
     // out by shownNumberOf keeps this beside them.
     quint64 shownVersion() const;
+    // shownNumberOf of every key the set knows (its tiles' and the deleted
+    // ones'), for a record kept when the set is deleted.
+    QHash<quint32, int> shownNumbers() const;
     // The stand-in of a deleted tile: the tile whose place its cells took
     // when it went; 0 for a key that has none.
     quint32 standInOf(quint32 key) const { return _standIns.of(key); }
