@@ -56,14 +56,11 @@ struct Random
     int below(int n) { return int(next() % quint32(n)); }
 };
 
-// Makes the cell name the tile numbered `number` now. A cell read from a
-// layer names its tile by key: a number written over it alone would leave
-// it showing the tile it showed.
+// Makes the cell name the tile numbered `number` now: cells name their
+// tiles by key alone.
 inline void nameTile(TileMap::TileData& cell, const TileSet& tiles, int number)
 {
-    const Tile* tile = tiles.tile(number);
-    cell.key = tile ? tile->key() : 0;
-    cell.index = number;
+    cell.key = tiles.keyFor(number);
 }
 
 // What the cells of a map's tile layer show, as read.
@@ -79,18 +76,16 @@ inline MapContent contentOf(const TileMap& layer, int tile = -1)
 {
     MapContent content;
     QList<bool> seen;
-    for (const QList<TileMap::TileData>& row : layer.tiles()) {
-        for (const TileMap::TileData& cell : row) {
-            ++content.cells;
-            content.notFirst += cell.index != 0;
-            content.ofTile += cell.index == tile;
-            if (cell.index >= 0 && cell.index < 1 << 20) {
-                if (cell.index >= seen.size())
-                    seen.resize(cell.index + 1, false);
-                if (!seen.at(cell.index)) {
-                    seen[cell.index] = true;
-                    ++content.distinct;
-                }
+    for (const qint32 number : layer.numbers()) {
+        ++content.cells;
+        content.notFirst += number != 0;
+        content.ofTile += number == tile;
+        if (number >= 0 && number < 1 << 20) {
+            if (number >= seen.size())
+                seen.resize(number + 1, false);
+            if (!seen.at(number)) {
+                seen[number] = true;
+                ++content.distinct;
             }
         }
     }
@@ -220,9 +215,9 @@ inline void fillProject(Project* project, const Scale& scale)
             if (SpriteAnim* animation = bank->createAnimation().data()) {
                 for (int f = 0; f < 4; ++f) {
                     AnimationFrame* frame = animation->addFrame();
-                    frame->setCell(
-                        0, 0,
-                        AnimationFrame::Cell { random.below(scale.spritesPerBank), 0, false, false, false });
+                    AnimationFrame::Cell cell;
+                    cell.key = animation->keyAt(random.below(scale.spritesPerBank));
+                    frame->setCell(0, 0, cell);
                 }
             }
         }
@@ -254,10 +249,12 @@ inline void fillProject(Project* project, const Scale& scale)
             for (int f = 0; f < 4; ++f) {
                 AnimationFrame* frame = block->addFrame();
                 for (int r = 0; r < 2; ++r) {
-                    for (int c = 0; c < 2; ++c)
-                        frame->setCell(
-                            r, c,
-                            AnimationFrame::Cell { random.below(scale.tilesPerSet), 1, false, false, false });
+                    for (int c = 0; c < 2; ++c) {
+                        AnimationFrame::Cell cell;
+                        cell.key = block->keyAt(random.below(scale.tilesPerSet));
+                        cell.offset = 1;
+                        frame->setCell(r, c, cell);
+                    }
                 }
             }
         }

@@ -59,8 +59,12 @@ void makeBlocks(MapBench::MapProject& data, const QSize& size)
         for (int f = 0; f < 4; ++f) {
             AnimationFrame* frame = block->addFrame();
             for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 2; ++x)
-                    frame->setCell(y, x, AnimationFrame::Cell { (b + f * 7 + x + 2 * y) % 256, f % 4 });
+                for (int x = 0; x < 2; ++x) {
+                    AnimationFrame::Cell cell;
+                    cell.key = block->keyAt((b + f * 7 + x + 2 * y) % 256);
+                    cell.offset = f % 4;
+                    frame->setCell(y, x, cell);
+                }
         }
         ids.append(block->id());
     }
@@ -188,10 +192,13 @@ private:
             for (int y = 0; y < rows.size(); ++y) {
                 for (int x = 0; x < rows.at(y).size(); ++x) {
                     const AnimationFrame::Cell& from = rows.at(y).at(x);
-                    Cell cell { QPoint(x, y),
-                                TileMap::TileData { from.index, from.rotate, from.flip, from.mirror,
-                                                    from.offset, true },
-                                {} };
+                    Cell cell { QPoint(x, y), TileMap::TileData(), {} };
+                    cell.data.rotate = from.rotate;
+                    cell.data.flip = from.flip;
+                    cell.data.mirror = from.mirror;
+                    cell.data.paletteOffset = from.offset;
+                    cell.data.visible = true;
+                    cell.data.key = from.key;
                     MapBench::cellPixels(tiles, cell.data, cell.pixels);
                     cells.push_back(cell);
                 }

@@ -36,9 +36,9 @@ namespace {
 
 constexpr int Tiles = 500;
 
-void putRecord(char* out, const TileMap::TileData& cell)
+void putRecord(char* out, const TileMap::TileData& cell, qint32 number)
 {
-    const quint32 index = qToBigEndian(quint32(cell.index));
+    const quint32 index = qToBigEndian(quint32(number));
     const quint32 offset = qToBigEndian(quint32(cell.paletteOffset));
     std::memcpy(out, &index, 4);
     out[4] = char(cell.visible);
@@ -57,9 +57,10 @@ QByteArray floorStream(const TileMap& layer)
     qToBigEndian(qint32(rows.size()), out);
     qToBigEndian(qint32(columns), out + 4);
     out += 8;
+    const qint32* number = layer.numbers().constData();
     for (const QList<TileMap::TileData>& row : rows) {
         for (const TileMap::TileData& cell : row) {
-            putRecord(out, cell);
+            putRecord(out, cell, *number++);
             out += 12;
         }
     }
@@ -300,7 +301,7 @@ private:
 
     bool cut(const QString& name)
     {
-        TileMap::TileData cleared;
+        TileMap::TileData cleared = _p.map->tileMap()->withTile(TileMap::TileData(), 0);
         cleared.paletteOffset = _p.tiles->tile(0)->paletteOffset();
         cleared.visible = true;
         uchar block[64];
@@ -336,8 +337,10 @@ private:
     {
         int tile = 0;
         const auto filled = [&](int index) {
-            return TileMap::TileData { index, false, false, false, _p.tiles->tile(index)->paletteOffset(),
-                                       true };
+            TileMap::TileData data = _p.map->tileMap()->withTile(TileMap::TileData(), index);
+            data.paletteOffset = _p.tiles->tile(index)->paletteOffset();
+            data.visible = true;
+            return data;
         };
         const double floor = best([&] {
             uchar block[64];
@@ -368,7 +371,7 @@ private:
         TileMap* layer = _p.map->tileMap();
         const auto change = [&] {
             layer->setCell(QPoint(_side / 2, _side / 2),
-                           TileMap::TileData { ++_value % Tiles, false, false, false, 0, true });
+                           MapBench::shownCell(*layer, ++_value % Tiles, false, false, false, 0));
         };
         const double withChange = best(
             [&] {
@@ -433,7 +436,7 @@ private:
         step.begin(*_p.map);
         _grid.beginEdit();
         _p.map->tileMap()->setCell(QPoint(_side / 2, _side / 2),
-                                   TileMap::TileData { 3, true, false, true, 2, true });
+                                   MapBench::shownCell(*_p.map->tileMap(), 3, true, false, true, 2));
         _grid.endEdit("Paint");
         step.end(*_p.map);
         return checkStep(name + "one-cell change", step);
@@ -449,7 +452,7 @@ private:
                 restore();
                 steps.clear();
                 double elapsed = BenchTimer::onceMs(begin);
-                layer->fillArea(_all, TileMap::TileData { run + 1, false, false, false, 0, true });
+                layer->fillArea(_all, MapBench::shownCell(*layer, run + 1, false, false, false, 0));
                 elapsed += BenchTimer::onceMs(end);
                 pair = std::min(pair, elapsed);
             }
@@ -479,7 +482,7 @@ private:
         restore();
         step.begin(*_p.map);
         _grid.beginEdit();
-        layer->fillArea(_all, TileMap::TileData { 9, false, true, false, 1, true });
+        layer->fillArea(_all, MapBench::shownCell(*layer, 9, false, true, false, 1));
         _grid.endEdit("Fill");
         step.end(*_p.map);
         return checkStep(name + "whole-map change", step);

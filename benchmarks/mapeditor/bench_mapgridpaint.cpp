@@ -311,12 +311,9 @@ bool stroke(Fixture& f, const QString& prefix)
                  Qt::LeftButton, Qt::NoButton);
         },
         [&] {
-            const TileMap::TileData data { floorTile % Tiles,
-                                           false,
-                                           false,
-                                           false,
-                                           f.p.tiles->tile(floorTile % Tiles)->paletteOffset(),
-                                           true };
+            const TileMap::TileData data
+                = MapBench::shownCell(*f.p.map->tileMap(), floorTile % Tiles, false, false, false,
+                                      f.p.tiles->tile(floorTile % Tiles)->paletteOffset());
             // Only the written cell and the status text need painting.
             for (const QPoint& cell : path) {
                 cells[cell.y()][cell.x()] = data;

@@ -51,6 +51,20 @@ inline QString sizeName(const QSize& size)
     return QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height());
 }
 
+// A visible cell of the layer showing tile `number` now, with the fields
+// given.
+inline TileMap::TileData shownCell(const TileMap& layer, int number, bool rotate, bool flip, bool mirror,
+                                   int paletteOffset)
+{
+    TileMap::TileData cell = layer.withTile(TileMap::TileData(), number);
+    cell.rotate = rotate;
+    cell.flip = flip;
+    cell.mirror = mirror;
+    cell.paletteOffset = paletteOffset;
+    cell.visible = true;
+    return cell;
+}
+
 // The 8 x 8 indexes a cell shows, worked out apart from the map's own
 // renderer: nothing for a hidden cell or a missing tile, else the tile's
 // low four bits plus 16 times the palette offset, turned a quarter clockwise
@@ -58,7 +72,7 @@ inline QString sizeName(const QSize& size)
 inline void cellPixels(const TileSet& tiles, const TileMap::TileData& cell, uchar* out)
 {
     std::fill_n(out, 64, uchar(0));
-    const Tile* tile = cell.visible ? tiles.tile(cell.index) : nullptr;
+    const Tile* tile = cell.visible ? tiles.tile(tiles.shownNumberOf(cell.key)) : nullptr;
     if (!tile || !tile->image())
         return;
     const QImage& image = *tile->image();
@@ -104,12 +118,8 @@ struct MapProject
             TileMap::Rows rows(size.height(), QList<TileMap::TileData>(size.width()));
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
-                    rows[y][x] = TileMap::TileData { (x * 7 + y * 13 + layerIndex) % tileCount,
-                                                     (x & 1) != 0,
-                                                     (y & 1) != 0,
-                                                     false,
-                                                     (x + y) % 16,
-                                                     true };
+                    rows[y][x] = shownCell(*layer, (x * 7 + y * 13 + layerIndex) % tileCount, (x & 1) != 0,
+                                           (y & 1) != 0, false, (x + y) % 16);
             layer->setTiles(rows);
             ++layerIndex;
         }

@@ -13,12 +13,12 @@
 //    Goal: within 1.5x. The whole history of 300 is printed beside, for
 //    reference, against 300 times the step after one delete.
 // 2. The first read after a structure step (Delete Tile 0, after one and
-//    after 300; Insert Tile at 0; Move Tile 0 to the end), the step untimed:
-//    every cell's number as read. Floor: one pass over plain arrays of the
-//    same cells writing each cell's number from a flat table by key, made
+//    after 299; Insert Tile at 0; Move Tile 0 to the end), the step untimed:
+//    the numbers every cell shows, as the layer gives them (numbers()).
+//    Floor: one pass over a plain array of the cells' keys writing each
+//    cell's number into a plain array from a flat table by key, made
 //    untimed (the stand-ins' numbers are the tile set's business, worked
-//    out once per numbering). Both write in place, into cells nothing else
-//    holds. Goal: within 3x.
+//    out once per numbering). Goal: within 3x.
 // Each step is undone, untimed, before the next run, as the undo of
 // structure edits does it. The answers are compared with numbers worked
 // out here from the tiles' order and stand-ins alone. Ours and the floor
@@ -97,8 +97,8 @@ struct Level
     // A read of every cell and a draw of the view, as a map view makes them.
     void readAndDraw()
     {
-        const TileMap::Rows& rows = map->tiles();
-        sink = sink + rows.constFirst().constFirst().index + rows.constLast().constLast().index;
+        const QList<qint32>& numbers = map->numbers();
+        sink = sink + numbers.constFirst() + numbers.constLast();
         const QImage drawn = map->renderArea(View, ViewCell, 0);
         sink = sink + drawn.constBits()[0];
     }
@@ -120,10 +120,15 @@ int expectedNumber(const TileSet& tiles, quint32 key)
     return 0;
 }
 
-// Every cell's number as read equals the one worked out here; the keys the
-// cells name are the layer's as written.
+// Every cell's number as read equals the one worked out here.
 bool readsAsExpected(Level& level, const char* when)
 {
+    const QList<qint32>& numbers = level.map->numbers();
+    if (numbers.size() != qsizetype(level.map->width()) * level.map->height()) {
+        std::printf("%s: %lld numbers for %dx%d cells\n", when, static_cast<long long>(numbers.size()),
+                    level.map->width(), level.map->height());
+        return false;
+    }
     std::vector<int> byKey;
     quint32 least = ~0u;
     quint32 most = 0;
@@ -134,15 +139,17 @@ bool readsAsExpected(Level& level, const char* when)
         }
     }
     byKey.assign(size_t(most - least + 1), -1);
+    qsizetype at = 0;
     for (const QList<Cell>& row : level.map->tiles()) {
         for (const Cell& cell : row) {
             int& number = byKey[cell.key - least];
             if (number < 0)
                 number = expectedNumber(*level.tiles, cell.key);
-            if (cell.index != number) {
-                std::printf("%s: a cell shows %d, not %d\n", when, cell.index, number);
+            if (numbers.at(at) != number) {
+                std::printf("%s: a cell shows %d, not %d\n", when, numbers.at(at), number);
                 return false;
             }
+            ++at;
         }
     }
     return true;
@@ -161,7 +168,7 @@ void deleteFirst(Level& level, int count)
 int chainLength(const TileSet& tiles, quint32 key)
 {
     int links = 0;
-    while (tiles.numberOf(key) < 0 && (key = tiles.standInOf(key)) != 0 && links <= TileCount)
+    while (tiles.placeOf(key) < 0 && (key = tiles.standInOf(key)) != 0 && links <= TileCount)
         ++links;
     return links;
 }
@@ -240,49 +247,57 @@ bool deleteAfterHistory(int side)
     return same;
 }
 
-// The cells as plain arrays, and the floor's pass over them.
+// The cells' keys as a plain array, and the floor's pass over them.
 struct PlainCells
 {
-    std::vector<Cell> cells;
-    std::vector<Cell> before;
-    quint32 first = 0;
+    std::vector<quint32> keys;
     std::vector<qint32> numbers;
+    quint32 first = 0;
+    std::vector<qint32> byKey;
 
     explicit PlainCells(const TileMap& map)
     {
-        for (const QList<Cell>& row : map.tiles())
-            cells.insert(cells.end(), row.cbegin(), row.cend());
-        before = cells;
+        for (const QList<Cell>& row : map.tiles()) {
+            for (const Cell& cell : row)
+                keys.push_back(cell.key);
+        }
+        numbers.assign(keys.size(), -1);
     }
 
     // The table by key of the numbers the cells show now, made untimed.
     void table(const TileSet& tiles)
     {
-        const auto [least, most] = std::minmax_element(cells.cbegin(), cells.cend(),
-                                                       [](const Cell& a, const Cell& b) { return a.key < b.key; });
-        first = least->key;
-        numbers.assign(size_t(most->key - first + 1), 0);
-        for (size_t at = 0; at < numbers.size(); ++at)
-            numbers[at] = tiles.shownNumberOf(first + quint32(at));
+        const auto [least, most] = std::minmax_element(keys.cbegin(), keys.cend());
+        first = *least;
+        byKey.assign(size_t(*most - first + 1), 0);
+        for (size_t at = 0; at < byKey.size(); ++at)
+            byKey[at] = tiles.shownNumberOf(first + quint32(at));
     }
 
     void number()
     {
-        const qint32* byKey = numbers.data();
-        for (Cell& cell : cells)
-            cell.index = byKey[cell.key - first];
+        const qint32* table = byKey.data();
+        const quint32* key = keys.data();
+        qint32* out = numbers.data();
+        const size_t count = keys.size();
+        for (size_t at = 0; at < count; ++at)
+            out[at] = table[key[at] - first];
     }
 
+    // The layer's numbers are the floor's, and its cells name the keys
+    // they named before the step.
     bool sameAs(const TileMap& map) const
     {
         size_t at = 0;
         for (const QList<Cell>& row : map.tiles()) {
             for (const Cell& cell : row) {
-                if (!cell.sameAsWritten(cells[at++]))
+                if (at >= keys.size() || cell.key != keys[at++])
                     return false;
             }
         }
-        return at == cells.size();
+        const QList<qint32>& shown = map.numbers();
+        return at == keys.size() && size_t(shown.size()) == numbers.size()
+            && std::equal(numbers.cbegin(), numbers.cend(), shown.cbegin());
     }
 };
 
@@ -300,18 +315,18 @@ bool firstRead(int side, const Step& step, int deletesBefore)
     bool same = true;
     bool stepped = true;
     const BenchTimer::Pair times = BenchTimer::bestInTurn(
-        Runs, [&] { sink = sink + level.map->tiles().constFirst().constFirst().index; }, [&] { plain.number(); },
+        Runs, [&] { sink = sink + level.map->numbers().constFirst(); }, [&] { plain.number(); },
         [&] {
-            // The step again over the cells read before it.
+            // The step again over the numbers read before it.
             undo.undo();
-            sink = sink + level.map->tiles().constFirst().constFirst().index;
+            sink = sink + level.map->numbers().constFirst();
             undo.take(*level.tiles);
             step.make(*level.tiles);
             stepped = stepped && level.tiles->tiles() != undo.before;
         },
         [&] {
-            plain.cells = plain.before;
-            same = same && plain.cells.size() == size_t(side) * size_t(side);
+            std::fill(plain.numbers.begin(), plain.numbers.end(), -1);
+            same = same && plain.keys.size() == size_t(side) * size_t(side);
         });
     same = same && stepped && plain.sameAs(*level.map) && readsAsExpected(level, step.name);
     BenchTimer::reportGoal(QStringLiteral("First read after %1%2")

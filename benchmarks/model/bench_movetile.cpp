@@ -3,17 +3,17 @@
 // that maps of random cells (16 maps of 256x256 unless given: "SIDE[xMAPS]"
 // arguments) and block lists (4 lists of 8 blocks of 4 frames of 2x2 cells)
 // use. Cells name their tiles by key: the move reorders the tile list, and
-// the map layers and block frames give their cells their new numbers on
+// the map layers and block frames work out the numbers their cells show on
 // their next read. Every number changes.
-// 1. The move and then a read of every map layer (what a redraw does next),
-//    ours timed through the read. Floor: that of 2, and one pass over every
-//    cell of both layers of every map reading its key's number in the table,
-//    writing the cells whose number changed.
+// 1. The move and then a read of every map layer's numbers (what a redraw
+//    does next), ours timed through the read. Floor: that of 2, and one pass
+//    over the keys of every cell of both layers of every map reading each
+//    key's number in the table, writing the numbers that changed.
 // 2. The move alone. Floor: the same move of a plain list of the keys and
 //    the entries of the tiles it shifted rewritten in a flat table of key ->
 //    number. The block frames, like the layers, are numbered when read: the
 //    floor's by the same pass, untimed, when the two sides are compared.
-// Each floor works on cells of its own that nothing else holds, as ours are;
+// Each floor works on keys and numbers of its own that nothing else holds;
 // the two take turns, best of 31 runs each. Goals: each within 3x.
 
 #include <QCoreApplication>
@@ -44,23 +44,43 @@ constexpr int BlocksPerList = 8;
 constexpr int FramesPerBlock = 4;
 constexpr double Goal = 3;
 
-using Layers = QList<TileMap::Rows>; // both layers of every map, in map order
-using Frames = QList<AnimationFrame::Cells>; // every block frame, in list, block and frame order
-
-// A copy sharing no row with the source, so that neither side's writes
-// copy a row someone else holds.
-template<typename Rows> QList<Rows> ownCopy(const QList<Rows>& grids)
+// One grid of cells, row by row: the keys they name and the numbers they
+// show.
+struct Grid
 {
-    QList<Rows> result;
-    result.reserve(grids.size());
-    for (const Rows& rows : grids) {
-        Rows copy;
-        copy.reserve(rows.size());
-        for (const auto& row : rows)
-            copy.append(typename Rows::value_type(row.cbegin(), row.cend()));
-        result.append(std::move(copy));
+    std::vector<quint32> keys;
+    std::vector<qint32> numbers;
+
+    bool operator==(const Grid& other) const { return keys == other.keys && numbers == other.numbers; }
+};
+using Layers = std::vector<Grid>; // both layers of every map, in map order
+using Frames = std::vector<Grid>; // every block frame, in list, block and frame order
+
+// A map layer's cells as read.
+Grid gridOf(const TileMap& layer)
+{
+    Grid grid;
+    for (const QList<TileMap::TileData>& row : layer.tiles()) {
+        for (const TileMap::TileData& cell : row)
+            grid.keys.push_back(cell.key);
     }
-    return result;
+    const QList<qint32>& numbers = layer.numbers();
+    grid.numbers.assign(numbers.cbegin(), numbers.cend());
+    return grid;
+}
+
+// A block frame's cells as read.
+Grid gridOf(const AnimationFrame& frame)
+{
+    Grid grid;
+    const AnimationFrame::Cells& cells = frame.cells();
+    for (int r = 0; r < cells.size(); ++r) {
+        for (int c = 0; c < cells.at(r).size(); ++c) {
+            grid.keys.push_back(cells.at(r).at(c).key);
+            grid.numbers.push_back(frame.numberAt(r, c));
+        }
+    }
+    return grid;
 }
 
 // The floor: the keys in their order with each key's number, and the
@@ -91,20 +111,19 @@ public:
     }
 
 private:
-    template<typename Rows> void renumber(QList<Rows>& grids)
+    void renumber(std::vector<Grid>& grids)
     {
         const int* numberOf = _order.numbers();
         const quint32 limit = _order.limit();
-        for (Rows& rows : grids) {
-            for (auto& row : rows) {
-                auto* cell = row.data();
-                for (const auto* end = cell + row.size(); cell != end; ++cell) {
-                    if (cell->key == 0 || cell->key >= limit)
-                        continue;
-                    const int number = numberOf[cell->key];
-                    if (number >= 0 && number != cell->index)
-                        cell->index = number;
-                }
+        for (Grid& grid : grids) {
+            const quint32* key = grid.keys.data();
+            qint32* number = grid.numbers.data();
+            for (const quint32* end = key + grid.keys.size(); key != end; ++key, ++number) {
+                if (*key == 0 || *key >= limit)
+                    continue;
+                const int now = numberOf[*key];
+                if (now >= 0 && now != *number)
+                    *number = now;
             }
         }
     }
@@ -133,16 +152,18 @@ struct Maps
     void readLayers() const
     {
         for (const QPointer<Map>& map : maps) {
-            map->tileMap()->tiles();
-            map->objectMap()->tiles();
+            map->tileMap()->numbers();
+            map->objectMap()->numbers();
         }
     }
 
     Layers layers() const
     {
         Layers result;
-        for (const QPointer<Map>& map : maps)
-            result << map->tileMap()->tiles() << map->objectMap()->tiles();
+        for (const QPointer<Map>& map : maps) {
+            result.push_back(gridOf(*map->tileMap()));
+            result.push_back(gridOf(*map->objectMap()));
+        }
         return result;
     }
 
@@ -155,7 +176,7 @@ struct Maps
             std::sort(ids.begin(), ids.end());
             for (const QUuid& id : std::as_const(ids)) {
                 for (const QPointer<AnimationFrame>& frame : list->animation(id)->frames())
-                    result << frame->cells();
+                    result.push_back(gridOf(*frame));
             }
         }
         return result;
@@ -174,8 +195,7 @@ void build(Maps& m, int side, int mapCount)
         TileMap::Rows rows = map->tileMap()->tiles();
         for (QList<TileMap::TileData>& row : rows) {
             for (TileMap::TileData& cell : row) {
-                cell.index = int(random.bounded(TileCount));
-                cell.key = 0; // keyed by its number as the layer takes it
+                cell.key = m.tiles->keyFor(int(random.bounded(TileCount)));
                 cell.visible = true;
             }
         }
@@ -190,10 +210,12 @@ void build(Maps& m, int side, int mapCount)
             block->setSize(QSize(2, 2));
             for (int f = 0; f < FramesPerBlock; ++f) {
                 AnimationFrame* frame = block->addFrame();
-                for (int c = 0; c < 4; ++c)
-                    frame->setCell(
-                        c / 2, c % 2,
-                        AnimationFrame::Cell { int(random.bounded(TileCount)), 1, false, false, false });
+                for (int c = 0; c < 4; ++c) {
+                    AnimationFrame::Cell cell;
+                    cell.key = block->keyAt(int(random.bounded(TileCount)));
+                    cell.offset = 1;
+                    frame->setCell(c / 2, c % 2, cell);
+                }
             }
         }
         m.blockLists << list;
@@ -206,28 +228,10 @@ bool sameAs(const Maps& m, FloorMove& floor, bool maps)
 {
     const QList<quint32> keys = m.keys();
     bool same = std::equal(keys.cbegin(), keys.cend(), floor.keys().cbegin(), floor.keys().cend());
-    // Numbered alike, not only naming the same tiles: the cells' == compares
-    // by key.
-    const auto numbers = [](const auto& grids, const auto& others) {
-        if (grids.size() != others.size())
-            return false;
-        for (qsizetype g = 0; g < grids.size(); ++g) {
-            if (grids.at(g) != others.at(g))
-                return false;
-            for (qsizetype y = 0; y < grids.at(g).size(); ++y) {
-                const auto& row = grids.at(g).at(y);
-                const auto& other = others.at(g).at(y);
-                for (qsizetype x = 0; x < row.size(); ++x) {
-                    if (row.at(x).index != other.at(x).index)
-                        return false;
-                }
-            }
-        }
-        return true;
-    };
-    same = same && numbers(m.frames(), floor.frames());
+    // The same keys, numbered alike.
+    same = same && m.frames() == floor.frames();
     if (maps)
-        same = same && numbers(m.layers(), floor.layers());
+        same = same && m.layers() == floor.layers();
     return same;
 }
 
@@ -265,7 +269,7 @@ bool measure(int side, int mapCount)
 {
     Maps m;
     build(m, side, mapCount);
-    FloorMove floor(m.keys(), ownCopy(m.layers()), ownCopy(m.frames()));
+    FloorMove floor(m.keys(), m.layers(), m.frames());
     std::printf("moveTile(0, %d) and back, %d maps of %dx%d, %d block lists of %d blocks of %d frames\n",
                 TileCount - 1, mapCount, side, side, BlockLists, BlocksPerList, FramesPerBlock);
     // The floor's layers are renumbered by the second line alone: it runs

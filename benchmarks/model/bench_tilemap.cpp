@@ -51,7 +51,12 @@ constexpr int Variants = 16 * 8; // offsets 0..15 times the eight transforms
 constexpr double Goal = 3.0;
 constexpr int NameWidth = 64;
 
-using Cells = std::vector<TileMap::TileData>;
+// A cell as the floors read it: its fields and the number it shows.
+struct FloorCell : TileMap::TileData
+{
+    int index = 0;
+};
+using Cells = std::vector<FloorCell>;
 using Block = std::array<uchar, 64>;
 
 volatile int sink = 0;
@@ -89,7 +94,7 @@ int transformOf(const TileMap::TileData& d)
 
 // The variants of one offset and transform side by side, so a map using few
 // of them touches few pages.
-size_t keyOf(const TileMap::TileData& d)
+size_t keyOf(const FloorCell& d)
 {
     return (size_t(d.paletteOffset) * 8 + size_t(transformOf(d))) * TileCount + size_t(d.index);
 }
@@ -142,7 +147,7 @@ public:
         const qsizetype bytesPerLine = image.bytesPerLine();
         uchar* const store = _store.data();
         quint32* const built = _built.data();
-        const TileMap::TileData* cell = cells.data();
+        const FloorCell* cell = cells.data();
         for (int y = 0; y < rows; ++y) {
             uchar* line = bits + qsizetype(y) * 8 * bytesPerLine;
             for (int x = 0; x < columns; ++x, ++cell) {
@@ -161,7 +166,7 @@ public:
     }
 
     // A variant the last render built.
-    const uchar* variant(const TileMap::TileData& cell) const { return _store.data() + keyOf(cell) * 64; }
+    const uchar* variant(const FloorCell& cell) const { return _store.data() + keyOf(cell) * 64; }
 
 private:
     std::vector<uchar> _store;
@@ -189,7 +194,7 @@ public:
         const int* const slotOf = _slotOf.data();
         const size_t capacity = _capacity;
         const QList<Tile*>& list = tiles.tiles();
-        const TileMap::TileData* cell = cells.data();
+        const FloorCell* cell = cells.data();
         for (int y = 0; y < rows; ++y) {
             uchar* line = bits + qsizetype(y) * 8 * bytesPerLine;
             for (int x = 0; x < columns; ++x, ++cell) {
@@ -277,14 +282,35 @@ private:
 struct Pattern
 {
     const char* name;
-    std::function<TileMap::TileData(int n)> cell; // n: the cell's number in row order
+    std::function<FloorCell(int n)> cell; // n: the cell's number in row order
 };
 
+// A visible cell showing tile `number`.
+FloorCell shown(int number, bool rotate, bool flip, bool mirror, int paletteOffset)
+{
+    FloorCell cell;
+    cell.index = number;
+    cell.rotate = rotate;
+    cell.flip = flip;
+    cell.mirror = mirror;
+    cell.paletteOffset = paletteOffset;
+    cell.visible = true;
+    return cell;
+}
+
+// The cells as read: their fields and the numbers they show.
 Cells cellsOf(const TileMap& map)
 {
     Cells cells;
-    for (const QList<TileMap::TileData>& row : map.tiles())
-        cells.insert(cells.end(), row.cbegin(), row.cend());
+    const QList<qint32>& numbers = map.numbers();
+    for (const QList<TileMap::TileData>& row : map.tiles()) {
+        for (const TileMap::TileData& data : row) {
+            FloorCell cell;
+            static_cast<TileMap::TileData&>(cell) = data;
+            cell.index = numbers.at(qsizetype(cells.size()));
+            cells.push_back(cell);
+        }
+    }
     return cells;
 }
 
@@ -316,12 +342,18 @@ std::unique_ptr<TileSet> makeTiles(Palette* palette)
     return tiles;
 }
 
-TileMap::Rows rowsOf(const Pattern& pattern, const QSize& size)
+// The pattern's cells, naming the tiles of its numbers in `tiles`.
+TileMap::Rows rowsOf(const Pattern& pattern, const QSize& size, const TileSet& tiles)
 {
     TileMap::Rows rows(size.height(), QList<TileMap::TileData>(size.width()));
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            rows[y][x] = pattern.cell(y * size.width() + x);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const FloorCell cell = pattern.cell(y * size.width() + x);
+            TileMap::TileData& data = rows[y][x];
+            data = cell;
+            data.key = tiles.keyFor(cell.index);
+        }
+    }
     return rows;
 }
 
@@ -341,7 +373,6 @@ void timeInTurn(int run, const std::function<void()>& ours, const std::function<
 bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
 {
     const QString label = QStringLiteral("%1x%2, %3").arg(size.width()).arg(size.height()).arg(pattern.name);
-    const TileMap::Rows rows = rowsOf(pattern, size);
     const int columns = size.width();
     const int lines = size.height();
     FirstRenderFloor floor;
@@ -355,7 +386,7 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
     for (int run = -1; run < FirstRuns; ++run) {
         std::unique_ptr<TileSet> tiles = makeTiles(palette);
         TileMap map(columns, lines);
-        map.setTiles(rows);
+        map.setTiles(rowsOf(pattern, size, *tiles));
         map.setTileSet(tiles.get());
         const Cells loaded = cellsOf(map);
         QImage image;
@@ -383,7 +414,7 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
     // their tiles and builds none again. Run -1 checks the answers untimed.
     std::unique_ptr<TileSet> tiles = makeTiles(palette);
     TileMap map(columns, lines);
-    map.setTiles(rows);
+    map.setTiles(rowsOf(pattern, size, *tiles));
     map.setTileSet(tiles.get());
     KeptRenderFloor keptFloor;
     double moved = 1e30;
@@ -419,7 +450,7 @@ bool measure(const QSize& size, const Pattern& pattern, Palette* palette)
     // Warm: every variant kept; the floor's distinct variants, built by its
     // last first render, shared by the cells that show them.
     std::vector<const uchar*> sources;
-    for (const TileMap::TileData& cell : cellsOf(map))
+    for (const FloorCell& cell : cellsOf(map))
         sources.push_back(floor.variant(cell));
     map.render(map.rect());
     QImage warmImage;
@@ -440,10 +471,9 @@ bool measureViewPort(const QSize& size, Palette* palette)
     std::unique_ptr<TileSet> tiles = makeTiles(palette);
     TileMap map(size.width(), size.height());
     const Pattern pattern { "", [](int n) {
-                               return TileMap::TileData { n % TileCount, bool(n & 4),  bool(n & 2),
-                                                          bool(n & 1),   (n / 7) % 16, true };
+                               return shown(n % TileCount, bool(n & 4), bool(n & 2), bool(n & 1), (n / 7) % 16);
                            } };
-    map.setTiles(rowsOf(pattern, size));
+    map.setTiles(rowsOf(pattern, size, *tiles));
     map.setTileSet(tiles.get());
     QRect view(100, 100, 40, 24);
     if (!map.rect().contains(view))
@@ -508,17 +538,16 @@ int main(int argc, char** argv)
     const Pattern patterns[] = {
         { "1 distinct tile",
           [](int) {
-              return TileMap::TileData { 0, false, false, false, 0, true };
+              return shown(0, false, false, false, 0);
           } },
         { "512 distinct tiles",
           [](int n) {
-              return TileMap::TileData { n % 512, false, false, false, 0, true };
+              return shown(n % 512, false, false, false, 0);
           } },
         { "512 tiles x 16 offsets x 8 turns",
           [](int n) {
               const int turn = (n / 8192) % 8;
-              return TileMap::TileData { n % 512,        bool(turn & 4), bool(turn & 2),
-                                         bool(turn & 1), (n / 512) % 16, true };
+              return shown(n % 512, bool(turn & 4), bool(turn & 2), bool(turn & 1), (n / 512) % 16);
           } },
     };
 

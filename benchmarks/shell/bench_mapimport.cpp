@@ -281,15 +281,15 @@ QString floorItems(const FloorCut& cut, Project* project)
         tileSet->notifyImageChanged(i);
     }
     Map* map = project->createMap(name, tileSet->id(), QSize(across, down));
-    TileMap::Rows rows = map->tileMap()->tiles();
+    TileMap* layer = map->tileMap();
+    TileMap::Rows rows = layer->tiles();
     for (int y = 0; y < down; ++y) {
         for (int x = 0; x < across; ++x) {
             const Cell& cell = cells[size_t(y * across + x)];
-            // Written by number: a cell of its own, with no key of the cell
-            // the new map had there.
+            // A cell of its own naming the tile of its number, with no key
+            // of the cell the new map had there.
             TileMap::TileData& data = rows[y][x];
-            data = TileMap::TileData();
-            data.index = cell.index;
+            data = layer->withTile(TileMap::TileData(), cell.index);
             data.rotate = (cell.transform & 4) != 0;
             data.flip = (cell.transform & 1) != 0;
             data.mirror = (cell.transform & 2) != 0;
@@ -309,9 +309,11 @@ template<typename T> const T* onlyItem(const QHash<QUuid, QPointer<T>>& items)
 
 // Cells of two projects name their tiles by keys of their own: they are
 // compared as a save writes them.
-bool sameAsWritten(const TileMap::Rows& a, const TileMap::Rows& b)
+bool sameAsWritten(const TileMap& layerA, const TileMap& layerB)
 {
-    if (a.size() != b.size())
+    const TileMap::Rows& a = layerA.tiles();
+    const TileMap::Rows& b = layerB.tiles();
+    if (a.size() != b.size() || layerA.size() != layerB.size())
         return false;
     for (qsizetype y = 0; y < a.size(); ++y) {
         if (a.at(y).size() != b.at(y).size())
@@ -319,8 +321,8 @@ bool sameAsWritten(const TileMap::Rows& a, const TileMap::Rows& b)
         for (qsizetype x = 0; x < a.at(y).size(); ++x) {
             char first[TileMap::CellRecordBytes];
             char second[TileMap::CellRecordBytes];
-            TileMap::writeCellRecord(first, a.at(y).at(x));
-            TileMap::writeCellRecord(second, b.at(y).at(x));
+            TileMap::writeCellRecord(first, a.at(y).at(x), layerA.numberAt(int(x), int(y)));
+            TileMap::writeCellRecord(second, b.at(y).at(x), layerB.numberAt(int(x), int(y)));
             if (std::memcmp(first, second, sizeof first) != 0)
                 return false;
         }
@@ -339,7 +341,7 @@ bool sameImport(const MapImportResult& ours, const QString& refusal, const Proje
     const Map* map = onlyItem(floorProject.maps());
     if (!ours.succeeded() || palette == nullptr || tileSet == nullptr || map == nullptr
         || ours.palette->entries() != palette->entries() || ours.tileSet->tileCount() != tileSet->tileCount()
-        || !sameAsWritten(ours.map->tileMap()->tiles(), map->tileMap()->tiles()))
+        || !sameAsWritten(*ours.map->tileMap(), *map->tileMap()))
         return false;
     for (int i = 0; i < tileSet->tileCount(); ++i) {
         const Tile* a = ours.tileSet->tile(i);

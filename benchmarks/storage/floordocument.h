@@ -24,6 +24,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <utility>
+
 namespace FloorDocument {
 
 class Writer
@@ -174,14 +176,19 @@ inline void frames(Writer& w, const Animation* animation, const char* cellsKey, 
         w.element();
         w.open('{');
         const auto cells = [&] {
-            QList<AnimationFrame::Cell> all;
-            for (const QList<AnimationFrame::Cell>& row : frame->cells())
-                all.append(row);
-            array(w, cellsKey, all, [&](const AnimationFrame::Cell& cell) {
+            // Each cell beside the number it shows.
+            QList<std::pair<AnimationFrame::Cell, int>> all;
+            const AnimationFrame::Cells& grid = frame->cells();
+            for (int r = 0; r < grid.size(); ++r) {
+                for (int c = 0; c < grid.at(r).size(); ++c)
+                    all.append({ grid.at(r).at(c), frame->numberAt(r, c) });
+            }
+            array(w, cellsKey, all, [&](const std::pair<AnimationFrame::Cell, int>& shown) {
+                const AnimationFrame::Cell& cell = shown.first;
                 w.element();
                 w.open('{');
                 w.member("flip", cell.flip);
-                w.member("index", qint64(cell.index));
+                w.member("index", qint64(shown.second));
                 w.member("mirror", cell.mirror);
                 w.member("offset", qint64(cell.offset));
                 w.member("rotate", cell.rotate);
@@ -301,7 +308,7 @@ inline QByteArray text(const Project* project)
             w.member("paletteOffset", qint64(sprite.paletteOffset));
             w.member("repeatDelay", qint64(sprite.repeatDelay));
             w.member("rotate", sprite.rotate);
-            w.member("sprite", qint64(sprite.sprite));
+            w.member("sprite", qint64(map->spriteNumber(sprite)));
             w.member("startFrame", qint64(sprite.startFrame));
             w.member("x", qint64(sprite.x));
             w.member("y", qint64(sprite.y));

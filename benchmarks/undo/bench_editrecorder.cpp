@@ -83,10 +83,12 @@ TileSetProject makeTileSetProject(int side, int mapCount)
         for (TileMap* layer : { map->tileMap(), map->objectMap() }) {
             TileMap::Rows rows = layer->tiles();
             for (int y = 0; y < side; ++y) {
-                for (int x = 0; x < side; ++x)
-                    rows[y][x] = TileMap::TileData {
-                        (x * 7 + y * 13 + m) % TileCount, false, false, false, 1, true
-                    };
+                for (int x = 0; x < side; ++x) {
+                    TileMap::TileData& cell = rows[y][x];
+                    cell = layer->withTile(TileMap::TileData(), (x * 7 + y * 13 + m) % TileCount);
+                    cell.paletteOffset = 1;
+                    cell.visible = true;
+                }
             }
             layer->setTiles(rows);
         }
@@ -402,9 +404,12 @@ bool baselineRefresh()
         for (int f = 0; f < FramesPerBlock; ++f) {
             AnimationFrame* frame = block->addFrame();
             for (int y = 0; y < BlockSide; ++y) {
-                for (int x = 0; x < BlockSide; ++x)
-                    frame->setCell(
-                        y, x, AnimationFrame::Cell { (i + f + x + y) % TileCount, 1, false, false, false });
+                for (int x = 0; x < BlockSide; ++x) {
+                    AnimationFrame::Cell cell;
+                    cell.key = block->keyAt((i + f + x + y) % TileCount);
+                    cell.offset = 1;
+                    frame->setCell(y, x, cell);
+                }
             }
         }
         list.append(block);

@@ -12,12 +12,12 @@
 // tiles it shifted rewritten in a flat table of key -> number, and an undo
 // command holding the two places and its text pushed on an undo stack of its
 // own; its undo and redo make the move back and again the same way, and then
-// one pass over every cell of the frames of the blocks on the set reading
-// its key's number there, writing the cells whose number changed (the
-// floor's frames are numbered the same way, untimed, when the two sides are
-// compared). The floor's frames are held twice as ours are (the recorder
-// keeps every block's last state, which names the same tiles however the
-// frames are renumbered), so a row is copied on its first change. The floor
+// one pass over the keys of every cell of the frames of the blocks on the
+// set reading each key's number there, writing the numbers that changed
+// into a plain array of the frame's numbers (the floor's frames are
+// numbered the same way, untimed, when the two sides are compared). Ours
+// keeps a frame's numbers apart from its cells, as the floor does, so the
+// recorder's copies of the cells are never written by a move. The floor
 // takes the same moves, undos and redos as ours, in turn with it (each side
 // going first in every other turn).
 // Goals: a move, an undo and a redo each within 3x the floor.
@@ -132,33 +132,44 @@ QList<quint32> keysOf(const TileSet& tiles)
     return keys;
 }
 
-// Every frame's cells of the blocks, in order.
-std::vector<AnimationFrame::Cells> framesOf(const QList<QPointer<TileAnimation>>& blocks)
+// A frame's cells row by row: the keys they name and the numbers they show.
+struct FrameGrid
 {
-    std::vector<AnimationFrame::Cells> frames;
+    std::vector<quint32> keys;
+    std::vector<qint32> numbers;
+
+    bool operator==(const FrameGrid& other) const { return keys == other.keys && numbers == other.numbers; }
+};
+
+// Every frame's cells of the blocks, in order, as read.
+std::vector<FrameGrid> framesOf(const QList<QPointer<TileAnimation>>& blocks)
+{
+    std::vector<FrameGrid> frames;
     for (const QPointer<TileAnimation>& block : blocks) {
-        for (const QPointer<AnimationFrame>& frame : block->frames())
-            frames.push_back(frame->cells());
+        for (const QPointer<AnimationFrame>& frame : block->frames()) {
+            FrameGrid grid;
+            const AnimationFrame::Cells& cells = frame->cells();
+            for (int r = 0; r < cells.size(); ++r) {
+                for (int c = 0; c < cells.at(r).size(); ++c) {
+                    grid.keys.push_back(cells.at(r).at(c).key);
+                    grid.numbers.push_back(frame->numberAt(r, c));
+                }
+            }
+            frames.push_back(std::move(grid));
+        }
     }
     return frames;
 }
 
-// The floor: the keys in their order with each key's number, the cells of
-// the blocks' frames, and their second holder.
+// The floor: the keys in their order with each key's number, and the keys
+// and numbers of the blocks' frames.
 class FloorMove
 {
 public:
-    FloorMove(const QList<quint32>& keys, const std::vector<AnimationFrame::Cells>& frames)
+    FloorMove(const QList<quint32>& keys, const std::vector<FrameGrid>& frames)
         : _order(keys)
+        , _frames(frames)
     {
-        // Rows of their own, shared by the two holders alone.
-        for (const AnimationFrame::Cells& cells : frames) {
-            AnimationFrame::Cells copy;
-            for (const QList<AnimationFrame::Cell>& row : cells)
-                copy.append(QList<AnimationFrame::Cell>(row.cbegin(), row.cend()));
-            _frames.push_back(copy);
-        }
-        _held = _frames;
         _changed.assign(_frames.size(), false);
     }
 
@@ -172,7 +183,7 @@ public:
     }
 
     const std::vector<quint32>& keys() const { return _order.keys(); }
-    const std::vector<AnimationFrame::Cells>& frames()
+    const std::vector<FrameGrid>& frames()
     {
         renumber();
         return _frames;
@@ -184,31 +195,24 @@ private:
     {
         const int* numberOf = _order.numbers();
         const quint32 limit = _order.limit();
-        const auto numberNow = [numberOf, limit](const AnimationFrame::Cell& cell) {
-            const int number = cell.key == 0 || cell.key >= limit ? -1 : numberOf[cell.key];
-            return number < 0 ? cell.index : number;
-        };
         for (size_t f = 0; f < _frames.size(); ++f) {
             bool changed = false;
-            for (qsizetype y = 0; y < _frames[f].size(); ++y) {
-                const QList<AnimationFrame::Cell>& row = std::as_const(_frames[f]).at(y);
-                qsizetype x = 0;
-                while (x < row.size() && numberNow(row.at(x)) == row.at(x).index)
-                    ++x;
-                if (x == row.size())
-                    continue;
-                AnimationFrame::Cell* cells = _frames[f][y].data();
-                for (const qsizetype end = row.size(); x < end; ++x)
-                    cells[x].index = numberNow(cells[x]);
-                changed = true;
+            const quint32* key = _frames[f].keys.data();
+            qint32* number = _frames[f].numbers.data();
+            for (const quint32* end = key + _frames[f].keys.size(); key != end; ++key, ++number) {
+                // A key of no tile here (one kept for a number) keeps its number.
+                const int now = *key >= limit ? -1 : numberOf[*key];
+                if (now >= 0 && now != *number) {
+                    *number = now;
+                    changed = true;
+                }
             }
             _changed[f] = changed;
         }
     }
 
     BenchKeyOrder _order;
-    std::vector<AnimationFrame::Cells> _frames;
-    std::vector<AnimationFrame::Cells> _held;
+    std::vector<FrameGrid> _frames;
     std::vector<bool> _changed;
 };
 
@@ -283,26 +287,15 @@ bool sameAs(const Setup& s, FloorMove& floor)
     const QList<quint32> keys = keysOf(*s.tiles);
     if (!std::equal(keys.cbegin(), keys.cend(), floor.keys().cbegin(), floor.keys().cend()))
         return false;
-    const std::vector<AnimationFrame::Cells> frames = framesOf(s.blocks);
-    if (frames.size() != floor.frames().size())
+    if (framesOf(s.blocks) != floor.frames())
         return false;
-    for (size_t f = 0; f < frames.size(); ++f) {
-        const AnimationFrame::Cells& ours = frames[f];
-        const AnimationFrame::Cells& theirs = floor.frames()[f];
-        if (ours != theirs)
-            return false;
-        for (qsizetype y = 0; y < ours.size(); ++y) {
-            for (qsizetype x = 0; x < ours.at(y).size(); ++x) {
-                if (ours.at(y).at(x).index != theirs.at(y).at(x).index)
-                    return false;
-            }
-        }
-    }
     for (const QPointer<Map>& map : s.maps) {
         for (const TileMap* layer : { map->tileMap(), map->objectMap() }) {
+            const QList<qint32>& numbers = layer->numbers();
+            qsizetype at = 0;
             for (const QList<TileMap::TileData>& row : layer->tiles()) {
                 for (const TileMap::TileData& cell : row) {
-                    if (cell.key != 0 && cell.index != s.tiles->shownNumberOf(cell.key))
+                    if (at >= numbers.size() || numbers.at(at++) != s.tiles->shownNumberOf(cell.key))
                         return false;
                 }
             }

@@ -10,8 +10,8 @@
 // undo or redo on the map's stack, then both layers read. Floor: the rows of
 // both layers the step changed written back from plain copies of the
 // recorded cells into plain arrays of the map's size, then one pass over
-// every cell of both layers giving it its key's number now through an array
-// by key. That pass is the least the numbers need: after a move any cell may
+// every cell of both layers writing the number its key shows now, through an
+// array by key, into a plain array of numbers. That pass is the least the numbers need: after a move any cell may
 // show another number, and nothing but the cell tells which. The array is
 // the tile set's business, made once for all maps, untimed (ours makes its
 // own once per numbering, in the first apply after the move).
@@ -21,15 +21,16 @@
 // the process already has: the floor into its arrays, ours into rows taken
 // from a heap warmed beforehand, as a session's heap is, so that neither
 // pays the kernel for fresh pages (the count of page faults is printed).
-// Ours holds each map's rows with the steps and copies a row whose numbers
-// change; the floor's arrays are its own, as its steps hold their rows apart.
+// Ours holds each map's rows with the steps and works out its layers'
+// numbers into arrays of their own; the floor's arrays are its own, as its
+// steps hold their rows apart.
 // Goals: the first undo after a move within 3x of its floor, and the first
 // redo after a move (its step undone before the move) likewise, each the
 // best of its first applies: a repeat on warm caches is not what a user
 // meets. Memory: the move adds to what is held no more than the same move in
 // a project of one 8x8 map on a set of the same tiles (the tile set's own
 // step, the least a move that writes no cell can hold): it copies no map
-// row. What the first reads after it copy is printed beside.
+// row. What the first reads after it take is printed beside.
 // Sizes: "SIDE" or "SIDExMAPS" (default 128x16).
 
 #include <QCoreApplication>
@@ -95,15 +96,12 @@ public:
             _numbers[keys.at(i)] = qint32(i);
     }
 
-    // The number a cell shows; a cell named by number alone (key 0) keeps
-    // its own.
+    // The number a cell shows.
     qint32 operator()(const Cell& cell) const
     {
-        if (cell.key == 0)
-            return cell.index;
         if (cell.key < _numbers.size() && _numbers[cell.key] >= 0)
             return _numbers[cell.key];
-        return _tiles.shownNumberOf(cell.key); // a deleted tile's stand-in: not met here
+        return _tiles.shownNumberOf(cell.key); // a deleted tile's stand-in, a kept number: not met here
     }
 
 private:
@@ -119,6 +117,11 @@ struct PlainMap
     {
         layers[0] = flat(map.tileMap()->tiles());
         layers[1] = flat(map.objectMap()->tiles());
+        // Read as a view reads them before the move.
+        const QList<qint32>& tileNumbers = map.tileMap()->numbers();
+        const QList<qint32>& objectNumbers = map.objectMap()->numbers();
+        numbers[0].assign(tileNumbers.cbegin(), tileNumbers.cend());
+        numbers[1].assign(objectNumbers.cbegin(), objectNumbers.cend());
     }
 
     static std::vector<Cell> flat(const Rows& rows)
@@ -132,32 +135,38 @@ struct PlainMap
     // Every cell's number through the table: the floor's pass.
     void number(const NumberTable& table)
     {
-        for (std::vector<Cell>& cells : layers) {
-            for (Cell& cell : cells)
-                cell.index = table(cell);
+        for (int l = 0; l < 2; ++l) {
+            const Cell* cell = layers[l].data();
+            qint32* out = numbers[l].data();
+            for (const Cell* end = cell + layers[l].size(); cell != end; ++cell, ++out)
+                *out = table(*cell);
         }
     }
 
-    // Whether the map holds the same cells: keys, numbers and every other
-    // field.
+    // Whether the map holds the same cells: keys and every other field, and
+    // the numbers they show.
     bool heldBy(const Map& map) const
     {
-        const auto same = [](const std::vector<Cell>& plain, const Rows& rows) {
+        const auto same = [](const std::vector<Cell>& plain, const std::vector<qint32>& shown,
+                             const TileMap& layer) {
             size_t at = 0;
-            for (const QList<Cell>& row : rows) {
+            for (const QList<Cell>& row : layer.tiles()) {
                 for (const Cell& cell : row) {
-                    if (at >= plain.size() || !cell.sameAsWritten(plain[at]) || cell.key != plain[at].key)
+                    if (at >= plain.size() || cell != plain[at])
                         return false;
                     ++at;
                 }
             }
-            return at == plain.size();
+            const QList<qint32>& numbers = layer.numbers();
+            return at == plain.size() && size_t(numbers.size()) == shown.size()
+                && std::equal(shown.cbegin(), shown.cend(), numbers.cbegin());
         };
-        return same(layers[0], map.tileMap()->tiles()) && same(layers[1], map.objectMap()->tiles());
+        return same(layers[0], numbers[0], *map.tileMap()) && same(layers[1], numbers[1], *map.objectMap());
     }
 
     qsizetype width;
     std::vector<Cell> layers[2];
+    std::vector<qint32> numbers[2];
 };
 
 // What a step puts back, as plain data: the rows of both layers it changed,
@@ -290,10 +299,8 @@ int runCase(const Case& c, int side, int mapCount)
             TileMap* layer = map->tileMap();
             const QPoint at((painted * 7 + m) % side, (painted * 3 + m) % side);
             Cell cell = layer->tiles().at(at.y()).at(at.x());
-            cell.index = (cell.index + 1 + painted) % TileCount;
-            cell.key = 0;
             cell.visible = true;
-            cell = layer->keyed(cell);
+            cell = layer->withTile(cell, (layer->numberAt(at.x(), at.y()) + 1 + painted) % TileCount);
             // Written as an editor writes many cells, with no render: what
             // is measured renders nothing either.
             layer->editCells([&](Rows& rows) {
@@ -366,8 +373,8 @@ int runCase(const Case& c, int side, int mapCount)
                     stack->undo();
                 else
                     stack->redo();
-                map->tileMap()->tiles();
-                map->objectMap()->tiles();
+                map->tileMap()->numbers();
+                map->objectMap()->numbers();
             };
             PlainMap& plain = floorMaps[size_t(m)];
             const StepRows& step = floorSteps[size_t(m)];
@@ -412,8 +419,8 @@ int runCase(const Case& c, int side, int mapCount)
                 "8x8 map (%.4f MiB against %.4f MiB, slack %.4f MiB): %s\n",
                 mib(moveGrowth), mib(smallGrowth), mib(MoveSlack), moveHoldsNothing ? "met" : "NOT met");
     BenchTimer::noteGoal(moveHoldsNothing);
-    std::printf("  the first applies after a move add %.3f MiB, the rows whose numbers changed copied from the "
-                "steps' (%d maps' cells: %.3f MiB)\n",
+    std::printf("  the first applies after a move add %.3f MiB, the layers' numbers worked out again "
+                "(%d maps' cells: %.3f MiB)\n",
                 mib(std::max<qint64>(readGrowth, 0)), mapCount, mib(mapsBytes));
     if (!applied) {
         std::printf("  a step or the move was not recorded or not applied\n");

@@ -323,6 +323,12 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     static const PixelBlock blank {};
+    // The set is asked once for the whole batch (the map animator writes
+    // thousands of cells a tick): its table of shown numbers, and whether
+    // the kept numbers are valid, so that each written cell's is set beside
+    // them.
+    const TileSet::KeyTable* table = _tiles ? &_tiles->shownTable() : nullptr;
+    const bool keepNumbers = _numbered && _numberedVersion == (_tiles ? _tiles->shownVersion() : 0);
     int changed = 0;
     for (const CellWrite& write : writes) {
         const int x = write.position.x();
@@ -335,7 +341,14 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
             continue;
         _cells[y][x] = data;
         ++changed;
-        const qint32 number = writtenNumber(x, y, data);
+        qint32 number = table ? table->find(data.key) : -1;
+        if (number < 0)
+            number = _tiles ? _tiles->shownNumberOf(data.key) : Numbering::keptNumber(data.key);
+        if (keepNumbers) {
+            const qsizetype at = qsizetype(y) * _width + x;
+            if (at < _numbers.size())
+                _numbers[at] = number;
+        }
         if (x >= drawnColumns || y >= drawnRows)
             continue;
         if (!bits) {
