@@ -181,6 +181,7 @@ const TileSet::KeyTable& TileSet::shownTable() const
         return _shownTable;
     _shownTableOf = now.serial();
     _shownTable = KeyTable();
+    _shownLinks.clear();
     const QList<quint32>& keys = now.keys();
     if (keys.isEmpty() && _standIns.size() == 0)
         return _shownTable;
@@ -233,6 +234,12 @@ const TileSet::KeyTable& TileSet::shownTable() const
             // A key two tiles share is asked of the set; a cycle, or a key
             // no tile here had, shows tile 0.
             shown = next >= 0 ? next : next == -2 ? qint32(placeOf(key)) : 0;
+            if (next >= 0) {
+                // Each link shows what the tile at the end shows: a move
+                // renumbers it through that tile (moveInList).
+                for (const quint32 link : chain)
+                    _shownLinks.push_back({ link, key });
+            }
             break;
         }
         for (const quint32 link : chain)
@@ -418,12 +425,15 @@ void TileSet::moveInList(int from, int to)
     // for it, and so does the table by key where it was made of it: only the
     // numbers between the two places change.
     const bool tabled = _keyTableOf == _numbering.serial();
+    const bool shownTabled = _shownTableOf == _numbering.serial();
     // Taken out, so that the keys move in place unless a snapshot holds them.
     QList<quint32> keys = _numbering.keys();
     _numbering = Numbering();
     keys.move(from, to);
     _numbering = Numbering(std::move(keys));
     _numberedTiles = _tiles;
+    if (shownTabled)
+        moveShownTable(from, to);
     if (!tabled)
         return;
     _keyTableOf = _numbering.serial();
@@ -437,6 +447,26 @@ void TileSet::moveInList(int from, int to)
         if (at != -2)
             at = number;
     }
+}
+
+void TileSet::moveShownTable(int from, int to)
+{
+    _shownTableOf = _numbering.serial();
+    if (_shownTable.numbers.empty())
+        return;
+    // Only the tiles between the two places change numbers, and the deleted
+    // keys whose chains end at one of them.
+    const QList<quint32>& moved = _numbering.keys();
+    std::vector<qint32>& numbers = _shownTable.numbers;
+    const quint32 first = _shownTable.first;
+    const int last = std::max(from, to);
+    for (int number = std::min(from, to); number <= last; ++number) {
+        qint32& at = numbers[moved.at(number) - first];
+        if (at != -2)
+            at = number;
+    }
+    for (const auto& [link, end] : _shownLinks)
+        numbers[link - first] = numbers[end - first];
 }
 
 void TileSet::hide(Tile* tile, std::initializer_list<quint32> standIns)

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "model/numbering.h"
@@ -199,6 +200,9 @@ private:
     // Moves the tile at from to to, as moveTile puts it, carrying the
     // numbering and the table by key along where they are current.
     void moveInList(int from, int to);
+    // Brings the table of shown numbers, current before the move, to the
+    // numbering after it.
+    void moveShownTable(int from, int to);
     // Keeps a tile taken out of the list hidden (hiddenTile), its cells
     // showing the first of the choices whose cells show a tile here
     // (StandIns::give).
@@ -245,6 +249,9 @@ private:
     // shownTable's likewise; 0 also once a stand-in is given.
     mutable quint64 _shownTableOf = 0;
     mutable KeyTable _shownTable;
+    // Each deleted key of _shownTable with the tile key its chain of
+    // stand-ins ends at, for moveShownTable.
+    mutable std::vector<std::pair<quint32, quint32>> _shownLinks;
     // shownVersion's, and the serial of the numbering it was last given for.
     mutable quint64 _shownVersion = 0;
     mutable quint64 _shownVersionOf = 0;
