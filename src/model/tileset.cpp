@@ -115,7 +115,7 @@ Numbering TileSet::numbering() const
     // copy by a write, also one made through tiles()), the keys are checked,
     // and kept when the same, so every snapshot of one moment shares them.
     // Keys are only given to tiles before they join the list.
-    if (_numberedTiles.constData() == _tiles.constData() && _numberedTiles.size() == _tiles.size())
+    if (numberingCurrent())
         return _numbering;
     const QList<quint32>& kept = _numbering.keys();
     bool same = kept.size() == _tiles.size();
@@ -176,6 +176,10 @@ const TileSet::KeyTable& TileSet::keyTable() const
 
 const TileSet::KeyTable& TileSet::shownTable() const
 {
+    // Every block and layer renumbered after a step asks: unchanged, it is
+    // one comparison, with no copy of the numbering.
+    if (numberingCurrent() && _shownTableOf == _numbering.serial())
+        return _shownTable;
     const Numbering now = numbering();
     if (_shownTableOf == now.serial())
         return _shownTable;
@@ -281,6 +285,8 @@ quint32 TileSet::keyFor(int number) const
 quint64 TileSet::shownVersion() const
 {
     static quint64 last = 0;
+    if (numberingCurrent() && _shownVersionOf == _numbering.serial() && _shownVersion != 0)
+        return _shownVersion;
     const quint64 serial = numbering().serial();
     if (serial != _shownVersionOf || _shownVersion == 0) {
         _shownVersionOf = serial;

@@ -194,6 +194,11 @@ private slots:
 
 private:
     bool validIndex(int index) const { return index >= 0 && index < _tiles.size(); }
+    // Whether _numbering holds the keys of the tiles now.
+    bool numberingCurrent() const
+    {
+        return _numberedTiles.constData() == _tiles.constData() && _numberedTiles.size() == _tiles.size();
+    }
     // The blocks built on the set take the numbers their tiles have now,
     // each block whose numbers changed announcing it.
     void numberBlocks();
