@@ -154,16 +154,13 @@ void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps()
             const Map::State before = f.map->state();
             if (c == QLatin1Char('P')) {
                 TileMap::TileData cell;
-                cell.index = 3;
                 cell.visible = true;
-                f.map->tileMap()->setCell(QPoint(0, 3), cell);
+                f.map->tileMap()->setCell(QPoint(0, 3), f.map->tileMap()->withTile(cell, 3));
             } else if (deleted == Deleted::SpriteBank) {
-                Map::PlacedSprite placed;
-                placed.bank = f.bank->id();
-                placed.sprite = 2;
+                Map::PlacedSprite placed = Map::singleSprite(f.bank, f.bank->id(), 2);
                 placed.x = 16;
                 placed.y = 8;
-                f.map->sprites().append(f.map->namedByKey(placed));
+                f.map->sprites().append(placed);
             } else {
                 f.map->addAnimation({ crate->id(), QRect(2, 1, 1, 1) });
             }
@@ -230,13 +227,9 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
     const QPointer<Map> doomed = f.project->createMap(QStringLiteral("doomed"), f.tiles->id(), QSize(3, 3));
     // The map that stays shows tile 6 and places sprite 2, by key.
     TileMap::TileData cell;
-    cell.index = 6;
     cell.visible = true;
-    f.map->tileMap()->setCell(QPoint(1, 1), cell);
-    Map::PlacedSprite placed;
-    placed.bank = f.bank->id();
-    placed.sprite = 2;
-    f.map->sprites().append(f.map->namedByKey(placed));
+    f.map->tileMap()->setCell(QPoint(1, 1), f.map->tileMap()->withTile(cell, 6));
+    f.map->sprites().append(Map::singleSprite(f.bank, f.bank->id(), 2));
     const quint32 tileKey = f.tiles->numbering().keys().at(6);
     const quint32 spriteKey = f.bank->numbering().keys().at(2);
     const QByteArray cellsFirst = f.map->tileMap()->cellData(QRect(0, 0, 4, 4));
@@ -258,9 +251,8 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
         if (kind == QLatin1Char('M')) {
             const Map::State before = doomed->state();
             TileMap::TileData painted;
-            painted.index = n;
             painted.visible = true;
-            doomed->tileMap()->setCell(QPoint(0, 0), painted);
+            doomed->tileMap()->setCell(QPoint(0, 0), doomed->tileMap()->withTile(painted, n));
             doomedStack->push(new MapEditCommand(QStringLiteral("Paint"), doomed, before, doomed->state()));
             continue;
         }
@@ -293,12 +285,12 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
     const auto followsItsPlaces = [&] {
         const TileMap::TileData shown = f.map->tileMap()->tiles().at(1).at(1);
         QCOMPARE(shown.key, tileKey);
-        QCOMPARE(shown.index, f.tiles->numberOf(tileKey));
-        QCOMPARE(f.map->spriteNumber(f.map->sprites().at(0)), f.bank->numberOf(spriteKey));
+        QCOMPARE(f.map->tileMap()->numberAt(1, 1), f.tiles->placeOf(tileKey));
+        QCOMPARE(f.map->spriteNumber(f.map->sprites().at(0)), f.bank->placeOf(spriteKey));
         const QJsonArray sprites = ProjectFile::mapToJson(f.map).value(QStringLiteral("sprites")).toArray();
         QCOMPARE(sprites.size(), 1);
         QCOMPARE(sprites.at(0).toObject().value(QStringLiteral("sprite")).toInt(),
-                 f.bank->numberOf(spriteKey));
+                 f.bank->placeOf(spriteKey));
     };
     followsItsPlaces();
 

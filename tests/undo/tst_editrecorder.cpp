@@ -361,7 +361,7 @@ void TestEditRecorder::structureEditRefreshesBaselines()
     QCOMPARE(stack->count(), 1);
     const quint32 key = f.animation->frame(0)->cell(0, 0).key;
     f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
-    QCOMPARE(f.animation->frame(0)->cell(0, 0).index, 2);
+    QCOMPARE(f.animation->frame(0)->numberAt(0, 0), 2);
     QCOMPARE(f.animation->frame(0)->cell(0, 0).key, key);
     UndoTest::FakeClock::advance(1000);
     f.animation->setDelay(6);
@@ -382,7 +382,7 @@ void TestEditRecorder::structureEditRefreshesBaselines()
 void TestEditRecorder::drawingUndoneOnADeletedSpriteComesBackWithIt()
 {
     Fixture f;
-    const quint32 key = f.bank->keyAt(2);
+    const quint32 key = f.bank->keyFor(2);
     const QImage first = f.bank->sprite(2);
     QImage drawn = first.copy();
     drawn.setPixel(3, 4, uint(drawn.pixelIndex(3, 4) + 1) % 256);
@@ -395,7 +395,7 @@ void TestEditRecorder::drawingUndoneOnADeletedSpriteComesBackWithIt()
 
     drawing.undo();
     f.stack(BankOwner)->undo();
-    QCOMPARE(f.bank->keyAt(2), key);
+    QCOMPARE(f.bank->keyFor(2), key);
     QVERIFY(EditRecorder::samePixels(f.bank->sprite(2), first));
 }
 

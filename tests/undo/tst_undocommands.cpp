@@ -403,7 +403,7 @@ void TestUndoCommands::pushLeavesModelAndRoundTrips()
     }
     case MapEdit: {
         const Map::State old = map->state();
-        map->tileMap()->setCell(QPoint(1, 1), TileMap::TileData { 5, true, false, true, 2, true });
+        map->tileMap()->setCell(QPoint(1, 1), map->tileMap()->withTile(TileMap::TileData { true, false, true, 2, true }, 5));
         Map::PlacedSprite placed;
         placed.bank = QUuid::createUuid();
         placed.sprite = 3;
