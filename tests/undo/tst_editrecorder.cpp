@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/numbering.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "support/undotestsupport.h"
@@ -536,7 +537,12 @@ void TestEditRecorder::placedSpritesRestored()
     const auto place = [](Map* map, const QUuid& bank, int sprite, const QUuid& animation = {}) {
         Map::PlacedSprite placed;
         placed.bank = bank;
-        placed.sprite = sprite;
+        // A single sprite by the key kept for its number, as the file
+        // reader names it; a placed animation holds its number.
+        if (animation.isNull())
+            placed.spriteKey = Numbering::numberKey(sprite);
+        else
+            placed.sprite = sprite;
         placed.animation = animation;
         placed.x = 16 * int(map->sprites().size());
         placed.name = QStringLiteral("s%1").arg(sprite);

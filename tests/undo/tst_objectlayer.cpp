@@ -46,7 +46,7 @@ void makeSquare(Fixture& f)
     AnimationFrame* frame = f.block1->frame(0);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
-            frame->setCell(r, c, AnimationFrame::Cell { 5 + 2 * r + c, 0, false, false, false });
+            frame->setCell(r, c, AnimationFrame::Cell { 0, false, false, false, f.block1->keyAt(5 + 2 * r + c) });
     emit frame->frameChanged(frame->id());
 }
 

@@ -383,10 +383,10 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     QCOMPARE(f.block->delay(), 0);
 }
 
-// A move's step holds the move alone: the rows the maps had before it are
-// held by nobody but this test once the move has renumbered them, however
-// many maps use the tile set; rows the move did not change stay the maps'
-// own.
+// A move's step holds the move alone: the maps' cells name their tiles by
+// key, so the move writes none of them, however many maps use the tile set,
+// and every row stays shared with the maps' own; the numbers the cells
+// show follow the move.
 void TestTileSetEdit::moveStepSharesUntouchedRows()
 {
     Fixture f;
@@ -395,8 +395,9 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
         const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(16, 16));
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                map->tileMap()->setCell(QPoint(x, y),
-                                        TileMap::TileData { (x + y + m) % 8, false, false, false, 0, true });
+                map->tileMap()->setCell(
+                    QPoint(x, y),
+                    map->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, (x + y + m) % 8));
         maps.append(map);
     }
     QList<Map::State> before;
@@ -419,13 +420,24 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
             }
         }
     }
-    QVERIFY(changedRows > 16 * 3);
-    // The block's frames take their numbers on their next read, apart from
-    // the states taken before (this test's, and the recorder's baseline,
-    // which names the same tiles and is not taken again for a move).
+    QCOMPARE(changedRows, 0);
+    for (const QPointer<Map>& map : std::as_const(maps)) {
+        const TileMap* layer = map->tileMap();
+        for (int x = 0; x < layer->width(); ++x) {
+            if (layer->tiles().at(0).at(x).key == f.tiles->tile(511)->key())
+                QCOMPARE(layer->numberAt(x, 0), 511);
+        }
+    }
+    QCOMPARE(f.map->tileMap()->numberAt(0, 0), 511);
+    // The block's frames work out their numbers on their next read; their
+    // cells, naming the same tiles, stay shared with the states taken
+    // before (this test's, and the recorder's baseline, which is not taken
+    // again for a move).
     QVERIFY(dynamic_cast<const TileMoveCommand*>(f.stack()->command(0)));
     const TileAnimation::State blockAfter = f.block->tileState();
-    QVERIFY(!blockAfter.frames.at(0).cells.isSharedWith(blockBefore.frames.at(0).cells));
+    QVERIFY(blockAfter.frames.at(0).cells.isSharedWith(blockBefore.frames.at(0).cells));
+    // Tile 2, moved up a place by tile 0's move to the end.
+    QCOMPARE(f.block->frame(0)->numberAt(0, 0), 1);
     QVERIFY(blockAfter == blockBefore);
 }
 
@@ -438,7 +450,7 @@ void TestTileSetEdit::moveTakesNoSnapshot()
     for (int m = 0; m < 3; ++m) {
         const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(16, 16));
         map->tileMap()->fillArea(map->tileMap()->rect(),
-                                 TileMap::TileData { m + 1, false, false, false, 0, true });
+                                 map->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, m + 1));
         maps.append(map);
     }
     // Where each row's cells lie; the rows themselves are not held.
@@ -572,7 +584,8 @@ void TestTileSetEdit::movesMixedWithOtherEdits()
             for (int x = 0; x < 12; ++x)
                 map->tileMap()->setCell(
                     QPoint(x, y),
-                    TileMap::TileData { (x * 37 + y * 11 + m * 5) % 512, x == m, y == 1, false, m, true });
+                    map->tileMap()->withTile(TileMap::TileData { x == m, y == 1, false, m, true },
+                                             (x * 37 + y * 11 + m * 5) % 512));
     }
     QList<UndoTest::World> worlds { f.world() };
     for (const QString& edit : edits) {
@@ -731,9 +744,10 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
         tiles->tile(i)->setImage(UndoTest::tileImage(i, f.palette->colourTable()));
     const QPointer<Map> map = f.project->createMap(QStringLiteral("late"), tiles->id(), QSize(8, 2));
     for (int x = 0; x < 8; ++x) {
-        map->tileMap()->setCell(QPoint(x, 0), TileMap::TileData { x, false, false, false, 0, true });
-        map->tileMap()->setCell(QPoint(x, 1), TileMap::TileData { 7 - x, false, false, false, 0, true });
-        map->objectMap()->setCell(QPoint(x, 0), TileMap::TileData { x % 3, false, false, false, 0, true });
+        const TileMap::TileData shown { false, false, false, 0, true };
+        map->tileMap()->setCell(QPoint(x, 0), map->tileMap()->withTile(shown, x));
+        map->tileMap()->setCell(QPoint(x, 1), map->tileMap()->withTile(shown, 7 - x));
+        map->objectMap()->setCell(QPoint(x, 0), map->objectMap()->withTile(shown, x % 3));
     }
     const QPointer<MapObjects> list = f.project->createBlockList(QStringLiteral("late"), tiles->id());
     const QPointer<TileAnimation> block = list->createTileAnimation(QStringLiteral("y"));
@@ -741,7 +755,7 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     block->setSize(QSize(3, 1));
     block->addFrame();
     for (int x = 0; x < 3; ++x)
-        block->frame(0)->setCell(0, x, AnimationFrame::Cell { 2 + 2 * x, 0, false, false, false });
+        block->frame(0)->setCell(0, x, AnimationFrame::Cell { 0, false, false, false, block->keyAt(2 + 2 * x) });
     QCoreApplication::processEvents();
 
     const UndoTest::World before = UndoTest::capture(f.project.get(), tiles);
@@ -1001,7 +1015,7 @@ void TestTileSetEdit::blockRemovalUndoneAndRedoneAfterItsTileCameBack()
     QUndoStack mapStack;
     // Palette offset 0, as tile 0 has: once tile 2 is gone, the cell shows
     // what the removal clears it to.
-    f.block->frame(0)->setCell(0, 0, AnimationFrame::Cell { 2, 0, false, false, false });
+    f.block->frame(0)->setCell(0, 0, AnimationFrame::Cell { 0, false, false, false, f.block->keyAt(2) });
     const QRect area(QPoint(3, 0), f.block->size());
     f.map->placeAnimation(f.block, area.topLeft());
     AnimationProperties::State placement;
