@@ -43,11 +43,11 @@ struct CellAt
     Fixture& f;
     QList<quint32> keys = f.tiles->numbering().keys();
 
-    void draw(int tile) const { Fixture::setCell(f.block1, f.tiles->numberOf(keys.at(tile))); }
+    void draw(int tile) const { Fixture::setCell(f.block1, f.tiles->placeOf(keys.at(tile))); }
     // The key the cell names, and the one it shows (the stand-in's while
     // the tile it names is deleted).
     quint32 named() const { return f.block1->frame(0)->cell(0, 0).key; }
-    quint32 shown() const { return f.tiles->numbering().keys().value(f.block1->frame(0)->cell(0, 0).index); }
+    quint32 shown() const { return f.tiles->numbering().keys().value(f.block1->frame(0)->numberAt(0, 0)); }
 };
 
 } // namespace
@@ -60,12 +60,11 @@ void TestCellsAcrossDocuments::mapStepPutsBackItsOwnCells()
     Fixture f;
     const QPoint at(1, 1);
     TileMap::TileData cell;
-    cell.index = 3;
     cell.visible = true;
-    f.map->tileMap()->setCell(at, cell);
+    f.map->tileMap()->setCell(at, f.map->tileMap()->withTile(cell, 3));
     f.tiles->deleteTile(3);
     const TileMap::TileData standIn = f.map->tileMap()->tiles().at(at.y()).at(at.x());
-    QVERIFY(standIn.index != 3);
+    QVERIFY(f.map->tileMap()->numberAt(at.x(), at.y()) != 3);
 
     // The cell erased, as a map step.
     const Map::State before = f.map->state();
@@ -118,14 +117,12 @@ void TestCellsAcrossDocuments::pairOfDeletesAfterAnUndoneEraseKeepsTheCell()
     f.makeRecorder([&f, &front](const QUuid&) { return f.provider.undoStackFor(front); });
     const QPoint at(1, 1);
     TileMap::TileData cell;
-    cell.index = shown;
     cell.visible = true;
-    f.map->tileMap()->setCell(at, cell);
+    f.map->tileMap()->setCell(at, f.map->tileMap()->withTile(cell, shown));
 
     QUndoStack* mapStack = f.provider.undoStackFor(f.map->id());
     const Map::State before = f.map->state();
-    TileMap::TileData eraser;
-    eraser.index = erased;
+    const TileMap::TileData eraser = f.map->tileMap()->withTile(TileMap::TileData(), erased);
     f.map->tileMap()->fillArea(QRect(0, 0, 3, 2), eraser);
     mapStack->push(new MapEditCommand(QStringLiteral("Erase"), f.map, before, f.map->state()));
     front = f.blocks->id();
@@ -165,7 +162,7 @@ void TestCellsAcrossDocuments::placementUndoneTakesCellsShowingItsFrameThroughAS
     mapStack->push(new MapEditCommand(QStringLiteral("Place"), f.map, before, f.map->state()));
     f.editCell(f.block1, 7);
     f.tiles->deleteTile(7);
-    QCOMPARE(f.map->objectMap()->tiles().at(1).at(1).index, f.block1->frame(0)->cell(0, 0).index);
+    QCOMPARE(f.map->objectMap()->numberAt(1, 1), f.block1->frame(0)->numberAt(0, 0));
 
     mapStack->undo();
     QVERIFY(f.map->animatedBlocks()->animations().isEmpty());
@@ -185,9 +182,8 @@ void TestCellsAcrossDocuments::undoingEveryMapStepGivesBackTheCellsUnderABlock()
     const QRect area(QPoint(1, 1), f.block1->size() + QSize(1, 0));
     for (int x = 0; x < 4; ++x) {
         TileMap::TileData cell;
-        cell.index = 3 + x;
         cell.visible = true;
-        f.map->tileMap()->setCell(QPoint(x, 1), cell);
+        f.map->tileMap()->setCell(QPoint(x, 1), f.map->tileMap()->withTile(cell, 3 + x));
     }
     const Map::State start = f.map->state();
     const auto mapEdit = [&](const QString& text, const std::function<void()>& change) {
@@ -304,12 +300,11 @@ void TestCellsAcrossDocuments::deleteRedoKeepsTheStandInItsLastRedoGave()
     const QPoint at(1, 2);
     const QList<quint32> keys = f.tiles->numbering().keys();
     const auto shown = [&] {
-        return f.tiles->numbering().keys().value(f.map->tileMap()->tiles().at(at.y()).at(at.x()).index);
+        return f.tiles->numbering().keys().value(f.map->tileMap()->numberAt(at.x(), at.y()));
     };
     TileMap::TileData cell;
-    cell.index = 0;
     cell.visible = true;
-    f.map->tileMap()->setCell(at, cell);
+    f.map->tileMap()->setCell(at, f.map->tileMap()->withTile(cell, 0));
     f.tiles->deleteTile(0);
     QCOMPARE(shown(), keys.at(1));
     QUndoStack* tileStack = f.provider.undoStackFor(f.tiles->id());
@@ -437,7 +432,7 @@ void TestCellsAcrossDocuments::copyUndoneOnADeletedTileComesBackWithIt()
 
     f.provider.undoStackFor(f.tiles->id())->undo();
     f.provider.undoStackFor(f.map->id())->undo();
-    QCOMPARE(f.tiles->numberOf(key), 2);
+    QCOMPARE(f.tiles->placeOf(key), 2);
     QVERIFY(EditRecorder::samePixels(*f.tiles->tile(2)->image(), first));
 }
 

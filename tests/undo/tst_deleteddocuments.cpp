@@ -27,6 +27,8 @@ private slots:
     void placesOfADeletedDocumentFollowTheirMapsSteps();
     void mapDeletedHandsOnTheOthersSteps_data();
     void mapDeletedHandsOnTheOthersSteps();
+    void blockStepsOfADeletedTileSetWriteItsNumbers_data();
+    void blockStepsOfADeletedTileSetWriteItsNumbers();
 };
 
 namespace {
@@ -154,16 +156,13 @@ void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps()
             const Map::State before = f.map->state();
             if (c == QLatin1Char('P')) {
                 TileMap::TileData cell;
-                cell.index = 3;
                 cell.visible = true;
-                f.map->tileMap()->setCell(QPoint(0, 3), cell);
+                f.map->tileMap()->setCell(QPoint(0, 3), f.map->tileMap()->withTile(cell, 3));
             } else if (deleted == Deleted::SpriteBank) {
-                Map::PlacedSprite placed;
-                placed.bank = f.bank->id();
-                placed.sprite = 2;
+                Map::PlacedSprite placed = Map::singleSprite(f.bank, f.bank->id(), 2);
                 placed.x = 16;
                 placed.y = 8;
-                f.map->sprites().append(f.map->namedByKey(placed));
+                f.map->sprites().append(placed);
             } else {
                 f.map->addAnimation({ crate->id(), QRect(2, 1, 1, 1) });
             }
@@ -230,13 +229,9 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
     const QPointer<Map> doomed = f.project->createMap(QStringLiteral("doomed"), f.tiles->id(), QSize(3, 3));
     // The map that stays shows tile 6 and places sprite 2, by key.
     TileMap::TileData cell;
-    cell.index = 6;
     cell.visible = true;
-    f.map->tileMap()->setCell(QPoint(1, 1), cell);
-    Map::PlacedSprite placed;
-    placed.bank = f.bank->id();
-    placed.sprite = 2;
-    f.map->sprites().append(f.map->namedByKey(placed));
+    f.map->tileMap()->setCell(QPoint(1, 1), f.map->tileMap()->withTile(cell, 6));
+    f.map->sprites().append(Map::singleSprite(f.bank, f.bank->id(), 2));
     const quint32 tileKey = f.tiles->numbering().keys().at(6);
     const quint32 spriteKey = f.bank->numbering().keys().at(2);
     const QByteArray cellsFirst = f.map->tileMap()->cellData(QRect(0, 0, 4, 4));
@@ -258,9 +253,8 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
         if (kind == QLatin1Char('M')) {
             const Map::State before = doomed->state();
             TileMap::TileData painted;
-            painted.index = n;
             painted.visible = true;
-            doomed->tileMap()->setCell(QPoint(0, 0), painted);
+            doomed->tileMap()->setCell(QPoint(0, 0), doomed->tileMap()->withTile(painted, n));
             doomedStack->push(new MapEditCommand(QStringLiteral("Paint"), doomed, before, doomed->state()));
             continue;
         }
@@ -293,12 +287,12 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
     const auto followsItsPlaces = [&] {
         const TileMap::TileData shown = f.map->tileMap()->tiles().at(1).at(1);
         QCOMPARE(shown.key, tileKey);
-        QCOMPARE(shown.index, f.tiles->numberOf(tileKey));
-        QCOMPARE(f.map->spriteNumber(f.map->sprites().at(0)), f.bank->numberOf(spriteKey));
+        QCOMPARE(f.map->tileMap()->numberAt(1, 1), f.tiles->placeOf(tileKey));
+        QCOMPARE(f.map->spriteNumber(f.map->sprites().at(0)), f.bank->placeOf(spriteKey));
         const QJsonArray sprites = ProjectFile::mapToJson(f.map).value(QStringLiteral("sprites")).toArray();
         QCOMPARE(sprites.size(), 1);
         QCOMPARE(sprites.at(0).toObject().value(QStringLiteral("sprite")).toInt(),
-                 f.bank->numberOf(spriteKey));
+                 f.bank->placeOf(spriteKey));
     };
     followsItsPlaces();
 
@@ -324,6 +318,85 @@ void TestDeletedDocuments::mapDeletedHandsOnTheOthersSteps()
         followsItsPlaces();
     }
     QVERIFY(UndoTest::capture(f.project.get(), f.tiles) == last);
+}
+
+void TestDeletedDocuments::blockStepsOfADeletedTileSetWriteItsNumbers_data()
+{
+    // d draws tile 7 into the block's cell that shows tile 5, as a step of
+    // the block list; m moves tile 7 to 2, a step of the tile set; D deletes
+    // the tile set; u and r undo and redo on the block list's stack.
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<int>("tile"); // the first tile the cell shows at the end
+    QTest::newRow("drawn, moved, deleted, the drawing undone") << QStringLiteral("dmDu") << 5;
+    QTest::newRow("the same, redone") << QStringLiteral("dmDur") << 7;
+    QTest::newRow("drawn, deleted, the drawing undone") << QStringLiteral("dDu") << 5;
+    QTest::newRow("drawn, moved, undone, deleted") << QStringLiteral("dmuD") << 5;
+    QTest::newRow("drawn, moved, deleted") << QStringLiteral("dmD") << 7;
+}
+
+// A block list outlives its deleted tile set: its cells keep showing the
+// numbers their tiles had when the set went, also where a step of the list
+// undone or redone since puts a cell back, so that the file holds the
+// number of the tile the cell shows as the set last numbered it.
+void TestDeletedDocuments::blockStepsOfADeletedTileSetWriteItsNumbers()
+{
+    QFETCH(QString, history);
+    QFETCH(int, tile);
+
+    Fixture f;
+    const QPointer<TileSet> spare = f.project->createTileSet(QStringLiteral("spare"), f.palette->id(), 8);
+    const QPointer<MapObjects> props = f.project->createBlockList(QStringLiteral("props"), spare->id());
+    const QPointer<TileAnimation> crate = props->createTileAnimation(QStringLiteral("crate"));
+    crate->addFrame();
+    Fixture::setCell(crate, 5);
+    // The recorder watches a new block from the next pass of the event loop.
+    QCoreApplication::processEvents();
+    const QUuid spareId = spare->id();
+    const quint32 key = spare->tile(tile)->key();
+    QUndoStack* listStack = f.provider.undoStackFor(props->id());
+    const auto savedNumber = [&crate] {
+        const QJsonArray frames = ProjectFile::framesToJson(crate, QStringLiteral("tileData"));
+        return frames.at(0)
+            .toObject()
+            .value(QStringLiteral("tileData"))
+            .toArray()
+            .at(0)
+            .toObject()
+            .value(QStringLiteral("index"))
+            .toInt(-1);
+    };
+    QCOMPARE(savedNumber(), 5);
+
+    int numberThen = -1;
+    for (const QChar c : history) {
+        UndoTest::FakeClock::advance(1000);
+        switch (c.toLatin1()) {
+        case 'd':
+            f.editCell(crate, 7);
+            QCOMPARE(savedNumber(), 7);
+            break;
+        case 'm':
+            f.provider.group()->setActiveStack(f.provider.undoStackFor(spareId));
+            spare->moveTile(7, 2);
+            f.provider.group()->setActiveStack(nullptr);
+            break;
+        case 'D':
+            numberThen = spare->placeOf(key);
+            QVERIFY(f.project->deleteTileSet(spareId));
+            f.provider.remove(spareId);
+            QVERIFY(!spare);
+            break;
+        case 'u':
+            listStack->undo();
+            break;
+        case 'r':
+            listStack->redo();
+            break;
+        }
+    }
+    QVERIFY(crate);
+    QVERIFY(numberThen >= 0);
+    QCOMPARE(savedNumber(), numberThen);
 }
 
 QTEST_GUILESS_MAIN(TestDeletedDocuments)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/numbering.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "support/undotestsupport.h"
@@ -361,7 +362,7 @@ void TestEditRecorder::structureEditRefreshesBaselines()
     QCOMPARE(stack->count(), 1);
     const quint32 key = f.animation->frame(0)->cell(0, 0).key;
     f.spriteStructure(QStringLiteral("Delete Sprite"), [&] { f.bank->deleteSprite(1); });
-    QCOMPARE(f.animation->frame(0)->cell(0, 0).index, 2);
+    QCOMPARE(f.animation->frame(0)->numberAt(0, 0), 2);
     QCOMPARE(f.animation->frame(0)->cell(0, 0).key, key);
     UndoTest::FakeClock::advance(1000);
     f.animation->setDelay(6);
@@ -382,7 +383,7 @@ void TestEditRecorder::structureEditRefreshesBaselines()
 void TestEditRecorder::drawingUndoneOnADeletedSpriteComesBackWithIt()
 {
     Fixture f;
-    const quint32 key = f.bank->keyAt(2);
+    const quint32 key = f.bank->keyFor(2);
     const QImage first = f.bank->sprite(2);
     QImage drawn = first.copy();
     drawn.setPixel(3, 4, uint(drawn.pixelIndex(3, 4) + 1) % 256);
@@ -395,7 +396,7 @@ void TestEditRecorder::drawingUndoneOnADeletedSpriteComesBackWithIt()
 
     drawing.undo();
     f.stack(BankOwner)->undo();
-    QCOMPARE(f.bank->keyAt(2), key);
+    QCOMPARE(f.bank->keyFor(2), key);
     QVERIFY(EditRecorder::samePixels(f.bank->sprite(2), first));
 }
 
@@ -536,7 +537,12 @@ void TestEditRecorder::placedSpritesRestored()
     const auto place = [](Map* map, const QUuid& bank, int sprite, const QUuid& animation = {}) {
         Map::PlacedSprite placed;
         placed.bank = bank;
-        placed.sprite = sprite;
+        // A single sprite by the key kept for its number, as the file
+        // reader names it; a placed animation holds its number.
+        if (animation.isNull())
+            placed.spriteKey = Numbering::numberKey(sprite);
+        else
+            placed.sprite = sprite;
         placed.animation = animation;
         placed.x = 16 * int(map->sprites().size());
         placed.name = QStringLiteral("s%1").arg(sprite);

@@ -15,11 +15,13 @@ namespace {
 // The object layer: each cell's tile, or "." for a hidden one.
 QStringList shown(const Map* map)
 {
+    const TileMap* layer = map->objectMap();
     QStringList rows;
-    for (const QList<TileMap::TileData>& row : map->objectMap()->tiles()) {
+    for (int y = 0; y < layer->height(); ++y) {
         QStringList cells;
-        for (const TileMap::TileData& cell : row)
-            cells << (cell.visible ? QString::number(cell.index) : QStringLiteral("."));
+        for (int x = 0; x < layer->width(); ++x)
+            cells << (layer->tiles().at(y).at(x).visible ? QString::number(layer->numberAt(x, y))
+                                                           : QStringLiteral("."));
         rows << cells.join(QLatin1Char(' '));
     }
     return rows;
@@ -44,7 +46,7 @@ void makeSquare(Fixture& f)
     AnimationFrame* frame = f.block1->frame(0);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
-            frame->setCell(r, c, AnimationFrame::Cell { 5 + 2 * r + c, 0, false, false, false });
+            frame->setCell(r, c, AnimationFrame::Cell { 0, false, false, false, f.block1->keyAt(5 + 2 * r + c) });
     emit frame->frameChanged(frame->id());
 }
 
@@ -146,9 +148,8 @@ void TestObjectLayer::frameEditRedrawsPlacementsWithoutAMapStep()
     other->addAnimation(AnimationProperties::State { f.block1->id(), QRect(1, 1, 1, 1), 0, 0, 0 });
     // Painted under a placement since: the block covers it, and it stays.
     TileMap::TileData painted;
-    painted.index = 3;
     painted.visible = true;
-    f.map->tileMap()->setCell(QPoint(2, 1), painted);
+    f.map->tileMap()->setCell(QPoint(2, 1), f.map->tileMap()->withTile(painted, 3));
     const TileMap::Rows tiles = f.map->tileMap()->tiles();
     const TileMap::Rows otherTiles = other->tileMap()->tiles();
     if (!recorded)

@@ -6,6 +6,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "model/numbering.h"
 #include "undo/mapeditcommand.h"
 #include "undo/support/editrecorderfixture.h"
 
@@ -38,7 +39,7 @@ QList<Map::PlacedSprite> placeOne(Fixture& f, const QPoint& at = QPoint(16, 8))
 {
     Map::PlacedSprite placed;
     placed.bank = f.bank->id();
-    placed.sprite = 1;
+    placed.spriteKey = Numbering::numberKey(1);
     placed.x = at.x();
     placed.y = at.y();
     f.map->sprites().append(f.map->namedByKey(placed));
@@ -170,7 +171,7 @@ void TestPlacedSpritesAcrossDocuments::placedSpriteStaysWhereItsMapLeftIt()
     for (int sprite = 0; sprite < 3; ++sprite) {
         Map::PlacedSprite placed;
         placed.bank = f.bank->id();
-        placed.sprite = sprite;
+        placed.spriteKey = Numbering::numberKey(sprite);
         placed.x = 16 * sprite;
         f.map->sprites().append(f.map->namedByKey(placed));
     }
@@ -371,7 +372,7 @@ void TestPlacedSpritesAcrossDocuments::placedSpritesComeBackWithTheirOwnUndo()
     const auto place = [&f](int sprite, int x) {
         Map::PlacedSprite placed;
         placed.bank = f.bank->id();
-        placed.sprite = sprite;
+        placed.spriteKey = Numbering::numberKey(sprite);
         placed.x = x;
         f.map->sprites().append(f.map->namedByKey(placed));
     };

@@ -46,10 +46,12 @@ struct Fixture
         map = project->createMap(QStringLiteral("m"), tiles->id(), QSize(8, 8));
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
-                map->tileMap()->setCell(QPoint(x, y),
-                                        TileMap::TileData { y * 8 + x, false, x == 1, y == 2, 3, true });
-                map->objectMap()->setCell(QPoint(x, y),
-                                          TileMap::TileData { 511 - x, false, false, false, 0, x > 3 });
+                map->tileMap()->setCell(
+                    QPoint(x, y),
+                    map->tileMap()->withTile(TileMap::TileData { false, x == 1, y == 2, 3, true }, y * 8 + x));
+                map->objectMap()->setCell(
+                    QPoint(x, y),
+                    map->objectMap()->withTile(TileMap::TileData { false, false, false, 0, x > 3 }, 511 - x));
             }
         }
         blocks = project->createBlockList(QStringLiteral("b"), tiles->id());
@@ -58,8 +60,8 @@ struct Fixture
         block->setSize(QSize(2, 1));
         block->addFrame();
         AnimationFrame* frame = block->frame(0);
-        frame->setCell(0, 0, AnimationFrame::Cell { 2, 1, false, false, false });
-        frame->setCell(0, 1, AnimationFrame::Cell { 5, 0, true, false, false });
+        frame->setCell(0, 0, AnimationFrame::Cell { 1, false, false, false, block->keyAt(2) });
+        frame->setCell(0, 1, AnimationFrame::Cell { 0, true, false, false, block->keyAt(5) });
         block->storeMapObjectType(Quorvane::HorizontalPlatform);
         recorder = std::make_unique<EditRecorder>(project.get(), provider.recorderProvider());
     }
@@ -227,7 +229,7 @@ void TestTileSetEdit::roundTrip()
         return true;
     };
     const QPoint ofTile3(3, 0);
-    const auto numberAt = [&] { return f.map->tileMap()->tiles().at(ofTile3.y()).at(ofTile3.x()).index; };
+    const auto numberAt = [&] { return f.map->tileMap()->numberAt(ofTile3.x(), ofTile3.y()); };
     QCOMPARE(numberAt(), 3);
 
     const QString row = QString::fromLatin1(QTest::currentDataTag());
@@ -253,7 +255,7 @@ void TestTileSetEdit::roundTrip()
     QVERIFY(f.map->state() == mapBefore);
     QVERIFY(sameBlockKeys());
     const int shownAfter = numberAt();
-    QCOMPARE(shownAfter, row == QStringLiteral("delete 3") ? 0 : f.tiles->numberOf(mapBefore.tiles[0][3].key));
+    QCOMPARE(shownAfter, row == QStringLiteral("delete 3") ? 0 : f.tiles->placeOf(mapBefore.tiles[0][3].key));
 
     // Every edit, a move too, is announced once by the tile set; none writes
     // the map, whose cells name their tiles by key.
@@ -309,7 +311,7 @@ void TestTileSetEdit::moveUndoRedoSignals()
     Fixture f;
     const QPointer<Map> other = f.project->createMap(QStringLiteral("other"), f.tiles->id(), QSize(4, 3));
     other->tileMap()->fillArea(other->tileMap()->rect(),
-                               TileMap::TileData { 100, false, false, false, 0, true });
+                               other->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, 100));
     const UndoTest::World before = f.world();
     f.tiles->moveTile(from, to);
     const UndoTest::World after = f.world();
@@ -350,14 +352,14 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     Fixture f;
     f.tiles->moveTile(5, 2);
     const AnimationFrame* frame = f.block->frame(0);
-    QCOMPARE(frame->cell(0, 0).index, 3);
-    QCOMPARE(frame->cell(0, 1).index, 2);
+    QCOMPARE(frame->numberAt(0, 0), 3);
+    QCOMPARE(frame->numberAt(0, 1), 2);
     const auto* command = dynamic_cast<const TileMoveCommand*>(f.stack()->command(0));
     QVERIFY(command);
     QCOMPARE(command->id(), -1);
     QCOMPARE(command->from(), 5);
     QCOMPARE(command->to(), 2);
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 3);
+    QCOMPARE(f.map->tileMap()->numberAt(2, 0), 3);
 
     // The block's baseline took in the move: the next block edit carries only
     // the delay.
@@ -366,25 +368,25 @@ void TestTileSetEdit::moveRenumbersBlocksAndCommand()
     QCOMPARE(blockStack->count(), 1);
     const auto* edit = dynamic_cast<const SnapshotCommand<TileAnimation::State>*>(blockStack->command(0));
     QVERIFY(edit);
-    QCOMPARE(edit->before().frames.at(0).cells.at(0).at(0).index, 3);
+    QCOMPARE(f.tiles->shownNumberOf(edit->before().frames.at(0).cells.at(0).at(0).key), 3);
     QCOMPARE(edit->before().frames.at(0).cells.at(0).at(0).key, frame->cell(0, 0).key);
 
     // Undoing the move renumbers the cells back; the type and the delay set
     // since belong to the block's own steps and stay.
     f.block->setMapObjectType(Quorvane::Normal);
     f.stack()->undo();
-    QCOMPARE(f.block->frame(0)->cell(0, 0).index, 2);
-    QCOMPARE(f.block->frame(0)->cell(0, 1).index, 5);
+    QCOMPARE(f.block->frame(0)->numberAt(0, 0), 2);
+    QCOMPARE(f.block->frame(0)->numberAt(0, 1), 5);
     QCOMPARE(f.block->mapObjectType(), Quorvane::Normal);
     QCOMPARE(f.block->delay(), 3);
     blockStack->undo();
     QCOMPARE(f.block->delay(), 0);
 }
 
-// A move's step holds the move alone: the rows the maps had before it are
-// held by nobody but this test once the move has renumbered them, however
-// many maps use the tile set; rows the move did not change stay the maps'
-// own.
+// A move's step holds the move alone: the maps' cells name their tiles by
+// key, so the move writes none of them, however many maps use the tile set,
+// and every row stays shared with the maps' own; the numbers the cells
+// show follow the move.
 void TestTileSetEdit::moveStepSharesUntouchedRows()
 {
     Fixture f;
@@ -393,8 +395,9 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
         const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(16, 16));
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                map->tileMap()->setCell(QPoint(x, y),
-                                        TileMap::TileData { (x + y + m) % 8, false, false, false, 0, true });
+                map->tileMap()->setCell(
+                    QPoint(x, y),
+                    map->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, (x + y + m) % 8));
         maps.append(map);
     }
     QList<Map::State> before;
@@ -417,13 +420,24 @@ void TestTileSetEdit::moveStepSharesUntouchedRows()
             }
         }
     }
-    QVERIFY(changedRows > 16 * 3);
-    // The block's frames take their numbers on their next read, apart from
-    // the states taken before (this test's, and the recorder's baseline,
-    // which names the same tiles and is not taken again for a move).
+    QCOMPARE(changedRows, 0);
+    for (const QPointer<Map>& map : std::as_const(maps)) {
+        const TileMap* layer = map->tileMap();
+        for (int x = 0; x < layer->width(); ++x) {
+            if (layer->tiles().at(0).at(x).key == f.tiles->tile(511)->key())
+                QCOMPARE(layer->numberAt(x, 0), 511);
+        }
+    }
+    QCOMPARE(f.map->tileMap()->numberAt(0, 0), 511);
+    // The block's frames work out their numbers on their next read; their
+    // cells, naming the same tiles, stay shared with the states taken
+    // before (this test's, and the recorder's baseline, which is not taken
+    // again for a move).
     QVERIFY(dynamic_cast<const TileMoveCommand*>(f.stack()->command(0)));
     const TileAnimation::State blockAfter = f.block->tileState();
-    QVERIFY(!blockAfter.frames.at(0).cells.isSharedWith(blockBefore.frames.at(0).cells));
+    QVERIFY(blockAfter.frames.at(0).cells.isSharedWith(blockBefore.frames.at(0).cells));
+    // Tile 2, moved up a place by tile 0's move to the end.
+    QCOMPARE(f.block->frame(0)->numberAt(0, 0), 1);
     QVERIFY(blockAfter == blockBefore);
 }
 
@@ -436,7 +450,7 @@ void TestTileSetEdit::moveTakesNoSnapshot()
     for (int m = 0; m < 3; ++m) {
         const QPointer<Map> map = f.project->createMap(QStringLiteral("more"), f.tiles->id(), QSize(16, 16));
         map->tileMap()->fillArea(map->tileMap()->rect(),
-                                 TileMap::TileData { m + 1, false, false, false, 0, true });
+                                 map->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, m + 1));
         maps.append(map);
     }
     // Where each row's cells lie; the rows themselves are not held.
@@ -454,9 +468,9 @@ void TestTileSetEdit::moveTakesNoSnapshot()
 
     // Every cell of every map changes.
     f.tiles->moveTile(0, 511);
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(0).index, 511);
-    QCOMPARE(f.map->objectMap()->tiles().at(0).at(0).index, 510);
-    QCOMPARE(maps.last()->tileMap()->tiles().at(15).at(15).index, 2);
+    QCOMPARE(f.map->tileMap()->numberAt(0, 0), 511);
+    QCOMPARE(f.map->objectMap()->numberAt(0, 0), 510);
+    QCOMPARE(maps.last()->tileMap()->numberAt(15, 15), 2);
     QCOMPARE(rowData(), before);
     QCOMPARE(f.stack()->count(), 1);
     QVERIFY(dynamic_cast<const TileMoveCommand*>(f.stack()->command(0)));
@@ -498,15 +512,15 @@ void TestTileSetEdit::moveInOtherBrackets()
         connect(f.tiles, &TileSet::tileMoved, &context, [&] { f.tiles->writeTileImage(40, written); });
         f.tiles->moveTile(5, 2);
     }
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 3);
-    QCOMPARE(f.block->frame(0)->cell(0, 1).index, 2);
+    QCOMPARE(f.map->tileMap()->numberAt(2, 0), 3);
+    QCOMPARE(f.block->frame(0)->numberAt(0, 1), 2);
     QCOMPARE(f.stack()->count(), 1);
     QCOMPARE(dynamic_cast<const TileMoveCommand*>(f.stack()->command(0)) != nullptr, recordedAsMove);
     QCOMPARE(dynamic_cast<const TileSetCommand*>(f.stack()->command(0)) != nullptr, !recordedAsMove);
 
     f.stack()->undo();
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 2);
-    QCOMPARE(f.block->frame(0)->cell(0, 1).index, 5);
+    QCOMPARE(f.map->tileMap()->numberAt(2, 0), 2);
+    QCOMPARE(f.block->frame(0)->numberAt(0, 1), 5);
     if (bracket != QStringLiteral("moveTile and tile"))
         QVERIFY(f.world() == before);
 }
@@ -570,7 +584,8 @@ void TestTileSetEdit::movesMixedWithOtherEdits()
             for (int x = 0; x < 12; ++x)
                 map->tileMap()->setCell(
                     QPoint(x, y),
-                    TileMap::TileData { (x * 37 + y * 11 + m * 5) % 512, x == m, y == 1, false, m, true });
+                    map->tileMap()->withTile(TileMap::TileData { x == m, y == 1, false, m, true },
+                                             (x * 37 + y * 11 + m * 5) % 512));
     }
     QList<UndoTest::World> worlds { f.world() };
     for (const QString& edit : edits) {
@@ -609,20 +624,24 @@ void TestTileSetEdit::undoingMoveKeepsLaterMapEdits()
 {
     Fixture f;
     f.tiles->moveTile(5, 2);
-    f.map->tileMap()->setCell(QPoint(7, 7), TileMap::TileData { 100, false, false, false, 0, true });
+    f.map->tileMap()->setCell(QPoint(7, 7),
+                            f.map->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, 100));
     // A cell drawn since with a tile the move renumbered (the tile that was
     // 3) follows that tile.
-    f.map->objectMap()->setCell(QPoint(3, 3), TileMap::TileData { 4, true, false, false, 2, true });
+    f.map->objectMap()->setCell(QPoint(3, 3),
+                              f.map->objectMap()->withTile(TileMap::TileData { true, false, false, 2, true }, 4));
     f.stack()->undo();
-    QCOMPARE(f.map->tileMap()->tiles().at(7).at(7).index, 100);
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(5).index, 5);
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 2);
-    QCOMPARE(f.map->objectMap()->tiles().at(3).at(3), (TileMap::TileData { 3, true, false, false, 2, true }));
+    QCOMPARE(f.map->tileMap()->numberAt(7, 7), 100);
+    QCOMPARE(f.map->tileMap()->numberAt(5, 0), 5);
+    QCOMPARE(f.map->tileMap()->numberAt(2, 0), 2);
+    QCOMPARE(f.map->objectMap()->tiles().at(3).at(3),
+             f.map->objectMap()->withTile(TileMap::TileData { true, false, false, 2, true }, 3));
     f.stack()->redo();
-    QCOMPARE(f.map->tileMap()->tiles().at(7).at(7).index, 100);
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(5).index, 2);
-    QCOMPARE(f.map->tileMap()->tiles().at(0).at(2).index, 3);
-    QCOMPARE(f.map->objectMap()->tiles().at(3).at(3), (TileMap::TileData { 4, true, false, false, 2, true }));
+    QCOMPARE(f.map->tileMap()->numberAt(7, 7), 100);
+    QCOMPARE(f.map->tileMap()->numberAt(5, 0), 2);
+    QCOMPARE(f.map->tileMap()->numberAt(2, 0), 3);
+    QCOMPARE(f.map->objectMap()->tiles().at(3).at(3),
+             f.map->objectMap()->withTile(TileMap::TileData { true, false, false, 2, true }, 4));
 }
 
 void TestTileSetEdit::captureIgnoresLaterPixelEdits()
@@ -653,16 +672,16 @@ void TestTileSetEdit::deletedMapIsSkipped()
 {
     Fixture f;
     const QPointer<Map> other = f.project->createMap(QStringLiteral("o"), f.tiles->id(), QSize(3, 3));
-    other->tileMap()->setCell(QPoint(2, 2), TileMap::TileData { 9, false, false, false, 0, true });
+    other->tileMap()->setCell(QPoint(2, 2), other->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, 9));
     UndoTest::World before = f.world();
     f.tiles->deleteTile(4);
-    QCOMPARE(other->tileMap()->tiles().at(2).at(2).index, 8);
+    QCOMPARE(other->tileMap()->numberAt(2, 2), 8);
     const QUuid deleted = f.map->id();
     QVERIFY(f.project->deleteMap(deleted));
     before.maps.remove(deleted);
     f.stack()->undo();
     QVERIFY(f.world() == before);
-    QCOMPARE(other->tileMap()->tiles().at(2).at(2).index, 9);
+    QCOMPARE(other->tileMap()->numberAt(2, 2), 9);
 }
 
 void TestTileSetEdit::deletedTileSetUndoesNothing()
@@ -725,9 +744,10 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
         tiles->tile(i)->setImage(UndoTest::tileImage(i, f.palette->colourTable()));
     const QPointer<Map> map = f.project->createMap(QStringLiteral("late"), tiles->id(), QSize(8, 2));
     for (int x = 0; x < 8; ++x) {
-        map->tileMap()->setCell(QPoint(x, 0), TileMap::TileData { x, false, false, false, 0, true });
-        map->tileMap()->setCell(QPoint(x, 1), TileMap::TileData { 7 - x, false, false, false, 0, true });
-        map->objectMap()->setCell(QPoint(x, 0), TileMap::TileData { x % 3, false, false, false, 0, true });
+        const TileMap::TileData shown { false, false, false, 0, true };
+        map->tileMap()->setCell(QPoint(x, 0), map->tileMap()->withTile(shown, x));
+        map->tileMap()->setCell(QPoint(x, 1), map->tileMap()->withTile(shown, 7 - x));
+        map->objectMap()->setCell(QPoint(x, 0), map->objectMap()->withTile(shown, x % 3));
     }
     const QPointer<MapObjects> list = f.project->createBlockList(QStringLiteral("late"), tiles->id());
     const QPointer<TileAnimation> block = list->createTileAnimation(QStringLiteral("y"));
@@ -735,7 +755,7 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
     block->setSize(QSize(3, 1));
     block->addFrame();
     for (int x = 0; x < 3; ++x)
-        block->frame(0)->setCell(0, x, AnimationFrame::Cell { 2 + 2 * x, 0, false, false, false });
+        block->frame(0)->setCell(0, x, AnimationFrame::Cell { 0, false, false, false, block->keyAt(2 + 2 * x) });
     QCoreApplication::processEvents();
 
     const UndoTest::World before = UndoTest::capture(f.project.get(), tiles);
@@ -767,7 +787,7 @@ void TestTileSetEdit::itemsMadeAfterRecorder()
         // it is deleted.
         if (text == QStringLiteral("Delete Tile")) {
             QCOMPARE(cellsNow.at(0).at(1).key, deleted);
-            QCOMPARE(cellsNow.at(0).at(1).index, 0);
+            QCOMPARE(block->frame(0)->numberAt(0, 1), 0);
         }
     }
 
@@ -798,17 +818,17 @@ void TestTileSetEdit::blockBaselineAfterUndo()
     f.stack()->undo();
     if (redo)
         f.stack()->redo();
-    QCOMPARE(f.block->frame(0)->cell(0, 1).index, cell);
+    QCOMPARE(f.block->frame(0)->numberAt(0, 1), cell);
     f.block->setDelay(7);
     QUndoStack* blockStack = f.provider.stacks().value(f.blocks->id());
     QVERIFY(blockStack);
     QCOMPARE(UndoTest::texts(blockStack), QStringList { QStringLiteral("Edit Frames") });
     const auto* edit = dynamic_cast<const SnapshotCommand<TileAnimation::State>*>(blockStack->command(0));
     QVERIFY(edit);
-    QCOMPARE(edit->before().frames.at(0).cells.at(0).at(1).index, cell);
+    QCOMPARE(f.tiles->shownNumberOf(edit->before().frames.at(0).cells.at(0).at(1).key), cell);
     QCOMPARE(edit->before().delay, 0);
     blockStack->undo();
-    QCOMPARE(f.block->frame(0)->cell(0, 1).index, cell);
+    QCOMPARE(f.block->frame(0)->numberAt(0, 1), cell);
     QCOMPARE(f.block->delay(), 0);
 }
 
@@ -927,7 +947,7 @@ void resized(Map* map, const QSize& size, QUndoStack* stack)
 
 quint32 keyAt(const Fixture& f, const QPoint& cell)
 {
-    return f.tiles->tile(f.map->tileMap()->tiles().at(cell.y()).at(cell.x()).index)->key();
+    return f.tiles->tile(f.map->tileMap()->numberAt(cell.x(), cell.y()))->key();
 }
 
 // Tile 60, shown by the map's last row alone (at 4,7), deleted, then that
@@ -995,7 +1015,7 @@ void TestTileSetEdit::blockRemovalUndoneAndRedoneAfterItsTileCameBack()
     QUndoStack mapStack;
     // Palette offset 0, as tile 0 has: once tile 2 is gone, the cell shows
     // what the removal clears it to.
-    f.block->frame(0)->setCell(0, 0, AnimationFrame::Cell { 2, 0, false, false, false });
+    f.block->frame(0)->setCell(0, 0, AnimationFrame::Cell { 0, false, false, false, f.block->keyAt(2) });
     const QRect area(QPoint(3, 0), f.block->size());
     f.map->placeAnimation(f.block, area.topLeft());
     AnimationProperties::State placement;
@@ -1010,7 +1030,7 @@ void TestTileSetEdit::blockRemovalUndoneAndRedoneAfterItsTileCameBack()
     mapStack.push(new MapEditCommand(QStringLiteral("Remove Animation"), f.map, before, f.map->state()));
     f.stack()->undo();
     const auto objectKey = [&] {
-        return f.tiles->tile(f.map->objectMap()->tiles().at(0).at(3).index)->key();
+        return f.tiles->tile(f.map->objectMap()->numberAt(3, 0))->key();
     };
     const quint32 cleared = f.tiles->tile(0)->key();
     QCOMPARE(objectKey(), cleared);

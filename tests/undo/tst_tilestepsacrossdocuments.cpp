@@ -189,7 +189,7 @@ private:
             }
         }
         for (const auto& [block, picture] : std::as_const(_blocks)) {
-            const int number = f.tiles->numberOf(block->frame(0)->cell(0, 0).key);
+            const int number = f.tiles->placeOf(block->frame(0)->cell(0, 0).key);
             if (number < 0 || !EditRecorder::samePixels(*f.tiles->tile(number)->image(), picture)) {
                 failure = QStringLiteral("a block's cell shows another picture than when it was added");
                 return false;
@@ -261,7 +261,7 @@ private:
         block->setTileSet(f.tiles);
         f.blocks->addAnimation(block);
         block->appendFrame();
-        const int number = f.tiles->numberOf(block->frame(0)->cell(0, 0).key);
+        const int number = f.tiles->placeOf(block->frame(0)->cell(0, 0).key);
         if (number != 0)
             return false;
         _blocks.append({ block, f.tiles->tile(number)->image()->copy() });

@@ -403,7 +403,7 @@ void TestUndoCommands::pushLeavesModelAndRoundTrips()
     }
     case MapEdit: {
         const Map::State old = map->state();
-        map->tileMap()->setCell(QPoint(1, 1), TileMap::TileData { 5, true, false, true, 2, true });
+        map->tileMap()->setCell(QPoint(1, 1), map->tileMap()->withTile(TileMap::TileData { true, false, true, 2, true }, 5));
         Map::PlacedSprite placed;
         placed.bank = QUuid::createUuid();
         placed.sprite = 3;
@@ -440,7 +440,7 @@ void TestUndoCommands::mapCommandOfDeletedMap()
     const QPointer<Map> map = project.createMap(QStringLiteral("m"), tiles->id(), QSize(3, 3));
     const QPointer<Map> other = project.createMap(QStringLiteral("o"), tiles->id(), QSize(3, 3));
     const Map::State old = map->state();
-    map->tileMap()->setCell(QPoint(0, 0), TileMap::TileData { 1, false, false, false, 0, true });
+    map->tileMap()->setCell(QPoint(0, 0), map->tileMap()->withTile(TileMap::TileData { false, false, false, 0, true }, 1));
     QUndoStack stack;
     stack.push(new MapEditCommand(QStringLiteral("Paint"), map, old, map->state()));
     project.deleteMap(map->id());

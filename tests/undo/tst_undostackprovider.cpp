@@ -246,9 +246,8 @@ void TestUndoStackProvider::removedStackHandsOnOtherDocumentsSteps()
         if (c == QLatin1Char('M')) {
             const Map::State before = f.map->state();
             TileMap::TileData cell;
-            cell.index = 1 + count % 8;
             cell.visible = true;
-            f.map->tileMap()->setCell(QPoint(1, 1), cell);
+            f.map->tileMap()->setCell(QPoint(1, 1), f.map->tileMap()->withTile(cell, 1 + count % 8));
             mapStack->push(new MapEditCommand(QStringLiteral("Paint"), f.map, before, f.map->state()));
         } else {
             QUndoStack* front = c == QLatin1Char('o') ? own : mapStack.data();

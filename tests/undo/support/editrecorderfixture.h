@@ -110,7 +110,7 @@ struct Fixture
     {
         AnimationFrame* frame = animation->frame(0);
         AnimationFrame::Cell cell = frame->cell(0, 0);
-        cell.index = index;
+        cell.key = animation->keyAt(index);
         frame->setCell(0, 0, cell);
         return frame;
     }

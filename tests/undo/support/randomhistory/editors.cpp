@@ -55,14 +55,13 @@ bool mapEdit(Fixture& f, Map* map, const QString& text, const std::function<void
 TileMap::TileData paintData(const Map* map, int tile, int turns, bool visible)
 {
     TileMap::TileData data;
-    data.index = tile;
     data.rotate = turns & 1;
     data.flip = turns & 2;
     data.mirror = turns & 4;
     const TileSet* tiles = map->tileSet();
     data.paletteOffset = tiles && tile >= 0 && tile < tiles->tileCount() ? tiles->tilePaletteOffset(tile) : 0;
     data.visible = visible;
-    return data;
+    return map->tileMap()->withTile(data, tile);
 }
 
 void paintCells(Map* map, const QRect& area, const TileMap::TileData& data)
@@ -336,10 +335,10 @@ Map* makeMap(Fixture& f, const QSize& size, TileSet* tileSet)
 
 } // namespace Editors
 
-AnimationFrame::Cell frameCell(int index, int bits)
+AnimationFrame::Cell frameCell(const Animation* animation, int index, int bits)
 {
     AnimationFrame::Cell cell;
-    cell.index = index;
+    cell.key = animation->keyAt(index);
     cell.offset = (bits >> 3) & 3;
     cell.rotate = bits & 1;
     cell.flip = bits & 2;

@@ -118,6 +118,8 @@ Map* makeMap(Fixture& f, const QSize& size, TileSet* tileSet = nullptr);
 
 } // namespace Editors
 
-AnimationFrame::Cell frameCell(int index, int bits);
+// The cell showing the animation's tile or sprite numbered `index` now, as
+// the frame editor writes a picked one.
+AnimationFrame::Cell frameCell(const Animation* animation, int index, int bits);
 
 } // namespace History

@@ -54,7 +54,7 @@ Fixture::Fixture(quint64 seed)
             AnimationFrame* added = block->addFrame();
             for (int r = 0; r < block->height(); ++r) {
                 for (int c = 0; c < block->width(); ++c)
-                    added->setCell(r, c, frameCell(random.below(16), random.below(32)));
+                    added->setCell(r, c, frameCell(block, random.below(16), random.below(32)));
             }
         }
         blockList.append(block);
@@ -72,7 +72,7 @@ Fixture::Fixture(quint64 seed)
     animation->addFrame();
     for (int frame = 0; frame < 2; ++frame) {
         for (int c = 0; c < 2; ++c)
-            animation->frame(frame)->setCell(0, c, frameCell(random.below(6), random.below(32)));
+            animation->frame(frame)->setCell(0, c, frameCell(animation, random.below(6), random.below(32)));
     }
 
     const int mapCount = random.between(2, kMaxMaps);
@@ -160,7 +160,7 @@ void Fixture::addWide(quint64 seed)
     QPointer<TileAnimation> crate = props->createTileAnimation(QStringLiteral("Crate"));
     crate->setTileSet(tiles3);
     crate->setSize(QSize(1, 1));
-    crate->addFrame()->setCell(0, 0, frameCell(1, 0));
+    crate->addFrame()->setCell(0, 0, frameCell(crate, 1, 0));
 }
 
 bool Fixture::reopen(QString* error)

@@ -212,7 +212,8 @@ QString Run::edit(const Op& op)
         const int frame = wrap(op.b, block->frameCount());
         const int row = wrap(op.c, block->height());
         const int column = wrap(op.d, block->width());
-        const AnimationFrame::Cell cell = frameCell(wrap(op.e, f.tiles->tileCount()), op.bits & 31);
+        const int tile = wrap(op.e, f.tiles->tileCount());
+        const AnimationFrame::Cell cell = frameCell(block, tile, op.bits & 31);
         if (block->frame(frame)->cell(row, column) == cell)
             return {};
         Editors::writeFrameCell(f, f.blocks->id(), block, frame, row, column, cell);
@@ -221,21 +222,22 @@ QString Run::edit(const Op& op)
             .arg(frame)
             .arg(column)
             .arg(row)
-            .arg(cell.index)
+            .arg(tile)
             .arg(turnsText(op.bits & 7));
     }
     case OpKind::AnimationFrame: {
         SpriteAnim* animation = f.animation;
         const int frame = wrap(op.b, animation->frameCount());
         const int column = wrap(op.d, animation->width());
-        const AnimationFrame::Cell cell = frameCell(wrap(op.e, f.bank->spriteCount()), op.bits & 31);
+        const int sprite = wrap(op.e, f.bank->spriteCount());
+        const AnimationFrame::Cell cell = frameCell(animation, sprite, op.bits & 31);
         if (animation->frame(frame)->cell(0, column) == cell)
             return {};
         Editors::writeFrameCell(f, f.bank->id(), animation, frame, 0, column, cell);
         return QStringLiteral("Hero: Walk frame %1 cell %2 = sprite %3%4")
             .arg(frame)
             .arg(column)
-            .arg(cell.index)
+            .arg(sprite)
             .arg(turnsText(op.bits & 7));
     }
     case OpKind::TilePixels: {

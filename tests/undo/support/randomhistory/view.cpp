@@ -7,6 +7,7 @@
 #include "model/animationframe.h"
 #include "model/animationproperties.h"
 #include "model/mapobjects.h"
+#include "model/numbering.h"
 #include "model/palette.h"
 #include "model/project.h"
 #include "model/spriteanim.h"
@@ -21,6 +22,13 @@
 namespace History {
 
 namespace {
+
+// Whether a cell's key names a tile or sprite: not none, nor one kept for a
+// number (Numbering::numberKey).
+bool namesItem(quint32 key)
+{
+    return key != 0 && !Numbering::isNumberKey(key);
+}
 
 CellView shownCell(int number, const QList<quint32>& keys)
 {
@@ -50,14 +58,18 @@ AnimationView animationView(const Animation* animation, const QList<quint32>& ke
             for (int c = 0; c < size.width(); ++c) {
                 const AnimationFrame::Cell& source = rows.at(r).at(c);
                 // The tile or sprite the cell names, by key; its picture is
-                // the one it shows, the stand-in's while it is deleted.
-                CellView cell = shownCell(source.index, keys);
+                // the one it shows, the stand-in's while it is deleted. A
+                // key kept for a number names no tile or sprite: the cell
+                // names that number.
+                const int number = frame->numberAt(r, c);
+                const bool named = namesItem(source.key);
+                CellView cell = shownCell(number, keys);
                 const bool shows = cell.inRange;
-                cell.inRange = shows || source.key != 0;
+                cell.inRange = shows || named;
                 cell.shownKey = cell.key;
-                if (source.key != 0)
+                if (named)
                     cell.key = source.key;
-                cell.picture = shows ? pictures[source.index] : -1 - source.index;
+                cell.picture = shows ? pictures[number] : -1 - number;
                 cell.offset = source.offset;
                 cell.turns = turnsOf(source.rotate, source.flip, source.mirror);
                 if (!cell.inRange)
@@ -66,7 +78,7 @@ AnimationView animationView(const Animation* animation, const QList<quint32>& ke
                                        .arg(f)
                                        .arg(c)
                                        .arg(r)
-                                       .arg(source.index)
+                                       .arg(number)
                                        .arg(keys.size());
                 cells.append(cell);
             }
@@ -147,22 +159,24 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
             mapView.layerSize[l] = size;
             mapView.layers[l].resize(size.width() * size.height());
             CellView* out = mapView.layers[l].data();
+            const QList<qint32>& numbers = layers[l]->numbers();
             const quint32* keys = mapKeys.constData();
             const int tileCount = int(mapKeys.size());
             for (int y = 0; y < size.height(); ++y) {
                 const TileMap::TileData* row = rows.at(y).constData();
                 for (int x = 0; x < size.width(); ++x) {
                     const TileMap::TileData& data = row[x];
+                    const int number = numbers.at(y * size.width() + x);
                     CellView& cell = *out++;
-                    cell.number = data.index;
+                    cell.number = number;
                     // The tile the cell names, by key; its picture is the
                     // one it shows, the stand-in's while the tile is
                     // deleted.
-                    const bool shows = data.index >= 0 && data.index < tileCount;
-                    cell.inRange = shows || data.key != 0;
-                    cell.shownKey = shows ? keys[data.index] : 0;
-                    cell.key = data.key != 0 ? data.key : cell.shownKey;
-                    cell.picture = shows ? mapPictures[data.index] : -1 - data.index;
+                    const bool shows = number >= 0 && number < tileCount;
+                    cell.inRange = shows || namesItem(data.key);
+                    cell.shownKey = shows ? keys[number] : 0;
+                    cell.key = namesItem(data.key) ? data.key : cell.shownKey;
+                    cell.picture = shows ? mapPictures[number] : -1 - number;
                     cell.visible = data.visible;
                     cell.offset = data.paletteOffset;
                     cell.turns = turnsOf(data.rotate, data.flip, data.mirror);
@@ -171,7 +185,7 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                                                .arg(nameOf(id), l == 0 ? "tile" : "object")
                                                .arg(x)
                                                .arg(y)
-                                               .arg(data.index)
+                                               .arg(number)
                                                .arg(mapKeys.size())
                                                .arg(data.visible ? "" : " (hidden)");
                 }
@@ -204,8 +218,10 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                 placed.shown.key = sprite.spriteKey;
                 placed.shown.number = number;
                 placed.shown.picture = DeletedBankPicture - number;
+                // Read from a file since, it names the number the file
+                // holds, by the key kept for it.
                 const int then = documents.deletedSprites.value(sprite.spriteKey, -1);
-                if (sprite.spriteKey != 0 && number != then)
+                if (namesItem(sprite.spriteKey) && number != then)
                     view.outOfRange << QStringLiteral(
                                            "%1 placed sprite at (%2,%3) of a deleted bank names sprite "
                                            "%4 instead of %5, its number when the bank was deleted")
