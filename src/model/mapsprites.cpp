@@ -121,12 +121,14 @@ int Map::spriteNumber(const PlacedSprite& sprite) const
 
 bool Map::isHidden(const PlacedSprite& sprite, const SpriteBank* bank)
 {
-    return sprite.animation.isNull() && spriteNumber(sprite, bank) < 0;
+    // A number kept from the file is shown and saved whatever it is.
+    return sprite.animation.isNull() && !Numbering::isNumberKey(sprite.spriteKey)
+        && spriteNumber(sprite, bank) < 0;
 }
 
 bool Map::isHidden(const PlacedSprite& sprite) const
 {
-    return sprite.animation.isNull() && spriteNumber(sprite) < 0;
+    return sprite.animation.isNull() && !Numbering::isNumberKey(sprite.spriteKey) && spriteNumber(sprite) < 0;
 }
 
 Map::PlacedSprite Map::singleSprite(const SpriteBank* bank, const QUuid& bankId, int number)
