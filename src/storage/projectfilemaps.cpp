@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "model/map.h"
+#include "model/numbering.h"
 #include "model/project.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
@@ -94,7 +95,13 @@ Map::PlacedSprite spriteFromJson(const QJsonObject& object)
     sprite.bank = uuidFromJson(object.value("bank"));
     sprite.animation = uuidFromJson(object.value("animation"));
     sprite.name = stringFromJson(object.value("name"));
-    sprite.sprite = intFromJson(object.value("sprite"), -1);
+    const int number = intFromJson(object.value("sprite"), -1);
+    // A single sprite names its sprite by key; until every bank is read, by
+    // the key kept for the file's number (Map::nameSpritesByKey).
+    if (sprite.animation.isNull())
+        sprite.spriteKey = Numbering::numberKey(number);
+    else
+        sprite.sprite = number;
     sprite.x = intFromJson(object.value("x"), 0);
     sprite.y = intFromJson(object.value("y"), 0);
     if (!withinObjectRange(sprite.x) || !withinObjectRange(sprite.y)) {
@@ -113,10 +120,12 @@ Map::PlacedSprite spriteFromJson(const QJsonObject& object)
     return sprite;
 }
 
-// Reads the counts and cells of a map cell stream into a new tile layer;
-// null when the counts cannot be a map.
-TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QString& mapName,
-                             LoadBudget* budget)
+// Reads the counts and cells of a map cell stream into a new tile layer,
+// each cell naming the tile of the set that its number names (or, past the
+// set's tiles or without a set, the key kept for the number); null when the
+// counts cannot be a map.
+TileMap* tileLayerFromStream(const QByteArray& bytes, const TileSet* tileSet, QObject* parent,
+                             const QString& mapName, LoadBudget* budget)
 {
     const auto int32At = [&bytes](qsizetype offset) -> qint32 {
         if (offset + 4 > bytes.size())
@@ -146,7 +155,9 @@ TileMap* tileLayerFromStream(const QByteArray& bytes, QObject* parent, const QSt
             for (int c = 0; c < columns; ++c, offset += TileMap::CellRecordBytes) {
                 if (offset >= bytes.size())
                     break; // the rest stays zero cells
-                TileMap::readCellRecord(bytes, offset, row[c]);
+                TileMap::TileData& cell = row[c];
+                const qint32 number = TileMap::readCellRecord(bytes, offset, cell);
+                cell.key = tileSet ? tileSet->keyFor(number) : Numbering::numberKey(number);
             }
         }
     }
@@ -259,7 +270,8 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
         *error = failed;
         return false;
     }
-    TileMap* tileLayer = tileLayerFromStream(bytes, project, map->name(), budget);
+    const QPointer<TileSet> tileSet = project->tileSet(uuidFromJson(object.value("tileset")));
+    TileMap* tileLayer = tileLayerFromStream(bytes, tileSet, project, map->name(), budget);
     if (!tileLayer) {
         *error = failed;
         return false;
@@ -272,7 +284,7 @@ bool mapFromJson(Project* project, const QJsonObject& object, const EntryReader&
     map->setTileMap(tileLayer);
     map->setObjectMap(objectLayer);
 
-    if (const QPointer<TileSet> tileSet = project->tileSet(uuidFromJson(object.value("tileset"))))
+    if (tileSet)
         map->setTileSet(tileSet);
 
     project->maps().insert(map->id(), map);

@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include "model/mapobjects.h"
+#include "model/numbering.h"
 #include "model/project.h"
 #include "model/spriteanim.h"
 #include "model/spritebank.h"
@@ -17,6 +18,29 @@
 namespace ProjectFile {
 
 namespace {
+
+// The bank's animations are read before its sheet, when it has only its
+// first sprite: their cells name the other sprites by the key kept for the
+// number (Animation::keyAt). Once the sheet is in, each names the sprite of
+// that number by its key, so that it follows the sprite when the bank
+// renumbers; a number past the sprites keeps the key kept for it.
+void nameCellsByKey(SpriteBank* bank)
+{
+    for (const QPointer<SpriteAnim>& animation : std::as_const(bank->animations())) {
+        if (!animation)
+            continue;
+        for (const QPointer<AnimationFrame>& frame : animation->frames()) {
+            if (!frame)
+                continue;
+            for (QList<AnimationFrame::Cell>& row : frame->cells()) {
+                for (AnimationFrame::Cell& cell : row) {
+                    if (Numbering::isNumberKey(cell.key))
+                        cell.key = bank->keyFor(Numbering::keptNumber(cell.key));
+                }
+            }
+        }
+    }
+}
 
 // Translated when used, not at start-up, so an installed translation shows.
 QString missingSpriteAnim()
@@ -369,6 +393,7 @@ bool spriteBankFromJson(Project* project, const QJsonObject& object, const Entry
     if (palette)
         sheet.setColorTable(palette->colourTable());
     bank->setSheet(sheet);
+    nameCellsByKey(bank);
 
     project->spriteBanks().insert(bank->id(), bank);
     emit project->showMessage(QCoreApplication::translate("ProjectFile", "New Sprite Bank Added"), 0);
