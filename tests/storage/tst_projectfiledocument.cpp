@@ -876,7 +876,10 @@ void TestProjectFileDocument::mapCells()
     for (int y = 0; y < layer->height(); ++y) {
         for (int x = 0; x < layer->width(); ++x, ++k) {
             const TileMap::TileData cell = layer->tiles()[y][x];
+            // A cell not read is a zero cell, showing tile 0 (numberAt below),
+            // whichever key names it.
             TileMap::TileData expected;
+            expected.key = cell.key;
             if (k < cellsRead) {
                 expected = layer->withTile(expected, k);
                 expected.visible = (k & 1) != 0;
@@ -892,7 +895,7 @@ void TestProjectFileDocument::mapCells()
     // The object layer is never read: all zero cells.
     for (const QList<TileMap::TileData>& row : map->objectMap()->tiles()) {
         for (const TileMap::TileData& cell : row)
-            QVERIFY(cell == TileMap::TileData());
+            QVERIFY(cell == map->objectMap()->withTile(TileMap::TileData(), 0));
     }
 }
 
@@ -939,7 +942,7 @@ void TestProjectFileDocument::mapPlacements()
     QCOMPARE(layer->numberAt(0, 0), 0);
     QCOMPARE(cells[0][0].visible, false); // untouched
     QCOMPARE(layer->numberAt(1, 1), 4);
-    QCOMPARE(map->objectMap()->tiles()[0][1], TileMap::TileData());
+    QCOMPARE(map->objectMap()->tiles()[0][1], map->objectMap()->withTile(TileMap::TileData(), 0));
 
     const QJsonArray written = ProjectFile::mapToJson(map).value("animations").toArray();
     QCOMPARE(written.size(), 2);
@@ -1209,7 +1212,9 @@ void TestProjectFileDocument::frameCells()
     full.offset = 2;
     full.flip = true;
     full.rotate = true;
-    const AnimationFrame::Cell empty;
+    // A cell the file does not hold shows tile 0.
+    AnimationFrame::Cell empty;
+    empty.key = read->keyAt(0);
     const AnimationFrame::Cells shorter { { full, full }, { full, empty } };
     const AnimationFrame::Cells whole { { full, full }, { full, full } };
     const AnimationFrame::Cells blank { { empty, empty }, { empty, empty } };
@@ -1397,8 +1402,11 @@ void TestProjectFileDocument::spriteAnimation()
     QVERIFY(!walk->frame(0)->id().isNull());
     QCOMPARE(walk->frame(0)->numberAt(0, 0), 3);
     QVERIFY(walk->frame(0)->cell(0, 0).mirror);
-    QCOMPARE(walk->frame(0)->cell(0, 1), AnimationFrame::Cell());
-    QCOMPARE(walk->frame(1)->cell(0, 0), AnimationFrame::Cell()); // cells under the block key
+    // A cell the file does not hold shows sprite 0.
+    AnimationFrame::Cell blank;
+    blank.key = walk->keyAt(0);
+    QCOMPARE(walk->frame(0)->cell(0, 1), blank);
+    QCOMPARE(walk->frame(1)->cell(0, 0), blank); // cells under the block key
 
     const QJsonArray written = ProjectFile::spriteBankToJson(bank).value("animations").toArray();
     QCOMPARE(written.size(), 2);
