@@ -43,8 +43,10 @@ void TestGridPainter::blockPreviewOfTilesPastTheSet()
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             QCOMPARE(qAlpha(preview.pixel(x, y)), 0);
-    const QImage tile = f.tiles->tileImage(block->frame(0)->numberAt(0, 1), kept.rotate, kept.flip, kept.mirror, kept.offset)
-                            .convertToFormat(QImage::Format_ARGB32);
+    const QImage tile
+        = f.tiles
+              ->tileImage(block->frame(0)->numberAt(0, 1), kept.rotate, kept.flip, kept.mirror, kept.offset)
+              .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(preview.copy(8, 0, 8, 8), tile);
 }
 

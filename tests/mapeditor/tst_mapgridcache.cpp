@@ -200,7 +200,8 @@ void TestMapGridCache::pictureFollowsChanges()
         } else if (step == "draw at the right edge") {
             QVERIFY(drawStroke(f, grid->metrics().visibleCells().topRight() + QPoint(-1, 3), 2));
         } else if (step == "write") {
-            f.layer()->setCell(QPoint(2, 2), f.layer()->withTile(TileMap::TileData { false, false, false, 1, true }, 9));
+            f.layer()->setCell(QPoint(2, 2),
+                               f.layer()->withTile(TileMap::TileData { false, false, false, 1, true }, 9));
             grid->repaint();
         } else if (step == "write at the far right") {
             f.layer()->setCell(QPoint(38, 5),

@@ -297,7 +297,8 @@ void TestMapGridEdit::rowsAndColumns()
                 const QPoint old = QPoint(x, y) - shift;
                 const bool kept = old.x() >= 0 && old.y() >= 0 && old.x() < 3 && old.y() < 4;
                 QCOMPARE(f.layer()->tiles().at(y).at(x),
-                         kept ? oldCells.at(old.y()).at(old.x()) : f.layer()->withTile(TileMap::TileData(), 0));
+                         kept ? oldCells.at(old.y()).at(old.x())
+                              : f.layer()->withTile(TileMap::TileData(), 0));
                 if (!kept)
                     QCOMPARE(f.objects()->tiles().at(y).at(x), f.objects()->withTile(TileMap::TileData(), 0));
             }
@@ -564,8 +565,8 @@ void TestMapGridEdit::copyAsImage()
         for (int cx = 0; cx < 3; ++cx) {
             const QPoint at(selection.x() + cx, selection.y() + cy);
             const TileMap::TileData cell = MapTest::fixtureCell(at.x(), at.y(), f.tiles);
-            const QImage tile = f.tiles->tileImage(MapTest::fixtureNumber(at.x(), at.y(), 16), cell.rotate, cell.flip,
-                                                   cell.mirror, cell.paletteOffset);
+            const QImage tile = f.tiles->tileImage(MapTest::fixtureNumber(at.x(), at.y(), 16), cell.rotate,
+                                                   cell.flip, cell.mirror, cell.paletteOffset);
             for (int y = 0; y < 8; ++y) {
                 for (int x = 0; x < 8; ++x) {
                     const int index = tile.pixelIndex(x, y);

@@ -183,7 +183,8 @@ void TestMapGridInput::middlePick()
     const TileMap::TileData data = picked.first().at(0).value<TileMap::TileData>();
     QCOMPARE(data, cell.x() >= 0 ? MapTest::fixtureCell(cell.x(), cell.y(), f->tiles) : TileMap::TileData());
     // The number of the tile the cell shows.
-    QCOMPARE(picked.first().at(1).toInt(), cell.x() >= 0 ? MapTest::fixtureNumber(cell.x(), cell.y(), 16) : 0);
+    QCOMPARE(picked.first().at(1).toInt(),
+             cell.x() >= 0 ? MapTest::fixtureNumber(cell.x(), cell.y(), 16) : 0);
     // The tool of the press is activated again (Select clears its selection).
     QCOMPARE(f->grid->mode(), Quorvane::Ui::Select);
     QVERIFY(f->grid->selection().isEmpty());

@@ -434,7 +434,8 @@ void TestMapTools::placeBlock()
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool inside = area.contains(QPoint(x, y));
-            QCOMPARE(f->layer()->tiles().at(y).at(x), inside ? cleared : MapTest::fixtureCell(x, y, f->tiles));
+            QCOMPARE(f->layer()->tiles().at(y).at(x),
+                     inside ? cleared : MapTest::fixtureCell(x, y, f->tiles));
             TileMap::TileData object = f->objects()->withTile(TileMap::TileData(), 0);
             if (inside) {
                 const AnimationFrame::Cell cell = block->frame(0)->cell(y - 7, x - 5);

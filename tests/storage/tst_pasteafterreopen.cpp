@@ -42,7 +42,8 @@ QList<QByteArray> shownRow(const Map* map, int y)
     const TileMap* layer = map->tileMap();
     for (int x = 0; x < layer->width(); ++x) {
         const int number = layer->numberAt(x, y);
-        shown.append(number >= 0 && number < tiles->tileCount() ? pixelsOf(tiles->tile(number)) : QByteArray());
+        shown.append(number >= 0 && number < tiles->tileCount() ? pixelsOf(tiles->tile(number))
+                                                                : QByteArray());
     }
     return shown;
 }

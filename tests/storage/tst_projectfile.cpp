@@ -453,11 +453,12 @@ void TestProjectFile::roundTripKeepsTheModel()
         const auto numbered = [](const Map* owner) {
             Map::State state = owner->state();
             for (const auto& [rows, layer] : { std::pair(&state.tiles, owner->tileMap()),
-                                              std::pair(&state.objects, owner->objectMap()) }) {
+                                               std::pair(&state.objects, owner->objectMap()) }) {
                 const TileSet* tiles = layer->tileSet();
                 for (QList<TileMap::TileData>& row : *rows)
                     for (TileMap::TileData& cell : row)
-                        cell.key = quint32(tiles ? tiles->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key));
+                        cell.key = quint32(tiles ? tiles->shownNumberOf(cell.key)
+                                                 : Numbering::keptNumber(cell.key));
             }
             for (Map::PlacedSprite& sprite : state.sprites) {
                 sprite.sprite = owner->spriteNumber(sprite);

@@ -791,9 +791,10 @@ void TestProjectFileDocument::readCellsNameTilesByKey()
     const QByteArray stream = ProjectFactory::cellStream(2, 3);
     entries.insert(ProjectFile::tileMapEntryName(MapId), stream);
     const Loaded loaded = load(
-        QJsonObject { { "tilesets", QJsonArray { QJsonObject { { "id", idText(TileSetId) }, { "count", 4 } } } },
-                      { "maps", QJsonArray { QJsonObject { { "id", idText(MapId) },
-                                                           { "tileset", idText(TileSetId) } } } } },
+        QJsonObject {
+            { "tilesets", QJsonArray { QJsonObject { { "id", idText(TileSetId) }, { "count", 4 } } } },
+            { "maps",
+              QJsonArray { QJsonObject { { "id", idText(MapId) }, { "tileset", idText(TileSetId) } } } } },
         entries);
     QVERIFY2(loaded.ok, qPrintable(loaded.error));
     const QPointer<TileSet> tiles = loaded.project->tileSet(TileSetId);
@@ -1426,25 +1427,29 @@ void TestProjectFileDocument::readSpritesNamedByKey()
 {
     const QUuid animationId = QUuid::createUuid();
     const auto cell = [](int number) {
-        return QJsonObject { { "index", number }, { "offset", 0 }, { "flip", false }, { "mirror", false },
-                             { "rotate", false } };
+        return QJsonObject {
+            { "index", number }, { "offset", 0 }, { "flip", false }, { "mirror", false }, { "rotate", false }
+        };
     };
-    const QJsonObject bank { { "id", idText(BankId) },
-                             { "animations",
-                               jsonArray({ QJsonObject { { "id", idText(animationId) },
-                                                         { "width", 2 },
-                                                         { "frames", jsonArray({ QJsonObject {
-                                                                         { "anim", jsonArray({ cell(2), cell(9) }) } } }) } } }) } };
+    const QJsonObject bank {
+        { "id", idText(BankId) },
+        { "animations",
+          jsonArray({ QJsonObject {
+              { "id", idText(animationId) },
+              { "width", 2 },
+              { "frames", jsonArray({ QJsonObject { { "anim", jsonArray({ cell(2), cell(9) }) } } }) } } }) }
+    };
     const auto placed = [](int number) {
         return QJsonObject { { "bank", idText(BankId) }, { "sprite", number }, { "x", number } };
     };
     const QJsonObject map { { "id", idText(MapId) }, { "sprites", jsonArray({ placed(2), placed(9) }) } };
     ProjectFile::Entries entries;
     // Four sprites.
-    entries.insert(ProjectFile::spriteEntryName(BankId), ProjectFactory::png(ProjectFactory::indexedImage(16, 64)));
+    entries.insert(ProjectFile::spriteEntryName(BankId),
+                   ProjectFactory::png(ProjectFactory::indexedImage(16, 64)));
     entries.insert(ProjectFile::tileMapEntryName(MapId), ProjectFactory::cellStream(1, 1));
-    const Loaded loaded = load(QJsonObject { { "sprites", QJsonArray { bank } }, { "maps", QJsonArray { map } } },
-                               entries);
+    const Loaded loaded
+        = load(QJsonObject { { "sprites", QJsonArray { bank } }, { "maps", QJsonArray { map } } }, entries);
     QVERIFY2(loaded.ok, qPrintable(loaded.error));
     const QPointer<SpriteBank> read = loaded.project->spriteBank(BankId);
     QCOMPARE(read->spriteCount(), 4);

@@ -843,7 +843,8 @@ private slots:
             project->tileSet(sample.tileSet)->setName("Renamed");
         else if (change == "mapcell") {
             TileMap* layer = project->map(sample.map)->tileMap();
-            layer->setCell(QPoint(7, 4), layer->withTile(layer->tiles().at(4).at(7), (layer->numberAt(7, 4) + 1) % 16));
+            layer->setCell(QPoint(7, 4),
+                           layer->withTile(layer->tiles().at(4).at(7), (layer->numberAt(7, 4) + 1) % 16));
         } else if (change == "mapname")
             project->map(sample.map)->setName("Level 2");
         else if (change == "spritepixel") {

@@ -145,8 +145,8 @@ QByteArray expectedStream(const TileMap* layer, const QRect& area)
                 // The set's answer, not the layer's kept numbers.
                 number = layer->tileSet()->shownNumberOf(cell.key);
             }
-            stream << number << qint8(cell.visible) << qint32(cell.paletteOffset)
-                   << qint8(cell.rotate) << qint8(cell.flip) << qint8(cell.mirror);
+            stream << number << qint8(cell.visible) << qint32(cell.paletteOffset) << qint8(cell.rotate)
+                   << qint8(cell.flip) << qint8(cell.mirror);
         }
     }
     stream << layer->tileSet()->id();

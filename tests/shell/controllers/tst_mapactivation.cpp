@@ -313,8 +313,8 @@ private slots:
             TileMap::Rows rows = a->tileMap()->tiles();
             for (int y = 0; y < rows.size(); ++y)
                 for (int x = 0; x < rows[y].size(); ++x)
-                    rows[y][x] = a->tileMap()->withTile(TileMap::TileData { false, x % 3 == 0, false, 0, true },
-                                                        (x + y) % 4);
+                    rows[y][x] = a->tileMap()->withTile(
+                        TileMap::TileData { false, x % 3 == 0, false, 0, true }, (x + y) % 4);
             a->tileMap()->setTiles(rows);
             idA = a->id();
             // The first tab turns current as it is added: the map behind
@@ -376,7 +376,8 @@ private slots:
             return rows;
         };
         const TileMap::Rows edited = f.project()->map(idA)->tileMap()->tiles();
-        QCOMPARE(numbered(f.project()->map(idA)->tileMap()), numbered(reference.project()->map(idA)->tileMap()));
+        QCOMPARE(numbered(f.project()->map(idA)->tileMap()),
+                 numbered(reference.project()->map(idA)->tileMap()));
         QVERIFY(edited != before);
         QCOMPARE(f.stackOf(idA)->count(), 1);
         QCOMPARE(reference.stackOf(idA)->count(), 1);

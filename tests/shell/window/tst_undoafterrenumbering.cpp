@@ -247,7 +247,9 @@ void TestUndoAfterRenumbering::makeStep(const QString& document, int value)
         QVERIFY(animation);
         AnimationFrame::Cell cell = animation->frame(0)->cell(0, 0);
         // Written as an editor writes a tile or sprite it picked by number.
-        cell.key = animation->keyAt(value >= 0 ? value : document == "Blocks" ? EditedBlockTile : EditedSprite);
+        cell.key = animation->keyAt(value >= 0                 ? value
+                                        : document == "Blocks" ? EditedBlockTile
+                                                               : EditedSprite);
         QVERIFY(animation->frame(0)->writeCell(0, 0, cell));
         emit animation->contentChanged();
     } else {
@@ -320,14 +322,13 @@ void TestUndoAfterRenumbering::compareSeen(const QString& document, const Seen& 
         const AnimationFrame::Cell& cell = cells.first().at(column);
         const TileMap::TileData placed
             = level->objectMap()->tiles().at(BlockPlace.y()).at(BlockPlace.x() + column);
-        QVERIFY2(
-            SeenPictures::tile(tiles, tiles->shownNumberOf(placed.key), placed.rotate, placed.flip, placed.mirror,
-                               placed.paletteOffset)
-                == SeenPictures::tile(tiles, tiles->shownNumberOf(cell.key), cell.rotate, cell.flip, cell.mirror,
-                                      cell.offset),
-            qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
-                           .arg(when)
-                           .arg(column)));
+        QVERIFY2(SeenPictures::tile(tiles, tiles->shownNumberOf(placed.key), placed.rotate, placed.flip,
+                                    placed.mirror, placed.paletteOffset)
+                     == SeenPictures::tile(tiles, tiles->shownNumberOf(cell.key), cell.rotate, cell.flip,
+                                           cell.mirror, cell.offset),
+                 qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
+                                .arg(when)
+                                .arg(column)));
     }
 }
 
