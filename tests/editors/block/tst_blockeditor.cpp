@@ -218,7 +218,8 @@ void TestBlockEditor::oneFrameBlock()
     }
     f.press(AnimationControlWidget::DeleteFrame);
     QCOMPARE(one->frameCount(), 1);
-    QCOMPARE(one->frame(0)->cell(0, 1), Cell());
+    // A fresh frame: its cells show tile 0.
+    QCOMPARE(one->frame(0)->cell(0, 1), f.cell(0, 0, false, false, false));
     QCOMPARE(f.counter(), QStringLiteral("Frame 1 of 1"));
     QCOMPARE(f.editor().frameEditor().currentFrame().data(), one->frame(0));
 }
