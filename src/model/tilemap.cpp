@@ -140,6 +140,22 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
         });
     }
     _numbered = false;
+    // Cells made or read before the layer had this set name a number by the
+    // key kept for it (a new layer's cells, number 0): each names the set's
+    // tile of that number by its key, so that it follows the tile. Rows
+    // without such a cell are only read.
+    if (_tiles) {
+        const auto renamed = [this](const TileData& cell) {
+            return Numbering::isNumberKey(cell.key) ? _tiles->keyFor(Numbering::keptNumber(cell.key)) : cell.key;
+        };
+        for (qsizetype y = 0; y < _cells.size(); ++y) {
+            const QList<TileData>& row = std::as_const(_cells).at(y);
+            if (std::all_of(row.cbegin(), row.cend(), [&renamed](const TileData& cell) { return renamed(cell) == cell.key; }))
+                continue;
+            for (TileData& cell : _cells[y])
+                cell.key = renamed(cell);
+        }
+    }
     keyCells();
     forgetTileImages();
     dropImage();
