@@ -237,9 +237,9 @@ void MapGrid::setCurrentSprite(QUuid bankId, int index)
     _gesture.tileIndex = -1;
     _gesture.sprite = noSprite();
     if (index >= 0) {
-        // Named by its key in the bank when placed (Map::namedByKey).
-        _gesture.sprite.spriteKey = Numbering::numberKey(index);
-        _gesture.sprite.bank = bankId;
+        // A single sprite, by the key kept for the number until it is placed,
+        // which names it by its key in the bank (Map::namedByKey).
+        _gesture.sprite = Map::singleSprite(nullptr, bankId, index);
         setMode(Quorvane::Ui::PlaceSprite);
     }
     repaint();

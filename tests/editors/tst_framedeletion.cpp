@@ -14,6 +14,14 @@ using Cell = AnimationFrame::Cell;
 
 namespace {
 
+// A cell of the animation showing the tile or sprite numbered `number` now.
+Cell showing(const Animation& animation, int number)
+{
+    Cell cell;
+    cell.key = animation.keyAt(number);
+    return cell;
+}
+
 enum class Kind { Block, Sprite };
 
 // One of the editors that show an animation frame by frame (the block
@@ -176,7 +184,7 @@ void TestFrameDeletion::deleteFrame()
     const std::unique_ptr<FrameEditor> editor = FrameEditor::make(kind);
     const QPointer<Animation> animation = editor->makeAnimation(frames);
     for (int i = 0; i < frames; ++i)
-        animation->frame(i)->setCell(0, 0, Cell { i + 1, 0, false, false, false });
+        animation->frame(i)->setCell(0, 0, showing(*animation, i + 1));
     const QList<QUuid> before = frameIds(*animation);
 
     QWidget* view = editor->open();
@@ -212,7 +220,12 @@ void TestFrameDeletion::deleteFrame()
     QCOMPARE(editor->frameEditor().currentFrameIndex(), shown);
     QCOMPARE(editor->frameEditor().currentFrame().data(), animation->frame(shown));
     QCOMPARE(editor->controls().counterText(), counter);
-    const Cell expected = frames > 1 ? Cell { (current == 0 ? 1 : shown) + 1, 0, false, false, false } : Cell();
+    // The frame shown: the one before the deleted one, or a fresh one.
+    const int number = frames > 1 ? (current == 0 ? 1 : shown) + 1 : 0;
+    QCOMPARE(animation->frame(shown)->numberAt(0, 0), number);
+    Cell expected = showing(*animation, number);
+    if (frames == 1)
+        expected.key = animation->frame(shown)->cell(0, 0).key; // fresh: whichever key shows number 0
     QCOMPARE(animation->frame(shown)->cell(0, 0), expected);
 }
 

@@ -33,18 +33,20 @@ void TestGridPainter::blockPreviewOfTilesPastTheSet()
     const QPointer<TileAnimation> block = f.makeBlock(QSize(2, 1));
     const AnimationFrame::Cell kept = block->frame(0)->cell(0, 1);
     AnimationFrame::Cell cell = block->frame(0)->cell(0, 0);
-    cell.index = index;
+    cell.key = block->keyAt(index);
     QVERIFY(block->frame(0)->writeCell(0, 0, cell));
 
     const QImage preview = MapEditor::blockFirstFrame(block);
 
-    QCOMPARE(block->frame(0)->cell(0, 0).index, index);
+    QCOMPARE(block->frame(0)->numberAt(0, 0), index);
     QCOMPARE(preview.size(), QSize(16, 8));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             QCOMPARE(qAlpha(preview.pixel(x, y)), 0);
-    const QImage tile = f.tiles->tileImage(kept.index, kept.rotate, kept.flip, kept.mirror, kept.offset)
-                            .convertToFormat(QImage::Format_ARGB32);
+    const QImage tile
+        = f.tiles
+              ->tileImage(block->frame(0)->numberAt(0, 1), kept.rotate, kept.flip, kept.mirror, kept.offset)
+              .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(preview.copy(8, 0, 8, 8), tile);
 }
 

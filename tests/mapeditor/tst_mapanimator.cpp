@@ -31,7 +31,7 @@ QPointer<TileAnimation> makeBlock(Fixture& f, int b, int frames, int delay, QSiz
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
                 AnimationFrame::Cell cell;
-                cell.index = (1 + x + 2 * y + 4 * i + 8 * b) % 16;
+                cell.key = block->keyAt((1 + x + 2 * y + 4 * i + 8 * b) % 16);
                 cell.offset = b + 1;
                 cell.mirror = (i & 1) != 0;
                 frame->setCell(y, x, cell);
@@ -63,7 +63,7 @@ bool frameAt(const Fixture& f, const TileAnimation* block, int index, const QPoi
     for (int y = 0; y < cells.size(); ++y) {
         for (int x = 0; x < cells.at(y).size(); ++x) {
             const AnimationFrame::Cell& c = cells.at(y).at(x);
-            const TileMap::TileData expected { c.index, c.rotate, c.flip, c.mirror, c.offset, true };
+            const TileMap::TileData expected { c.rotate, c.flip, c.mirror, c.offset, true, c.key };
             const QPoint at = topLeft + QPoint(x, y);
             if (f.objects()->rect().contains(at) && f.objects()->tiles().at(at.y()).at(at.x()) != expected)
                 return false;
@@ -77,7 +77,8 @@ bool frameAt(const Fixture& f, const TileAnimation* block, int index, const QPoi
 QString shownAt(const Fixture& f, const QList<QPointer<TileAnimation>>& blocks, const QRect& area)
 {
     const TileMap::TileData& corner = f.objects()->tiles().at(area.top()).at(area.left());
-    if (corner == TileMap::TileData())
+    // A blank cell of the layer names tile 0 by key.
+    if (corner == f.objects()->withTile(TileMap::TileData(), 0))
         return QStringLiteral("-");
     for (int b = 0; b < blocks.size(); ++b) {
         for (int i = 0; i < blocks.at(b)->frameCount(); ++i) {
@@ -202,7 +203,7 @@ void TestMapAnimator::ticks()
     // The tile layer is never touched.
     for (int y = 0; y < f.layer()->height(); ++y)
         for (int x = 0; x < f.layer()->width(); ++x)
-            QCOMPARE(f.layer()->tiles().at(y).at(x), MapTest::fixtureCell(x, y, 16));
+            QCOMPARE(f.layer()->tiles().at(y).at(x), MapTest::fixtureCell(x, y, f.tiles));
 }
 
 void TestMapAnimator::noMapNoCount()
@@ -274,13 +275,13 @@ void TestMapAnimator::placementChangesFollowed()
     animator.tick();
     QVERIFY(frameAt(f, second, 2, QPoint(0, 0)));
     QVERIFY(frameAt(f, second, 2, QPoint(6, 2)));
-    QCOMPARE(f.objects()->tiles().at(4).at(4), TileMap::TileData());
+    QCOMPARE(f.objects()->tiles().at(4).at(4), f.objects()->withTile(TileMap::TileData(), 0));
 
     // A placement deleted.
     delete f.map->animatedBlocks()->animations().at(0).data();
     blankObjects(f);
     animator.tick();
-    QCOMPARE(f.objects()->tiles().at(0).at(0), TileMap::TileData());
+    QCOMPARE(f.objects()->tiles().at(0).at(0), f.objects()->withTile(TileMap::TileData(), 0));
     QVERIFY(frameAt(f, second, 3, QPoint(6, 2)));
 }
 
@@ -295,7 +296,8 @@ void TestMapAnimator::frameClippedToObjectLayer()
     animator.setMap(f.map);
     animator.tick();
     QVERIFY(frameAt(f, block, 0, QPoint(8, 6)));
-    QCOMPARE(f.objects()->tiles().at(7).at(9).index, block->frame(0)->cell(1, 1).index);
+    QCOMPARE(f.objects()->numberAt(9, 7), block->frame(0)->numberAt(1, 1));
+    QCOMPARE(f.objects()->tiles().at(7).at(9).key, block->frame(0)->cell(1, 1).key);
     QCOMPARE(f.objects()->size(), QSize(10, 8));
 }
 

@@ -84,7 +84,7 @@ void TestMapFollowsSpriteAnimations::editSeenOnTheMap()
     for (int frame = 0; frame < 2; ++frame) {
         for (int column = 0; column < 2; ++column) {
             AnimationFrame::Cell cell;
-            cell.index = (frame + column) % 2;
+            cell.key = walk->keyAt((frame + column) % 2);
             QVERIFY(walk->frame(frame)->setCell(0, column, cell));
         }
     }

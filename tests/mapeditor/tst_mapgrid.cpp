@@ -8,6 +8,7 @@
 #include "mapeditor/maptool.h"
 #include "mapeditor/usableblock.h"
 #include "model/animatedblocks.h"
+#include "model/numbering.h"
 #include "model/tileanimation.h"
 #include "support/mapfixture.h"
 
@@ -48,7 +49,7 @@ void TestMapGrid::metaObjectOrder()
         "scrollDeltaChanged(int,int)",
         "scrollPositionChanged(QPoint)",
         "mapResized(QSize)",
-        "tilePicked(TileMap::TileData)",
+        "tilePicked(TileMap::TileData,int)",
         "modeChanged(Quorvane::Ui::ToolButton)",
         "selectedSpriteChanged(int)",
         "spriteClicked(int)",
@@ -139,12 +140,13 @@ void TestMapGrid::bindingClearsTilesUnderPlacedBlocks()
     QVERIFY(grid.isEnabled());
     QVERIFY(grid.gridVisible());
     TileMap::TileData cleared;
+    cleared.key = f.tiles->keyFor(0);
     cleared.visible = true;
     cleared.paletteOffset = f.tiles->tilePaletteOffset(0);
     for (int y = 0; y < f.layer()->height(); ++y) {
         for (int x = 0; x < f.layer()->width(); ++x) {
             const TileMap::TileData expected
-                = placement.area.contains(QPoint(x, y)) ? cleared : MapTest::fixtureCell(x, y, 16);
+                = placement.area.contains(QPoint(x, y)) ? cleared : MapTest::fixtureCell(x, y, f.tiles);
             QCOMPARE(f.layer()->tiles().at(y).at(x), expected);
         }
     }
@@ -350,7 +352,7 @@ void TestMapGrid::currentChoices()
     f.grid->setRotate(true);
     f.grid->setMirror(true);
     TileMap::TileData expected;
-    expected.index = 7;
+    expected.key = f.tiles->keyFor(7);
     expected.rotate = true;
     expected.mirror = true;
     expected.paletteOffset = 3;
@@ -358,6 +360,8 @@ void TestMapGrid::currentChoices()
     QCOMPARE(f.grid->currentTileData(true), expected);
     f.grid->setCurrentTileIndex(99);
     QCOMPARE(f.grid->currentTileData(false).paletteOffset, 0);
+    // A number past the tile set is kept as it is.
+    QCOMPARE(f.grid->currentTileData(false).key, Numbering::numberKey(99));
     QCOMPARE(f.grid->currentTileData(false).visible, false);
 }
 
@@ -369,9 +373,7 @@ void TestMapGrid::spriteAtTakesTheLaterSprite()
     bank->addSprite();
     f.grid->setSpriteBanks({ bank });
     for (const QPoint& at : { QPoint(8, 8), QPoint(16, 12) }) {
-        Map::PlacedSprite sprite;
-        sprite.bank = bank->id();
-        sprite.sprite = 1;
+        Map::PlacedSprite sprite = Map::singleSprite(bank, bank->id(), 1);
         sprite.x = at.x();
         sprite.y = at.y();
         f.map->sprites().append(sprite);

@@ -200,10 +200,12 @@ void TestMapGridCache::pictureFollowsChanges()
         } else if (step == "draw at the right edge") {
             QVERIFY(drawStroke(f, grid->metrics().visibleCells().topRight() + QPoint(-1, 3), 2));
         } else if (step == "write") {
-            f.layer()->setCell(QPoint(2, 2), TileMap::TileData { 9, false, false, false, 1, true });
+            f.layer()->setCell(QPoint(2, 2),
+                               f.layer()->withTile(TileMap::TileData { false, false, false, 1, true }, 9));
             grid->repaint();
         } else if (step == "write at the far right") {
-            f.layer()->setCell(QPoint(38, 5), TileMap::TileData { 9, false, false, false, 1, true });
+            f.layer()->setCell(QPoint(38, 5),
+                               f.layer()->withTile(TileMap::TileData { false, false, false, 1, true }, 9));
             grid->repaint();
         } else if (step == "undo") {
             f.stack.undo();
@@ -308,7 +310,7 @@ void TestMapGridCache::composesOnlyWhatChanged()
     QVERIFY(!cache.update(scene).isNull());
     QCOMPARE(cache.composedCells(), 300);
 
-    const TileMap::TileData cell { 9, false, false, false, 1, true };
+    const TileMap::TileData cell = f.layer()->withTile(TileMap::TileData { false, false, false, 1, true }, 9);
     if (change == "one cell")
         f.layer()->setCell(QPoint(3, 4), cell);
     else if (change == "out of view")

@@ -37,6 +37,7 @@ void putOnClipboard(const QByteArray& bytes)
 TileMap::TileData clearedCell(const Fixture& f)
 {
     TileMap::TileData cell;
+    cell.key = f.tiles->keyFor(0);
     cell.paletteOffset = f.tiles->tilePaletteOffset(0);
     cell.visible = true;
     return cell;
@@ -143,9 +144,8 @@ void TestMapGridEdit::transaction()
             f.grid->beginEdit();
         } else if (step == "c") {
             TileMap::TileData cell;
-            cell.index = 10 + changes;
             cell.visible = true;
-            QVERIFY(f.layer()->setCell(QPoint(changes % 10, 0), cell));
+            QVERIFY(f.layer()->setCell(QPoint(changes % 10, 0), f.layer()->withTile(cell, 10 + changes)));
             ++changes;
         } else if (step.startsWith("e:")) {
             f.grid->endEdit(step.mid(2));
@@ -182,7 +182,7 @@ void TestMapGridEdit::laterEditsCompareWithTheLastState()
 {
     Fixture f;
     TileMap::TileData cell;
-    cell.index = 9;
+    cell.key = f.tiles->keyFor(9);
     cell.visible = true;
     f.grid->beginEdit();
     f.layer()->setCell(QPoint(1, 1), cell);
@@ -191,11 +191,11 @@ void TestMapGridEdit::laterEditsCompareWithTheLastState()
 
     // A change outside any edit (the animator's, the binding's) is taken in
     // by the next edit's own before state, never recorded.
-    cell.index = 11;
+    cell.key = f.tiles->keyFor(11);
     f.layer()->setCell(QPoint(2, 2), cell);
     const Map::State outside = f.map->state();
     f.grid->beginEdit();
-    cell.index = 12;
+    cell.key = f.tiles->keyFor(12);
     f.layer()->setCell(QPoint(3, 3), cell);
     f.grid->endEdit(QStringLiteral("Paint"));
     QCOMPARE(f.stack.count(), 2);
@@ -297,9 +297,10 @@ void TestMapGridEdit::rowsAndColumns()
                 const QPoint old = QPoint(x, y) - shift;
                 const bool kept = old.x() >= 0 && old.y() >= 0 && old.x() < 3 && old.y() < 4;
                 QCOMPARE(f.layer()->tiles().at(y).at(x),
-                         kept ? oldCells.at(old.y()).at(old.x()) : TileMap::TileData());
+                         kept ? oldCells.at(old.y()).at(old.x())
+                              : f.layer()->withTile(TileMap::TileData(), 0));
                 if (!kept)
-                    QCOMPARE(f.objects()->tiles().at(y).at(x), TileMap::TileData());
+                    QCOMPARE(f.objects()->tiles().at(y).at(x), f.objects()->withTile(TileMap::TileData(), 0));
             }
         }
     }
@@ -442,7 +443,7 @@ void TestMapGridEdit::cut()
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 10; ++x) {
             const TileMap::TileData cell
-                = selection.contains(QPoint(x, y)) ? clearedCell(f) : MapTest::fixtureCell(x, y, 16);
+                = selection.contains(QPoint(x, y)) ? clearedCell(f) : MapTest::fixtureCell(x, y, f.tiles);
             QCOMPARE(f.layer()->tiles().at(y).at(x), cell);
         }
     }
@@ -489,7 +490,7 @@ void TestMapGridEdit::fill()
     f.grid->fillSelection();
 
     TileMap::TileData filled;
-    filled.index = 6;
+    filled.key = f.tiles->keyFor(6);
     filled.rotate = true;
     filled.flip = true;
     filled.paletteOffset = f.tiles->tilePaletteOffset(6);
@@ -497,7 +498,7 @@ void TestMapGridEdit::fill()
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 10; ++x) {
             const TileMap::TileData cell
-                = selection.contains(QPoint(x, y)) ? filled : MapTest::fixtureCell(x, y, 16);
+                = selection.contains(QPoint(x, y)) ? filled : MapTest::fixtureCell(x, y, f.tiles);
             QCOMPARE(f.layer()->tiles().at(y).at(x), cell);
         }
     }
@@ -519,14 +520,14 @@ void TestMapGridEdit::clear()
 {
     Fixture f;
     TileMap::TileData object;
-    object.index = 4;
+    object.key = f.tiles->keyFor(4);
     object.visible = true;
     f.objects()->setCell(QPoint(1, 1), object);
     f.grid->setSelection(QRect(0, 0, 3, 3));
     f.grid->clearSelectedCells();
     QCOMPARE(MapTest::texts(f.stack), QStringList { "Clear" });
     QCOMPARE(f.layer()->tiles().at(1).at(1), clearedCell(f));
-    QCOMPARE(f.layer()->tiles().at(3).at(3), MapTest::fixtureCell(3, 3, 16));
+    QCOMPARE(f.layer()->tiles().at(3).at(3), MapTest::fixtureCell(3, 3, f.tiles));
     QCOMPARE(f.objects()->tiles().at(1).at(1), object);
 }
 
@@ -562,9 +563,10 @@ void TestMapGridEdit::copyAsImage()
     bool sawTransparent = false;
     for (int cy = 0; cy < 2; ++cy) {
         for (int cx = 0; cx < 3; ++cx) {
-            const TileMap::TileData cell = MapTest::fixtureCell(selection.x() + cx, selection.y() + cy, 16);
-            const QImage tile
-                = f.tiles->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset);
+            const QPoint at(selection.x() + cx, selection.y() + cy);
+            const TileMap::TileData cell = MapTest::fixtureCell(at.x(), at.y(), f.tiles);
+            const QImage tile = f.tiles->tileImage(MapTest::fixtureNumber(at.x(), at.y(), 16), cell.rotate,
+                                                   cell.flip, cell.mirror, cell.paletteOffset);
             for (int y = 0; y < 8; ++y) {
                 for (int x = 0; x < 8; ++x) {
                     const int index = tile.pixelIndex(x, y);

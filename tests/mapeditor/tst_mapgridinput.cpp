@@ -181,7 +181,10 @@ void TestMapGridInput::middlePick()
     QTest::mouseClick(f->grid.get(), Qt::MiddleButton, Qt::NoModifier, position);
     QCOMPARE(picked.size(), 1);
     const TileMap::TileData data = picked.first().at(0).value<TileMap::TileData>();
-    QCOMPARE(data, cell.x() >= 0 ? MapTest::fixtureCell(cell.x(), cell.y(), 16) : TileMap::TileData());
+    QCOMPARE(data, cell.x() >= 0 ? MapTest::fixtureCell(cell.x(), cell.y(), f->tiles) : TileMap::TileData());
+    // The number of the tile the cell shows.
+    QCOMPARE(picked.first().at(1).toInt(),
+             cell.x() >= 0 ? MapTest::fixtureNumber(cell.x(), cell.y(), 16) : 0);
     // The tool of the press is activated again (Select clears its selection).
     QCOMPARE(f->grid->mode(), Quorvane::Ui::Select);
     QVERIFY(f->grid->selection().isEmpty());
@@ -200,8 +203,7 @@ void TestMapGridInput::releaseClosesOpenEdits()
     f->grid->beginEdit();
     f->grid->beginEdit();
     TileMap::TileData cell;
-    cell.index = 15;
-    f->layer()->setCell(QPoint(2, 2), cell);
+    f->layer()->setCell(QPoint(2, 2), f->layer()->withTile(cell, 15));
     QTest::mouseRelease(f->grid.get(), Qt::LeftButton, Qt::NoModifier, f->centre(QPoint(1, 1)));
     QCOMPARE(MapTest::texts(f->stack), QStringList { "Edit" });
     QCOMPARE(f->grid->editDepth(), 0);
@@ -224,9 +226,9 @@ void TestMapGridInput::dragOffTheMap()
     int painted = 0;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x)
-            painted += f->layer()->tiles().at(y).at(x) != MapTest::fixtureCell(x, y, 16) ? 1 : 0;
+            painted += f->layer()->tiles().at(y).at(x) != MapTest::fixtureCell(x, y, f->tiles) ? 1 : 0;
     QCOMPARE(painted, 2);
-    QCOMPARE(f->layer()->tiles().at(3).at(9).index, 12);
+    QCOMPARE(f->layer()->numberAt(9, 3), 12);
 }
 
 void TestMapGridInput::wheel_data()

@@ -33,8 +33,8 @@ QRgb colour(const Fixture& f, int index)
 // The colour of a tile-layer cell's pixel as the fixture fills it.
 QRgb cellColour(const Fixture& f, const QPoint& cell)
 {
-    const TileMap::TileData data = MapTest::fixtureCell(cell.x(), cell.y(), 16);
-    return colour(f, (data.index % 16) + 16 * data.paletteOffset);
+    const TileMap::TileData data = MapTest::fixtureCell(cell.x(), cell.y(), f.tiles);
+    return colour(f, (MapTest::fixtureNumber(cell.x(), cell.y(), 16) % 16) + 16 * data.paletteOffset);
 }
 
 QPoint inside(const QPoint& cell, const QPoint& offset = QPoint(16, 20))
@@ -167,11 +167,15 @@ void TestMapGridPaint::spriteRects()
     const QPointer<SpriteBank> bank = makeBank(f);
     const QPointer<SpriteAnim> animation = bank->createAnimation();
     animation->setSize(QSize(2, 1));
+    const QUuid bankId = kind == "unknown bank" ? QUuid::createUuid() : bank->id();
     Map::PlacedSprite placed;
-    placed.bank = kind == "unknown bank" ? QUuid::createUuid() : bank->id();
-    if (kind.contains("animation"))
+    if (kind.contains("animation")) {
+        placed.bank = bankId;
         placed.animation = kind == "animation" ? animation->id() : QUuid::createUuid();
-    placed.sprite = sprite;
+        placed.sprite = sprite;
+    } else {
+        placed = Map::singleSprite(kind == "unknown bank" ? nullptr : bank.data(), bankId, sprite);
+    }
     placed.x = 24;
     placed.y = 40;
     placed.rotate = rotate;
@@ -193,7 +197,7 @@ void TestMapGridPaint::spriteImageOfAnAnimation()
     for (int frame = 0; frame < 2; ++frame) {
         for (int x = 0; x < 2; ++x) {
             AnimationFrame::Cell cell;
-            cell.index = (x + frame) % 2 + 1;
+            cell.key = animation->keyAt((x + frame) % 2 + 1);
             animation->frame(frame)->setCell(0, x, cell);
         }
     }
@@ -238,9 +242,7 @@ void TestMapGridPaint::spriteOnScreen()
         f->grid->fitTo();
     QCOMPARE(f->grid->metrics().cellSize, fitted ? 6 : 32);
     const QPointer<SpriteBank> bank = makeBank(*f);
-    Map::PlacedSprite placed;
-    placed.bank = bank->id();
-    placed.sprite = 1;
+    Map::PlacedSprite placed = Map::singleSprite(bank, bank->id(), 1);
     placed.x = 12;
     placed.y = 4;
     f->map->sprites().append(placed);
@@ -373,11 +375,11 @@ void TestMapGridPaint::layersAndTransparency()
     // Object cells: (1, 1) tile 0 in bank 1 (colour 16), (2, 2) tile 3
     // (colour 3), (3, 3) a hidden cell; every other cell hidden too.
     TileMap::TileData object;
-    object.index = 0;
+    object.key = f->tiles->keyFor(0);
     object.paletteOffset = 1;
     object.visible = true;
     f->objects()->setCell(QPoint(1, 1), object);
-    object.index = 3;
+    object.key = f->tiles->keyFor(3);
     object.paletteOffset = 0;
     f->objects()->setCell(QPoint(2, 2), object);
     f->grid->setTransparencyIndex(transparency);

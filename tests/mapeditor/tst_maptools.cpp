@@ -57,7 +57,7 @@ QList<QPoint> changedCells(const Fixture& f)
     QList<QPoint> changed;
     for (int y = 0; y < f.layer()->height(); ++y)
         for (int x = 0; x < f.layer()->width(); ++x)
-            if (f.layer()->tiles().at(y).at(x) != MapTest::fixtureCell(x, y, 16))
+            if (f.layer()->tiles().at(y).at(x) != MapTest::fixtureCell(x, y, f.tiles))
                 changed.append(QPoint(x, y));
     return changed;
 }
@@ -173,7 +173,7 @@ void TestMapTools::drawDrag()
     drag(*f, Qt::MouseButton(button), cells);
 
     TileMap::TileData brush;
-    brush.index = 13;
+    brush.key = f->tiles->keyFor(13);
     brush.flip = true;
     brush.paletteOffset = f->tiles->tilePaletteOffset(13);
     brush.visible = visible;
@@ -263,7 +263,7 @@ void TestMapTools::quickDragPaintsTheLine()
     QVERIFY(line.size() > path.size());
     QCOMPARE(changedCells(*f), sorted(line));
     TileMap::TileData brush;
-    brush.index = 13;
+    brush.key = f->tiles->keyFor(13);
     brush.paletteOffset = f->tiles->tilePaletteOffset(13);
     brush.visible = button == Qt::LeftButton;
     for (const QPoint& cell : line)
@@ -428,16 +428,18 @@ void TestMapTools::placeBlock()
 
     const QRect area(QPoint(5, 7), QPoint(6, 9));
     TileMap::TileData cleared;
+    cleared.key = f->tiles->keyFor(0);
     cleared.paletteOffset = f->tiles->tilePaletteOffset(0);
     cleared.visible = true;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool inside = area.contains(QPoint(x, y));
-            QCOMPARE(f->layer()->tiles().at(y).at(x), inside ? cleared : MapTest::fixtureCell(x, y, 16));
-            TileMap::TileData object;
+            QCOMPARE(f->layer()->tiles().at(y).at(x),
+                     inside ? cleared : MapTest::fixtureCell(x, y, f->tiles));
+            TileMap::TileData object = f->objects()->withTile(TileMap::TileData(), 0);
             if (inside) {
                 const AnimationFrame::Cell cell = block->frame(0)->cell(y - 7, x - 5);
-                object.index = cell.index;
+                object.key = cell.key;
                 object.paletteOffset = cell.offset;
                 object.visible = true;
             }
@@ -621,7 +623,9 @@ void TestMapTools::pick()
     QTest::mouseClick(f->grid.get(), Qt::LeftButton, Qt::NoModifier, position);
     QCOMPARE(picked.size(), 1);
     const TileMap::TileData data = picked.first().at(0).value<TileMap::TileData>();
-    QCOMPARE(data, inside ? MapTest::fixtureCell(6, 3, 16) : TileMap::TileData());
+    QCOMPARE(data, inside ? MapTest::fixtureCell(6, 3, f->tiles) : TileMap::TileData());
+    // The number of the tile the cell shows.
+    QCOMPARE(picked.first().at(1).toInt(), inside ? MapTest::fixtureNumber(6, 3, 16) : 0);
     QCOMPARE(f->grid->mode(), Quorvane::Ui::Select);
     QVERIFY(changedCells(*f).isEmpty());
 }
@@ -660,8 +664,8 @@ void TestMapTools::pastePlacement()
             const bool pasted = QRect(topLeft, copied.size()).contains(cell);
             const QPoint source = cell - topLeft + copied.topLeft();
             QCOMPARE(f->layer()->tiles().at(y).at(x),
-                     pasted ? MapTest::fixtureCell(source.x(), source.y(), 16)
-                            : MapTest::fixtureCell(x, y, 16));
+                     pasted ? MapTest::fixtureCell(source.x(), source.y(), f->tiles)
+                            : MapTest::fixtureCell(x, y, f->tiles));
         }
     }
     QCOMPARE(MapTest::texts(f->stack), QStringList { "Paste" });
@@ -752,8 +756,9 @@ void TestMapTools::pasteSizeChangedBetweenPresses()
     QCOMPARE(f->grid->pasteArea(), QRect(10, 9, 1, 2));
     TileMap::TileData first;
     first.visible = true;
+    first.key = f->tiles->keyFor(0);
     TileMap::TileData second = first;
-    second.index = 1;
+    second.key = f->tiles->keyFor(1);
     QCOMPARE(f->layer()->tiles().at(9).at(10), first);
     QCOMPARE(f->layer()->tiles().at(10).at(10), second);
     QCOMPARE(changedCells(*f).size(), 2);

@@ -178,6 +178,7 @@ private slots:
     void clickWhileAnimatingLeavesNoStep();
     void hideAndShowPauseOnlyRunning_data();
     void hideAndShowPauseOnlyRunning();
+    void pickedTileSetsBrushButtons_data();
     void pickedTileSetsBrushButtons();
     void resetOffsetsIsOneStep();
     void resetOffsetsWithoutChange();
@@ -216,7 +217,7 @@ void TestMapView::signalsAndSlotsInOrder()
         "toolPaletteClicked(Quorvane::Ui::ToolButton)",
         "updateScrollValues(int,int)",
         "updateScrollBars(QPoint)",
-        "setSelectedTile(TileMap::TileData)",
+        "setSelectedTile(TileMap::TileData,int)",
         "addRow(Quorvane::Position)",
         "addColumn(Quorvane::Position)",
         "removeRow(Quorvane::Position)",
@@ -506,10 +507,10 @@ void TestMapView::deletePreference()
         for (const QPoint& cell : { QPoint(3, 5), QPoint(4, 6) }) {
             const TileMap::TileData tile = s->f.layer()->tiles().at(cell.y()).at(cell.x());
             const TileMap::TileData object = s->f.objects()->tiles().at(cell.y()).at(cell.x());
-            QCOMPARE(tile.index, 0);
+            QCOMPARE(s->f.layer()->numberAt(cell.x(), cell.y()), 0);
             QVERIFY(!tile.visible);
             // Nothing placed there any more: empty, as in a new map.
-            QCOMPARE(object.index, 0);
+            QCOMPARE(s->f.objects()->numberAt(cell.x(), cell.y()), 0);
             QVERIFY(!object.visible);
         }
     } else {
@@ -519,7 +520,7 @@ void TestMapView::deletePreference()
     if (step == "Clear") {
         for (int y = 6; y < 8; ++y) {
             for (int x = 0; x < 2; ++x)
-                QCOMPARE(s->f.layer()->tiles().at(y).at(x).index, 0);
+                QCOMPARE(s->f.layer()->numberAt(x, y), 0);
         }
     } else if (step != "Remove Animation") {
         QCOMPARE(s->f.layer()->tiles(), tilesBefore);
@@ -548,7 +549,7 @@ void TestMapView::deleteStaleBlockClears()
 
     v.deleteAction()->trigger();
     QCOMPARE(MapTest::texts(s->f.stack), QStringList { "Clear" });
-    QCOMPARE(s->f.layer()->tiles().at(0).at(6).index, 0);
+    QCOMPARE(s->f.layer()->numberAt(6, 0), 0);
     QVERIFY(s->f.layer()->tiles().at(5).at(3).visible);
 }
 
@@ -681,7 +682,7 @@ void TestMapView::editTarget()
     QCOMPARE(QApplication::clipboard()->mimeData()->data(TileMap::MimeType), cells);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x)
-            QCOMPARE(s->f.layer()->tiles().at(y).at(x).index, 0);
+            QCOMPARE(s->f.layer()->numberAt(x, y), 0);
     }
     QVERIFY(g.selection().isEmpty());
     s->f.stack.undo();
@@ -880,33 +881,50 @@ void TestMapView::hideAndShowPauseOnlyRunning()
     }
 }
 
+void TestMapView::pickedTileSetsBrushButtons_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("as written") << false << 7;
+    // The cell follows its tile; the pick takes the number it shows now.
+    QTest::newRow("its tile moved since") << true << 2;
+}
+
 void TestMapView::pickedTileSetsBrushButtons()
 {
+    QFETCH(bool, moved);
+    QFETCH(int, shown);
     auto s = shownView();
     QVERIFY(s);
     View& v = s->view;
     MapEditor::MapGrid& g = v._mapGrid;
     click(v, Quorvane::Ui::Mirror);
     TileMap::TileData wanted;
-    wanted.index = 7;
+    wanted.key = s->f.tiles->keyFor(7);
     wanted.rotate = true;
     wanted.flip = true;
     wanted.mirror = false;
     wanted.paletteOffset = 3;
     wanted.visible = true;
     s->f.layer()->setCell(QPoint(2, 2), wanted);
+    if (moved)
+        s->f.tiles->moveTile(7, 2);
+    QCOMPARE(s->f.layer()->numberAt(2, 2), shown);
     QSignalSpy picked(&v, &View::tilePicked);
 
     QTest::mouseClick(&g, Qt::MiddleButton, {}, cellCentre(v, QPoint(2, 2)));
     QCOMPARE(picked.count(), 1);
-    QCOMPARE(picked.at(0).at(0).toInt(), 7);
+    QCOMPARE(picked.at(0).at(0).toInt(), shown);
+    QCOMPARE(g.tileIndex(), shown);
     QVERIFY(v._toolPalette.action(Quorvane::Ui::RotateCW)->isChecked());
     QVERIFY(v._toolPalette.action(Quorvane::Ui::Flip)->isChecked());
     QVERIFY(!v._toolPalette.action(Quorvane::Ui::Mirror)->isChecked());
 
     QTest::mouseClick(&g, Qt::LeftButton, {}, cellCentre(v, QPoint(5, 4)));
     const TileMap::TileData painted = s->f.layer()->tiles().at(4).at(5);
-    QCOMPARE(painted.index, 7);
+    QCOMPARE(s->f.layer()->numberAt(5, 4), shown);
+    // The tile of the picked cell.
+    QCOMPARE(painted.key, wanted.key);
     QVERIFY(painted.rotate);
     QVERIFY(painted.flip);
     QVERIFY(!painted.mirror);
@@ -934,7 +952,7 @@ void TestMapView::resetOffsetsIsOneStep()
     for (int y = 0; y < layer->height(); ++y) {
         for (int x = 0; x < layer->width(); ++x) {
             const TileMap::TileData& cell = layer->tiles().at(y).at(x);
-            QCOMPARE(cell.paletteOffset, s->f.tiles->tilePaletteOffset(cell.index));
+            QCOMPARE(cell.paletteOffset, s->f.tiles->tilePaletteOffset(layer->numberAt(x, y)));
         }
     }
     const TileMap::Rows reset = layer->tiles();

@@ -35,12 +35,12 @@ void TestPaletteOffsets::cells()
     QFETCH(int, wanted);
     Fixture f;
     TileMap::TileData cell;
-    cell.index = index;
+    cell.key = f.tiles->keyFor(index);
     cell.paletteOffset = offset;
     cell.rotate = true;
     cell.visible = true;
     TileMap::TileData untouched;
-    untouched.index = 5;
+    untouched.key = f.tiles->keyFor(5);
     untouched.paletteOffset = f.tiles->tilePaletteOffset(5);
     TileMap::Rows rows { { untouched, cell }, { untouched, untouched } };
 

@@ -31,28 +31,30 @@ void TestPlacedBlocks::blockStepsLeaveAnOpenEditAlone()
         AnimationProperties::State { block->id(), QRect(QPoint(1, 1), block->size()), 0, 0, 0 });
     QUndoStack blockStack;
     EditRecorder recorder(f.project.get(), [&blockStack](const QUuid&) { return &blockStack; });
-    block->frame(0)->writeCell(0, 0, AnimationFrame::Cell { 9, 2, false, false, false });
+    AnimationFrame::Cell cell;
+    cell.offset = 2;
+    cell.key = block->keyAt(9);
+    block->frame(0)->writeCell(0, 0, cell);
     QCOMPARE(blockStack.count(), 1);
-    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 9);
+    QCOMPARE(f.objects()->numberAt(1, 1), 9);
 
     f.grid->beginEdit();
     TileMap::TileData painted;
-    painted.index = 7;
     painted.visible = true;
-    QVERIFY(f.layer()->setCell(QPoint(6, 5), painted));
+    QVERIFY(f.layer()->setCell(QPoint(6, 5), f.layer()->withTile(painted, 7)));
     const TileMap::Rows tiles = f.layer()->tiles();
     blockStack.undo();
-    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 1);
+    QCOMPARE(f.objects()->numberAt(1, 1), 1);
     QVERIFY(f.layer()->tiles() == tiles);
     blockStack.redo();
-    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 9);
+    QCOMPARE(f.objects()->numberAt(1, 1), 9);
     QVERIFY(f.layer()->tiles() == tiles);
     f.grid->endEdit(QStringLiteral("Paint"));
 
     QCOMPARE(MapTest::texts(f.stack), QStringList { QStringLiteral("Paint") });
     f.stack.undo();
-    QCOMPARE(f.layer()->tiles().at(5).at(6), MapTest::fixtureCell(6, 5, f.tiles->tileCount()));
-    QCOMPARE(f.objects()->tiles().at(1).at(1).index, 9);
+    QCOMPARE(f.layer()->tiles().at(5).at(6), MapTest::fixtureCell(6, 5, f.tiles));
+    QCOMPARE(f.objects()->numberAt(1, 1), 9);
 }
 
 // The grid on screen shows the block where it is placed, and once the block

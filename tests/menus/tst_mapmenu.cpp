@@ -21,16 +21,16 @@ struct Cell
     TileMap::TileData data;
 };
 
-TileMap::TileData cellData(int index, int offset, bool mirror, bool flip, bool rotate)
+// A visible cell of the layer showing tile `index` now.
+TileMap::TileData cellData(const TileMap* layer, int index, int offset, bool mirror, bool flip, bool rotate)
 {
     TileMap::TileData data;
-    data.index = index;
     data.paletteOffset = offset;
     data.mirror = mirror;
     data.flip = flip;
     data.rotate = rotate;
     data.visible = true;
-    return data;
+    return layer->withTile(data, index);
 }
 
 // A project with one 40 x 32 map on a tile set of 512 tiles.
@@ -149,7 +149,8 @@ void TestMapMenu::cellEncoding()
     QVERIFY(dir.isValid());
     MapProject fixture;
     const QPoint at(17, 9);
-    QVERIFY(fixture.map->tileMap()->setCell(at, cellData(index, offset, mirror, flip, rotate)));
+    QVERIFY(fixture.map->tileMap()->setCell(
+        at, cellData(fixture.map->tileMap(), index, offset, mirror, flip, rotate)));
     MapMenu menu(&_window);
     menu.setProject(&fixture.project);
     menu.setMap(fixture.map->id());
@@ -175,7 +176,8 @@ void TestMapMenu::wholeMapBytes()
             const int index = (y * 40 + x) % 512;
             const int offset = (x + y) % 16;
             const bool mirror = x % 2, flip = y % 2, rotate = (x / 2) % 2;
-            fixture.map->tileMap()->setCell(QPoint(x, y), cellData(index, offset, mirror, flip, rotate));
+            fixture.map->tileMap()->setCell(
+                QPoint(x, y), cellData(fixture.map->tileMap(), index, offset, mirror, flip, rotate));
             expected.append(char(index & 0xFF));
             expected.append(char(offset * 16 + mirror * 8 + flip * 4 + rotate * 2 + index / 256));
         }
@@ -293,7 +295,8 @@ void TestMapMenu::exportRefused()
     if (older)
         QVERIFY(MenuTest::writeBytes(target, old));
     MapProject fixture;
-    QVERIFY(fixture.map->tileMap()->setCell(QPoint(17, 9), cellData(index, offset, false, false, false)));
+    QVERIFY(fixture.map->tileMap()->setCell(
+        QPoint(17, 9), cellData(fixture.map->tileMap(), index, offset, false, false, false)));
     MapMenu menu(&_window);
     menu.setProject(&fixture.project);
     menu.setMap(fixture.map->id());
@@ -320,9 +323,10 @@ void TestMapMenu::refusalThroughTheShownDialog()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     MapProject fixture;
-    QVERIFY(fixture.map->tileMap()->setCell(QPoint(4, 2), cellData(511, 0, false, false, false)));
+    QVERIFY(fixture.map->tileMap()->setCell(QPoint(4, 2),
+                                            cellData(fixture.map->tileMap(), 511, 0, false, false, false)));
     fixture.map->tileSet()->insertTile(0);
-    QCOMPARE(fixture.map->tileMap()->tiles()[2][4].index, 512);
+    QCOMPARE(fixture.map->tileMap()->numberAt(4, 2), 512);
     ShownMenu shown(fixture, dir.path());
     QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
     QFileDialog& dialog = shown.dialog();

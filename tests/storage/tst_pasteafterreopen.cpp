@@ -39,9 +39,12 @@ QList<QByteArray> shownRow(const Map* map, int y)
 {
     QList<QByteArray> shown;
     const TileSet* tiles = map->tileSet();
-    for (const TileMap::TileData& cell : map->tileMap()->tiles().at(y))
-        shown.append(cell.index >= 0 && cell.index < tiles->tileCount() ? pixelsOf(tiles->tile(cell.index))
-                                                                         : QByteArray());
+    const TileMap* layer = map->tileMap();
+    for (int x = 0; x < layer->width(); ++x) {
+        const int number = layer->numberAt(x, y);
+        shown.append(number >= 0 && number < tiles->tileCount() ? pixelsOf(tiles->tile(number))
+                                                                : QByteArray());
+    }
     return shown;
 }
 
@@ -91,9 +94,8 @@ void TestPasteAfterReopen::copiedCellsPasteTheirTiles()
     for (int number = 0; number < 4; ++number) {
         tiles->writeTileImage(number, unlikePicture(tiles, number));
         TileMap::TileData cell;
-        cell.index = 3 - number;
         cell.visible = true;
-        map->tileMap()->setCell(QPoint(number, 0), cell);
+        map->tileMap()->setCell(QPoint(number, 0), map->tileMap()->withTile(cell, 3 - number));
     }
     const QList<QByteArray> copied = shownRow(map, 0).mid(0, 4);
     QMimeData data;
@@ -118,8 +120,10 @@ void TestPasteAfterReopen::copiedCellsPasteTheirTiles()
     if (change == 2)
         wanted[0] = pixelsOf(pastedInto->tileSet()->tile(0));
     QCOMPARE(shownRow(pastedInto, 1).mid(0, 4), wanted);
-    for (const TileMap::TileData& cell : pastedInto->tileMap()->tiles().at(1).mid(0, 4))
-        QVERIFY(cell.index >= 0 && cell.index < pastedInto->tileSet()->tileCount());
+    for (int x = 0; x < 4; ++x) {
+        const int number = pastedInto->tileMap()->numberAt(x, 1);
+        QVERIFY(number >= 0 && number < pastedInto->tileSet()->tileCount());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPasteAfterReopen)

@@ -101,15 +101,13 @@ void TestProjectContent::againstPackedEntries_data()
                                              } } << true;
     QTest::newRow("map cell") << Case { [](Project* p, const ProjectFactory::Sample& s) {
         TileMap* layer = p->map(s.map)->tileMap();
-        TileMap::TileData cell = layer->tiles().at(4).at(7);
-        cell.index ^= 1;
-        layer->setCell(QPoint(7, 4), cell);
+        layer->setCell(QPoint(7, 4), layer->withTile(layer->tiles().at(4).at(7), layer->numberAt(7, 4) ^ 1));
     },
                                         [](Project* p, const ProjectFactory::Sample& s) {
                                             TileMap* layer = p->map(s.map)->tileMap();
-                                            TileMap::TileData cell = layer->tiles().at(4).at(7);
-                                            cell.index ^= 1;
-                                            layer->setCell(QPoint(7, 4), cell);
+                                            layer->setCell(QPoint(7, 4),
+                                                           layer->withTile(layer->tiles().at(4).at(7),
+                                                                           layer->numberAt(7, 4) ^ 1));
                                         } } << true;
     // Through the layer's own rows, which the content taken before shares.
     const Change cellInPlace = [](Project* p, const ProjectFactory::Sample& s) {
@@ -120,7 +118,7 @@ void TestProjectContent::againstPackedEntries_data()
     // the same bytes.
     const Change pastWidth = [](Project* p, const ProjectFactory::Sample& s) {
         TileMap* layer = p->map(s.map)->tileMap();
-        layer->cells()[2][layer->width()].index ^= 3;
+        layer->cells()[2][layer->width()].key ^= 3;
     };
     QTest::newRow("cell past the width") << Case { pastWidth, pastWidth,
                                                    [](Project* p, const ProjectFactory::Sample& s) {

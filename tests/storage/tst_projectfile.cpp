@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "common/projectfactory.h"
 #include "model/image.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
+#include "model/numbering.h"
 #include "model/nximage.h"
 #include "model/palette.h"
 #include "model/project.h"
@@ -447,12 +449,17 @@ void TestProjectFile::roundTripKeepsTheModel()
         // The object layer is rebuilt from the placed blocks, not read. The
         // cells and placed sprites name their tiles and sprites by the loaded
         // project's keys: they are compared by the numbers the file holds.
+        // Each cell's key is replaced by the number it shows.
         const auto numbered = [](const Map* owner) {
             Map::State state = owner->state();
-            for (TileMap::Rows* rows : { &state.tiles, &state.objects })
+            for (const auto& [rows, layer] : { std::pair(&state.tiles, owner->tileMap()),
+                                               std::pair(&state.objects, owner->objectMap()) }) {
+                const TileSet* tiles = layer->tileSet();
                 for (QList<TileMap::TileData>& row : *rows)
                     for (TileMap::TileData& cell : row)
-                        cell.key = 0;
+                        cell.key = quint32(tiles ? tiles->shownNumberOf(cell.key)
+                                                 : Numbering::keptNumber(cell.key));
+            }
             for (Map::PlacedSprite& sprite : state.sprites) {
                 sprite.sprite = owner->spriteNumber(sprite);
                 sprite.spriteKey = 0;
@@ -470,17 +477,17 @@ void TestProjectFile::roundTripKeepsTheModel()
     }
 
     // Frame cells name their tiles and sprites by the loaded project's keys
-    // too: compared by number.
-    const auto numberedCells = [](AnimationFrame::Cells cells) {
+    // too: compared by number, each key replaced by the number it shows.
+    const auto numberedCells = [](const Animation* owner, AnimationFrame::Cells cells) {
         for (QList<AnimationFrame::Cell>& row : cells)
             for (AnimationFrame::Cell& cell : row)
-                cell.key = 0;
+                cell.key = quint32(owner->shownNumberOf(cell.key));
         return cells;
     };
     const auto numberedBlock = [&](const TileAnimation* block) {
         TileAnimation::State state = block->tileState();
         for (AnimationFrame::State& frame : state.frames)
-            frame.cells = numberedCells(frame.cells);
+            frame.cells = numberedCells(block, frame.cells);
         return state;
     };
     for (const QPointer<MapObjects>& blockList : original->blockLists()) {
@@ -517,7 +524,8 @@ void TestProjectFile::roundTripKeepsTheModel()
             for (int f = 0; f < animation->frameCount(); ++f) {
                 // Sprite animation frames get new ids on every load.
                 QVERIFY(other->frame(f)->id() != animation->frame(f)->id());
-                QVERIFY(numberedCells(other->frame(f)->cells()) == numberedCells(animation->frame(f)->cells()));
+                QVERIFY(numberedCells(other, other->frame(f)->cells())
+                        == numberedCells(animation, animation->frame(f)->cells()));
             }
         }
     }

@@ -12,8 +12,10 @@
 #include "model/image.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
+#include "model/numbering.h"
 #include "model/palette.h"
 #include "model/project.h"
+#include "model/spriteanim.h"
 #include "model/spritebank.h"
 #include "model/tile.h"
 #include "model/tileanimation.h"
@@ -165,6 +167,7 @@ private slots:
 
     void mapDefaults();
     void mapValues();
+    void readCellsNameTilesByKey();
     void mapWithoutIdFails();
     void mapCells_data();
     void mapCells();
@@ -186,6 +189,7 @@ private slots:
     void spriteSheet_data();
     void spriteSheet();
     void spriteAnimation();
+    void readSpritesNamedByKey();
     void spriteAnimationSize_data();
     void spriteAnimationSize();
 
@@ -777,6 +781,42 @@ void TestProjectFileDocument::mapValues()
     QCOMPARE(written.value("sprites"), QJsonValue(QJsonArray()));
 }
 
+// The cells read name the tile set's tiles by key, so that they follow a tile
+// moved in the set; a number past the tiles is kept. Saved as read.
+void TestProjectFileDocument::readCellsNameTilesByKey()
+{
+    ProjectFile::Entries entries;
+    entries.insert(ProjectFile::tileSetEntryName(TileSetId),
+                   ProjectFactory::png(ProjectFactory::indexedImage(8, 32)));
+    const QByteArray stream = ProjectFactory::cellStream(2, 3);
+    entries.insert(ProjectFile::tileMapEntryName(MapId), stream);
+    const Loaded loaded = load(
+        QJsonObject {
+            { "tilesets", QJsonArray { QJsonObject { { "id", idText(TileSetId) }, { "count", 4 } } } },
+            { "maps",
+              QJsonArray { QJsonObject { { "id", idText(MapId) }, { "tileset", idText(TileSetId) } } } } },
+        entries);
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    const QPointer<TileSet> tiles = loaded.project->tileSet(TileSetId);
+    QCOMPARE(tiles->tileCount(), 4);
+    const TileMap* layer = loaded.project->map(MapId)->tileMap();
+    const QList<quint32> keys = tiles->numbering().keys();
+    // The stream's cell k shows tile k.
+    for (int k = 0; k < 6; ++k) {
+        QCOMPARE(layer->numberAt(k % 3, k / 3), k);
+        QCOMPARE(layer->tiles()[k / 3][k % 3].key, k < 4 ? keys.at(k) : Numbering::numberKey(k));
+    }
+    const qsizetype records = TileMap::StreamHeaderBytes + 6 * TileMap::CellRecordBytes;
+    QCOMPARE(layer->cellData(layer->rect()).left(records), stream.left(records));
+
+    // Tile 2 moved to the front: its cell shows it there, the cells of the
+    // tiles before it move up one, the numbers past the set stay.
+    tiles->moveTile(2, 0);
+    const QList<qint32> moved { 1, 2, 0, 3, 4, 5 };
+    for (int k = 0; k < 6; ++k)
+        QCOMPARE(layer->numberAt(k % 3, k / 3), moved.at(k));
+}
+
 void TestProjectFileDocument::mapWithoutIdFails()
 {
     // A new id is made, and no entry exists for it.
@@ -837,9 +877,12 @@ void TestProjectFileDocument::mapCells()
     for (int y = 0; y < layer->height(); ++y) {
         for (int x = 0; x < layer->width(); ++x, ++k) {
             const TileMap::TileData cell = layer->tiles()[y][x];
+            // A cell not read is a zero cell, showing tile 0 (numberAt below),
+            // whichever key names it.
             TileMap::TileData expected;
+            expected.key = cell.key;
             if (k < cellsRead) {
-                expected.index = k;
+                expected = layer->withTile(expected, k);
                 expected.visible = (k & 1) != 0;
                 expected.paletteOffset = k % 16;
                 expected.rotate = ((k >> 1) & 1) != 0;
@@ -847,12 +890,13 @@ void TestProjectFileDocument::mapCells()
                 expected.mirror = ((k >> 3) & 1) != 0;
             }
             QVERIFY2(cell == expected, qPrintable(QStringLiteral("cell %1").arg(k)));
+            QCOMPARE(layer->numberAt(x, y), k < cellsRead ? k : 0);
         }
     }
     // The object layer is never read: all zero cells.
     for (const QList<TileMap::TileData>& row : map->objectMap()->tiles()) {
         for (const TileMap::TileData& cell : row)
-            QVERIFY(cell == TileMap::TileData());
+            QVERIFY(cell == map->objectMap()->withTile(TileMap::TileData(), 0));
     }
 }
 
@@ -891,14 +935,15 @@ void TestProjectFileDocument::mapPlacements()
 
     // The block is in no block list: its area is cleared to visible tile 0 and
     // nothing is drawn into the object layer.
-    const TileMap::Rows& cells = map->tileMap()->tiles();
-    QCOMPARE(cells[0][1].index, 0);
+    const TileMap* layer = map->tileMap();
+    const TileMap::Rows& cells = layer->tiles();
+    QCOMPARE(layer->numberAt(1, 0), 0);
     QCOMPARE(cells[0][1].visible, true);
-    QCOMPARE(cells[0][2].index, 0);
-    QCOMPARE(cells[0][0].index, 0);
+    QCOMPARE(layer->numberAt(2, 0), 0);
+    QCOMPARE(layer->numberAt(0, 0), 0);
     QCOMPARE(cells[0][0].visible, false); // untouched
-    QCOMPARE(cells[1][1].index, 4);
-    QCOMPARE(map->objectMap()->tiles()[0][1], TileMap::TileData());
+    QCOMPARE(layer->numberAt(1, 1), 4);
+    QCOMPARE(map->objectMap()->tiles()[0][1], map->objectMap()->withTile(TileMap::TileData(), 0));
 
     const QJsonArray written = ProjectFile::mapToJson(map).value("animations").toArray();
     QCOMPARE(written.size(), 2);
@@ -930,8 +975,9 @@ void TestProjectFileDocument::mapPlacedSprites()
     const QList<Map::PlacedSprite>& sprites = loaded.project->map(MapId)->sprites();
     QCOMPARE(sprites.size(), 4);
 
+    // A single sprite: its number kept by key.
     Map::PlacedSprite empty;
-    empty.sprite = -1;
+    empty.spriteKey = Numbering::numberKey(-1);
     QVERIFY(sprites[0] == empty);
     QVERIFY(sprites[1] == empty);
 
@@ -967,13 +1013,17 @@ void TestProjectFileDocument::placedSpritesSavedByNumberNow()
     for (int i = 1; i < 4; ++i)
         bank->addSprite();
     const QPointer<Map> map = project.createMap("M", QUuid(), QSize(4, 4));
-    // As the reader reads them: by number.
+    // As the reader reads them: single sprites by the key kept for the
+    // number, the placed animation by number.
     for (const int number : { 1, 3, 9, -1 }) {
         Map::PlacedSprite sprite;
         sprite.bank = bank->id();
-        sprite.sprite = number;
-        if (number < 0)
+        if (number < 0) {
             sprite.animation = QUuid::createUuid();
+            sprite.sprite = number;
+        } else {
+            sprite.spriteKey = Numbering::numberKey(number);
+        }
         map->sprites().append(sprite);
     }
     // As the reader does once every bank is read.
@@ -981,7 +1031,7 @@ void TestProjectFileDocument::placedSpritesSavedByNumberNow()
     const QList<quint32> keys = bank->numbering().keys();
     QCOMPARE(map->sprites().at(0).spriteKey, keys.at(1));
     QCOMPARE(map->sprites().at(1).spriteKey, keys.at(3));
-    QCOMPARE(map->sprites().at(2).spriteKey, 0u);
+    QCOMPARE(map->sprites().at(2).spriteKey, Numbering::numberKey(9));
     QCOMPARE(map->sprites().at(3).spriteKey, 0u);
     const auto saved = [&map] {
         QList<int> numbers;
@@ -1159,11 +1209,13 @@ void TestProjectFileDocument::frameCells()
     QCOMPARE(read->frameCount(), 4);
 
     AnimationFrame::Cell full;
-    full.index = 7;
+    full.key = read->keyAt(7);
     full.offset = 2;
     full.flip = true;
     full.rotate = true;
-    const AnimationFrame::Cell empty;
+    // A cell the file does not hold shows tile 0.
+    AnimationFrame::Cell empty;
+    empty.key = read->keyAt(0);
     const AnimationFrame::Cells shorter { { full, full }, { full, empty } };
     const AnimationFrame::Cells whole { { full, full }, { full, full } };
     const AnimationFrame::Cells blank { { empty, empty }, { empty, empty } };
@@ -1349,10 +1401,13 @@ void TestProjectFileDocument::spriteAnimation()
     QCOMPARE(walk->frameCount(), 2);
     QVERIFY(walk->frame(0)->id() != frameId); // new ids on every load
     QVERIFY(!walk->frame(0)->id().isNull());
-    QCOMPARE(walk->frame(0)->cell(0, 0).index, 3);
+    QCOMPARE(walk->frame(0)->numberAt(0, 0), 3);
     QVERIFY(walk->frame(0)->cell(0, 0).mirror);
-    QCOMPARE(walk->frame(0)->cell(0, 1), AnimationFrame::Cell());
-    QCOMPARE(walk->frame(1)->cell(0, 0), AnimationFrame::Cell()); // cells under the block key
+    // A cell the file does not hold shows sprite 0.
+    AnimationFrame::Cell blank;
+    blank.key = walk->keyAt(0);
+    QCOMPARE(walk->frame(0)->cell(0, 1), blank);
+    QCOMPARE(walk->frame(1)->cell(0, 0), blank); // cells under the block key
 
     const QJsonArray written = ProjectFile::spriteBankToJson(bank).value("animations").toArray();
     QCOMPARE(written.size(), 2);
@@ -1362,6 +1417,69 @@ void TestProjectFileDocument::spriteAnimation()
         if (object.value("name") == "Walk")
             QCOMPARE(object.value("frames")[0].toObject().value("anim")[0].toObject(), cell);
     }
+}
+
+// The cells of a sprite animation and the single placed sprites read name
+// the bank's sprites by key, though the sheet is read after the animations,
+// so that they follow a sprite the bank moves; a number past the sprites is
+// kept.
+void TestProjectFileDocument::readSpritesNamedByKey()
+{
+    const QUuid animationId = QUuid::createUuid();
+    const auto cell = [](int number) {
+        return QJsonObject {
+            { "index", number }, { "offset", 0 }, { "flip", false }, { "mirror", false }, { "rotate", false }
+        };
+    };
+    const QJsonObject bank {
+        { "id", idText(BankId) },
+        { "animations",
+          jsonArray({ QJsonObject {
+              { "id", idText(animationId) },
+              { "width", 2 },
+              { "frames", jsonArray({ QJsonObject { { "anim", jsonArray({ cell(2), cell(9) }) } } }) } } }) }
+    };
+    const auto placed = [](int number) {
+        return QJsonObject { { "bank", idText(BankId) }, { "sprite", number }, { "x", number } };
+    };
+    const QJsonObject map { { "id", idText(MapId) }, { "sprites", jsonArray({ placed(2), placed(9) }) } };
+    ProjectFile::Entries entries;
+    // Four sprites.
+    entries.insert(ProjectFile::spriteEntryName(BankId),
+                   ProjectFactory::png(ProjectFactory::indexedImage(16, 64)));
+    entries.insert(ProjectFile::tileMapEntryName(MapId), ProjectFactory::cellStream(1, 1));
+    const Loaded loaded
+        = load(QJsonObject { { "sprites", QJsonArray { bank } }, { "maps", QJsonArray { map } } }, entries);
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    const QPointer<SpriteBank> read = loaded.project->spriteBank(BankId);
+    QCOMPARE(read->spriteCount(), 4);
+    const QPointer<SpriteAnim> walk = read->animations().value(animationId);
+    QVERIFY(walk);
+    const AnimationFrame* frame = walk->frame(0);
+    const QPointer<Map> level = loaded.project->map(MapId);
+    const QList<Map::PlacedSprite>& sprites = level->sprites();
+    QCOMPARE(sprites.size(), 2);
+
+    QCOMPARE(frame->cell(0, 0).key, read->numbering().keys().at(2));
+    QCOMPARE(frame->cell(0, 1).key, Numbering::numberKey(9));
+    QCOMPARE(sprites.at(0).spriteKey, read->numbering().keys().at(2));
+    QCOMPARE(sprites.at(1).spriteKey, Numbering::numberKey(9));
+    QCOMPARE(frame->numberAt(0, 0), 2);
+    QCOMPARE(frame->numberAt(0, 1), 9);
+    QCOMPARE(level->spriteNumber(sprites.at(0)), 2);
+    QCOMPARE(level->spriteNumber(sprites.at(1)), 9);
+
+    // Sprite 2 moved to the front: both follow it, and are saved so.
+    emit read->spriteMoved(2, 0);
+    QCOMPARE(frame->numberAt(0, 0), 0);
+    QCOMPARE(frame->numberAt(0, 1), 9);
+    QCOMPARE(level->spriteNumber(sprites.at(0)), 0);
+    const QJsonArray cells = ProjectFile::framesToJson(walk, "anim")[0].toObject().value("anim").toArray();
+    QCOMPARE(cells[0].toObject().value("index").toInt(), 0);
+    QCOMPARE(cells[1].toObject().value("index").toInt(), 9);
+    const QJsonArray saved = ProjectFile::mapToJson(level).value("sprites").toArray();
+    QCOMPARE(saved[0].toObject().value("sprite").toInt(), 0);
+    QCOMPARE(saved[1].toObject().value("sprite").toInt(), 9);
 }
 
 void TestProjectFileDocument::spriteAnimationSize_data()

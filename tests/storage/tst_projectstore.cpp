@@ -288,9 +288,11 @@ private slots:
         wall->setSize(QSize(3, 1));
         wall->addFrame();
         const QList<int> indexes { 16, 65535, 15 };
-        for (int x = 0; x < indexes.size(); ++x)
-            QVERIFY(
-                wall->frame(0)->writeCell(0, x, AnimationFrame::Cell { indexes[x], 0, false, false, false }));
+        for (int x = 0; x < indexes.size(); ++x) {
+            AnimationFrame::Cell cell;
+            cell.key = wall->keyAt(indexes[x]);
+            QVERIFY(wall->frame(0)->writeCell(0, x, cell));
+        }
         store.setFilePath(path("blocks.quorvane"));
         QVERIFY(store.save(false));
 
@@ -302,7 +304,7 @@ private slots:
         const QPointer<TileAnimation> block = loaded->animations().value(wall->id());
         QVERIFY(block && block->frame(0));
         for (int x = 0; x < indexes.size(); ++x)
-            QCOMPARE(block->frame(0)->cell(0, x).index, indexes[x]);
+            QCOMPARE(block->frame(0)->numberAt(0, x), indexes[x]);
     }
 
     void richProjectRoundTrip()
@@ -841,9 +843,8 @@ private slots:
             project->tileSet(sample.tileSet)->setName("Renamed");
         else if (change == "mapcell") {
             TileMap* layer = project->map(sample.map)->tileMap();
-            TileMap::TileData cell = layer->tiles().at(4).at(7);
-            cell.index = (cell.index + 1) % 16;
-            layer->setCell(QPoint(7, 4), cell);
+            layer->setCell(QPoint(7, 4),
+                           layer->withTile(layer->tiles().at(4).at(7), (layer->numberAt(7, 4) + 1) % 16));
         } else if (change == "mapname")
             project->map(sample.map)->setName("Level 2");
         else if (change == "spritepixel") {
@@ -1129,9 +1130,7 @@ private slots:
         const ProjectFactory::Sample sample = ProjectFactory::fillSample(project);
         Map* map = project->map(sample.map);
         map->setName("Level");
-        TileMap::TileData cell = map->tileMap()->tiles()[3][5];
-        cell.key = 0;
-        cell.index = index;
+        TileMap::TileData cell = map->tileMap()->withTile(map->tileMap()->tiles()[3][5], index);
         cell.paletteOffset = offset;
         QVERIFY(map->tileMap()->setCell(QPoint(5, 3), cell));
         const QString file = path("out/Level_tilemap.bin");

@@ -301,7 +301,9 @@ void TestAnimationListWidget::refreshesOnFrameAdded()
         return item->icon().pixmap(QSize(48, 48)).toImage().pixel(24, 24);
     };
     QVERIFY(EditorTest::closeColour(centre(), palette->colour(0).rgb(), 0));
-    walk->frame(0)->setCell(0, 0, AnimationFrame::Cell { 1, 0, false, false, false });
+    AnimationFrame::Cell second;
+    second.key = walk->keyAt(1);
+    walk->frame(0)->setCell(0, 0, second);
     emit walk->frame(0)->frameChanged(walk->frame(0)->id());
     QVERIFY(EditorTest::closeColour(centre(), palette->colour(200).rgb(), 0));
     walk->setSize(QSize(3, 1));

@@ -18,9 +18,18 @@
 using AnimationEditor::FrameEditorWidget;
 using Cell = AnimationFrame::Cell;
 
-Q_DECLARE_METATYPE(Cell)
-
 namespace {
+
+// A cell as a test writes or expects it: the number of the tile or sprite it
+// shows, and its other fields.
+struct Shown
+{
+    int number = 0;
+    int offset = 0;
+    bool flip = false;
+    bool mirror = false;
+    bool rotate = false;
+};
 
 // A sprite bank with one animation, or a block, of the given size and frame
 // count; the frame editor shows it at zoom 8 on a shown top-level widget.
@@ -42,6 +51,17 @@ struct Fixture
     }
 
     AnimationFrame* frame(int index = 0) const { return animation->frame(index); }
+    // The cell showing the tile or sprite numbered shown.number now.
+    Cell cell(const Shown& shown) const
+    {
+        Cell cell;
+        cell.offset = shown.offset;
+        cell.flip = shown.flip;
+        cell.mirror = shown.mirror;
+        cell.rotate = shown.rotate;
+        cell.key = animation->keyAt(shown.number);
+        return cell;
+    }
     QPoint centreOf(int column, int row) const
     {
         const int edge = editor.cellSize();
@@ -53,12 +73,12 @@ struct Fixture
     FrameEditorWidget editor;
 };
 
-// Each cell drawn as a flat colour naming its index, so a pixel of the
-// painted widget tells which cell was drawn there.
-QImage flatCell(const Cell& cell)
+// Each cell drawn as a flat colour naming the number it shows, so a pixel of
+// the painted widget tells which cell was drawn there.
+QImage flatCell(const Cell&, int number)
 {
     QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(QColor(qBound(0, cell.index, 255), 200, 10));
+    image.fill(QColor(qBound(0, number, 255), 200, 10));
     return image;
 }
 
@@ -87,6 +107,8 @@ QString toolTipAt(QWidget* widget, const QPoint& pos)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Shown)
 
 class TestFrameEditorWidget : public QObject
 {
@@ -244,12 +266,12 @@ void TestFrameEditorWidget::leftClickSelectsAndOutsideKeepsSelection()
 {
     Fixture f(0, QSize(3, 2));
     QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
-    f.frame()->setCell(1, 2, Cell { 9, 3, true, false, true });
+    f.frame()->setCell(1, 2, f.cell(Shown { 9, 3, true, false, true }));
     QSignalSpy cells(&f.editor, &FrameEditorWidget::selectedCellChanged);
     QTest::mouseClick(&f.editor, Qt::LeftButton, Qt::NoModifier, QPoint(2 * 64 + 63, 64));
     QCOMPARE(cells.count(), 1);
     QCOMPARE(cells.at(0).at(0).toPoint(), QPoint(2, 1));
-    QCOMPARE(f.editor.selectedCell(), (Cell { 9, 3, true, false, true }));
+    QCOMPARE(f.editor.selectedCell(), f.cell(Shown { 9, 3, true, false, true }));
     QVERIFY(!f.editor.cellMenu()->isVisible());
 
     // Presses and releases right of and below the grid change nothing.
@@ -265,8 +287,8 @@ void TestFrameEditorWidget::rightClickChecksMenuFromCell()
 {
     Fixture f(1, QSize(2, 2));
     QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
-    f.frame()->setCell(1, 0, Cell { 4, 0, true, false, false });
-    f.frame()->setCell(0, 1, Cell { 2, 0, false, true, true });
+    f.frame()->setCell(1, 0, f.cell(Shown { 4, 0, true, false, false }));
+    f.frame()->setCell(0, 1, f.cell(Shown { 2, 0, false, true, true }));
     const QList<QAction*> entries = f.editor.cellMenu()->actions();
     QCOMPARE(entries.size(), 3);
     QCOMPARE(entries.at(0)->text(), QStringLiteral("Rotated"));
@@ -297,7 +319,7 @@ void TestFrameEditorWidget::menuChoiceWritesAllThreeFlags()
 {
     Fixture f(0, QSize(2, 1));
     QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
-    f.frame()->setCell(0, 1, Cell { 7, 1, true, false, false });
+    f.frame()->setCell(0, 1, f.cell(Shown { 7, 1, true, false, false }));
     QSignalSpy written(f.frame(), &AnimationFrame::frameChanged);
     QSignalSpy cells(&f.editor, &FrameEditorWidget::selectedCellChanged);
     QTest::mouseClick(&f.editor, Qt::RightButton, Qt::NoModifier, f.centreOf(1, 0));
@@ -305,7 +327,7 @@ void TestFrameEditorWidget::menuChoiceWritesAllThreeFlags()
     QAction* mirrored = f.editor.cellMenu()->actions().at(2);
     f.editor.cellMenu()->setActiveAction(mirrored);
     QTest::keyClick(f.editor.cellMenu(), Qt::Key_Return);
-    QCOMPARE(f.frame()->cell(0, 1), (Cell { 7, 1, true, true, false }));
+    QCOMPARE(f.frame()->cell(0, 1), f.cell(Shown { 7, 1, true, true, false }));
     // One write per flag, unchanged ones included, then one selection signal.
     QCOMPARE(written.count(), 3);
     QCOMPARE(written.at(0).at(0).toUuid(), f.frame()->id());
@@ -329,7 +351,7 @@ void TestFrameEditorWidget::setCellActionsReplacesOwnActions()
     QCOMPARE(f.editor.cellMenu()->actions(), (QList<QAction*> { &rotate, flip, mirror }));
     QTRY_VERIFY(own.at(0).isNull() && own.at(1).isNull() && own.at(2).isNull());
 
-    f.frame()->setCell(0, 0, Cell { 1, 0, true, false, false });
+    f.frame()->setCell(0, 0, f.cell(Shown { 1, 0, true, false, false }));
     QSignalSpy written(f.frame(), &AnimationFrame::frameChanged);
     QTest::mouseClick(&f.editor, Qt::RightButton, Qt::NoModifier, f.centreOf(0, 0));
     QVERIFY(!rotate.isChecked());
@@ -359,12 +381,12 @@ void TestFrameEditorWidget::flagAndOffsetSlotsWriteSelectedCell_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<int>("value");
-    QTest::addColumn<Cell>("expected");
-    const Cell start { 6, 2, false, true, false };
-    QTest::newRow("rotated") << "rotated" << 1 << Cell { 6, 2, false, true, true };
-    QTest::newRow("mirrored off") << "mirrored" << 0 << Cell { 6, 2, false, false, false };
-    QTest::newRow("flipped") << "flipped" << 1 << Cell { 6, 2, true, true, false };
-    QTest::newRow("offset") << "offset" << 11 << Cell { 6, 11, false, true, false };
+    QTest::addColumn<Shown>("expected");
+    const Shown start { 6, 2, false, true, false };
+    QTest::newRow("rotated") << "rotated" << 1 << Shown { 6, 2, false, true, true };
+    QTest::newRow("mirrored off") << "mirrored" << 0 << Shown { 6, 2, false, false, false };
+    QTest::newRow("flipped") << "flipped" << 1 << Shown { 6, 2, true, true, false };
+    QTest::newRow("offset") << "offset" << 11 << Shown { 6, 11, false, true, false };
     QTest::newRow("unchanged flip still signals") << "flipped" << 0 << start;
 }
 
@@ -372,10 +394,10 @@ void TestFrameEditorWidget::flagAndOffsetSlotsWriteSelectedCell()
 {
     QFETCH(QString, slot);
     QFETCH(int, value);
-    QFETCH(Cell, expected);
+    QFETCH(Shown, expected);
     Fixture f(0, QSize(2, 2));
     QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
-    f.frame()->setCell(1, 1, Cell { 6, 2, false, true, false });
+    f.frame()->setCell(1, 1, f.cell(Shown { 6, 2, false, true, false }));
     QTest::mouseClick(&f.editor, Qt::LeftButton, Qt::NoModifier, f.centreOf(1, 1));
     QSignalSpy written(f.frame(), &AnimationFrame::frameChanged);
     QSignalSpy repainted(f.animation.data(), &Animation::frameChanged);
@@ -388,12 +410,13 @@ void TestFrameEditorWidget::flagAndOffsetSlotsWriteSelectedCell()
         f.editor.setMirrored(value);
     else
         f.editor.setOffset(value);
-    QCOMPARE(f.frame()->cell(1, 1), expected);
+    QCOMPARE(f.frame()->cell(1, 1), f.cell(expected));
+    QCOMPARE(f.frame()->numberAt(1, 1), expected.number);
     QCOMPARE(written.count(), 1);
     QCOMPARE(written.at(0).at(0).toUuid(), f.frame()->id());
     QCOMPARE(repainted.count(), 1);
     QCOMPARE(cells.count(), 0);
-    QCOMPARE(f.frame()->cell(0, 0), Cell());
+    QCOMPARE(f.frame()->cell(0, 0), f.cell(Shown {})); // a new cell, showing 0
 }
 
 void TestFrameEditorWidget::slotsWithoutSelectionWriteNothing()
@@ -433,38 +456,38 @@ void TestFrameEditorWidget::drops_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<Cell>("expected");
+    QTest::addColumn<Shown>("expected");
     QTest::addColumn<int>("emitted");
     using namespace Payloads;
     const QString tile = TileDragMimeType;
     const QString sprite = SpriteDragMimeType;
     // The cell starts as { 3, 4, flip }.
     QTest::newRow("tile 37 offset 2")
-        << 0 << tile << encodeTileDrag({ 37, 2 }) << true << Cell { 37, 2, true, false, false } << 2;
+        << 0 << tile << encodeTileDrag({ 37, 2 }) << true << Shown { 37, 2, true, false, false } << 2;
     QTest::newRow("sprite 5") << 1 << sprite << encodeSpriteDrag(5) << true
-                              << Cell { 5, 4, true, false, false } << 1;
+                              << Shown { 5, 4, true, false, false } << 1;
     QTest::newRow("sprite onto a block refused")
-        << 0 << sprite << encodeSpriteDrag(5) << false << Cell { 3, 4, true, false, false } << 0;
+        << 0 << sprite << encodeSpriteDrag(5) << false << Shown { 3, 4, true, false, false } << 0;
     QTest::newRow("tile onto a sprite animation refused")
-        << 1 << tile << encodeTileDrag({ 37, 2 }) << false << Cell { 3, 4, true, false, false } << 0;
+        << 1 << tile << encodeTileDrag({ 37, 2 }) << false << Shown { 3, 4, true, false, false } << 0;
     QTest::newRow("tile index only") << 0 << tile << QByteArray::fromHex("00000009") << true
-                                     << Cell { 9, 0, true, false, false } << 2;
+                                     << Shown { 9, 0, true, false, false } << 2;
     QTest::newRow("tile cut inside the offset")
-        << 0 << tile << QByteArray::fromHex("0000000900") << true << Cell { 9, 0, true, false, false } << 2;
+        << 0 << tile << QByteArray::fromHex("0000000900") << true << Shown { 9, 0, true, false, false } << 2;
     QTest::newRow("tile two bytes") << 0 << tile << QByteArray::fromHex("0005") << true
-                                    << Cell { 0, 0, true, false, false } << 2;
-    QTest::newRow("sprite empty") << 1 << sprite << QByteArray() << true << Cell { 0, 4, true, false, false }
+                                    << Shown { 0, 0, true, false, false } << 2;
+    QTest::newRow("sprite empty") << 1 << sprite << QByteArray() << true << Shown { 0, 4, true, false, false }
                                   << 1;
     QTest::newRow("sprite three bytes")
-        << 1 << sprite << QByteArray::fromHex("000001") << true << Cell { 0, 4, true, false, false } << 1;
+        << 1 << sprite << QByteArray::fromHex("000001") << true << Shown { 0, 4, true, false, false } << 1;
     QTest::newRow("sprite longer than its format") << 1 << sprite << QByteArray::fromHex("0000000cffff")
-                                                   << true << Cell { 12, 4, true, false, false } << 1;
+                                                   << true << Shown { 12, 4, true, false, false } << 1;
     QTest::newRow("tile negative") << 0 << tile << encodeTileDrag({ -1, -7 }) << true
-                                   << Cell { -1, -7, true, false, false } << 2;
+                                   << Shown { -1, -7, true, false, false } << 2;
     QTest::newRow("tile huge") << 0 << tile << encodeTileDrag({ 2147483647, 1000000 }) << true
-                               << Cell { 2147483647, 1000000, true, false, false } << 2;
+                               << Shown { 2147483647, 1000000, true, false, false } << 2;
     QTest::newRow("sprite huge") << 1 << sprite << encodeSpriteDrag(2147483647) << true
-                                 << Cell { 2147483647, 4, true, false, false } << 1;
+                                 << Shown { 2147483647, 4, true, false, false } << 1;
 }
 
 void TestFrameEditorWidget::drops()
@@ -473,12 +496,12 @@ void TestFrameEditorWidget::drops()
     QFETCH(QString, format);
     QFETCH(QByteArray, payload);
     QFETCH(bool, accepted);
-    QFETCH(Cell, expected);
+    QFETCH(Shown, expected);
     QFETCH(int, emitted);
     Fixture f(kind, QSize(3, 2));
     f.editor.setImageProvider(flatCell);
     QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
-    f.frame()->setCell(1, 2, Cell { 3, 4, true, false, false });
+    f.frame()->setCell(1, 2, f.cell(Shown { 3, 4, true, false, false }));
     QSignalSpy written(f.frame(), &AnimationFrame::frameChanged);
     QSignalSpy cells(&f.editor, &FrameEditorWidget::selectedCellChanged);
     bool entered = false;
@@ -486,7 +509,8 @@ void TestFrameEditorWidget::drops()
     sendDrag(&f.editor, format, payload, f.centreOf(2, 1), &entered, &dropped);
     QCOMPARE(entered, accepted);
     QCOMPARE(dropped, accepted);
-    QCOMPARE(f.frame()->cell(1, 2), expected);
+    QCOMPARE(f.frame()->cell(1, 2), f.cell(expected));
+    QCOMPARE(f.frame()->numberAt(1, 2), expected.number);
     QCOMPARE(written.count(), emitted);
     QCOMPARE(cells.count(), accepted ? 1 : 0);
     QCOMPARE(f.editor.selectedPosition(), accepted ? QPoint(2, 1) : QPoint(-1, -1));
@@ -495,7 +519,7 @@ void TestFrameEditorWidget::drops()
     const QImage painted = f.editor.grab().toImage();
     QCOMPARE(painted.size(), f.editor.size());
     QVERIFY(
-        toolTipAt(&f.editor, f.centreOf(2, 1)).startsWith(QStringLiteral("Index:\t%1").arg(expected.index)));
+        toolTipAt(&f.editor, f.centreOf(2, 1)).startsWith(QStringLiteral("Index:\t%1").arg(expected.number)));
 }
 
 void TestFrameEditorWidget::dropOutsideGridWritesNothing()
@@ -516,7 +540,7 @@ void TestFrameEditorWidget::dropOutsideGridWritesNothing()
     QDropEvent drop(QPoint(70, 4), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&f.editor, &drop);
     QCOMPARE(written.count(), 0);
-    QCOMPARE(f.frame()->cell(0, 0), Cell());
+    QCOMPARE(f.frame()->cell(0, 0), f.cell(Shown {})); // a new cell, showing 0
     QCOMPARE(f.editor.selectedPosition(), QPoint(-1, -1));
 }
 
@@ -524,14 +548,14 @@ void TestFrameEditorWidget::toolTipShowsCell()
 {
     Fixture f(1, QSize(2, 1));
     QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
-    f.frame()->setCell(0, 1, Cell { 5, 0, true, false, false });
+    f.frame()->setCell(0, 1, f.cell(Shown { 5, 0, true, false, false }));
     const QString tip = toolTipAt(&f.editor, f.centreOf(1, 0));
     const QStringList lines = tip.split(QLatin1Char('\n'));
     QCOMPARE(
         lines,
         (QStringList { QStringLiteral("Index:\t5"), QStringLiteral("Offset:\t0"), QStringLiteral("Flip\tYes"),
                        QStringLiteral("Mirror:\tNo"), QStringLiteral("Rotate:\tNo") }));
-    f.frame()->setCell(0, 0, Cell { 12, 3, false, true, true });
+    f.frame()->setCell(0, 0, f.cell(Shown { 12, 3, false, true, true }));
     QCOMPARE(toolTipAt(&f.editor, f.centreOf(0, 0)),
              QStringLiteral("Index:\t12\nOffset:\t3\nFlip\tNo\nMirror:\tYes\nRotate:\tYes"));
 }
@@ -554,7 +578,7 @@ void TestFrameEditorWidget::paintsCellsAndMarks()
     // No provider: the cells stay black.
     QCOMPARE(f.editor.grab().toImage().pixelColor(f.centreOf(1, 0)), QColor(Qt::black));
     for (int column = 0; column < 3; ++column)
-        f.frame()->setCell(0, column, Cell { 10 * (column + 1), 0, false, false, false });
+        f.frame()->setCell(0, column, f.cell(Shown { 10 * (column + 1), 0, false, false, false }));
     f.editor.setImageProvider(flatCell);
     QTest::mouseClick(&f.editor, Qt::LeftButton, Qt::NoModifier, f.centreOf(1, 0));
     const QImage painted = f.editor.grab().toImage();
@@ -574,7 +598,8 @@ void TestFrameEditorWidget::paintsCellsAndMarks()
     QVERIFY(outlined);
 
     // A null image from the provider leaves the cell black.
-    f.editor.setImageProvider([](const Cell& cell) { return cell.index == 30 ? QImage() : flatCell(cell); });
+    f.editor.setImageProvider(
+        [](const Cell& cell, int number) { return number == 30 ? QImage() : flatCell(cell, number); });
     QCOMPARE(f.editor.grab().toImage().pixelColor(f.centreOf(2, 0)), QColor(Qt::black));
 }
 

@@ -36,6 +36,18 @@ struct Fixture
         blocks = r.project().createBlockList(QStringLiteral("Blocks"), tiles->id());
     }
 
+    // The cell showing tile `number` now, with the other fields given.
+    Cell cell(int number, int offset, bool flip, bool mirror, bool rotate) const
+    {
+        Cell cell;
+        cell.offset = offset;
+        cell.flip = flip;
+        cell.mirror = mirror;
+        cell.rotate = rotate;
+        cell.key = tiles->keyFor(number);
+        return cell;
+    }
+
     QPointer<TileAnimation> block(const QString& name, QSize size, int frames, int delay = 0,
                                   MapObjectType type = Quorvane::Normal)
     {
@@ -189,7 +201,7 @@ void TestBlockEditor::oneFrameBlock()
 {
     Fixture f;
     QPointer<TileAnimation> one = f.block(QStringLiteral("One"), QSize(2, 1), 1);
-    one->frame(0)->setCell(0, 1, Cell { 4, 4, false, false, false });
+    one->frame(0)->setCell(0, 1, f.cell(4, 4, false, false, false));
     f.open();
     f.select(one);
     QCOMPARE(f.counter(), QStringLiteral("Frame 1 of 1"));
@@ -206,7 +218,8 @@ void TestBlockEditor::oneFrameBlock()
     }
     f.press(AnimationControlWidget::DeleteFrame);
     QCOMPARE(one->frameCount(), 1);
-    QCOMPARE(one->frame(0)->cell(0, 1), Cell());
+    // A fresh frame: its cells show tile 0.
+    QCOMPARE(one->frame(0)->cell(0, 1), f.cell(0, 0, false, false, false));
     QCOMPARE(f.counter(), QStringLiteral("Frame 1 of 1"));
     QCOMPARE(f.editor().frameEditor().currentFrame().data(), one->frame(0));
 }
@@ -418,7 +431,7 @@ void TestBlockEditor::cloneKeepsFrameIds()
     Fixture f;
     QPointer<TileAnimation> door
         = f.block(QStringLiteral("Door"), QSize(2, 3), 2, 6, Quorvane::HorizontalPlatform);
-    door->frame(1)->setCell(2, 1, Cell { 9, 3, true, false, true });
+    door->frame(1)->setCell(2, 1, f.cell(9, 3, true, false, true));
     f.open();
     f.select(door);
     QSignalSpy added(f.view.get(), &BlockEditor::View::animationAdded);
@@ -486,7 +499,7 @@ void TestBlockEditor::switchingBlocksMakesNoStep()
     Fixture f;
     QPointer<TileAnimation> a = f.block(QStringLiteral("A"), QSize(3, 2), 2, 4, Quorvane::HorizontalPlatform);
     QPointer<TileAnimation> b = f.block(QStringLiteral("B"), QSize(1, 5), 1, 0, Quorvane::Normal);
-    a->frame(1)->setCell(1, 2, Cell { 7, 2, true, true, false });
+    a->frame(1)->setCell(1, 2, f.cell(7, 2, true, true, false));
     const TileAnimation::State aBefore = a->tileState();
     const TileAnimation::State bBefore = b->tileState();
     f.open();
@@ -513,19 +526,19 @@ void TestBlockEditor::paletteResetIsOneStep()
 {
     Fixture f;
     QPointer<TileAnimation> block = f.block(QStringLiteral("B"), QSize(2, 1), 2);
-    block->frame(0)->setCell(0, 0, Cell { 3, 9, false, false, false });
-    block->frame(0)->setCell(0, 1, Cell { 5, 0, true, false, false });
-    block->frame(1)->setCell(0, 0, Cell { 12, 1, false, false, false });
+    block->frame(0)->setCell(0, 0, f.cell(3, 9, false, false, false));
+    block->frame(0)->setCell(0, 1, f.cell(5, 0, true, false, false));
+    block->frame(1)->setCell(0, 0, f.cell(12, 1, false, false, false));
     // A tile number outside the tile set keeps its offset.
-    block->frame(1)->setCell(0, 1, Cell { 40, 6, false, false, false });
+    block->frame(1)->setCell(0, 1, f.cell(40, 6, false, false, false));
     f.open();
     f.select(block);
     QSignalSpy frame0(block->frame(0), &AnimationFrame::frameChanged);
     f.tool(ToolButton::PaintPalette);
-    QCOMPARE(block->frame(0)->cell(0, 0), (Cell { 3, 3, false, false, false }));
-    QCOMPARE(block->frame(0)->cell(0, 1), (Cell { 5, 5, true, false, false }));
-    QCOMPARE(block->frame(1)->cell(0, 0), (Cell { 12, 12, false, false, false }));
-    QCOMPARE(block->frame(1)->cell(0, 1), (Cell { 40, 6, false, false, false }));
+    QCOMPARE(block->frame(0)->cell(0, 0), f.cell(3, 3, false, false, false));
+    QCOMPARE(block->frame(0)->cell(0, 1), f.cell(5, 5, true, false, false));
+    QCOMPARE(block->frame(1)->cell(0, 0), f.cell(12, 12, false, false, false));
+    QCOMPARE(block->frame(1)->cell(0, 1), f.cell(40, 6, false, false, false));
     QCOMPARE(frame0.count(), 2);
     EditorTest::RecordedProject::settle();
     QCOMPARE(f.stack()->count(), 1);
@@ -539,7 +552,7 @@ void TestBlockEditor::selectionFollowsCell()
 {
     Fixture f;
     QPointer<TileAnimation> block = f.block(QStringLiteral("B"), QSize(2, 1), 1);
-    block->frame(0)->setCell(0, 1, Cell { 2, 5, true, false, true });
+    block->frame(0)->setCell(0, 1, f.cell(2, 5, true, false, true));
     f.open();
     f.select(block);
     AnimationEditor::FrameEditorWidget& frames = f.editor().frameEditor();
@@ -569,10 +582,14 @@ void TestBlockEditor::toolButtonsWriteSelectedCell()
     QPointer<TileAnimation> block = f.block(QStringLiteral("B"), QSize(1, 1), 1);
     f.open();
     f.select(block);
+    Cell turned = block->frame(0)->cell(0, 0);
     QTest::mouseClick(&f.editor().frameEditor(), Qt::LeftButton, Qt::NoModifier, QPoint(32, 32));
     f.tool(ToolButton::Mirror);
     f.tool(ToolButton::RotateCW);
-    QCOMPARE(block->frame(0)->cell(0, 0), (Cell { 0, 0, false, true, true }));
+    turned.mirror = true;
+    turned.rotate = true;
+    QCOMPARE(block->frame(0)->cell(0, 0), turned);
+    QCOMPARE(block->frame(0)->numberAt(0, 0), 0);
     f.tool(ToolButton::ZoomIn);
     QCOMPARE(f.editor().frameEditor().zoom(), 16);
     QCOMPARE(f.editor().frameEditor().size(), QSize(128, 128));
@@ -593,7 +610,7 @@ void TestBlockEditor::tileChangeRepaints()
 {
     Fixture f;
     QPointer<TileAnimation> block = f.block(QStringLiteral("B"), QSize(1, 1), 1);
-    block->frame(0)->setCell(0, 0, Cell { 2, 0, false, false, false });
+    block->frame(0)->setCell(0, 0, f.cell(2, 0, false, false, false));
     f.open();
     f.select(block);
     const auto centre = [&] {
@@ -691,9 +708,9 @@ void TestBlockEditor::tilesPastTheSet()
     QFETCH(bool, taken);
     Fixture f;
     const QPointer<TileAnimation> wall = f.block(QStringLiteral("Wall"), QSize(2, 1), 1);
-    QVERIFY(wall->frame(0)->writeCell(0, 1, Cell { 3, 3, false, false, false }));
+    QVERIFY(wall->frame(0)->writeCell(0, 1, f.cell(3, 3, false, false, false)));
     if (!dropped)
-        QVERIFY(wall->frame(0)->writeCell(0, 0, Cell { index, 0, false, false, false }));
+        QVERIFY(wall->frame(0)->writeCell(0, 0, f.cell(index, 0, false, false, false)));
     f.open();
     f.select(wall);
     AnimationEditor::FrameEditorWidget& frames = f.editor().frameEditor();
@@ -708,14 +725,18 @@ void TestBlockEditor::tilesPastTheSet()
         QDropEvent drop(first, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&frames, &drop);
         QCOMPARE(drop.isAccepted(), taken);
-        QCOMPARE(wall->frame(0)->cell(0, 0).index, taken ? index : 0);
+        QCOMPARE(wall->frame(0)->numberAt(0, 0), taken ? index : 0);
+        // A tile of the set is named by its own key, so that the cell
+        // follows it wherever it moves.
+        if (taken)
+            QCOMPARE(wall->frame(0)->cell(0, 0).key, f.tiles->tile(index)->key());
     } else {
-        QCOMPARE(wall->frame(0)->cell(0, 0).index, index);
+        QCOMPARE(wall->frame(0)->numberAt(0, 0), index);
     }
 
     const QImage painted = frames.grab().toImage();
     QVERIFY(f.view->grab().toImage().size().isValid());
-    const bool exists = wall->frame(0)->cell(0, 0).index >= 0 && wall->frame(0)->cell(0, 0).index < 16;
+    const bool exists = wall->frame(0)->numberAt(0, 0) >= 0 && wall->frame(0)->numberAt(0, 0) < 16;
     if (!exists)
         QCOMPARE(painted.pixel(first), QColor(Qt::black).rgb());
     // The neighbour is drawn as always.

@@ -40,6 +40,18 @@ struct Fixture
         EditorTest::RecordedProject::settle();
     }
 
+    // The cell showing sprite `number` now, with the other fields given.
+    Cell cell(int number, int offset, bool flip, bool mirror, bool rotate) const
+    {
+        Cell cell;
+        cell.offset = offset;
+        cell.flip = flip;
+        cell.mirror = mirror;
+        cell.rotate = rotate;
+        cell.key = bank->keyFor(number);
+        return cell;
+    }
+
     // A listed animation of the bank, made before the view opens.
     QPointer<SpriteAnim> animation(const QString& name, QSize size, int frames, int delay = 0)
     {
@@ -177,8 +189,8 @@ void TestSpriteEditorView::cloneCopiesWithNewFrameIds()
 {
     Fixture f;
     QPointer<SpriteAnim> walk = f.animation(QStringLiteral("Walk"), QSize(2, 3), 2, 4);
-    walk->frame(1)->setCell(2, 1, Cell { 3, 5, true, false, true });
-    walk->frame(0)->setCell(0, 0, Cell { 2, 0, false, true, false });
+    walk->frame(1)->setCell(2, 1, f.cell(3, 5, true, false, true));
+    walk->frame(0)->setCell(0, 0, f.cell(2, 0, false, true, false));
     f.open();
     f.select(walk);
     f.view->timer();
@@ -317,8 +329,8 @@ void TestSpriteEditorView::selectedCellChecksButtons()
 {
     Fixture f;
     QPointer<SpriteAnim> a = f.animation(QStringLiteral("A"), QSize(2, 1), 1);
-    a->frame(0)->setCell(0, 0, Cell { 1, 0, false, false, true });
-    a->frame(0)->setCell(0, 1, Cell { 1, 0, true, true, false });
+    a->frame(0)->setCell(0, 0, f.cell(1, 0, false, false, true));
+    a->frame(0)->setCell(0, 1, f.cell(1, 0, true, true, false));
     f.open();
     f.select(a);
     ToolPalette* tools = f.view->toolPalette();
@@ -346,18 +358,25 @@ void TestSpriteEditorView::toolButtonsWriteSelectedCell()
     QPointer<SpriteAnim> a = f.animation(QStringLiteral("A"), QSize(2, 1), 1);
     f.open();
     f.select(a);
+    const Cell first = a->frame(0)->cell(0, 0);
+    const Cell second = a->frame(0)->cell(0, 1);
     QTest::mouseClick(f.view->frameEditor(), Qt::LeftButton, Qt::NoModifier, QPoint(128 + 64, 64));
     f.tool(ToolButton::Flip);
-    QCOMPARE(a->frame(0)->cell(0, 1), (Cell { 0, 0, true, false, false }));
+    Cell flipped = second;
+    flipped.flip = true;
+    QCOMPARE(a->frame(0)->cell(0, 1), flipped);
     f.tool(ToolButton::RotateCW);
     f.tool(ToolButton::Flip);
-    QCOMPARE(a->frame(0)->cell(0, 1), (Cell { 0, 0, false, false, true }));
-    QCOMPARE(a->frame(0)->cell(0, 0), Cell());
+    Cell rotated = second;
+    rotated.rotate = true;
+    QCOMPARE(a->frame(0)->cell(0, 1), rotated);
+    QCOMPARE(a->frame(0)->numberAt(0, 1), 0);
+    QCOMPARE(a->frame(0)->cell(0, 0), first);
     // Three edits of one animation inside the merge window: one step.
     EditorTest::RecordedProject::settle();
     QCOMPARE(f.stack()->count(), 1);
     f.stack()->undo();
-    QCOMPARE(a->frame(0)->cell(0, 1), Cell());
+    QCOMPARE(a->frame(0)->cell(0, 1), second);
 }
 
 void TestSpriteEditorView::addFrameShowsNewLast()
@@ -421,9 +440,9 @@ void TestSpriteEditorView::cellBeyondBankDrawnInEntryZero()
 {
     Fixture f;
     QPointer<SpriteAnim> a = f.animation(QStringLiteral("A"), QSize(3, 1), 1);
-    a->frame(0)->setCell(0, 0, Cell { 2, 0, false, false, false });
-    a->frame(0)->setCell(0, 1, Cell { 99, 0, false, false, false });
-    a->frame(0)->setCell(0, 2, Cell { -3, 0, false, false, false });
+    a->frame(0)->setCell(0, 0, f.cell(2, 0, false, false, false));
+    a->frame(0)->setCell(0, 1, f.cell(99, 0, false, false, false));
+    a->frame(0)->setCell(0, 2, f.cell(-3, 0, false, false, false));
     f.open();
     f.select(a);
     const QImage painted = f.view->frameEditor()->grab().toImage();
@@ -436,7 +455,7 @@ void TestSpriteEditorView::cellBeyondBankDrawnInEntryZero()
     QImage sprite = f.bank->sprite(1);
     sprite.setPixel(15, 0, 7);
     f.bank->setImage(1, sprite);
-    const QImage turned = SpriteEditor::View::cellImage(f.bank, Cell { 1, 9, false, true, true });
+    const QImage turned = SpriteEditor::View::cellImage(f.bank, f.cell(1, 9, false, true, true), 1);
     // A quarter turn takes the top-right pixel to the bottom right, the
     // mirror then to the bottom left.
     QCOMPARE(turned.pixelIndex(0, 15), 7);
@@ -447,7 +466,7 @@ void TestSpriteEditorView::cellBeyondBankDrawnInEntryZero()
     // drawn: its cells are left black rather than painted from no colours.
     SpriteBank bare(Quorvane::EightBit, nullptr);
     QCOMPARE(bare.sheet().colorCount(), 0);
-    QVERIFY(SpriteEditor::View::cellImage(&bare, Cell()).isNull());
+    QVERIFY(SpriteEditor::View::cellImage(&bare, Cell(), 0).isNull());
 }
 
 void TestSpriteEditorView::spriteDropIsOneUndoStep()
@@ -464,14 +483,17 @@ void TestSpriteEditorView::spriteDropIsOneUndoStep()
     QApplication::sendEvent(editor, &enter);
     QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor, &drop);
-    QCOMPARE(a->frame(0)->cell(0, 1).index, 3);
+    QCOMPARE(a->frame(0)->numberAt(0, 1), 3);
+    // Named by the sprite's own key, so that the cell follows it when the
+    // bank renumbers it.
+    QCOMPARE(a->frame(0)->cell(0, 1).key, f.bank->keyFor(3));
     EditorTest::RecordedProject::settle();
     QCOMPARE(f.stack()->count(), 1);
     QCOMPARE(f.stack()->text(0), QStringLiteral("Edit Frames"));
     f.stack()->undo();
-    QCOMPARE(a->frame(0)->cell(0, 1).index, 0);
+    QCOMPARE(a->frame(0)->numberAt(0, 1), 0);
     f.stack()->redo();
-    QCOMPARE(a->frame(0)->cell(0, 1).index, 3);
+    QCOMPARE(a->frame(0)->numberAt(0, 1), 3);
     const QImage painted = editor->grab().toImage();
     QVERIFY(EditorTest::closeColour(painted.pixel(128 + 64, 64), f.recorded.palette()->colour(43).rgb(), 0));
 }
@@ -490,7 +512,7 @@ void TestSpriteEditorView::bankDeletedWhileOpen()
     QVERIFY(!f.view->timer().isActive());
     QTest::mouseClick(f.view->animationList()->addButton(), Qt::LeftButton);
     QCOMPARE(f.view->animationList()->list()->count(), 1);
-    QVERIFY(SpriteEditor::View::cellImage(f.bank, Cell()).isNull());
+    QVERIFY(SpriteEditor::View::cellImage(f.bank, Cell(), 0).isNull());
     f.view->frameEditor()->grab();
     QTest::mouseClick(f.view->animationList()->deleteButton(), Qt::LeftButton);
 }

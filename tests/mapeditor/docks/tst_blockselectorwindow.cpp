@@ -15,6 +15,14 @@ using MapTest::Fixture;
 
 namespace {
 
+// A cell of the block showing the tile numbered `number` now.
+AnimationFrame::Cell showing(const TileAnimation& block, int number)
+{
+    AnimationFrame::Cell cell;
+    cell.key = block.keyAt(number);
+    return cell;
+}
+
 // A block list of the fixture's tile set holding blocks with these names.
 QPointer<MapObjects> makeList(Fixture& f, const QString& name, const QStringList& blocks)
 {
@@ -188,7 +196,7 @@ void TestBlockSelectorWindow::thumbnailsFollowTileUndo()
 {
     Fixture f;
     const QPointer<TileAnimation> block = f.makeBlock(QSize(1, 1));
-    QVERIFY(block->frame(0)->writeCell(0, 0, AnimationFrame::Cell { 2, 0, false, false, false }));
+    QVERIFY(block->frame(0)->writeCell(0, 0, showing(*block, 2)));
     BlockSelectorWindow window(nullptr);
     window.setTileSet(f.tiles);
     window.resize(300, 400);
@@ -248,9 +256,9 @@ void TestBlockSelectorWindow::moveRedrawsOnce()
     }
     const QPointer<TileAnimation> first = f.makeBlock(QSize(2, 1));
     const QPointer<TileAnimation> second = f.makeBlock(QSize(1, 1));
-    QVERIFY(first->frame(0)->writeCell(0, 0, AnimationFrame::Cell { from, 0, false, false, false }));
-    QVERIFY(first->frame(0)->writeCell(0, 1, AnimationFrame::Cell { 3, 0, false, false, false }));
-    QVERIFY(second->frame(0)->writeCell(0, 0, AnimationFrame::Cell { to, 0, false, false, false }));
+    QVERIFY(first->frame(0)->writeCell(0, 0, showing(*first, from)));
+    QVERIFY(first->frame(0)->writeCell(0, 1, showing(*first, 3)));
+    QVERIFY(second->frame(0)->writeCell(0, 0, showing(*second, to)));
     BlockSelectorWindow window(nullptr);
     window.setTileSet(f.tiles);
     window.resize(300, 400);

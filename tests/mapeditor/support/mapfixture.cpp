@@ -18,11 +18,17 @@
 
 namespace MapTest {
 
-TileMap::TileData fixtureCell(int x, int y, int tileCount)
+int fixtureNumber(int x, int y, int tileCount)
 {
+    return (x + 3 * y) % tileCount;
+}
+
+TileMap::TileData fixtureCell(int x, int y, const TileSet* tiles)
+{
+    const int number = fixtureNumber(x, y, tiles->tileCount());
     TileMap::TileData cell;
-    cell.index = (x + 3 * y) % tileCount;
-    cell.paletteOffset = cell.index % 4;
+    cell.key = tiles->keyFor(number);
+    cell.paletteOffset = number % 4;
     cell.rotate = (x & 1) != 0;
     cell.flip = (y & 1) != 0;
     cell.mirror = ((x + y) % 3) == 0;
@@ -46,7 +52,7 @@ Fixture::Fixture(QSize mapSize, int tileCount, QSize gridSize, bool show)
     TileMap::Rows rows(mapSize.height(), QList<TileMap::TileData>(mapSize.width()));
     for (int y = 0; y < mapSize.height(); ++y) {
         for (int x = 0; x < mapSize.width(); ++x)
-            rows[y][x] = fixtureCell(x, y, tileCount);
+            rows[y][x] = fixtureCell(x, y, tiles);
     }
     map->tileMap()->setTiles(rows);
     map->objectMap()->visible = true;
@@ -77,7 +83,7 @@ QPointer<TileAnimation> Fixture::makeBlock(QSize size, int frames)
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
                 AnimationFrame::Cell cell;
-                cell.index = (1 + x + y * size.width() + f) % tiles->tileCount();
+                cell.key = block->keyAt((1 + x + y * size.width() + f) % tiles->tileCount());
                 cell.offset = 2;
                 frame->setCell(y, x, cell);
             }
@@ -133,10 +139,14 @@ QByteArray expectedStream(const TileMap* layer, const QRect& area)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             TileMap::TileData cell;
-            if (layer->rect().contains(QPoint(x, y)))
+            qint32 number = 0;
+            if (layer->rect().contains(QPoint(x, y))) {
                 cell = layer->tiles().at(y).at(x);
-            stream << qint32(cell.index) << qint8(cell.visible) << qint32(cell.paletteOffset)
-                   << qint8(cell.rotate) << qint8(cell.flip) << qint8(cell.mirror);
+                // The set's answer, not the layer's kept numbers.
+                number = layer->tileSet()->shownNumberOf(cell.key);
+            }
+            stream << number << qint8(cell.visible) << qint32(cell.paletteOffset) << qint8(cell.rotate)
+                   << qint8(cell.flip) << qint8(cell.mirror);
         }
     }
     stream << layer->tileSet()->id();

@@ -16,6 +16,7 @@
 #include "model/tilemap.h"
 
 class MapObjects;
+class TileSet;
 class TileAnimation;
 
 namespace MapTest {
@@ -57,8 +58,11 @@ QByteArray cellStream(qint32 rows, qint32 columns, const QUuid& tileSet, qsizety
 // Puts bytes on the clipboard under the map cell format.
 void putCells(const QByteArray& bytes);
 
-// The cell the fixture writes at (x, y).
-TileMap::TileData fixtureCell(int x, int y, int tileCount);
+// The number of the tile the fixture writes at (x, y).
+int fixtureNumber(int x, int y, int tileCount);
+// The cell the fixture writes at (x, y), naming the tile of that number in
+// `tiles` now.
+TileMap::TileData fixtureCell(int x, int y, const TileSet* tiles);
 
 // The map cell stream written independently of the model through a
 // big-endian QDataStream: counts, then every cell of the area (zeros outside

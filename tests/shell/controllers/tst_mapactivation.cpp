@@ -313,7 +313,8 @@ private slots:
             TileMap::Rows rows = a->tileMap()->tiles();
             for (int y = 0; y < rows.size(); ++y)
                 for (int x = 0; x < rows[y].size(); ++x)
-                    rows[y][x] = TileMap::TileData { (x + y) % 4, false, x % 3 == 0, false, 0, true };
+                    rows[y][x] = a->tileMap()->withTile(
+                        TileMap::TileData { false, x % 3 == 0, false, 0, true }, (x + y) % 4);
             a->tileMap()->setTiles(rows);
             idA = a->id();
             // The first tab turns current as it is added: the map behind
@@ -365,15 +366,18 @@ private slots:
             QTest::mouseClick(target->_toolPalette.button(Quorvane::Ui::Flip), Qt::LeftButton);
             QTest::mouseClick(&target->_mapGrid, Qt::LeftButton, {}, QPoint(40, 30));
         }
-        // Each project's cells name its own tiles: compared by number.
-        const auto numbered = [](TileMap::Rows rows) {
-            for (QList<TileMap::TileData>& row : rows)
-                for (TileMap::TileData& cell : row)
-                    cell.key = 0;
+        // Each project's cells name its own tiles: compared by number, each
+        // key replaced by the number the cell shows.
+        const auto numbered = [](const TileMap* layer) {
+            TileMap::Rows rows = layer->tiles();
+            for (int y = 0; y < rows.size(); ++y)
+                for (int x = 0; x < rows[y].size(); ++x)
+                    rows[y][x].key = quint32(layer->numberAt(x, y));
             return rows;
         };
         const TileMap::Rows edited = f.project()->map(idA)->tileMap()->tiles();
-        QCOMPARE(numbered(edited), numbered(reference.project()->map(idA)->tileMap()->tiles()));
+        QCOMPARE(numbered(f.project()->map(idA)->tileMap()),
+                 numbered(reference.project()->map(idA)->tileMap()));
         QVERIFY(edited != before);
         QCOMPARE(f.stackOf(idA)->count(), 1);
         QCOMPARE(reference.stackOf(idA)->count(), 1);

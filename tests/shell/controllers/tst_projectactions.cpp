@@ -154,9 +154,8 @@ private slots:
         QPointer<TileSet> tileSet = f.project()->createTileSet("tiles", f.newPalette("colours")->id());
         QPointer<Map> source = f.project()->createMap("Level 1", tileSet->id(), QSize(40, 32));
         TileMap::TileData cell;
-        cell.index = 7;
         cell.mirror = true;
-        source->tileMap()->setCell(QPoint(5, 6), cell);
+        source->tileMap()->setCell(QPoint(5, 6), source->tileMap()->withTile(cell, 7));
         auto* mime = new QMimeData;
         if (cellsOnClipboard)
             mime->setData("quorvane-map-toNextData", source->tileMap()->cellData(QRect(5, 6, 2, 2)));
@@ -173,7 +172,7 @@ private slots:
         QVERIFY(part);
         QCOMPARE(part->tileSet(), tileSet);
         QCOMPARE(part->tileMap()->rect(), QRect(0, 0, 2, 2));
-        QCOMPARE(part->tileMap()->cells()[0][0].index, cellsOnClipboard ? 7 : 0);
+        QCOMPARE(part->tileMap()->numberAt(0, 0), cellsOnClipboard ? 7 : 0);
         QCOMPARE(part->tileMap()->cells()[0][0].mirror, cellsOnClipboard);
         QCOMPARE(f.tiles.tileSet(), tileSet);
 

@@ -85,9 +85,11 @@ void verifyRendersThePicture(const MapImportResult& result, const QImage& source
         for (int column = 0; column < layer->width(); ++column) {
             const TileMap::TileData cell = layer->tiles()[row][column];
             QVERIFY(cell.visible);
-            QCOMPARE(cell.paletteOffset, result.tileSet->tilePaletteOffset(cell.index));
-            const QImage drawn = result.tileSet->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror,
-                                                           cell.paletteOffset);
+            const int number = layer->numberAt(column, row);
+            QCOMPARE(cell.key, result.tileSet->keyFor(number));
+            QCOMPARE(cell.paletteOffset, result.tileSet->tilePaletteOffset(number));
+            const QImage drawn
+                = result.tileSet->tileImage(number, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset);
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
                     QCOMPARE(result.palette->colour(drawn.pixelIndex(x, y)).rgb(),
@@ -165,9 +167,9 @@ void TestImageMapImport::mirroredHalvesShareOneTile()
     const TileMap::Rows cells = result.map->tileMap()->tiles();
     QCOMPARE(cells.size(), 1);
     QCOMPARE(cells[0].size(), 2);
-    QCOMPARE(cells[0][0].index, 0);
+    QCOMPARE(result.map->tileMap()->numberAt(0, 0), 0);
     QVERIFY(!cells[0][0].rotate && !cells[0][0].flip && !cells[0][0].mirror);
-    QCOMPARE(cells[0][1].index, 0);
+    QCOMPARE(result.map->tileMap()->numberAt(1, 0), 0);
     QVERIFY(!cells[0][1].rotate && !cells[0][1].flip && cells[0][1].mirror);
     verifyRendersThePicture(result, source);
     // One tile used; the rest of the tile set is blank.
@@ -191,7 +193,7 @@ void TestImageMapImport::uniformPictureKeepsTheLastOrientation()
         for (int column = 0; column < 3; ++column) {
             const TileMap::TileData& cell = cells[row][column];
             const bool first = row == 0 && column == 0;
-            QCOMPARE(cell.index, 0);
+            QCOMPARE(result.map->tileMap()->numberAt(column, row), 0);
             QCOMPARE(cell.rotate, !first);
             QCOMPARE(cell.flip, !first);
             QCOMPARE(cell.mirror, !first);
@@ -242,7 +244,7 @@ void TestImageMapImport::exactlyTheTileLimitIsImported()
     Project project;
     const MapImportResult result = ImageMapImport(&project).run(source, QStringLiteral("full"));
     QVERIFY2(result.succeeded(), qPrintable(result.reason));
-    QCOMPARE(result.map->tileMap()->tiles()[15][31].index, 511);
+    QCOMPARE(result.map->tileMap()->numberAt(31, 15), 511);
     verifyRendersThePicture(result, source);
 }
 

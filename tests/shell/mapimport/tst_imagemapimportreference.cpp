@@ -105,7 +105,8 @@ void TestImageMapImportReference::cutMatchesReference()
     QCOMPARE(layer->width() * layer->height(), int(expected.cells.size()));
     for (int c = 0; c < expected.cells.size(); ++c) {
         const TileMap::TileData cell = layer->tiles()[c / across][c % across];
-        QCOMPARE(cell.index, expected.cells[c].index);
+        QCOMPARE(layer->numberAt(c % across, c / across), expected.cells[c].index);
+        QCOMPARE(cell.key, result.tileSet->keyFor(expected.cells[c].index));
         QCOMPARE(cell.rotate, (expected.cells[c].transform & 4) != 0);
         QCOMPARE(cell.flip, (expected.cells[c].transform & 1) != 0);
         QCOMPARE(cell.mirror, (expected.cells[c].transform & 2) != 0);

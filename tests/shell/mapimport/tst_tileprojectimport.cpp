@@ -1,3 +1,4 @@
+#include "model/numbering.h"
 #include "model/project.h"
 #include "model/tile.h"
 #include "model/tilemap.h"
@@ -63,12 +64,33 @@ QList<quint16> eightBlocks()
     return words;
 }
 
+// The cell showing tile `index`, visible, as numbered() gives it: naming
+// its tile by the key kept for the number.
 TileMap::TileData shown(int index)
 {
     TileMap::TileData cell;
-    cell.index = index;
+    cell.key = Numbering::numberKey(index);
     cell.visible = true;
     return cell;
+}
+
+// A hidden cell of tile 0, as numbered() gives it.
+TileMap::TileData hidden()
+{
+    TileMap::TileData cell;
+    cell.key = Numbering::numberKey(0);
+    return cell;
+}
+
+// The layer's cells, each naming its tile by the key kept for the number it
+// shows, so that they compare with cells of shown() and hidden().
+Cells numbered(const TileMap* layer)
+{
+    Cells cells = layer->tiles();
+    for (int y = 0; y < cells.size(); ++y)
+        for (int x = 0; x < cells[y].size(); ++x)
+            cells[y][x].key = Numbering::numberKey(layer->numberAt(x, y));
+    return cells;
 }
 
 // The four files of a set named "forest" in a temporary folder, written from
@@ -170,7 +192,12 @@ void TestTileProjectImport::readsTheFourFiles()
         { shown(33), shown(34), shown(3), shown(4) },
     };
     QCOMPARE(result.map->tileMap()->size(), QSize(4, 4));
-    QCOMPARE(result.map->tileMap()->tiles(), expected);
+    QCOMPARE(numbered(result.map->tileMap()), expected);
+    // Each cell names its tile of the set by the tile's key.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            QCOMPARE(result.map->tileMap()->tiles()[y][x].key,
+                     result.tileSet->tile(result.map->tileMap()->numberAt(x, y))->key());
     QCOMPARE(result.map->objectMap()->size(), QSize(4, 4));
     QCOMPARE(project.maps().size(), 1);
 }
@@ -208,7 +235,7 @@ void TestTileProjectImport::anyFileOfTheSetImportsTheSame()
     const MapImportResult result = import.run(files.dir.filePath(chosen));
     QVERIFY2(result.succeeded(), qPrintable(result.reason));
     QCOMPARE(result.map->name(), name);
-    QCOMPARE(result.map->tileMap()->tiles()[2][1], shown(32));
+    QCOMPARE(numbered(result.map->tileMap())[2][1], shown(32));
     QCOMPARE(result.tileSet->tile(1)->image()->pixelIndex(0, 0), 0);
     QCOMPARE(result.tileSet->tile(1)->image()->pixelIndex(1, 0), 7);
 }
@@ -252,7 +279,7 @@ void TestTileProjectImport::bandsOfOddSizeKeepInsideTheMap()
     const MapImportResult result = TileProjectImport(&project).run(QFileInfo(files.path("nxm")));
     QVERIFY2(result.succeeded(), qPrintable(result.reason));
     QCOMPARE(result.map->tileMap()->size(), QSize(width, height));
-    QCOMPARE(result.map->tileMap()->tiles(), expected);
+    QCOMPARE(numbered(result.map->tileMap()), expected);
 }
 
 void TestTileProjectImport::everyBandOfAnyWidth_data()
@@ -293,12 +320,13 @@ void TestTileProjectImport::everyBandOfAnyWidth()
         for (int x = 0; x < width; ++x) {
             const int block = bands[y / 2][x / 2];
             const TileMap::TileData cell = shown(words[4 * block + (x & 1) + 2 * (y & 1)]);
-            if (cells[y][x].index != cell.index || cells[y][x].visible != cell.visible)
+            const int number = result.map->tileMap()->numberAt(x, y);
+            if (number != Numbering::keptNumber(cell.key) || cells[y][x].visible != cell.visible)
                 QFAIL(qPrintable(QStringLiteral("cell %1, %2: tile %3, not %4")
                                      .arg(x)
                                      .arg(y)
-                                     .arg(cells[y][x].index)
-                                     .arg(cell.index)));
+                                     .arg(number)
+                                     .arg(Numbering::keptNumber(cell.key))));
         }
     }
 }
@@ -320,8 +348,8 @@ void TestTileProjectImport::wordsNamingNoTileLeaveCellsEmpty()
         warnings = log.messages();
     }
     QVERIFY2(result.succeeded(), qPrintable(result.reason));
-    const TileMap::TileData empty;
-    QCOMPARE(result.map->tileMap()->tiles(),
+    const TileMap::TileData empty = hidden();
+    QCOMPARE(numbered(result.map->tileMap()),
              (Cells { { empty, shown(511), shown(0), shown(0) }, { empty, empty, shown(0), shown(0) } }));
     QCOMPARE(warnings, QStringList { QStringLiteral("3 map cells named no tile and were left empty") });
 }
@@ -435,8 +463,8 @@ void TestTileProjectImport::truncatedMapKeepsTheCellsReadSoFar()
     Project project;
     const MapImportResult result = TileProjectImport(&project).run(QFileInfo(files.path("nxm")));
     QCOMPARE(result.reason, QStringLiteral("Could not import the map data"));
-    const TileMap::TileData blank;
-    QCOMPARE(result.map->tileMap()->tiles(),
+    const TileMap::TileData blank = hidden();
+    QCOMPARE(numbered(result.map->tileMap()),
              (Cells { { shown(11), shown(12), shown(21), shown(22) },
                       { shown(13), shown(14), shown(23), shown(24) },
                       { blank, blank, blank, blank },
@@ -448,7 +476,7 @@ void TestTileProjectImport::truncatedMapKeepsTheCellsReadSoFar()
     whole.write();
     const MapImportResult complete = TileProjectImport(&project).run(QFileInfo(whole.path("nxm")));
     QVERIFY2(complete.succeeded(), qPrintable(complete.reason));
-    QCOMPARE(complete.map->tileMap()->tiles()[1][3], shown(24));
+    QCOMPARE(numbered(complete.map->tileMap())[1][3], shown(24));
 }
 
 QUORVANE_SHELL_TEST_MAIN(TestTileProjectImport)

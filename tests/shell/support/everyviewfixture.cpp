@@ -130,7 +130,7 @@ bool writeFixture(const QString& path)
     AnimationFrame* frame = row->addFrame();
     for (int column = 0; column < BlockTiles.size(); ++column) {
         AnimationFrame::Cell cell;
-        cell.index = BlockTiles.at(column);
+        cell.key = row->keyAt(BlockTiles.at(column));
         if (!frame->setCell(0, column, cell))
             return false;
     }
@@ -146,7 +146,7 @@ bool writeFixture(const QString& path)
     walk->setSize(QSize(int(AnimationSprites.size()), 1));
     for (int column = 0; column < AnimationSprites.size(); ++column) {
         AnimationFrame::Cell cell;
-        cell.index = AnimationSprites.at(column);
+        cell.key = walk->keyAt(AnimationSprites.at(column));
         if (!walk->frame(0)->setCell(0, column, cell))
             return false;
     }
@@ -155,9 +155,8 @@ bool writeFixture(const QString& path)
     for (int y = 0; y < MapSize.height(); ++y) {
         for (int x = 0; x < MapSize.width(); ++x) {
             TileMap::TileData cell;
-            cell.index = (x + y) % PaintedTiles;
             cell.visible = true;
-            map->tileMap()->setCell(QPoint(x, y), cell);
+            map->tileMap()->setCell(QPoint(x, y), map->tileMap()->withTile(cell, (x + y) % PaintedTiles));
         }
     }
     // The object layer shown over the tiles, which show through its empty
@@ -167,9 +166,7 @@ bool writeFixture(const QString& path)
     const QPoint placed(2, 3);
     map->addAnimation({ row->id(), QRect(placed, row->size()) });
     map->placeAnimation(row, placed);
-    Map::PlacedSprite single;
-    single.bank = bank->id();
-    single.sprite = ShownSprite;
+    Map::PlacedSprite single = Map::singleSprite(bank, bank->id(), ShownSprite);
     single.x = 64;
     single.y = 4;
     Map::PlacedSprite animated;
@@ -177,7 +174,7 @@ bool writeFixture(const QString& path)
     animated.animation = walk->id();
     animated.x = 40;
     animated.y = 30;
-    map->sprites() = { map->namedByKey(single), animated };
+    map->sprites() = { single, animated };
 
     project->setOpenDocuments({ blocks->id().toString(), bank->id().toString(), map->id().toString() });
     store.setFilePath(path);

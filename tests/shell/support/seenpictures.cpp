@@ -26,8 +26,8 @@ void addCells(SeenPictures& seen, const QString& layer, const TileMap* map, cons
                 seen.add(place + " hidden", QImage());
             else
                 seen.add(place,
-                         SeenPictures::tile(tiles, cell.index, cell.rotate, cell.flip, cell.mirror,
-                                            cell.paletteOffset));
+                         SeenPictures::tile(tiles, tiles ? tiles->shownNumberOf(cell.key) : 0, cell.rotate,
+                                            cell.flip, cell.mirror, cell.paletteOffset));
         }
     }
 }
@@ -56,14 +56,16 @@ SeenPictures SeenPictures::of(const Project* project, const QString& document)
         const TileAnimation* row = blocks ? named(blocks->animations(), "Row") : nullptr;
         if (row) {
             addFrames(seen, row, [tiles](const AnimationFrame::Cell& cell) {
-                return tile(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset);
+                return tile(tiles, tiles ? tiles->shownNumberOf(cell.key) : 0, cell.rotate, cell.flip,
+                            cell.mirror, cell.offset);
             });
         }
     } else if (document == "Hero") {
         const SpriteAnim* walk = bank ? named(bank->animations(), "Walk") : nullptr;
         if (walk) {
             addFrames(seen, walk, [bank](const AnimationFrame::Cell& cell) {
-                return bank->renderSprite(cell.index, cell.offset, cell.rotate, cell.flip, cell.mirror);
+                return bank->renderSprite(bank->shownNumberOf(cell.key), cell.offset, cell.rotate, cell.flip,
+                                          cell.mirror);
             });
         }
     } else if (document == "Tiles") {

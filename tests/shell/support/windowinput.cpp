@@ -213,7 +213,7 @@ void paintCell(MainWindow& window, int tile, const QPoint& cell)
     const QPoint at = metrics.cellToWidget(cell) + QPoint(metrics.cellSize / 2, metrics.cellSize / 2);
     QTest::mouseMove(&grid, at);
     QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
-    QCOMPARE(view->_map->tileMap()->tiles().at(cell.y()).at(cell.x()).index, tile);
+    QCOMPARE(view->_map->tileMap()->numberAt(cell.x(), cell.y()), tile);
     QCOMPARE(stack->count(), steps + 1);
     leaveViews(window);
 }

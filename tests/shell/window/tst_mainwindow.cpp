@@ -6,6 +6,7 @@
 #include "model/nximage.h"
 #include "model/palette.h"
 #include "model/project.h"
+#include "model/tile.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
 #include "shell/documents/documenttype.h"
@@ -400,8 +401,8 @@ private slots:
         for (int row = 0; row < layer->height(); ++row) {
             for (int column = 0; column < layer->width(); ++column) {
                 const TileMap::TileData cell = layer->tiles()[row][column];
-                const QImage drawn
-                    = tiles->tileImage(cell.index, cell.rotate, cell.flip, cell.mirror, cell.paletteOffset);
+                const QImage drawn = tiles->tileImage(layer->numberAt(column, row), cell.rotate, cell.flip,
+                                                      cell.mirror, cell.paletteOffset);
                 for (int y = 0; y < 8; ++y)
                     for (int x = 0; x < 8; ++x)
                         QCOMPARE(tiles->palette()->colour(drawn.pixelIndex(x, y)).rgb(),
@@ -440,7 +441,8 @@ private slots:
         QTest::mouseClick(&view->_mapGrid, Qt::LeftButton, {},
                           cells.topLeft() + QPoint(cellSize / 2, cellSize / 2));
         QPointer<Map> map = view->_map;
-        QCOMPARE(map->tileMap()->cells()[0][0].index, 3);
+        QCOMPARE(map->tileMap()->numberAt(0, 0), 3);
+        QCOMPARE(map->tileMap()->tiles()[0][0].key, tileSet->tile(3)->key());
         QVERIFY(window._projects.isModified());
 
         // The animator stops around the save and runs again afterwards.
@@ -470,7 +472,9 @@ private slots:
         MapEditor::View* reopened = currentMapView(window);
         QVERIFY(reopened);
         QCOMPARE(reopened->_map->name(), QString("Level"));
-        QCOMPARE(reopened->_map->tileMap()->cells()[0][0].index, 3);
+        QCOMPARE(reopened->_map->tileMap()->numberAt(0, 0), 3);
+        // Named by the reopened set's tile, so that it follows the tile.
+        QCOMPARE(reopened->_map->tileMap()->tiles()[0][0].key, reopened->_map->tileSet()->tile(3)->key());
         QCOMPARE(window._documents.undoGroup()->activeStack(),
                  window._documents.undoStacks().value(reopened->_map->id()));
         QVERIFY(!window._projects.isModified());

@@ -165,13 +165,14 @@ void TestPaintedTile::paint(const QList<QPoint>& cells)
     QVERIFY2(selected >= 0, "the picker shows no tile selected");
     for (const QPoint& cell : cells) {
         const TileMap::TileData painted = view->_map->tileMap()->tiles().at(cell.y()).at(cell.x());
+        const int number = view->_map->tileMap()->numberAt(cell.x(), cell.y());
         QVERIFY2(painted.visible, "nothing was painted");
-        QVERIFY2(picture(_tiles, painted.index) == picture(_tiles, selected),
+        QVERIFY2(picture(_tiles, number) == picture(_tiles, selected),
                  qPrintable(QStringLiteral("%1 (%2, %3) holds tile %4, the picker shows tile %5 selected")
                                 .arg(view->_map->name())
                                 .arg(cell.x())
                                 .arg(cell.y())
-                                .arg(painted.index)
+                                .arg(number)
                                 .arg(selected)));
     }
     WindowInput::leaveViews(*_window);

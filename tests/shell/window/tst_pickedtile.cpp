@@ -111,9 +111,8 @@ void TestPickedTile::twoSets()
         return;
     QCOMPARE(_map->_map->tileSet(), _tilesA.data());
     TileMap::TileData cell;
-    cell.index = Chosen;
     cell.visible = true;
-    QVERIFY(_map->_map->tileMap()->setCell(QPoint(0, 0), cell));
+    QVERIFY(_map->_map->tileMap()->setCell(QPoint(0, 0), _map->_map->tileMap()->withTile(cell, Chosen)));
 
     // The new set goes to the tile editor; the picker keeps the map's.
     _tilesB = ShellTest::newTileSetThroughTheDialog(*_window, "TilesB");

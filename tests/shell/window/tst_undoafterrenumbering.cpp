@@ -89,7 +89,7 @@ bool writeFixture(const QString& path)
     AnimationFrame* frame = row->addFrame();
     for (int column = 0; column < BlockTiles.size(); ++column) {
         AnimationFrame::Cell cell;
-        cell.index = BlockTiles.at(column);
+        cell.key = row->keyAt(BlockTiles.at(column));
         if (!frame->setCell(0, column, cell))
             return false;
     }
@@ -105,7 +105,7 @@ bool writeFixture(const QString& path)
     walk->setSize(QSize(int(AnimationSprites.size()), 1));
     for (int column = 0; column < AnimationSprites.size(); ++column) {
         AnimationFrame::Cell cell;
-        cell.index = AnimationSprites.at(column);
+        cell.key = walk->keyAt(AnimationSprites.at(column));
         if (!walk->frame(0)->setCell(0, column, cell))
             return false;
     }
@@ -116,21 +116,18 @@ bool writeFixture(const QString& path)
         for (int y = 0; y < MapSize.height(); ++y) {
             for (int x = 0; x < MapSize.width(); ++x) {
                 TileMap::TileData cell;
-                cell.index = mapTile(x, y);
                 cell.visible = true;
-                map->tileMap()->setCell(QPoint(x, y), cell);
+                map->tileMap()->setCell(QPoint(x, y), map->tileMap()->withTile(cell, mapTile(x, y)));
             }
         }
         map->objectMap()->visible = true;
         map->addAnimation({ row->id(), QRect(BlockPlace, row->size()) });
         map->placeAnimation(row, BlockPlace);
         for (int i = 0; i < PlacedSprites.size(); ++i) {
-            Map::PlacedSprite single;
-            single.bank = bank->id();
-            single.sprite = PlacedSprites.at(i);
+            Map::PlacedSprite single = Map::singleSprite(bank, bank->id(), PlacedSprites.at(i));
             single.x = 16 + 20 * i;
             single.y = 8;
-            map->sprites().append(map->namedByKey(single));
+            map->sprites().append(single);
         }
         Map::PlacedSprite animated;
         animated.bank = bank->id();
@@ -249,7 +246,10 @@ void TestUndoAfterRenumbering::makeStep(const QString& document, int value)
                 SeenPictures::named(project()->spriteBanks(), "Hero")->animations(), "Walk"));
         QVERIFY(animation);
         AnimationFrame::Cell cell = animation->frame(0)->cell(0, 0);
-        cell.index = value >= 0 ? value : document == "Blocks" ? EditedBlockTile : EditedSprite;
+        // Written as an editor writes a tile or sprite it picked by number.
+        cell.key = animation->keyAt(value >= 0                 ? value
+                                        : document == "Blocks" ? EditedBlockTile
+                                                               : EditedSprite);
         QVERIFY(animation->frame(0)->writeCell(0, 0, cell));
         emit animation->contentChanged();
     } else {
@@ -322,13 +322,13 @@ void TestUndoAfterRenumbering::compareSeen(const QString& document, const Seen& 
         const AnimationFrame::Cell& cell = cells.first().at(column);
         const TileMap::TileData placed
             = level->objectMap()->tiles().at(BlockPlace.y()).at(BlockPlace.x() + column);
-        QVERIFY2(
-            SeenPictures::tile(tiles, placed.index, placed.rotate, placed.flip, placed.mirror,
-                               placed.paletteOffset)
-                == SeenPictures::tile(tiles, cell.index, cell.rotate, cell.flip, cell.mirror, cell.offset),
-            qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
-                           .arg(when)
-                           .arg(column)));
+        QVERIFY2(SeenPictures::tile(tiles, tiles->shownNumberOf(placed.key), placed.rotate, placed.flip,
+                                    placed.mirror, placed.paletteOffset)
+                     == SeenPictures::tile(tiles, tiles->shownNumberOf(cell.key), cell.rotate, cell.flip,
+                                           cell.mirror, cell.offset),
+                 qPrintable(QStringLiteral("%1: the block placed on Level shows another tile in column %2")
+                                .arg(when)
+                                .arg(column)));
     }
 }
 

@@ -49,9 +49,8 @@ bool writeFixture(const QString& path)
         for (int y = 0; y < MapSize.height(); ++y) {
             for (int x = 0; x < MapSize.width(); ++x) {
                 TileMap::TileData cell;
-                cell.index = mapTile(x, y);
                 cell.visible = true;
-                map->tileMap()->setCell(QPoint(x, y), cell);
+                map->tileMap()->setCell(QPoint(x, y), map->tileMap()->withTile(cell, mapTile(x, y)));
             }
         }
         open << map->id().toString();

@@ -292,7 +292,7 @@ void TestViewPalettes::makeBlock()
     AnimationFrame* frame = _block->addFrame();
     for (int column = 0; column < DrawnTiles.size(); ++column) {
         AnimationFrame::Cell cell;
-        cell.index = DrawnTiles.at(column);
+        cell.key = _block->keyAt(DrawnTiles.at(column));
         QVERIFY(frame->setCell(0, column, cell));
     }
     // Chosen again in the project tree, so the dock lists the finished block.
@@ -311,9 +311,8 @@ void TestViewPalettes::openMap()
     TileMap* cells = _mapView->_map->tileMap();
     for (int column = 0; column < DrawnTiles.size(); ++column) {
         TileMap::TileData cell;
-        cell.index = DrawnTiles.at(column);
         cell.visible = true;
-        QVERIFY(cells->setCell(QPoint(column, 0), cell));
+        QVERIFY(cells->setCell(QPoint(column, 0), cells->withTile(cell, DrawnTiles.at(column))));
     }
     QTRY_VERIFY_WITH_TIMEOUT(_mapView->_mapGrid.isVisible(), HangDeadline::Milliseconds);
 }

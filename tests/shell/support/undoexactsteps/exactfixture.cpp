@@ -55,7 +55,7 @@ bool writeFixture(const QString& path)
     AnimationFrame* frame = row->addFrame();
     for (int column = 0; column < BlockTiles.size(); ++column) {
         AnimationFrame::Cell cell;
-        cell.index = BlockTiles.at(column);
+        cell.key = row->keyAt(BlockTiles.at(column));
         if (!frame->setCell(0, column, cell))
             return false;
     }
@@ -71,7 +71,7 @@ bool writeFixture(const QString& path)
     walk->setSize(QSize(int(AnimationSprites.size()), 1));
     for (int column = 0; column < AnimationSprites.size(); ++column) {
         AnimationFrame::Cell cell;
-        cell.index = AnimationSprites.at(column);
+        cell.key = walk->keyAt(AnimationSprites.at(column));
         if (!walk->frame(0)->setCell(0, column, cell))
             return false;
     }
@@ -82,9 +82,8 @@ bool writeFixture(const QString& path)
         for (int y = 0; y < MapSize.height(); ++y) {
             for (int x = 0; x < MapSize.width(); ++x) {
                 TileMap::TileData cell;
-                cell.index = mapTile(x, y);
                 cell.visible = true;
-                map->tileMap()->setCell(QPoint(x, y), cell);
+                map->tileMap()->setCell(QPoint(x, y), map->tileMap()->withTile(cell, mapTile(x, y)));
             }
         }
         map->objectMap()->visible = true;
@@ -94,12 +93,10 @@ bool writeFixture(const QString& path)
         map->addAnimation({ row->id(), BlockArea });
         map->placeAnimation(row, BlockArea.topLeft());
         for (int i = 0; i < PlacedSprites.size(); ++i) {
-            Map::PlacedSprite single;
-            single.bank = bank->id();
-            single.sprite = PlacedSprites.at(i);
+            Map::PlacedSprite single = Map::singleSprite(bank, bank->id(), PlacedSprites.at(i));
             single.x = 16 + 20 * i;
             single.y = 8;
-            map->sprites().append(map->namedByKey(single));
+            map->sprites().append(single);
         }
         Map::PlacedSprite animated;
         animated.bank = bank->id();
