@@ -413,7 +413,6 @@ bool TileSet::restoreMove(int from, int to)
 {
     if (from == to || !validIndex(from) || !validIndex(to))
         return false;
-    numberBlocks(false);
     moveInList(from, to);
     numberBlocks();
     emit restored();
@@ -489,19 +488,18 @@ void TileSet::hide(Tile* tile, std::initializer_list<quint32> standIns)
     _hidden.insert(tile->key(), tile);
 }
 
-void TileSet::numberBlocks(bool announce)
+void TileSet::numberBlocks()
 {
     // A copy: a listener of a block may register another list.
     const QList<QPointer<MapObjects>> blockLists = _blockListOrder;
     for (const QPointer<MapObjects>& blocks : blockLists) {
         if (blocks)
-            blocks->followNumbering(announce);
+            blocks->followNumbering(true);
     }
 }
 
 void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint32>& standIns, quint32 fallback)
 {
-    numberBlocks(false);
     const QList<Tile*> old = std::exchange(_tiles, tiles);
     const QSet<Tile*> staying(_tiles.cbegin(), _tiles.cend());
     // Tiles back from hiding take the colours the palette has now.

@@ -200,11 +200,9 @@ private:
         return _numberedTiles.constData() == _tiles.constData() && _numberedTiles.size() == _tiles.size();
     }
     // The blocks built on the set take the numbers their tiles have now,
-    // each block whose numbers changed announcing it when `announce` is
-    // set. A step's restore numbers them unannounced before it changes the
-    // numbering too: a block's numbers are worked out lazily, and only
-    // against those it showed before can the change be told.
-    void numberBlocks(bool announce = true);
+    // each block whose numbers changed since they were last worked out
+    // announcing it.
+    void numberBlocks();
     // Moves the tile at from to to, as moveTile puts it, carrying the
     // numbering and the table by key along where they are current.
     void moveInList(int from, int to);

@@ -316,6 +316,14 @@ void TestTileSetEdit::moveUndoRedoSignals()
     f.tiles->moveTile(from, to);
     const UndoTest::World after = f.world();
     QVERIFY(before != after);
+    // Shown after the move, as the block editor draws it: what an undo then
+    // changes of it is announced.
+    for (const QPointer<AnimationFrame>& frame : f.block->frames()) {
+        for (int row = 0; frame && row < f.block->height(); ++row) {
+            for (int column = 0; column < f.block->width(); ++column)
+                frame->numberAt(row, column);
+        }
+    }
 
     TileSet* tileSet = f.tiles.data();
     std::vector<std::unique_ptr<QSignalSpy>> unwanted;
