@@ -39,13 +39,7 @@ struct Fixture
     // The cell showing tile `number` now, with the other fields given.
     Cell cell(int number, int offset, bool flip, bool mirror, bool rotate) const
     {
-        Cell cell;
-        cell.offset = offset;
-        cell.flip = flip;
-        cell.mirror = mirror;
-        cell.rotate = rotate;
-        cell.key = tiles->keyFor(number);
-        return cell;
+        return EditorTest::frameCell(tiles->keyFor(number), offset, flip, mirror, rotate);
     }
 
     QPointer<TileAnimation> block(const QString& name, QSize size, int frames, int delay = 0,

@@ -43,13 +43,7 @@ struct Fixture
     // The cell showing sprite `number` now, with the other fields given.
     Cell cell(int number, int offset, bool flip, bool mirror, bool rotate) const
     {
-        Cell cell;
-        cell.offset = offset;
-        cell.flip = flip;
-        cell.mirror = mirror;
-        cell.rotate = rotate;
-        cell.key = bank->keyFor(number);
-        return cell;
+        return EditorTest::frameCell(bank->keyFor(number), offset, flip, mirror, rotate);
     }
 
     // A listed animation of the bank, made before the view opens.

@@ -231,4 +231,15 @@ bool closeColour(QRgb a, QRgb b, int tolerance)
         && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
+AnimationFrame::Cell frameCell(quint32 key, int offset, bool flip, bool mirror, bool rotate)
+{
+    AnimationFrame::Cell cell;
+    cell.offset = offset;
+    cell.flip = flip;
+    cell.mirror = mirror;
+    cell.rotate = rotate;
+    cell.key = key;
+    return cell;
+}
+
 } // namespace EditorTest

@@ -15,6 +15,7 @@
 #include "editors/canvas/canvas.h"
 #include "editors/canvas/edittarget.h"
 #include "editors/canvas/tools/canvastool.h"
+#include "model/animationframe.h"
 #include "model/palette.h"
 #include "undo/undostackprovider.h"
 
@@ -128,5 +129,9 @@ void chooseInNextPopup(QObject* context, const QString& text);
 
 // Channel-by-channel difference of at most tolerance.
 bool closeColour(QRgb a, QRgb b, int tolerance = 2);
+
+// A frame cell naming the tile or sprite of the key, with the other fields
+// given.
+AnimationFrame::Cell frameCell(quint32 key, int offset, bool flip, bool mirror, bool rotate);
 
 } // namespace EditorTest
