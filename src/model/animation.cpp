@@ -115,10 +115,7 @@ void Animation::numberCells(AnimationFrame& frame) const
                 cell.key = keyAt(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
         }
     }
-    // The numbers the cells show now, kept at once: a later change of the
-    // numbering is then told by what it changes, not by this write.
     frame._numbered = false;
-    frame.followNumbering(true);
 }
 
 bool Animation::refreshNumbers()

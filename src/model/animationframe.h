@@ -89,9 +89,11 @@ public:
         return takeNumbers(numberOf);
     }
     // Works out the numbers the cells show as numberOf(key) gives them, in
-    // place of those kept; returns whether any changed.
+    // place of those kept; returns whether any changed since they were last
+    // worked out (never for the first time: nobody saw others).
     template<typename NumberOf> bool takeNumbers(const NumberOf& numberOf) const
     {
+        const bool shown = std::exchange(_everNumbered, true);
         bool changed = _numbers.size() != _cells.size();
         _numbers.resize(_cells.size());
         for (qsizetype y = 0; y < _cells.size(); ++y) {
@@ -109,7 +111,7 @@ public:
                 }
             }
         }
-        return changed;
+        return shown && changed;
     }
 
     // Rows and columns: height = rows, width = cells of the first row.
@@ -145,6 +147,7 @@ private:
     // by the numbering of this serial (Numbering::serial) while _numbered,
     // which every write clears.
     mutable QList<QList<int>> _numbers;
+    mutable bool _everNumbered = false;
     mutable bool _numbered = false;
     mutable quint64 _numberedSerial = 0;
 };
