@@ -94,18 +94,25 @@ public:
     template<typename NumberOf> bool takeNumbers(const NumberOf& numberOf) const
     {
         const bool shown = std::exchange(_everNumbered, true);
-        bool changed = _numbers.size() != _cells.size();
-        _numbers.resize(_cells.size());
+        bool changed = false;
+        if (_numbers.size() != _cells.size()) {
+            _numbers.resize(_cells.size());
+            changed = true;
+        }
         for (qsizetype y = 0; y < _cells.size(); ++y) {
             const QList<Cell>& row = _cells.at(y);
-            QList<int>& numbers = _numbers[y];
-            if (numbers.size() != row.size()) {
-                numbers.resize(row.size());
+            const qsizetype width = row.size();
+            if (std::as_const(_numbers).at(y).size() != width) {
+                _numbers[y].resize(width);
                 changed = true;
             }
-            for (qsizetype x = 0; x < row.size(); ++x) {
-                const int number = numberOf(row.at(x).key);
-                if (numbers.at(x) != number) {
+            // Written through one pointer a row: every undo of a tile set
+            // step renumbers every block.
+            int* numbers = _numbers[y].data();
+            const Cell* cells = row.constData();
+            for (qsizetype x = 0; x < width; ++x) {
+                const int number = numberOf(cells[x].key);
+                if (numbers[x] != number) {
                     numbers[x] = number;
                     changed = true;
                 }
