@@ -194,6 +194,16 @@ void TileMap::keyCells()
     }
 }
 
+qint32 TileMap::numberOf(quint32 key) const
+{
+    return _tiles ? _tiles->shownNumberOf(key) : Numbering::keptNumber(key);
+}
+
+bool TileMap::numbersCurrent() const
+{
+    return _numbered && _numberedVersion == (_tiles ? _tiles->shownVersion() : 0);
+}
+
 qint32 TileMap::numberAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
@@ -231,7 +241,7 @@ void TileMap::refreshNumbers() const
             if (number >= 0)
                 line[x] = number;
             else
-                line[x] = tiles ? tiles->shownNumberOf(cells[x].key) : Numbering::keptNumber(cells[x].key);
+                line[x] = numberOf(cells[x].key);
         }
     }
 }
@@ -280,10 +290,10 @@ bool TileMap::setCell(const QPoint& position, const TileData& data)
 
 qint32 TileMap::writtenNumber(int x, int y, const TileData& data) const
 {
-    const qint32 number = _tiles ? _tiles->shownNumberOf(data.key) : Numbering::keptNumber(data.key);
+    const qint32 number = numberOf(data.key);
     // The kept numbers stay valid where they were: the written cell's is
     // set beside it.
-    if (_numbered && _numberedVersion == (_tiles ? _tiles->shownVersion() : 0)) {
+    if (numbersCurrent()) {
         const qsizetype at = qsizetype(y) * _width + x;
         if (at < _numbers.size())
             _numbers[at] = number;
@@ -328,7 +338,7 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
     // the kept numbers are valid, so that each written cell's is set beside
     // them.
     const TileSet::KeyTable* table = _tiles ? &_tiles->shownTable() : nullptr;
-    const bool keepNumbers = _numbered && _numberedVersion == (_tiles ? _tiles->shownVersion() : 0);
+    const bool keepNumbers = numbersCurrent();
     int changed = 0;
     for (const CellWrite& write : writes) {
         const int x = write.position.x();
@@ -343,7 +353,7 @@ int TileMap::setCells(const std::vector<CellWrite>& writes)
         ++changed;
         qint32 number = table ? table->find(data.key) : -1;
         if (number < 0)
-            number = _tiles ? _tiles->shownNumberOf(data.key) : Numbering::keptNumber(data.key);
+            number = numberOf(data.key);
         if (keepNumbers) {
             const qsizetype at = qsizetype(y) * _width + x;
             if (at < _numbers.size())
@@ -375,8 +385,8 @@ void TileMap::fillRect(const QRect& area, bool visible)
 void TileMap::fillArea(const QRect& area, const TileData& data)
 {
     followNumbering();
-    const qint32 number = _tiles ? _tiles->shownNumberOf(data.key) : Numbering::keptNumber(data.key);
-    const bool keepNumbers = _numbered && _numberedVersion == (_tiles ? _tiles->shownVersion() : 0);
+    const qint32 number = numberOf(data.key);
+    const bool keepNumbers = numbersCurrent();
     const QRect inside = clipped(area, QRect(0, 0, _width, std::min(_height, int(_cells.size()))));
     if (inside.isEmpty())
         return;

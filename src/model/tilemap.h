@@ -242,6 +242,11 @@ private:
     // Works out the number every cell shows now (numbers()), unless they
     // are known to agree with the cells and the numbering.
     void refreshNumbers() const;
+    // The number a cell naming the key shows: the tile set's answer, or
+    // without one what the key alone says.
+    qint32 numberOf(quint32 key) const;
+    // Whether the kept numbers agree with the cells and the numbering.
+    bool numbersCurrent() const;
     // Names by key the tile of the number that each cell naming a number
     // shows (Numbering::numberKey; key 0 for number 0: cells made before the
     // layer had a tile set), where the set has one; rows without such a cell
