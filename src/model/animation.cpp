@@ -115,7 +115,7 @@ void Animation::numberCells(AnimationFrame& frame) const
                 cell.key = keyAt(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
         }
     }
-    frame._numbered = false;
+    frame.cellsWritten();
 }
 
 bool Animation::refreshNumbers()

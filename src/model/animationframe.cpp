@@ -33,7 +33,17 @@ int AnimationFrame::numberAt(int row, int column) const
     if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
         return 0;
     followNumbering(false);
-    return _numbers.at(row).at(column);
+    return _numbers[size_t(numberIndex(row, column))];
+}
+
+qsizetype AnimationFrame::numberIndex(int row, int column) const
+{
+    if (_numbersWidth >= 0)
+        return qsizetype(row) * _numbersWidth + column;
+    qsizetype at = column;
+    for (int y = 0; y < row; ++y)
+        at += _cells.at(y).size();
+    return at;
 }
 
 bool AnimationFrame::setCell(int row, int column, const Cell& cell)
@@ -46,7 +56,9 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
     followNumbering(false);
     _cells[row][column] = cell;
     const auto* owner = qobject_cast<const Animation*>(parent());
-    _numbers[row][column] = owner ? owner->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key);
+    const size_t at = size_t(numberIndex(row, column));
+    _numbers[at] = owner ? owner->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key);
+    _keys[at] = cell.key;
     return true;
 }
 
@@ -73,7 +85,7 @@ bool AnimationFrame::followNumbering(bool always) const
 void AnimationFrame::setCells(const Cells& cells)
 {
     _cells = cells;
-    _numbered = false;
+    cellsWritten();
     if (const auto* owner = qobject_cast<const Animation*>(parent()))
         owner->numberCells(*this);
 }
@@ -104,7 +116,7 @@ void AnimationFrame::setSize(const QSize& size)
     _cells.resize(rows);
     for (QList<Cell>& row : _cells)
         row.resize(columns);
-    _numbered = false;
+    cellsWritten();
     // New cells name the tile or sprite numbered 0 now.
     if (const auto* owner = qobject_cast<const Animation*>(parent()))
         owner->numberCells(*this);

@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <utility>
+#include <vector>
 
 #include "model/numbering.h"
 
@@ -55,7 +56,7 @@ public:
     const Cells& cells() const { return _cells; }
     Cells& cells()
     {
-        _numbered = false;
+        cellsWritten();
         return _cells;
     }
     // Takes cells as recorded (an undo, a copy of a frame of the same set).
@@ -94,30 +95,53 @@ public:
     template<typename NumberOf> bool takeNumbers(const NumberOf& numberOf) const
     {
         const bool shown = std::exchange(_everNumbered, true);
+        if (_keysKept) {
+            // The cells as last numbered: their keys at hand in one array,
+            // as the numbers are. Every undo of a tile set step renumbers
+            // every block, most of them a few cells a frame, where walking
+            // the rows would cost more than the cells.
+            bool changed = false;
+            const quint32* key = _keys.data();
+            int* numbers = _numbers.data();
+            for (const quint32* end = key + _keys.size(); key != end; ++key, ++numbers) {
+                const int number = numberOf(*key);
+                if (*numbers != number) {
+                    *numbers = number;
+                    changed = true;
+                }
+            }
+            return shown && changed;
+        }
+        const QList<Cell>* rows = _cells.constData();
+        const qsizetype height = _cells.size();
+        const qsizetype width = height > 0 ? rows[0].size() : 0;
+        qsizetype count = 0;
+        bool even = true;
+        for (qsizetype y = 0; y < height; ++y) {
+            count += rows[y].size();
+            even = even && rows[y].size() == width;
+        }
+        _numbersWidth = even ? width : -1;
         bool changed = false;
-        if (_numbers.size() != _cells.size()) {
-            _numbers.resize(_cells.size());
+        if (qsizetype(_numbers.size()) != count) {
+            _numbers.resize(size_t(count));
             changed = true;
         }
-        for (qsizetype y = 0; y < _cells.size(); ++y) {
-            const QList<Cell>& row = _cells.at(y);
-            const qsizetype width = row.size();
-            if (std::as_const(_numbers).at(y).size() != width) {
-                _numbers[y].resize(width);
-                changed = true;
-            }
-            // Written through one pointer a row: every undo of a tile set
-            // step renumbers every block.
-            int* numbers = _numbers[y].data();
-            const Cell* cells = row.constData();
-            for (qsizetype x = 0; x < width; ++x) {
-                const int number = numberOf(cells[x].key);
-                if (numbers[x] != number) {
-                    numbers[x] = number;
+        _keys.resize(size_t(count));
+        int* numbers = _numbers.data();
+        quint32* keys = _keys.data();
+        for (qsizetype y = 0; y < height; ++y) {
+            const Cell* cell = rows[y].constData();
+            for (const Cell* end = cell + rows[y].size(); cell != end; ++cell, ++numbers, ++keys) {
+                *keys = cell->key;
+                const int number = numberOf(cell->key);
+                if (*numbers != number) {
+                    *numbers = number;
                     changed = true;
                 }
             }
         }
+        _keysKept = true;
         return shown && changed;
     }
 
@@ -150,10 +174,28 @@ private:
 
     QUuid _id;
     Cells _cells;
-    // The number each cell shows, row by row, kept for numberAt: worked out
-    // by the numbering of this serial (Numbering::serial) while _numbered,
-    // which every write clears.
-    mutable QList<QList<int>> _numbers;
+    // Where the cell at (row, column) has its number in _numbers; -1
+    // outside the grid. The numbers must be worked out for the cells now.
+    qsizetype numberIndex(int row, int column) const;
+    // The kept numbers and keys no longer go with the cells.
+    void cellsWritten() const
+    {
+        _numbered = false;
+        _keysKept = false;
+    }
+
+    // The number each cell shows, row by row in one array, kept for
+    // numberAt: worked out by the numbering of this serial
+    // (Numbering::serial) while _numbered, which every write clears.
+    mutable std::vector<int> _numbers;
+    // The cells a row when every row has as many, as they almost always
+    // do; -1 when they differ.
+    mutable qsizetype _numbersWidth = 0;
+    // The cells' keys as _numbers has them, while _keysKept: since the
+    // numbers were last worked out, only setCell wrote a cell, and it
+    // writes the key here too.
+    mutable std::vector<quint32> _keys;
+    mutable bool _keysKept = false;
     mutable bool _everNumbered = false;
     mutable bool _numbered = false;
     mutable quint64 _numberedSerial = 0;

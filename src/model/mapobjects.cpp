@@ -74,9 +74,8 @@ void MapObjects::followNumbering(bool announce)
     }
     // A copy: a listener of a block may change the list.
     const QList<QPointer<TileAnimation>> blocks = _listed;
-    // The numbering, looked up once for every block
-    // naming the list's tiles: its own tile set's, or the list's while it
-    // has none (TileAnimation::cellTiles).
+    // The numbering, looked up once for every block naming the list's
+    // tiles.
     const TileSet* tiles = _tileSet.data();
     const Numbering numbering = tiles ? tiles->numbering() : Numbering();
 
@@ -87,9 +86,7 @@ void MapObjects::followNumbering(bool announce)
         TileAnimation* block = blocks.at(at).data();
         if (!block)
             continue;
-        const TileSet* own = block->tileSet().data();
-        const bool listTiles = tiles && (own ? own == tiles : block->parent() == this);
-        if ((listTiles ? block->followNumbering(numbering, *tiles) : block->refreshNumbers()) && announce)
+        if ((tiles ? block->followNumbering(numbering, *tiles) : block->refreshNumbers()) && announce)
             changed.append(at);
     }
     // All renumbered before any is announced.

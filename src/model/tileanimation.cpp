@@ -82,11 +82,20 @@ bool TileAnimation::followedNumbering(Numbering* numbering) const
 
 namespace {
 
-// TileSet::shownNumberOf, the set's array looked in first.
-int shownNumber(const TileSet& tiles, const TileSet::KeyTable& table, quint32 key)
+// TileSet::shownNumberOf, the set's table looked in first; its array at hand
+// in place of its vector, as it is looked in for every cell of every frame.
+auto shownNumbers(const TileSet& tiles)
 {
-    const qint32 number = table.find(key);
-    return number >= 0 ? int(number) : tiles.shownNumberOf(key);
+    const TileSet::KeyTable& table = tiles.shownTable();
+    const qint32* tabled = table.numbers.data();
+    const quint32 size = quint32(table.numbers.size());
+    const quint32 first = table.first;
+    return [&tiles, tabled, size, first](quint32 key) {
+        // A key below the first wraps round past the end.
+        const quint32 at = key - first;
+        const qint32 number = at < size ? tabled[at] : -1;
+        return number >= 0 ? int(number) : tiles.shownNumberOf(key);
+    };
 }
 
 } // namespace
@@ -96,17 +105,18 @@ bool TileAnimation::renumber(AnimationFrame& frame) const
     const TileSet* tiles = cellTiles();
     if (!tiles)
         return Animation::renumber(frame);
-    const TileSet::KeyTable& table = tiles->shownTable();
-    return frame.takeNumbers([tiles, &table](quint32 key) { return shownNumber(*tiles, table, key); });
+    return frame.takeNumbers(shownNumbers(*tiles));
 }
 
 bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet& tiles)
 {
-    const TileSet::KeyTable& table = tiles.shownTable();
-    const auto numberOf = [&tiles, &table](quint32 key) { return shownNumber(tiles, table, key); };
+    if (cellTiles() != &tiles)
+        return refreshNumbers();
+    const auto numberOf = shownNumbers(tiles);
     bool changed = false;
     for (const QPointer<AnimationFrame>& frame : frames()) {
-        if (frame && frame->follow(numbering, numberOf))
+        AnimationFrame* at = frame.data();
+        if (at && at->follow(numbering, numberOf))
             changed = true;
     }
     return changed;

@@ -57,9 +57,10 @@ public:
     // Each key's number looked up in the set's table by key
     // (TileSet::shownTable), asked of the set only for a key it lacks.
     bool renumber(AnimationFrame& frame) const override;
-    // refreshNumbers given the numbering now of the tile set the cells name
-    // and its table by key, which a block list renumbering all its blocks
-    // looks up once.
+    // refreshNumbers given the numbering now of `tiles` and its table by
+    // key, which a block list renumbering all its blocks looks up once; a
+    // block whose cells name the tiles of another set (or none) refreshes
+    // its numbers by that.
     bool followNumbering(const Numbering& numbering, const TileSet& tiles);
 
     // Where the map animator has got to with this block, shared by every

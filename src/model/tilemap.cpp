@@ -131,13 +131,6 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
         connect(_tiles.data(), &TileSet::tileChanged, this, &TileMap::tileChangedHandler);
         // The render carries the palette's colours; its pixels stay right.
         connect(_tiles.data(), &TileSet::paletteChanged, this, &TileMap::dropImage);
-        // Tiles made again by an undo may have other pixels under the same
-        // keys. Other structure edits need no word: the render follows the
-        // numbering when next used (followNumbering).
-        connect(_tiles.data(), &TileSet::restored, this, [this] {
-            forgetTileImages();
-            dropImage();
-        });
     }
     _numbered = false;
     keyCells();
@@ -162,9 +155,12 @@ void TileMap::followNumbering()
         return;
     const Numbering numbering = _tiles->numbering();
     const QList<quint32>& keys = numbering.keys();
-    if (keys.constData() == _drawnKeys.constData() && keys.size() == _drawnKeys.size())
+    // Tiles put back by an undo may have other pixels under the same keys.
+    const quint64 remade = _tiles->remadeVersion();
+    if (keys.constData() == _drawnKeys.constData() && keys.size() == _drawnKeys.size() && remade == _drawnRemade)
         return;
     _drawnKeys = keys;
+    _drawnRemade = remade;
     // The kept tile images check the tile they came from on every render;
     // forgotten, they are not checked in vain.
     forgetTileImages();
@@ -577,6 +573,7 @@ QImage TileMap::render(const QRect& area)
     if (image.isNull())
         return image;
 
+    followNumbering();
     TileSet* tiles = _tiles.data();
     const QPointer<Palette> palette = tiles ? tiles->palette() : QPointer<Palette>();
     if (!tiles || !palette) {

@@ -233,11 +233,12 @@ private:
     qint32 writtenNumber(int x, int y, const TileData& data) const;
     void tileChangedHandler(int index);
     void forgetTileImages();
-    // Drops the render when the tile set's numbering changed since it was
-    // made (a tile moved, inserted or deleted, or any of that undone): the
-    // cells of a deleted tile, or of one back, show another picture. Asked
-    // before the render is used, so that no step of the tile set need reach
-    // the layer.
+    // Drops the render and the kept tile pictures when the tile set's
+    // numbering changed since they were made (a tile moved, inserted or
+    // deleted, or any of that undone): the cells of a deleted tile, or of
+    // one back, show another picture; or when tiles were put back
+    // (TileSet::remadeVersion). Asked before the render or the pictures are
+    // used, so that no step of the tile set need reach the layer.
     void followNumbering();
     // Works out the number every cell shows now (numbers()), unless they
     // are known to agree with the cells and the numbering.
@@ -263,8 +264,10 @@ private:
     mutable QList<qint32> _numbers;
     mutable bool _numbered = false;
     mutable quint64 _numberedVersion = 0;
-    // The tile set's keys when the render was made (followNumbering).
+    // The tile set's keys and remadeVersion when the render was made
+    // (followNumbering).
     QList<quint32> _drawnKeys;
+    quint64 _drawnRemade = 0;
     QPointer<TileSet> _tiles;
     QImage _image;
     std::unique_ptr<TileImageCache> _cache;

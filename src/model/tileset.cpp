@@ -134,11 +134,19 @@ Numbering TileSet::numbering() const
 
 int TileSet::placeOf(quint32 key) const
 {
-    // The table by key covers every key of the set: past it, no tile has
-    // the key. The hash serves keys spread too far for the table, and two
-    // tiles of one key.
-    const KeyTable& table = keyTable();
-    if (!table.numbers.empty()) {
+    // While the table of shown numbers holds (a move keeps it so), a tile's
+    // key shows its place, and any other key the place of a tile of another
+    // key. Otherwise the table by key covers every key of the set: past it,
+    // no tile has the key. The hash serves keys spread too far for the
+    // tables, and two tiles of one key.
+    if (numberingCurrent() && _shownTableOf == _numbering.serial() && !_shownTable.numbers.empty()) {
+        const qint32 number = _shownTable.find(key);
+        const QList<quint32>& keys = _numbering.keys();
+        if (number >= 0)
+            return number < keys.size() && keys.at(number) == key ? number : -1;
+        if (number == -1)
+            return -1;
+    } else if (const KeyTable& table = keyTable(); !table.numbers.empty()) {
         const qint32 number = table.find(key);
         if (number != -2)
             return number;
@@ -438,8 +446,12 @@ void TileSet::moveInList(int from, int to)
     keys.move(from, to);
     _numbering = Numbering(std::move(keys));
     _numberedTiles = _tiles;
-    if (shownTabled)
+    // placeOf reads the table of shown numbers while it holds, so the
+    // table by key is kept only where that one is not.
+    if (shownTabled) {
         moveShownTable(from, to);
+        return;
+    }
     if (!tabled)
         return;
     _keyTableOf = _numbering.serial();
@@ -513,6 +525,7 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint
         if (!staying.contains(tile))
             hide(tile, { standIns.value(tile->key()), fallback, _tiles.isEmpty() ? 0 : _tiles.first()->key() });
     }
+    ++_remadeVersion;
     numberBlocks();
     emit restored();
 }
@@ -585,6 +598,7 @@ void TileSet::rebuildTiles(const std::function<QList<Tile*>()>& make)
     const QList<Tile*> old = std::exchange(_tiles, {});
     qDeleteAll(old);
     _tiles = make();
+    ++_remadeVersion;
     emit restored();
 }
 

@@ -106,6 +106,11 @@ public:
     // this set) and emits restored; for the undo of structure edits. The old
     // tiles go first, so their memory serves the new ones.
     void rebuildTiles(const std::function<QList<Tile*>()>& make);
+    // Changes whenever tiles were put back or made again, whose pictures
+    // may differ from those of the tiles their keys named before (restored,
+    // but for a move, which changes no picture): who keeps pictures by key
+    // or number drops them when it changes.
+    quint64 remadeVersion() const { return _remadeVersion; }
     QPointer<Palette> palette() const { return _palette; }
 
     // Block lists built on this tile set, keyed by their id; entries whose
@@ -266,4 +271,5 @@ private:
     StandIns _standIns;
     // Deleted tiles by key (hiddenTile); owned.
     QHash<quint32, Tile*> _hidden;
+    quint64 _remadeVersion = 0;
 };
