@@ -143,6 +143,7 @@ private slots:
     void movesMixedWithOtherEdits();
     void undoingMoveKeepsLaterMapEdits();
     void captureIgnoresLaterPixelEdits();
+    void layerShowsTilesPutBack();
     void deletedMapIsSkipped();
     void deletedTileSetUndoesNothing();
     void editWithoutMapsOrBlocks();
@@ -674,6 +675,23 @@ void TestTileSetEdit::captureIgnoresLaterPixelEdits()
     QVERIFY(UndoTest::sameImage(command->after().contents.value(key).image, copied));
     f.stack()->undo();
     QVERIFY(UndoTest::sameImage(*f.tiles->tile(0)->image(), drawn));
+}
+
+// The undo of a copy puts the tile's own pixels back under its key, the
+// order of the keys unchanged: a layer drawn in between shows them again.
+void TestTileSetEdit::layerShowsTilesPutBack()
+{
+    Fixture f;
+    TileMap* layer = f.map->tileMap();
+    const auto drawn = [layer] { return layer->renderArea(layer->rect(), 8, -1); };
+    const QImage before = drawn();
+    f.tiles->copyTile(7, 1);
+    const QImage copied = drawn();
+    QVERIFY(copied != before);
+    f.stack()->undo();
+    QCOMPARE(drawn(), before);
+    f.stack()->redo();
+    QCOMPARE(drawn(), copied);
 }
 
 void TestTileSetEdit::deletedMapIsSkipped()
