@@ -148,7 +148,7 @@ std::vector<FrameGrid> framesOf(const QList<QPointer<TileAnimation>>& blocks)
     for (const QPointer<TileAnimation>& block : blocks) {
         for (const QPointer<AnimationFrame>& frame : block->frames()) {
             FrameGrid grid;
-            const AnimationFrame::Cells& cells = frame->cells();
+            const AnimationFrame::Cells& cells = std::as_const(*frame).cells();
             for (int r = 0; r < cells.size(); ++r) {
                 for (int c = 0; c < cells.at(r).size(); ++c) {
                     grid.keys.push_back(cells.at(r).at(c).key);

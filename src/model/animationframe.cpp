@@ -33,7 +33,7 @@ int AnimationFrame::numberAt(int row, int column) const
     if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
         return 0;
     followNumbering(false);
-    return _numbers[size_t(numberIndex(row, column))];
+    return _numbers[numberIndex(row, column)];
 }
 
 qsizetype AnimationFrame::numberIndex(int row, int column) const
@@ -56,10 +56,22 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
     followNumbering(false);
     _cells[row][column] = cell;
     const auto* owner = qobject_cast<const Animation*>(parent());
-    const size_t at = size_t(numberIndex(row, column));
+    const qsizetype at = numberIndex(row, column);
     _numbers[at] = owner ? owner->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key);
     _keys[at] = cell.key;
+    _numberBits |= numberBit(_numbers[at]);
     return true;
+}
+
+quint64 AnimationFrame::numberBits(int first, int last)
+{
+    // Past 64 runs every bit is taken.
+    if (last < first || qint64(last) - first >= 63 * 16)
+        return ~quint64(0);
+    quint64 bits = 0;
+    for (qint64 number = first; number <= last; number += 16)
+        bits |= numberBit(int(number));
+    return bits | numberBit(last);
 }
 
 bool AnimationFrame::followNumbering(bool always) const

@@ -4,9 +4,10 @@
 #include <QObject>
 #include <QSize>
 #include <QUuid>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "model/numbering.h"
 
@@ -76,42 +77,48 @@ public:
     void writeCells(const Cells& cells);
     bool writeCell(int row, int column, const Cell& cell);
 
+    // A change of numbering that renumbered only some numbers (a move: the
+    // tiles between its two places, and the deleted ones standing in for
+    // them): the serials of the numbering before and after it, and the
+    // numbers it renumbered as numberBits gives them.
+    struct Renumbered
+    {
+        quint64 before = 0;
+        quint64 after = 0;
+        quint64 bits = ~quint64(0);
+    };
     // Works out the number each cell shows (numberOf(its key)) for the
     // numbering `numbering` of the owner's set, unless the frame's numbers
-    // are already those of it: for an owner renumbering many frames at
-    // once, which looks the numbering up once for all. Returns whether any
-    // number changed.
-    template<typename NumberOf> bool follow(const Numbering& numbering, const NumberOf& numberOf)
+    // are already those of it, or `renumbered` led to it from the numbering
+    // they were worked out by and renumbered none of them: for an owner
+    // renumbering many frames at once, which looks the numbering up once
+    // for all. Returns whether any number changed.
+    template<typename NumberOf>
+    bool follow(const Numbering& numbering, const Renumbered& renumbered, const NumberOf& numberOf)
     {
         if (_numbered && _numberedSerial == numbering.serial())
             return false;
+        const bool known = _numbered && _keysKept && _numberedSerial == renumbered.before
+            && numbering.serial() == renumbered.after;
         _numberedSerial = numbering.serial();
         _numbered = true;
-        return takeNumbers(numberOf);
+        if (!known)
+            return takeNumbers(numberOf);
+        if ((_numberBits & renumbered.bits) == 0)
+            return false;
+        // The numbers it renumbered stay among those it renumbered: the
+        // bits need no count of the numbers.
+        _numberBits |= renumbered.bits;
+        return renumberKept(numberOf, false);
     }
     // Works out the numbers the cells show as numberOf(key) gives them, in
     // place of those kept; returns whether any changed since they were last
     // worked out (never for the first time: nobody saw others).
     template<typename NumberOf> bool takeNumbers(const NumberOf& numberOf) const
     {
+        if (_keysKept)
+            return renumberKept(numberOf, true);
         const bool shown = std::exchange(_everNumbered, true);
-        if (_keysKept) {
-            // The cells as last numbered: their keys at hand in one array,
-            // as the numbers are. Every undo of a tile set step renumbers
-            // every block, most of them a few cells a frame, where walking
-            // the rows would cost more than the cells.
-            bool changed = false;
-            const quint32* key = _keys.data();
-            int* numbers = _numbers.data();
-            for (const quint32* end = key + _keys.size(); key != end; ++key, ++numbers) {
-                const int number = numberOf(*key);
-                if (*numbers != number) {
-                    *numbers = number;
-                    changed = true;
-                }
-            }
-            return shown && changed;
-        }
         const QList<Cell>* rows = _cells.constData();
         const qsizetype height = _cells.size();
         const qsizetype width = height > 0 ? rows[0].size() : 0;
@@ -123,27 +130,38 @@ public:
         }
         _numbersWidth = even ? width : -1;
         bool changed = false;
-        if (qsizetype(_numbers.size()) != count) {
-            _numbers.resize(size_t(count));
+        if (_numbers.size() != count) {
+            _numbers.resize(count);
+            std::fill(_numbers.begin(), _numbers.end(), 0);
             changed = true;
         }
-        _keys.resize(size_t(count));
+        _keys.resize(count);
         int* numbers = _numbers.data();
         quint32* keys = _keys.data();
+        quint64 bits = 0;
         for (qsizetype y = 0; y < height; ++y) {
             const Cell* cell = rows[y].constData();
             for (const Cell* end = cell + rows[y].size(); cell != end; ++cell, ++numbers, ++keys) {
                 *keys = cell->key;
                 const int number = numberOf(cell->key);
+                bits |= numberBit(number);
                 if (*numbers != number) {
                     *numbers = number;
                     changed = true;
                 }
             }
         }
+        _numberBits = bits;
         _keysKept = true;
         return shown && changed;
     }
+
+    // A bit for each run of 16 numbers, the runs of 1024 numbers on sharing
+    // those before: what a frame keeps of its numbers, so that a move
+    // renumbering none of them passes it by.
+    static quint64 numberBit(int number) { return quint64(1) << ((unsigned(number) >> 4) & 63); }
+    // The bits of the numbers first to last; every bit when last < first.
+    static quint64 numberBits(int first, int last);
 
     // Rows and columns: height = rows, width = cells of the first row.
     QSize size() const;
@@ -174,6 +192,31 @@ private:
 
     QUuid _id;
     Cells _cells;
+    // takeNumbers for the cells as last numbered: their keys at hand in one
+    // array, as the numbers are. Every undo of a tile set step renumbers
+    // every block, most of them a few cells a frame, where walking the rows
+    // would cost more than the cells. Counts the numbers' bits when
+    // `countBits` is set.
+    template<typename NumberOf> bool renumberKept(const NumberOf& numberOf, bool countBits) const
+    {
+        const bool shown = std::exchange(_everNumbered, true);
+        bool changed = false;
+        quint64 bits = 0;
+        const quint32* key = _keys.data();
+        int* numbers = _numbers.data();
+        for (const quint32* end = key + _keys.size(); key != end; ++key, ++numbers) {
+            const int number = numberOf(*key);
+            if (countBits)
+                bits |= numberBit(number);
+            if (*numbers != number) {
+                *numbers = number;
+                changed = true;
+            }
+        }
+        if (countBits)
+            _numberBits = bits;
+        return shown && changed;
+    }
     // Where the cell at (row, column) has its number in _numbers; -1
     // outside the grid. The numbers must be worked out for the cells now.
     qsizetype numberIndex(int row, int column) const;
@@ -187,15 +230,20 @@ private:
     // The number each cell shows, row by row in one array, kept for
     // numberAt: worked out by the numbering of this serial
     // (Numbering::serial) while _numbered, which every write clears.
-    mutable std::vector<int> _numbers;
+    // Kept in the frame itself for frames of up to Inline cells, as most
+    // blocks' are: the renumbering of every block reads no other memory.
+    static constexpr qsizetype Inline = 16;
+    mutable QVarLengthArray<int, Inline> _numbers;
     // The cells a row when every row has as many, as they almost always
     // do; -1 when they differ.
     mutable qsizetype _numbersWidth = 0;
     // The cells' keys as _numbers has them, while _keysKept: since the
     // numbers were last worked out, only setCell wrote a cell, and it
     // writes the key here too.
-    mutable std::vector<quint32> _keys;
+    mutable QVarLengthArray<quint32, Inline> _keys;
     mutable bool _keysKept = false;
+    // numberBit of every number in _numbers, and perhaps of others.
+    mutable quint64 _numberBits = ~quint64(0);
     mutable bool _everNumbered = false;
     mutable bool _numbered = false;
     mutable quint64 _numberedSerial = 0;

@@ -86,7 +86,7 @@ void MapObjects::followNumbering(bool announce)
         TileAnimation* block = blocks.at(at).data();
         if (!block)
             continue;
-        if ((tiles ? block->followNumbering(numbering, *tiles) : block->refreshNumbers()) && announce)
+        if ((tiles ? block->followNumbering(numbering, *tiles, this) : block->refreshNumbers()) && announce)
             changed.append(at);
     }
     // All renumbered before any is announced.

@@ -27,7 +27,7 @@ public:
     // For the project reader, which keeps the stored id; call before setTileSet.
     void setId(const QUuid& id) { _id = id; }
     QString name() const { return _name; }
-    QPointer<TileSet> tileSet() const { return _tileSet; }
+    const QPointer<TileSet>& tileSet() const { return _tileSet; }
     // The id of the tile set given, kept once the set is deleted.
     QUuid tileSetId() const { return _tileSetId; }
 

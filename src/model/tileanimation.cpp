@@ -108,15 +108,21 @@ bool TileAnimation::renumber(AnimationFrame& frame) const
     return frame.takeNumbers(shownNumbers(*tiles));
 }
 
-bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet& tiles)
+bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet& tiles, const QObject* list)
 {
-    if (cellTiles() != &tiles)
+    // The cells name the block's own set's tiles, or while it has none its
+    // list's (cellTiles).
+    const TileSet* own = _tileSet.data();
+    if (own ? own != &tiles : parent() != list)
         return refreshNumbers();
     const auto numberOf = shownNumbers(tiles);
+    const TileSet::Move& moved = tiles.lastMove();
+    const AnimationFrame::Renumbered renumbered { moved.before, moved.after,
+                                                  AnimationFrame::numberBits(moved.first, moved.last) };
     bool changed = false;
     for (const QPointer<AnimationFrame>& frame : frames()) {
         AnimationFrame* at = frame.data();
-        if (at && at->follow(numbering, numberOf))
+        if (at && at->follow(numbering, renumbered, numberOf))
             changed = true;
     }
     return changed;

@@ -26,7 +26,7 @@ public:
     explicit TileAnimation(QObject* parent);
     ~TileAnimation() override;
 
-    QPointer<TileSet> tileSet() const { return _tileSet; }
+    const QPointer<TileSet>& tileSet() const { return _tileSet; }
     // Given by the creator; the cells naming a number name the tiles of
     // those numbers in this set (Animation::numberCells). No signal.
     void setTileSet(const QPointer<TileSet>& tileSet);
@@ -58,10 +58,10 @@ public:
     // (TileSet::shownTable), asked of the set only for a key it lacks.
     bool renumber(AnimationFrame& frame) const override;
     // refreshNumbers given the numbering now of `tiles` and its table by
-    // key, which a block list renumbering all its blocks looks up once; a
-    // block whose cells name the tiles of another set (or none) refreshes
-    // its numbers by that.
-    bool followNumbering(const Numbering& numbering, const TileSet& tiles);
+    // key, which the block list `list` of that set, renumbering all its
+    // blocks, looks up once; a block whose cells name the tiles of another
+    // set refreshes its numbers by that.
+    bool followNumbering(const Numbering& numbering, const TileSet& tiles, const QObject* list);
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.

@@ -194,6 +194,8 @@ const TileSet::KeyTable& TileSet::shownTable() const
     _shownTableOf = now.serial();
     _shownTable = KeyTable();
     _shownLinks.clear();
+    // Unknown until the table is made.
+    _shownShared = true;
     const QList<quint32>& keys = now.keys();
     if (keys.isEmpty() && _standIns.size() == 0)
         return _shownTable;
@@ -222,9 +224,12 @@ const TileSet::KeyTable& TileSet::shownTable() const
     _shownTable.first = least;
     numbers.assign(size_t(range), Foreign);
     _standIns.forEach([&](quint32 gone, quint32) { numbers[gone - least] = Unworked; });
+    _shownShared = false;
     for (qsizetype number = 0; number < keys.size(); ++number) {
         qint32& at = numbers[keys.at(number) - least];
-        at = at == Foreign || at == Unworked ? qint32(number) : -2;
+        const bool shared = at != Foreign && at != Unworked;
+        at = shared ? -2 : qint32(number);
+        _shownShared = _shownShared || shared;
     }
     std::vector<quint32> chain;
     for (size_t at = 0; at < numbers.size(); ++at) {
@@ -440,11 +445,17 @@ void TileSet::moveInList(int from, int to)
     // numbers between the two places change.
     const bool tabled = _keyTableOf == _numbering.serial();
     const bool shownTabled = _shownTableOf == _numbering.serial();
+    const quint64 before = _numbering.serial();
     // Taken out, so that the keys move in place unless a snapshot holds them.
     QList<quint32> keys = _numbering.keys();
     _numbering = Numbering();
     keys.move(from, to);
     _numbering = Numbering(std::move(keys));
+    // With two tiles of one key, which of them the key shows may change
+    // with any move: every number counts as renumbered then.
+    const bool shared = !shownTabled || _shownShared;
+    _lastMove = { before, _numbering.serial(), shared ? 0 : std::min(from, to),
+                  shared ? int(_tiles.size()) - 1 : std::max(from, to) };
     _numberedTiles = _tiles;
     // placeOf reads the table of shown numbers while it holds, so the
     // table by key is kept only where that one is not.
@@ -474,17 +485,18 @@ void TileSet::moveShownTable(int from, int to)
         return;
     // Only the tiles between the two places change numbers, and the deleted
     // keys whose chains end at one of them.
-    const QList<quint32>& moved = _numbering.keys();
-    std::vector<qint32>& numbers = _shownTable.numbers;
+    const quint32* key = _numbering.keys().constData() + std::min(from, to);
+    const quint32* const end = _numbering.keys().constData() + std::max(from, to) + 1;
+    qint32* const numbers = _shownTable.numbers.data();
     const quint32 first = _shownTable.first;
-    const int last = std::max(from, to);
-    for (int number = std::min(from, to); number <= last; ++number) {
-        qint32& at = numbers[moved.at(number) - first];
-        if (at != -2)
+    for (qint32 number = std::min(from, to); key != end; ++key, ++number) {
+        qint32& at = numbers[*key - first];
+        // A key two tiles share stays marked so.
+        if (!_shownShared || at != -2)
             at = number;
     }
-    for (const auto& [link, end] : _shownLinks)
-        numbers[link - first] = numbers[end - first];
+    for (const auto& [link, ending] : _shownLinks)
+        numbers[link - first] = numbers[ending - first];
 }
 
 void TileSet::hide(Tile* tile, std::initializer_list<quint32> standIns)

@@ -111,6 +111,19 @@ public:
     // but for a move, which changes no picture): who keeps pictures by key
     // or number drops them when it changes.
     quint64 remadeVersion() const { return _remadeVersion; }
+    // The last move of a tile: the serials of the numbering before and
+    // after it (Numbering::serial) and the places between which it
+    // renumbered tiles, the two included. Only the tiles between them, and
+    // the deleted ones whose stand-ins they are, show other numbers after
+    // it.
+    struct Move
+    {
+        quint64 before = 0;
+        quint64 after = 0;
+        int first = 0;
+        int last = -1;
+    };
+    const Move& lastMove() const { return _lastMove; }
     QPointer<Palette> palette() const { return _palette; }
 
     // Block lists built on this tile set, keyed by their id; entries whose
@@ -260,6 +273,9 @@ private:
     // shownTable's likewise; 0 also once a stand-in is given.
     mutable quint64 _shownTableOf = 0;
     mutable KeyTable _shownTable;
+    // Whether two tiles share a key of _shownTable (marked -2 there); set
+    // too while there is no such table.
+    mutable bool _shownShared = false;
     // Each deleted key of _shownTable with the tile key its chain of
     // stand-ins ends at, for moveShownTable.
     mutable std::vector<std::pair<quint32, quint32>> _shownLinks;
@@ -272,4 +288,5 @@ private:
     // Deleted tiles by key (hiddenTile); owned.
     QHash<quint32, Tile*> _hidden;
     quint64 _remadeVersion = 0;
+    Move _lastMove;
 };
