@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -388,6 +389,65 @@ private slots:
         QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
         tiles.deleteTile(1);
         QCOMPARE(indexes(b), (QList<int> { 0, 3, 6 }));
+    }
+
+    // Whatever order of moves, their undos and redos, inserts and deletes,
+    // read between or not, every block cell shows the number its set gives
+    // its key: a move that passes a block by renumbered none of its cells.
+    void blocksFollowAnyHistoryOfMoves()
+    {
+        for (quint32 seed = 1; seed <= 60; ++seed) {
+            QRandomGenerator random(seed);
+            TileSet tiles(300, nullptr);
+            MapObjects list;
+            list.setTileSet(&tiles);
+            QList<TileAnimation*> blocks;
+            for (int n = 0; n < 10; ++n) {
+                QList<int> numbers;
+                // Most blocks on a few nearby tiles, as maps use them; one a
+                // number past the set.
+                const int around = random.bounded(300);
+                for (int i = 0, count = 1 + random.bounded(5); i < count; ++i)
+                    numbers << std::clamp(around + random.bounded(-20, 21), 0, 299);
+                if (n == 0)
+                    numbers << 400;
+                blocks << block(&list, numbers, 1 + random.bounded(3));
+            }
+            const auto check = [&](int step) {
+                for (const TileAnimation* b : std::as_const(blocks)) {
+                    for (const QPointer<AnimationFrame>& frame : b->frames()) {
+                        const AnimationFrame::Cells& cells = std::as_const(*frame).cells();
+                        for (int column = 0; column < cells.at(0).size(); ++column) {
+                            if (frame->numberAt(0, column) != tiles.shownNumberOf(cells.at(0).at(column).key)) {
+                                qWarning("seed %u, step %d", seed, step);
+                                return false;
+                            }
+                        }
+                    }
+                }
+                return true;
+            };
+            for (int step = 0; step < 200; ++step) {
+                const int count = tiles.tileCount();
+                const int from = random.bounded(count);
+                // Most moves short, as a user drags a tile along the list.
+                const int to = random.bounded(4) == 0
+                    ? random.bounded(count)
+                    : std::clamp(from + random.bounded(-40, 41), 0, count - 1);
+                const int what = random.bounded(20);
+                if (what < 14)
+                    tiles.restoreMove(from, to);
+                else if (what < 17)
+                    tiles.moveTile(from, to);
+                else if (what < 18 && count > 200)
+                    tiles.deleteTile(from);
+                else if (what < 19)
+                    tiles.insertTile(from);
+                if (random.bounded(3) == 0)
+                    QVERIFY(check(step));
+            }
+            QVERIFY(check(-1));
+        }
     }
 
     // A block of the list given another set follows that set, not the
