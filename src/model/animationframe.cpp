@@ -33,7 +33,7 @@ int AnimationFrame::numberAt(int row, int column) const
     if (row < 0 || row >= _cells.size() || column < 0 || column >= _cells.at(row).size())
         return 0;
     followNumbering(false);
-    return _numbers[numberIndex(row, column)];
+    return _kept[numberIndex(row, column)].number;
 }
 
 qsizetype AnimationFrame::numberIndex(int row, int column) const
@@ -57,9 +57,9 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
     _cells[row][column] = cell;
     const auto* owner = qobject_cast<const Animation*>(parent());
     const qsizetype at = numberIndex(row, column);
-    _numbers[at] = owner ? owner->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key);
-    _keys[at] = cell.key;
-    _numberBits |= numberBit(_numbers[at]);
+    const int number = owner ? owner->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key);
+    _kept[at] = { cell.key, number };
+    _numberBits |= numberBit(number);
     return true;
 }
 

@@ -109,7 +109,7 @@ public:
         // The numbers it renumbered stay among those it renumbered: the
         // bits need no count of the numbers.
         _numberBits |= renumbered.bits;
-        return renumberKept(numberOf, false);
+        return renumberKept<false>(numberOf);
     }
     // Works out the numbers the cells show as numberOf(key) gives them, in
     // place of those kept; returns whether any changed since they were last
@@ -117,7 +117,7 @@ public:
     template<typename NumberOf> bool takeNumbers(const NumberOf& numberOf) const
     {
         if (_keysKept)
-            return renumberKept(numberOf, true);
+            return renumberKept<true>(numberOf);
         const bool shown = std::exchange(_everNumbered, true);
         const QList<Cell>* rows = _cells.constData();
         const qsizetype height = _cells.size();
@@ -130,23 +130,21 @@ public:
         }
         _numbersWidth = even ? width : -1;
         bool changed = false;
-        if (_numbers.size() != count) {
-            _numbers.resize(count);
-            std::fill(_numbers.begin(), _numbers.end(), 0);
+        if (_kept.size() != count) {
+            _kept.resize(count);
+            std::fill(_kept.begin(), _kept.end(), Kept {});
             changed = true;
         }
-        _keys.resize(count);
-        int* numbers = _numbers.data();
-        quint32* keys = _keys.data();
+        Kept* kept = _kept.data();
         quint64 bits = 0;
         for (qsizetype y = 0; y < height; ++y) {
             const Cell* cell = rows[y].constData();
-            for (const Cell* end = cell + rows[y].size(); cell != end; ++cell, ++numbers, ++keys) {
-                *keys = cell->key;
+            for (const Cell* end = cell + rows[y].size(); cell != end; ++cell, ++kept) {
+                kept->key = cell->key;
                 const int number = numberOf(cell->key);
                 bits |= numberBit(number);
-                if (*numbers != number) {
-                    *numbers = number;
+                if (kept->number != number) {
+                    kept->number = number;
                     changed = true;
                 }
             }
@@ -196,28 +194,27 @@ private:
     // array, as the numbers are. Every undo of a tile set step renumbers
     // every block, most of them a few cells a frame, where walking the rows
     // would cost more than the cells. Counts the numbers' bits when
-    // `countBits` is set.
-    template<typename NumberOf> bool renumberKept(const NumberOf& numberOf, bool countBits) const
+    // CountBits is set.
+    template<bool CountBits, typename NumberOf> bool renumberKept(const NumberOf& numberOf) const
     {
         const bool shown = std::exchange(_everNumbered, true);
         bool changed = false;
         quint64 bits = 0;
-        const quint32* key = _keys.data();
-        int* numbers = _numbers.data();
-        for (const quint32* end = key + _keys.size(); key != end; ++key, ++numbers) {
-            const int number = numberOf(*key);
-            if (countBits)
+        Kept* kept = _kept.data();
+        for (Kept* const end = kept + _kept.size(); kept != end; ++kept) {
+            const int number = numberOf(kept->key);
+            if constexpr (CountBits)
                 bits |= numberBit(number);
-            if (*numbers != number) {
-                *numbers = number;
+            if (kept->number != number) {
+                kept->number = number;
                 changed = true;
             }
         }
-        if (countBits)
+        if constexpr (CountBits)
             _numberBits = bits;
         return shown && changed;
     }
-    // Where the cell at (row, column) has its number in _numbers; -1
+    // Where the cell at (row, column) is kept in _kept; -1
     // outside the grid. The numbers must be worked out for the cells now.
     qsizetype numberIndex(int row, int column) const;
     // The kept numbers and keys no longer go with the cells.
@@ -227,26 +224,31 @@ private:
         _keysKept = false;
     }
 
-    // The number each cell shows, row by row in one array, kept for
-    // numberAt: worked out by the numbering of this serial
-    // (Numbering::serial) while _numbered, which every write clears.
-    // Kept in the frame itself for frames of up to Inline cells, as most
-    // blocks' are: the renumbering of every block reads no other memory.
-    static constexpr qsizetype Inline = 16;
-    mutable QVarLengthArray<int, Inline> _numbers;
+    // Whether the kept numbers are those of the numbering of this serial
+    // (Numbering::serial): while _numbered, which every write clears.
+    mutable quint64 _numberedSerial = 0;
+    // numberBit of every kept number, and perhaps of others.
+    mutable quint64 _numberBits = ~quint64(0);
+    mutable bool _numbered = false;
+    mutable bool _everNumbered = false;
+    // Whether _kept holds the cells' keys: since the numbers were last
+    // worked out, only setCell wrote a cell, and it writes the key there
+    // too.
+    mutable bool _keysKept = false;
     // The cells a row when every row has as many, as they almost always
     // do; -1 when they differ.
     mutable qsizetype _numbersWidth = 0;
-    // The cells' keys as _numbers has them, while _keysKept: since the
-    // numbers were last worked out, only setCell wrote a cell, and it
-    // writes the key here too.
-    mutable QVarLengthArray<quint32, Inline> _keys;
-    mutable bool _keysKept = false;
-    // numberBit of every number in _numbers, and perhaps of others.
-    mutable quint64 _numberBits = ~quint64(0);
-    mutable bool _everNumbered = false;
-    mutable bool _numbered = false;
-    mutable quint64 _numberedSerial = 0;
+    // Each cell's key and the number it shows, row by row, kept for
+    // numberAt; in the frame itself, beside the fields above, for frames of
+    // up to Inline cells, as most blocks' are: renumbering every block
+    // reads little other memory.
+    struct Kept
+    {
+        quint32 key = 0;
+        int number = 0;
+    };
+    static constexpr qsizetype Inline = 16;
+    mutable QVarLengthArray<Kept, Inline> _kept;
 };
 
 inline bool operator==(const AnimationFrame::Cell& a, const AnimationFrame::Cell& b)

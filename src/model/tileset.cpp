@@ -489,11 +489,17 @@ void TileSet::moveShownTable(int from, int to)
     const quint32* const end = _numbering.keys().constData() + std::max(from, to) + 1;
     qint32* const numbers = _shownTable.numbers.data();
     const quint32 first = _shownTable.first;
-    for (qint32 number = std::min(from, to); key != end; ++key, ++number) {
-        qint32& at = numbers[*key - first];
-        // A key two tiles share stays marked so.
-        if (!_shownShared || at != -2)
-            at = number;
+    qint32 number = std::min(from, to);
+    if (!_shownShared) {
+        for (; key != end; ++key, ++number)
+            numbers[*key - first] = number;
+    } else {
+        for (; key != end; ++key, ++number) {
+            qint32& at = numbers[*key - first];
+            // A key two tiles share stays marked so.
+            if (at != -2)
+                at = number;
+        }
     }
     for (const auto& [link, ending] : _shownLinks)
         numbers[link - first] = numbers[ending - first];
