@@ -214,8 +214,8 @@ private:
             _numberBits = bits;
         return shown && changed;
     }
-    // Where the cell at (row, column) is kept in _kept; -1
-    // outside the grid. The numbers must be worked out for the cells now.
+    // Where the cell at (row, column), inside the grid, is kept in _kept.
+    // The numbers must be worked out for the cells now.
     qsizetype numberIndex(int row, int column) const;
     // The kept numbers and keys no longer go with the cells.
     void cellsWritten() const
