@@ -441,7 +441,7 @@ void TileSet::moveInList(int from, int to)
     if (!numbered)
         return;
     // The numbering follows by the same move of its keys, with no tile read
-    // for it, and so does the table by key where it was made of it: only the
+    // for it, and so do the tables where they were made of it: only the
     // numbers between the two places change.
     const bool tabled = _keyTableOf == _numbering.serial();
     const bool shownTabled = _shownTableOf == _numbering.serial();

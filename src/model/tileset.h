@@ -222,7 +222,8 @@ private:
     // announcing it.
     void numberBlocks();
     // Moves the tile at from to to, as moveTile puts it, carrying the
-    // numbering and the table by key along where they are current.
+    // numbering and the table of shown numbers (or else the table by key)
+    // along where they are current, and noting the move (lastMove).
     void moveInList(int from, int to);
     // Brings the table of shown numbers, current before the move, to the
     // numbering after it.
