@@ -88,19 +88,19 @@ public:
         quint64 bits = ~quint64(0);
     };
     // Works out the number each cell shows (numberOf(its key)) for the
-    // numbering `numbering` of the owner's set, unless the frame's numbers
-    // are already those of it, or `renumbered` led to it from the numbering
-    // they were worked out by and renumbered none of them: for an owner
-    // renumbering many frames at once, which looks the numbering up once
-    // for all. Returns whether any number changed.
-    template<typename NumberOf>
-    bool follow(const Numbering& numbering, const Renumbered& renumbered, const NumberOf& numberOf)
+    // numbering of serial `serial` (Numbering::serial) of the owner's set,
+    // unless the frame's numbers are already those of it, or `renumbered`
+    // led to it from the numbering they were worked out by and renumbered
+    // none of them: for an owner renumbering many frames at once, which
+    // looks the numbering up once for all. Returns whether any number
+    // changed.
+    template<typename NumberOf> bool follow(quint64 serial, const Renumbered& renumbered, const NumberOf& numberOf)
     {
-        if (_numbered && _numberedSerial == numbering.serial())
+        if (_numbered && _numberedSerial == serial)
             return false;
-        const bool known = _numbered && _keysKept && _numberedSerial == renumbered.before
-            && numbering.serial() == renumbered.after;
-        _numberedSerial = numbering.serial();
+        const bool known
+            = _numbered && _keysKept && _numberedSerial == renumbered.before && serial == renumbered.after;
+        _numberedSerial = serial;
         _numbered = true;
         if (!known)
             return takeNumbers(numberOf);
@@ -160,6 +160,20 @@ public:
     static quint64 numberBit(int number) { return quint64(1) << ((unsigned(number) >> 4) & 63); }
     // The bits of the numbers first to last; every bit when last < first.
     static quint64 numberBits(int first, int last);
+    // Asks for what follow reads of the frame (null: nothing), so that an
+    // owner renumbering many frames lying apart waits for them once.
+    static void prefetch(const AnimationFrame* frame)
+    {
+#if defined(__GNUC__)
+        if (!frame)
+            return;
+        __builtin_prefetch(&frame->_numberedSerial);
+        __builtin_prefetch(&frame->_kept);
+        __builtin_prefetch(reinterpret_cast<const char*>(&frame->_kept) + 64);
+#else
+        Q_UNUSED(frame);
+#endif
+    }
 
     // Rows and columns: height = rows, width = cells of the first row.
     QSize size() const;

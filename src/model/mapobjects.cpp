@@ -72,24 +72,35 @@ void MapObjects::followNumbering(bool announce)
         _listed = _blocks.values();
         _listedValid = true;
     }
-    // A copy: a listener of a block may change the list.
-    const QList<QPointer<TileAnimation>> blocks = _listed;
-    // The numbering, looked up once for every block naming the list's
-    // tiles.
     const TileSet* tiles = _tileSet.data();
-    const Numbering numbering = tiles ? tiles->numbering() : Numbering();
-
-    // Where in `blocks` the changed ones are, kept on the stack: an undo
-    // of a move renumbers most blocks, and allocates nothing for it.
+    // Looked up once for every block naming the list's tiles.
+    const TileAnimation::Renumbering renumbering = tiles ? TileAnimation::renumbering(*tiles)
+                                                         : TileAnimation::Renumbering();
+    // Every block's frames asked for at once, ahead of their renumbering,
+    // which then seldom waits for them: they lie apart in memory, and an
+    // undo of a move renumbers most of them.
+    for (const QPointer<TileAnimation>& block : std::as_const(_listed)) {
+        if (const TileAnimation* at = block.data()) {
+            for (const QPointer<AnimationFrame>& frame : at->frames())
+                AnimationFrame::prefetch(frame.data());
+        }
+    }
+    // Where in the list the changed ones are, kept on the stack: an undo
+    // of a move renumbers most blocks, and allocates nothing for it. The
+    // renumbering calls no listener, so the list stands still meanwhile.
     QVarLengthArray<qsizetype, 256> changed;
-    for (qsizetype at = 0; at < blocks.size(); ++at) {
-        TileAnimation* block = blocks.at(at).data();
+    for (qsizetype at = 0; at < _listed.size(); ++at) {
+        TileAnimation* block = _listed.at(at).data();
         if (!block)
             continue;
-        if ((tiles ? block->followNumbering(numbering, *tiles, this) : block->refreshNumbers()) && announce)
+        if ((tiles ? block->followNumbering(renumbering, this) : block->refreshNumbers()) && announce)
             changed.append(at);
     }
-    // All renumbered before any is announced.
+    if (changed.isEmpty())
+        return;
+    // All renumbered before any is announced; a copy, as a listener of a
+    // block may change the list.
+    const QList<QPointer<TileAnimation>> blocks = _listed;
     for (const qsizetype at : std::as_const(changed)) {
         if (TileAnimation* block = blocks.at(at).data())
             emit block->contentChanged();

@@ -84,18 +84,20 @@ namespace {
 
 // TileSet::shownNumberOf, the set's table looked in first; its array at hand
 // in place of its vector, as it is looked in for every cell of every frame.
-auto shownNumbers(const TileSet& tiles)
+auto shownNumbers(const TileSet& tiles, const qint32* tabled, quint32 size, quint32 first)
 {
-    const TileSet::KeyTable& table = tiles.shownTable();
-    const qint32* tabled = table.numbers.data();
-    const quint32 size = quint32(table.numbers.size());
-    const quint32 first = table.first;
     return [&tiles, tabled, size, first](quint32 key) {
         // A key below the first wraps round past the end.
         const quint32 at = key - first;
         const qint32 number = at < size ? tabled[at] : -1;
         return number >= 0 ? int(number) : tiles.shownNumberOf(key);
     };
+}
+
+auto shownNumbers(const TileSet& tiles)
+{
+    const TileSet::KeyTable& table = tiles.shownTable();
+    return shownNumbers(tiles, table.numbers.data(), quint32(table.numbers.size()), table.first);
 }
 
 } // namespace
@@ -108,21 +110,33 @@ bool TileAnimation::renumber(AnimationFrame& frame) const
     return frame.takeNumbers(shownNumbers(*tiles));
 }
 
-bool TileAnimation::followNumbering(const Numbering& numbering, const TileSet& tiles, const QObject* list)
+TileAnimation::Renumbering TileAnimation::renumbering(const TileSet& tiles)
+{
+    Renumbering result;
+    result.tiles = &tiles;
+    const TileSet::KeyTable& table = tiles.shownTable();
+    result.tabled = table.numbers.data();
+    result.size = quint32(table.numbers.size());
+    result.first = table.first;
+    result.serial = tiles.numbering().serial();
+    const TileSet::Move& moved = tiles.lastMove();
+    result.renumbered = { moved.before, moved.after, AnimationFrame::numberBits(moved.first, moved.last) };
+    return result;
+}
+
+bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObject* list)
 {
     // The cells name the block's own set's tiles, or while it has none its
     // list's (cellTiles).
     const TileSet* own = _tileSet.data();
-    if (own ? own != &tiles : parent() != list)
+    if (own ? own != renumbering.tiles : parent() != list)
         return refreshNumbers();
-    const auto numberOf = shownNumbers(tiles);
-    const TileSet::Move& moved = tiles.lastMove();
-    const AnimationFrame::Renumbered renumbered { moved.before, moved.after,
-                                                  AnimationFrame::numberBits(moved.first, moved.last) };
+    const auto numberOf
+        = shownNumbers(*renumbering.tiles, renumbering.tabled, renumbering.size, renumbering.first);
     bool changed = false;
     for (const QPointer<AnimationFrame>& frame : frames()) {
         AnimationFrame* at = frame.data();
-        if (at && at->follow(numbering, renumbered, numberOf))
+        if (at && at->follow(renumbering.serial, renumbering.renumbered, numberOf))
             changed = true;
     }
     return changed;

@@ -57,11 +57,23 @@ public:
     // Each key's number looked up in the set's table by key
     // (TileSet::shownTable), asked of the set only for a key it lacks.
     bool renumber(AnimationFrame& frame) const override;
-    // refreshNumbers given the numbering now of `tiles` and its table by
-    // key, which the block list `list` of that set, renumbering all its
-    // blocks, looks up once; a block whose cells name the tiles of another
-    // set refreshes its numbers by that.
-    bool followNumbering(const Numbering& numbering, const TileSet& tiles, const QObject* list);
+    // What a block list renumbering all its blocks after a step of its
+    // tile set looks up once for all of them: the numbering's serial, what
+    // the set's last move renumbered and its table by key.
+    struct Renumbering
+    {
+        const TileSet* tiles = nullptr;
+        quint64 serial = 0;
+        AnimationFrame::Renumbered renumbered;
+        const qint32* tabled = nullptr;
+        quint32 size = 0;
+        quint32 first = 0;
+    };
+    static Renumbering renumbering(const TileSet& tiles);
+    // refreshNumbers by `renumbering` of the tile set of the block list
+    // `list`; a block whose cells name the tiles of another set refreshes
+    // its numbers by that.
+    bool followNumbering(const Renumbering& renumbering, const QObject* list);
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.
