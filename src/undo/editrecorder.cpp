@@ -1,5 +1,7 @@
 #include "undo/editrecorder.h"
 
+#include "undo/animationwatch.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QUndoStack>
@@ -179,19 +181,21 @@ template<typename Item> void EditRecorder::trackAnimation(Item* animation, const
     baselines<Item>().insert(animation, FrameEdits<Item>::capture(animation));
     baselineOrder<Item>().clear();
 
-    const auto changed = [this, animation = QPointer<Item>(animation), ownerId] {
-        if (animation)
-            animationChanged(animation.data(), ownerId);
-    };
-    connect(animation, &Animation::frameChanged, this, changed);
-    connect(animation, &Animation::sizeChanged, this, changed);
-    connect(animation, &Animation::delayChanged, this, changed);
-    connect(animation, &Animation::contentChanged, this, changed);
-    // The pointer only names the entry to drop; the object is no longer
+    // The watch is the recorder's child: gone with it, it calls nothing.
+    delete _watches.take(animation);
+    _watches.insert(animation, new AnimationWatch(
+                                   animation,
+                                   [this, animation = QPointer<Item>(animation), ownerId] {
+                                       if (animation)
+                                           animationChanged(animation.data(), ownerId);
+                                   },
+                                   this));
+    // The pointer only names the entries to drop; the object is no longer
     // usable when destroyed is emitted.
     connect(animation, &QObject::destroyed, this, [this, animation] {
         baselines<Item>().remove(animation);
         baselineOrder<Item>().clear();
+        delete _watches.take(animation);
     });
 }
 

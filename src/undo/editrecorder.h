@@ -21,6 +21,7 @@
 #include "model/tileanimation.h"
 #include "undo/mergeid.h"
 
+class AnimationWatch;
 class MapObjects;
 class Palette;
 class Project;
@@ -220,6 +221,8 @@ private:
     // cleared when an animation is tracked or dropped.
     std::vector<std::pair<TileAnimation*, TileAnimation::State*>> _tileBaselineOrder;
     std::vector<std::pair<SpriteAnim*, Animation::State*>> _spriteBaselineOrder;
+    // What hears each tracked animation's signals, dropped with it.
+    QHash<const QObject*, AnimationWatch*> _watches;
     QHash<TileSet*, TileSetCapture> _pendingTileSets;
     // What a tile set's open structure edit has done so far: how many moves
     // (TileSet::tileMoved) and the first of them, the swaps a move made of
