@@ -41,6 +41,7 @@ AnimationFrame* Animation::addFrame()
     auto* frame = new AnimationFrame(this);
     frame->setSize(_size);
     _frames.append(frame);
+    framesWritten();
     connect(frame, &AnimationFrame::frameChanged, this, &Animation::frameEdited);
     return frame;
 }
@@ -57,6 +58,7 @@ void Animation::deleteFrame(int index)
     if (index < 0 || index >= _frames.size())
         return;
     QPointer<AnimationFrame> frame = _frames.takeAt(index);
+    framesWritten();
     delete frame.data();
     if (_frames.isEmpty())
         addFrame();
@@ -68,6 +70,7 @@ void Animation::clearFrames()
 {
     const QList<QPointer<AnimationFrame>> frames = _frames;
     _frames.clear();
+    framesWritten();
     for (const QPointer<AnimationFrame>& frame : frames)
         delete frame.data();
 }

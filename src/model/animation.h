@@ -112,6 +112,11 @@ public:
     // Works out the numbers the frame's cells show now (shownNumberOf of
     // their keys), no signal; returns whether any changed.
     virtual bool renumber(AnimationFrame& frame) const;
+    // Counts the writes of the frames' cells and the frames added and taken
+    // out here, so that what is kept of them can tell it still holds.
+    quint64 framesVersion() const { return _framesVersion; }
+    // Called by a frame whose cells were written.
+    void framesWritten() const { ++_framesVersion; }
 
     // The picture the animation lists show: the first frame, scaled into size.
     virtual QImage thumbnail(QSize size) const = 0;
@@ -154,6 +159,7 @@ private:
     QString _name;
     QSize _size { 1, 1 };
     int _delay = 0;
+    mutable quint64 _framesVersion = 0;
 };
 
 inline bool operator==(const Animation::State& a, const Animation::State& b)

@@ -60,7 +60,17 @@ bool AnimationFrame::setCell(int row, int column, const Cell& cell)
     const int number = owner ? owner->shownNumberOf(cell.key) : Numbering::keptNumber(cell.key);
     _kept[at] = { cell.key, number };
     _numberBits |= numberBit(number);
+    if (owner)
+        owner->framesWritten();
     return true;
+}
+
+void AnimationFrame::cellsWritten() const
+{
+    _numbered = false;
+    _keysKept = false;
+    if (const auto* owner = qobject_cast<const Animation*>(parent()))
+        owner->framesWritten();
 }
 
 quint64 AnimationFrame::numberBits(int first, int last)

@@ -77,6 +77,13 @@ public:
     void writeCells(const Cells& cells);
     bool writeCell(int row, int column, const Cell& cell);
 
+    // A cell's key and the number it shows, as the frame keeps them.
+    struct Kept
+    {
+        quint32 key = 0;
+        int number = 0;
+    };
+
     // A change of numbering that renumbered only some numbers (a move: the
     // tiles between its two places, and the deleted ones standing in for
     // them): the serials of the numbering before and after it, and the
@@ -160,19 +167,17 @@ public:
     static quint64 numberBit(int number) { return quint64(1) << ((unsigned(number) >> 4) & 63); }
     // The bits of the numbers first to last; every bit when last < first.
     static quint64 numberBits(int first, int last);
-    // Asks for what follow reads of the frame (null: nothing), so that an
-    // owner renumbering many frames lying apart waits for them once.
-    static void prefetch(const AnimationFrame* frame)
+    // The numberBit of every kept number, and perhaps of others.
+    quint64 numberBits() const { return _numberBits; }
+    // The kept keys and numbers of every cell, row by row, when they are
+    // those of the numbering of serial `serial`; null (and no count)
+    // otherwise.
+    const Kept* keptCells(quint64 serial, qsizetype* count) const
     {
-#if defined(__GNUC__)
-        if (!frame)
-            return;
-        __builtin_prefetch(&frame->_numberedSerial);
-        __builtin_prefetch(&frame->_kept);
-        __builtin_prefetch(reinterpret_cast<const char*>(&frame->_kept) + 64);
-#else
-        Q_UNUSED(frame);
-#endif
+        if (!_numbered || !_keysKept || _numberedSerial != serial)
+            return nullptr;
+        *count = _kept.size();
+        return _kept.constData();
     }
 
     // Rows and columns: height = rows, width = cells of the first row.
@@ -231,12 +236,9 @@ private:
     // Where the cell at (row, column), inside the grid, is kept in _kept.
     // The numbers must be worked out for the cells now.
     qsizetype numberIndex(int row, int column) const;
-    // The kept numbers and keys no longer go with the cells.
-    void cellsWritten() const
-    {
-        _numbered = false;
-        _keysKept = false;
-    }
+    // The kept numbers and keys no longer go with the cells; the owner
+    // hears of it (Animation::framesWritten).
+    void cellsWritten() const;
 
     // Whether the kept numbers are those of the numbering of this serial
     // (Numbering::serial): while _numbered, which every write clears.
@@ -256,11 +258,6 @@ private:
     // numberAt; in the frame itself, beside the fields above, for frames of
     // up to Inline cells, as most blocks' are: renumbering every block
     // reads little other memory.
-    struct Kept
-    {
-        quint32 key = 0;
-        int number = 0;
-    };
     static constexpr qsizetype Inline = 16;
     mutable QVarLengthArray<Kept, Inline> _kept;
 };

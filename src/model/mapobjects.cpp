@@ -76,15 +76,11 @@ void MapObjects::followNumbering(bool announce)
     // Looked up once for every block naming the list's tiles.
     const TileAnimation::Renumbering renumbering = tiles ? TileAnimation::renumbering(*tiles)
                                                          : TileAnimation::Renumbering();
-    // Every block's frames asked for at once, ahead of their renumbering,
-    // which then seldom waits for them: they lie apart in memory, and an
-    // undo of a move renumbers most of them.
-    for (const QPointer<TileAnimation>& block : std::as_const(_listed)) {
-        if (const TileAnimation* at = block.data()) {
-            for (const QPointer<AnimationFrame>& frame : at->frames())
-                AnimationFrame::prefetch(frame.data());
-        }
-    }
+    // Every block asked for at once, ahead of its renumbering, which then
+    // seldom waits for it: the blocks lie apart in memory, and an undo of a
+    // move renumbers most of them.
+    for (const QPointer<TileAnimation>& block : std::as_const(_listed))
+        TileAnimation::prefetch(block.data());
     // Where in the list the changed ones are, kept on the stack: an undo
     // of a move renumbers most blocks, and allocates nothing for it. The
     // renumbering calls no listener, so the list stands still meanwhile.

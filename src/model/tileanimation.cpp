@@ -133,13 +133,70 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
         return refreshNumbers();
     const auto numberOf
         = shownNumbers(*renumbering.tiles, renumbering.tabled, renumbering.size, renumbering.first);
-    bool changed = false;
-    for (const QPointer<AnimationFrame>& frame : frames()) {
-        AnimationFrame* at = frame.data();
-        if (at && at->follow(renumbering.serial, renumbering.renumbered, numberOf))
-            changed = true;
+    const AnimationFrame::Renumbered& renumbered = renumbering.renumbered;
+    const bool kept = _shown.valid && _shown.framesVersion == framesVersion();
+    if (kept && _shown.serial == renumbering.serial)
+        return false;
+    // What is kept is what the frames show only while the numbering it is
+    // of lasts: read after a step of the set that renumbered no block (a
+    // user's move), the frames show the numbers of that step.
+    if (!kept || _shown.serial != renumbered.before || renumbering.serial != renumbered.after) {
+        bool changed = false;
+        for (const QPointer<AnimationFrame>& frame : frames()) {
+            AnimationFrame* at = frame.data();
+            if (at && at->follow(renumbering.serial, renumbered, numberOf))
+                changed = true;
+        }
+        _shown.valid = takeShown(renumbering.serial);
+        return changed;
     }
+    _shown.serial = renumbering.serial;
+    // A move that renumbered none of the numbers shown leaves them.
+    if ((_shown.bits & renumbered.bits) == 0)
+        return false;
+    bool changed = false;
+    quint64 bits = 0;
+    for (AnimationFrame::Kept& cell : _shown.cells) {
+        const int number = numberOf(cell.key);
+        bits |= AnimationFrame::numberBit(number);
+        if (cell.number != number) {
+            cell.number = number;
+            changed = true;
+        }
+    }
+    _shown.bits = bits;
     return changed;
+}
+
+bool TileAnimation::takeShown(quint64 serial)
+{
+    _shown.cells.clear();
+    quint64 bits = 0;
+    for (const QPointer<AnimationFrame>& frame : frames()) {
+        qsizetype count = 0;
+        const AnimationFrame::Kept* kept = frame ? frame->keptCells(serial, &count) : nullptr;
+        if (!kept)
+            return false;
+        _shown.cells.append(kept, count);
+        bits |= frame->numberBits();
+    }
+    _shown.framesVersion = framesVersion();
+    _shown.serial = serial;
+    _shown.bits = bits;
+    return true;
+}
+
+void TileAnimation::prefetch(const TileAnimation* block)
+{
+#if defined(__GNUC__)
+    if (!block)
+        return;
+    const char* shown = reinterpret_cast<const char*>(&block->_shown);
+    for (int line = 0; line < 3; ++line)
+        __builtin_prefetch(shown + 64 * line);
+#else
+    Q_UNUSED(block);
+#endif
 }
 
 void TileAnimation::applyTileState(const State& state, const State& replaced)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QVarLengthArray>
 
 #include "model/animation.h"
 #include "model/quorvane.h"
@@ -70,10 +71,17 @@ public:
         quint32 first = 0;
     };
     static Renumbering renumbering(const TileSet& tiles);
-    // refreshNumbers by `renumbering` of the tile set of the block list
-    // `list`; a block whose cells name the tiles of another set refreshes
-    // its numbers by that.
+    // Whether the numbers the cells show changed with the numbering of
+    // `renumbering` of the tile set of the block list `list`, since they
+    // were last worked out here or read. What the frames showed then is
+    // kept in the block (the list renumbers every block at each undo and
+    // redo of the set's steps), so that this reads no frame while none was
+    // written since; each frame takes its numbers on its next read. A block
+    // whose cells name the tiles of another set refreshes its numbers by
+    // that.
     bool followNumbering(const Renumbering& renumbering, const QObject* list);
+    // Asks for what followNumbering reads of the block (null: nothing).
+    static void prefetch(const TileAnimation* block);
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.
@@ -96,6 +104,25 @@ private:
     // The id of the tile set given, kept once the set is deleted.
     QUuid _tileSetId;
     MapObjectType _type = Quorvane::Normal;
+
+    // What the frames showed when followNumbering last worked their numbers
+    // out: every cell's key and number, frame after frame, for the
+    // numbering of serial `serial`, while the frames are as they were then
+    // (Animation::framesVersion).
+    struct Shown
+    {
+        bool valid = false;
+        quint64 framesVersion = 0;
+        quint64 serial = 0;
+        // AnimationFrame::numberBit of every number.
+        quint64 bits = 0;
+        // Inline up to the cells most blocks have.
+        QVarLengthArray<AnimationFrame::Kept, 16> cells;
+    };
+    // The frames' numbers as followNumbering left them: false when a frame
+    // is missing or kept no numbers for the numbering of `serial`.
+    bool takeShown(quint64 serial);
+    Shown _shown;
 };
 
 inline bool operator==(const TileAnimation::State& a, const TileAnimation::State& b)

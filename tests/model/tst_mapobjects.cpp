@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -447,6 +449,75 @@ private slots:
                     QVERIFY(check(step));
             }
             QVERIFY(check(-1));
+        }
+    }
+
+    // Whatever the history of moves, their undos and redos, writes of
+    // cells and frames and reads, an undo or redo announces every block
+    // whose numbers, read right after it, differ from those read right
+    // before: what a block keeps of its frames' numbers never outlives a
+    // write of them.
+    void restoresAnnounceEveryBlockTheyRenumber()
+    {
+        for (quint32 seed = 1; seed <= 80; ++seed) {
+            QRandomGenerator random(seed);
+            TileSet tiles(60, nullptr);
+            MapObjects list;
+            list.setTileSet(&tiles);
+            QList<TileAnimation*> blocks;
+            for (int n = 0; n < 6; ++n) {
+                QList<int> numbers;
+                for (int i = 0, count = 1 + random.bounded(3); i < count; ++i)
+                    numbers << random.bounded(60);
+                blocks << block(&list, numbers, 1 + random.bounded(3));
+            }
+            const auto shown = [](const TileAnimation* b) {
+                QList<QList<int>> numbers;
+                for (int f = 0; f < b->frameCount(); ++f)
+                    numbers << indexes(b, f);
+                return numbers;
+            };
+            for (int step = 0; step < 150; ++step) {
+                const int count = tiles.tileCount();
+                const int from = random.bounded(count);
+                const int to = random.bounded(count);
+                TileAnimation* b = blocks.at(random.bounded(blocks.size()));
+                AnimationFrame* frame = b->frame(random.bounded(b->frameCount()));
+                const int column = random.bounded(b->width());
+                AnimationFrame::Cell cell = frame->cell(0, column);
+                cell.key = tiles.keyFor(random.bounded(count));
+                const int what = random.bounded(20);
+                if (what < 9) {
+                    QList<QList<QList<int>>> before;
+                    std::vector<std::unique_ptr<QSignalSpy>> announced;
+                    for (const TileAnimation* each : std::as_const(blocks)) {
+                        before << shown(each);
+                        announced.push_back(std::make_unique<QSignalSpy>(each, &Animation::contentChanged));
+                    }
+                    tiles.restoreMove(from, to);
+                    for (qsizetype i = 0; i < blocks.size(); ++i) {
+                        if (shown(blocks.at(i)) != before.at(i) && announced.at(size_t(i))->isEmpty())
+                            QFAIL(qPrintable(QStringLiteral("seed %1, step %2: block %3 renumbered unannounced")
+                                                 .arg(seed)
+                                                 .arg(step)
+                                                 .arg(i)));
+                    }
+                } else if (what < 12) {
+                    tiles.moveTile(from, to);
+                } else if (what < 15) {
+                    frame->setCell(0, column, cell);
+                } else if (what < 17) {
+                    AnimationFrame::Cells cells = std::as_const(*frame).cells();
+                    cells[0][column] = cell;
+                    frame->setCells(cells);
+                } else if (what < 18) {
+                    b->addFrame()->setCell(0, column, cell);
+                } else if (what < 19) {
+                    b->deleteFrame(random.bounded(b->frameCount()));
+                } else {
+                    shown(b);
+                }
+            }
         }
     }
 
