@@ -1,8 +1,7 @@
 #include "undo/editrecorder.h"
 
-#include "undo/animationwatch.h"
-
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVariant>
@@ -181,22 +180,44 @@ template<typename Item> void EditRecorder::trackAnimation(Item* animation, const
     baselines<Item>().insert(animation, FrameEdits<Item>::capture(animation));
     baselineOrder<Item>().clear();
 
-    // The watch is the recorder's child: gone with it, it calls nothing.
-    delete _watches.take(animation);
-    _watches.insert(animation, new AnimationWatch(
-                                   animation,
-                                   [this, animation = QPointer<Item>(animation), ownerId] {
-                                       if (animation)
-                                           animationChanged(animation.data(), ownerId);
-                                   },
-                                   this));
+    const auto changed = [this, animation = QPointer<Item>(animation), ownerId] {
+        if (animation)
+            animationChanged(animation.data(), ownerId);
+    };
+    connect(animation, &Animation::frameChanged, this, changed);
+    connect(animation, &Animation::sizeChanged, this, changed);
+    connect(animation, &Animation::delayChanged, this, changed);
+    // Every undo and redo of a tile set's step announces each block it
+    // renumbered with contentChanged: reaching a plain slot, connected by
+    // its meta method, the signal costs no counting of references to a
+    // functor.
+    static const QMetaMethod contentSlot
+        = staticMetaObject.method(staticMetaObject.indexOfSlot("animationContentChanged()"));
+    connect(animation, QMetaMethod::fromSignal(&Animation::contentChanged), this, contentSlot);
+    _animationOwners.insert(animation, ownerId);
     // The pointer only names the entries to drop; the object is no longer
     // usable when destroyed is emitted.
-    connect(animation, &QObject::destroyed, this, [this, animation] {
+    connect(animation, &QObject::destroyed, this, [this, animation, key = static_cast<const QObject*>(animation)] {
         baselines<Item>().remove(animation);
         baselineOrder<Item>().clear();
-        delete _watches.take(animation);
+        _animationOwners.remove(key);
     });
+}
+
+void EditRecorder::animationContentChanged()
+{
+    // Nothing is recorded while a step is applied, which is when most such
+    // signals come: the sender is looked for only outside it.
+    if (_restoring)
+        return;
+    QObject* animation = sender();
+    const auto owner = _animationOwners.constFind(animation);
+    if (owner == _animationOwners.cend())
+        return;
+    if (auto* block = qobject_cast<TileAnimation*>(animation))
+        animationChanged(block, owner.value());
+    else if (auto* sprites = qobject_cast<SpriteAnim*>(animation))
+        animationChanged(sprites, owner.value());
 }
 
 template<typename Item> void EditRecorder::animationChanged(Item* animation, const QUuid& ownerId)

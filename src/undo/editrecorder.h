@@ -21,7 +21,6 @@
 #include "model/tileanimation.h"
 #include "undo/mergeid.h"
 
-class AnimationWatch;
 class MapObjects;
 class Palette;
 class Project;
@@ -159,6 +158,10 @@ public:
     EditRecorder(Project* project, StackProvider provider, QObject* parent = nullptr);
     ~EditRecorder() override;
 
+private slots:
+    // A tracked animation's contentChanged.
+    void animationContentChanged();
+
 private:
     void push(const QUuid& ownerId, UndoStep* command);
 
@@ -221,8 +224,8 @@ private:
     // cleared when an animation is tracked or dropped.
     std::vector<std::pair<TileAnimation*, TileAnimation::State*>> _tileBaselineOrder;
     std::vector<std::pair<SpriteAnim*, Animation::State*>> _spriteBaselineOrder;
-    // What hears each tracked animation's signals, dropped with it.
-    QHash<const QObject*, AnimationWatch*> _watches;
+    // The owner id of every tracked animation, for animationContentChanged.
+    QHash<const QObject*, QUuid> _animationOwners;
     QHash<TileSet*, TileSetCapture> _pendingTileSets;
     // What a tile set's open structure edit has done so far: how many moves
     // (TileSet::tileMoved) and the first of them, the swaps a move made of
