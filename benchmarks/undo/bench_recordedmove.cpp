@@ -13,9 +13,11 @@
 // command holding the two places and its text pushed on an undo stack of its
 // own; its undo and redo make the move back and again the same way, and then
 // one pass over the keys of every cell of the frames of the blocks on the
-// set reading each key's number there, writing the numbers that changed
-// into a plain array of the frame's numbers (the floor's frames are
-// numbered the same way, untimed, when the two sides are compared). Ours
+// set that show a number between the move's two places (a bit for each run
+// of 16 numbers a frame shows tells; a move renumbers no other), reading
+// each key's number there, writing the numbers that changed into a plain
+// array of the frame's numbers (the floor's frames are numbered the same
+// way, untimed, when the two sides are compared). Ours
 // keeps a frame's numbers apart from its cells, as the floor does, so the
 // recorder's copies of the cells are never written by a move. The floor
 // takes the same moves, undos and redos as ours, in turn with it (each side
@@ -162,7 +164,9 @@ std::vector<FrameGrid> framesOf(const QList<QPointer<TileAnimation>>& blocks)
 }
 
 // The floor: the keys in their order with each key's number, and the keys
-// and numbers of the blocks' frames.
+// and numbers of the blocks' frames, with a bit for each run of 16 numbers a
+// frame shows, so that renumbering after a move passes by the frames none of
+// whose numbers lie between its two places (a move renumbers only those).
 class FloorMove
 {
 public:
@@ -171,6 +175,7 @@ public:
         , _frames(frames)
     {
         _changed.assign(_frames.size(), false);
+        _bits.assign(_frames.size(), ~quint64(0));
     }
 
     // The move; the frames are renumbered when `renumberFrames` is set, or
@@ -178,25 +183,50 @@ public:
     void move(int from, int to, bool renumberFrames)
     {
         _order.move(from, to);
-        if (renumberFrames)
-            renumber();
+        if (!renumberFrames) {
+            _current = false;
+            return;
+        }
+        if (_current)
+            renumber(rangeBits(std::min(from, to), std::max(from, to)), false);
+        else
+            renumber(~quint64(0), true);
     }
 
     const std::vector<quint32>& keys() const { return _order.keys(); }
     const std::vector<FrameGrid>& frames()
     {
-        renumber();
+        if (!_current)
+            renumber(~quint64(0), true);
         return _frames;
     }
 
 private:
+    static quint64 bit(int number) { return quint64(1) << ((unsigned(number) >> 4) & 63); }
+    static quint64 rangeBits(int first, int last)
+    {
+        if (last - first >= 63 * 16)
+            return ~quint64(0);
+        quint64 bits = bit(last);
+        for (int number = first; number <= last; number += 16)
+            bits |= bit(number);
+        return bits;
+    }
+
     // Whether a frame's numbers changed is what an undo or redo announces.
-    void renumber()
+    // The frames' bits are counted again when `count` is set; otherwise a
+    // frame's numbers, renumbered by a move, stay among the moved ones.
+    void renumber(quint64 moved, bool count)
     {
         const int* numberOf = _order.numbers();
         const quint32 limit = _order.limit();
         for (size_t f = 0; f < _frames.size(); ++f) {
+            if ((_bits[f] & moved) == 0) {
+                _changed[f] = false;
+                continue;
+            }
             bool changed = false;
+            quint64 bits = 0;
             const quint32* key = _frames[f].keys.data();
             qint32* number = _frames[f].numbers.data();
             for (const quint32* end = key + _frames[f].keys.size(); key != end; ++key, ++number) {
@@ -206,14 +236,20 @@ private:
                     *number = now;
                     changed = true;
                 }
+                if (count)
+                    bits |= bit(*number);
             }
+            _bits[f] = count ? bits : _bits[f] | moved;
             _changed[f] = changed;
         }
+        _current = true;
     }
 
     BenchKeyOrder _order;
     std::vector<FrameGrid> _frames;
     std::vector<bool> _changed;
+    std::vector<quint64> _bits;
+    bool _current = false;
 };
 
 // The least an undo step of a move can be: the two places, the text the
