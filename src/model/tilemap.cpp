@@ -573,7 +573,6 @@ QImage TileMap::render(const QRect& area)
     if (image.isNull())
         return image;
 
-    followNumbering();
     TileSet* tiles = _tiles.data();
     const QPointer<Palette> palette = tiles ? tiles->palette() : QPointer<Palette>();
     if (!tiles || !palette) {

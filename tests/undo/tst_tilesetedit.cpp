@@ -143,6 +143,7 @@ private slots:
     void movesMixedWithOtherEdits();
     void undoingMoveKeepsLaterMapEdits();
     void captureIgnoresLaterPixelEdits();
+    void layerShowsTilesPutBack_data();
     void layerShowsTilesPutBack();
     void deletedMapIsSkipped();
     void deletedTileSetUndoesNothing();
@@ -678,12 +679,23 @@ void TestTileSetEdit::captureIgnoresLaterPixelEdits()
 }
 
 // The undo of a copy puts the tile's own pixels back under its key, the
-// order of the keys unchanged: a layer drawn in between shows them again.
+// order of the keys unchanged: a layer drawn in between shows them again,
+// in a view's render and in a whole render alike.
+void TestTileSetEdit::layerShowsTilesPutBack_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("view's render") << false;
+    QTest::newRow("whole render") << true;
+}
+
 void TestTileSetEdit::layerShowsTilesPutBack()
 {
+    QFETCH(bool, whole);
     Fixture f;
     TileMap* layer = f.map->tileMap();
-    const auto drawn = [layer] { return layer->renderArea(layer->rect(), 8, -1); };
+    const auto drawn = [layer, whole] {
+        return whole ? layer->render(layer->rect()) : layer->renderArea(layer->rect(), 8, -1);
+    };
     const QImage before = drawn();
     f.tiles->copyTile(7, 1);
     const QImage copied = drawn();
