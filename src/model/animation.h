@@ -115,8 +115,15 @@ public:
     // Counts the writes of the frames' cells and the frames added and taken
     // out here, so that what is kept of them can tell it still holds.
     quint64 framesVersion() const { return _framesVersion; }
+    // Counts framesWritten of every animation, so that what is kept of many
+    // at once can tell it still holds without a look at each.
+    static quint64 anyFramesVersion() { return _anyFramesVersion; }
     // Called by a frame whose cells were written.
-    void framesWritten() const { ++_framesVersion; }
+    void framesWritten() const
+    {
+        ++_framesVersion;
+        ++_anyFramesVersion;
+    }
 
     // The picture the animation lists show: the first frame, scaled into size.
     virtual QImage thumbnail(QSize size) const = 0;
@@ -160,6 +167,8 @@ private:
     QSize _size { 1, 1 };
     int _delay = 0;
     mutable quint64 _framesVersion = 0;
+    // Model objects live on one thread.
+    static inline quint64 _anyFramesVersion = 0;
 };
 
 inline bool operator==(const Animation::State& a, const Animation::State& b)

@@ -71,27 +71,57 @@ void MapObjects::followNumbering(bool announce)
     if (!_listedValid) {
         _listed = _blocks.values();
         _listedValid = true;
+        _keptSerial = 0;
     }
     const TileSet* tiles = _tileSet.data();
     // Looked up once for every block naming the list's tiles.
-    const TileAnimation::Renumbering renumbering = tiles ? TileAnimation::renumbering(*tiles)
-                                                         : TileAnimation::Renumbering();
-    // Every block asked for at once, ahead of its renumbering, which then
-    // seldom waits for it: the blocks lie apart in memory, and an undo of a
-    // move renumbers most of them.
-    for (const QPointer<TileAnimation>& block : std::as_const(_listed))
-        TileAnimation::prefetch(block.data());
-    // Where in the list the changed ones are, kept on the stack: an undo
-    // of a move renumbers most blocks, and allocates nothing for it. The
-    // renumbering calls no listener, so the list stands still meanwhile.
-    QVarLengthArray<qsizetype, 256> changed;
+    TileAnimation::Renumbering renumbering
+        = tiles ? TileAnimation::renumbering(*tiles) : TileAnimation::Renumbering();
+    const AnimationFrame::Renumbered& renumbered = renumbering.renumbered;
+    const bool heard = tiles && _keptSerial != 0 && _keptTiles == tiles
+        && _keptFramesVersion == Animation::anyFramesVersion();
+    // Since the numbering each block keeps, the list heard every step, none
+    // of which renumbered that block's numbers unless it was asked then.
+    const bool same = heard && _keptSerial == renumbering.serial;
+    const bool chained
+        = same || (heard && _keptSerial == renumbered.before && renumbering.serial == renumbered.after);
+    const quint64 moved = same ? 0 : renumbered.bits;
+    if (!chained)
+        _kept.assign(size_t(_listed.size()), Kept());
+    // The blocks to ask, and every one asked for at once, ahead of its
+    // renumbering, which then seldom waits for it: the blocks lie apart in
+    // memory. Kept on the stack: an undo of a move renumbers most blocks,
+    // and allocates nothing for it.
+    QVarLengthArray<qsizetype, 256> asked;
     for (qsizetype at = 0; at < _listed.size(); ++at) {
-        TileAnimation* block = _listed.at(at).data();
-        if (!block)
+        // A move renumbers only the numbers between its two places.
+        const Kept& kept = _kept[size_t(at)];
+        if (chained && kept.serial != 0 && (kept.bits & moved) == 0)
             continue;
+        asked.append(at);
+        TileAnimation::prefetch(_listed.at(at).data());
+    }
+    // Where in the list the changed ones are. The renumbering calls no
+    // listener, so the list stands still meanwhile.
+    QVarLengthArray<qsizetype, 256> changed;
+    for (const qsizetype at : std::as_const(asked)) {
+        Kept& kept = _kept[size_t(at)];
+        TileAnimation* block = _listed.at(at).data();
+        if (!block) {
+            kept = { 0, 0 };
+            continue;
+        }
+        renumbering.vouched = chained ? kept.serial : 0;
         if ((tiles ? block->followNumbering(renumbering, this) : block->refreshNumbers()) && announce)
             changed.append(at);
+        if (!tiles || !block->keepsShown(renumbering, this, &kept.bits))
+            kept = Kept();
+        else
+            kept.serial = renumbering.serial;
     }
+    _keptTiles = tiles;
+    _keptSerial = tiles ? renumbering.serial : 0;
+    _keptFramesVersion = Animation::anyFramesVersion();
     if (changed.isEmpty())
         return;
     // All renumbered before any is announced; a copy, as a listener of a

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <vector>
 
 #include "model/tileanimation.h"
 #include "model/tileset.h"
@@ -76,4 +77,21 @@ private:
     // cost more than its few blocks. Made again after animationsChanged.
     QList<QPointer<TileAnimation>> _listed;
     bool _listedValid = false;
+    // What each listed block keeps of its frames' numbers, as
+    // followNumbering last found it: the numbering they are of and
+    // AnimationFrame::numberBit of every one (serial 0: the block is asked
+    // each time). A step renumbering none of a block's numbers passes it by
+    // without a look at it, while `_keptSerial` tells that the list heard
+    // every step since (the numbering before the last move), no animation's
+    // frames were written (Animation::anyFramesVersion) and the list stayed
+    // as it was.
+    struct Kept
+    {
+        quint64 serial = 0;
+        quint64 bits = ~quint64(0);
+    };
+    std::vector<Kept> _kept;
+    const TileSet* _keptTiles = nullptr;
+    quint64 _keptSerial = 0;
+    quint64 _keptFramesVersion = 0;
 };

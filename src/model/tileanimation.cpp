@@ -140,7 +140,9 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
     // What is kept is what the frames show only while the numbering it is
     // of lasts: read after a step of the set that renumbered no block (a
     // user's move), the frames show the numbers of that step.
-    if (!kept || _shown.serial != renumbered.before || renumbering.serial != renumbered.after) {
+    const bool before = _shown.serial == renumbered.before
+        || (renumbering.vouched != 0 && _shown.serial == renumbering.vouched);
+    if (!kept || !before || renumbering.serial != renumbered.after) {
         bool changed = false;
         for (const QPointer<AnimationFrame>& frame : frames()) {
             AnimationFrame* at = frame.data();
@@ -166,6 +168,16 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
     }
     _shown.bits = bits;
     return changed;
+}
+
+bool TileAnimation::keepsShown(const Renumbering& renumbering, const QObject* list, quint64* bits) const
+{
+    const TileSet* own = _tileSet.data();
+    if ((own ? own != renumbering.tiles : parent() != list) || !_shown.valid
+        || _shown.framesVersion != framesVersion() || _shown.serial != renumbering.serial)
+        return false;
+    *bits = _shown.bits;
+    return true;
 }
 
 bool TileAnimation::takeShown(quint64 serial)

@@ -69,6 +69,9 @@ public:
         const qint32* tabled = nullptr;
         quint32 size = 0;
         quint32 first = 0;
+        // A numbering the list knows to show the block's cells as the one
+        // before the last move does (0: none).
+        quint64 vouched = 0;
     };
     static Renumbering renumbering(const TileSet& tiles);
     // Whether the numbers the cells show changed with the numbering of
@@ -82,6 +85,10 @@ public:
     bool followNumbering(const Renumbering& renumbering, const QObject* list);
     // Asks for what followNumbering reads of the block (null: nothing).
     static void prefetch(const TileAnimation* block);
+    // Whether what the block keeps of its frames holds for the numbering of
+    // `renumbering`, as followNumbering left it; then `bits` takes the
+    // AnimationFrame::numberBit of every number shown.
+    bool keepsShown(const Renumbering& renumbering, const QObject* list, quint64* bits) const;
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.

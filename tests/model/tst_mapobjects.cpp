@@ -456,19 +456,30 @@ private slots:
     // cells and frames and reads, an undo or redo announces every block
     // whose numbers, read right after it, differ from those read right
     // before: what a block keeps of its frames' numbers never outlives a
-    // write of them.
+    // write of them. In a large set with short moves most steps renumber
+    // none of most blocks' numbers.
+    void restoresAnnounceEveryBlockTheyRenumber_data()
+    {
+        QTest::addColumn<int>("tileCount");
+        QTest::addColumn<int>("reach"); // how far a move goes at most
+        QTest::newRow("60 tiles, any move") << 60 << 60;
+        QTest::newRow("1024 tiles, short moves") << 1024 << 24;
+    }
+
     void restoresAnnounceEveryBlockTheyRenumber()
     {
+        QFETCH(int, tileCount);
+        QFETCH(int, reach);
         for (quint32 seed = 1; seed <= 80; ++seed) {
             QRandomGenerator random(seed);
-            TileSet tiles(60, nullptr);
+            TileSet tiles(tileCount, nullptr);
             MapObjects list;
             list.setTileSet(&tiles);
             QList<TileAnimation*> blocks;
             for (int n = 0; n < 6; ++n) {
                 QList<int> numbers;
                 for (int i = 0, count = 1 + random.bounded(3); i < count; ++i)
-                    numbers << random.bounded(60);
+                    numbers << random.bounded(tileCount);
                 blocks << block(&list, numbers, 1 + random.bounded(3));
             }
             const auto shown = [](const TileAnimation* b) {
@@ -480,7 +491,9 @@ private slots:
             for (int step = 0; step < 150; ++step) {
                 const int count = tiles.tileCount();
                 const int from = random.bounded(count);
-                const int to = random.bounded(count);
+                const int to = reach >= count
+                    ? random.bounded(count)
+                    : std::clamp(from - reach + random.bounded(2 * reach + 1), 0, count - 1);
                 TileAnimation* b = blocks.at(random.bounded(blocks.size()));
                 AnimationFrame* frame = b->frame(random.bounded(b->frameCount()));
                 const int column = random.bounded(b->width());
