@@ -33,6 +33,13 @@ public:
     static int keptNumber(quint32 key);
 
     const QList<quint32>& keys() const { return _keys; }
+    // The same keys with the one at `from` moved to `to`, as a numbering of
+    // its own (a new serial); copies taken before keep the old order.
+    void moveKey(int from, int to)
+    {
+        _keys.move(from, to);
+        _serial = newSerial();
+    }
     // Tells this numbering and its copies from every other made in this
     // run, also one of the same keys: whoever numbered cells by it need
     // keep nothing of it to know whether it still holds. 0 for the empty

@@ -446,11 +446,8 @@ void TileSet::moveInList(int from, int to)
     const bool tabled = _keyTableOf == _numbering.serial();
     const bool shownTabled = _shownTableOf == _numbering.serial();
     const quint64 before = _numbering.serial();
-    // Taken out, so that the keys move in place unless a snapshot holds them.
-    QList<quint32> keys = _numbering.keys();
-    _numbering = Numbering();
-    keys.move(from, to);
-    _numbering = Numbering(std::move(keys));
+    // In place unless a snapshot holds the keys.
+    _numbering.moveKey(from, to);
     // With two tiles of one key, which of them the key shows may change
     // with any move: every number counts as renumbered then.
     const bool shared = !shownTabled || _shownShared;

@@ -257,15 +257,6 @@ void EditRecorder::trackBlocks(MapObjects* blocks)
 
 // Applying -------------------------------------------------------------------
 
-void EditRecorder::applyRestoring(const std::function<void()>& step, bool tileSetStep)
-{
-    _restoring = true;
-    step();
-    _restoring = false;
-    if (!tileSetStep)
-        refreshBaselines();
-}
-
 namespace {
 
 // Whether a baseline already holds the animation's state: the same size and

@@ -27,6 +27,7 @@ class Project;
 class QUndoStack;
 class SpriteAnim;
 class Tile;
+class TileSetWatch;
 class UndoStep;
 
 // Records the changes no editor records itself as undo commands: edits of
@@ -41,6 +42,9 @@ class EditRecorder : public QObject
     Q_OBJECT
 
 public:
+    // Moves a tile of the set as the undo and redo of a move do, recording
+    // nothing.
+    void restoreTileMove(TileSet* tileSet, int from, int to);
     // Whether two pictures hold the same pixels, their colour tables aside.
     static bool samePixels(const QImage& a, const QImage& b);
     // Where an apply took a tile or sprite out of its list: the keys that
@@ -189,10 +193,13 @@ private:
     void applySpriteBankEdit(SpriteBank* bank, const SpriteBankEdit& edit, const SpriteBankEdit& replaced);
 
     void trackTileSet(TileSet* tileSet);
-    void tileSetStructureChanged(TileSet* tileSet, const QString& text);
+    // What the set's TileSetWatch hears.
+    friend class TileSetWatch;
+    void tileSetAboutToChange(TileSet* tileSet);
+    void tileSetMoved(TileSet* tileSet, int from, int to);
+    void tileSetStructureChanged(TileSetWatch* watch, const QString& text);
     static bool isMove(const QList<QPair<int, int>>& swaps, int* from, int* to);
-    void pushTileMove(TileSet* tileSet, int from, int to, const QString& text);
-    void applyTileMove(TileSet* tileSet, int from, int to);
+    void pushTileMove(TileSetWatch* watch, int from, int to, const QString& text);
     // What a tile set held when its structure edit began, for working out the
     // edit's two sides when it ends.
     struct TileSetCapture
@@ -212,7 +219,14 @@ private:
     // again, but after a tile set's step: that writes no animation, and its
     // blocks' cells, renumbered or not, name the tiles they named, which
     // is what a baseline compares.
-    void applyRestoring(const std::function<void()>& step, bool tileSetStep = false);
+    template<typename Step> void applyRestoring(const Step& step, bool tileSetStep = false)
+    {
+        _restoring = true;
+        step();
+        _restoring = false;
+        if (!tileSetStep)
+            refreshBaselines();
+    }
     void refreshBaselines();
 
     QPointer<Project> _project;
@@ -240,6 +254,13 @@ private:
     // Whether the bracket is one move, which it gives; `captured` says
     // whether a snapshot of the edit's start is at hand.
     static bool bracketMove(const Bracket& bracket, bool captured, int* from, int* to);
-    QHash<TileSet*, Bracket> _brackets;
+    // The open bracket of the tile set, or null.
+    Bracket* openBracket(const TileSet* tileSet);
+    // Takes the open bracket of the tile set out (into `closed` unless
+    // null); false when none is open.
+    bool closeBracket(const TileSet* tileSet, Bracket* closed);
+    // Seldom more than one open at once: a plain list, searched, costs a
+    // move less than a table.
+    std::vector<std::pair<const TileSet*, Bracket>> _brackets;
     QHash<SpriteBank*, SpriteBankCapture> _pendingSpriteBanks;
 };

@@ -6,7 +6,6 @@
 #include <QUndoStack>
 
 #include <algorithm>
-#include <array>
 
 #include "model/mapobjects.h"
 #include "model/palette.h"
@@ -15,64 +14,69 @@
 #include "model/tileset.h"
 #include "undo/snapshotcommand.h"
 #include "undo/tilemovecommand.h"
+#include "undo/tilesetwatch.h"
 
 void EditRecorder::trackTileSet(TileSet* tileSet)
 {
-    connect(tileSet, &TileSet::structureAboutToChange, this, [this, tileSet = QPointer<TileSet>(tileSet)] {
-        if (_restoring || !tileSet)
-            return;
-        // A move is recorded by its two places: a snapshot of every map and
-        // block would only be taken to be dropped, and the move would then
-        // copy every row it renumbers, since the snapshot shares them.
-        if (tileSet->moving())
-            _pendingTileSets.remove(tileSet);
-        else
-            _pendingTileSets.insert(tileSet, captureTileSet(tileSet));
-        _brackets.insert(tileSet, Bracket());
-    });
+    // Deleted when the set goes, or with the recorder.
+    auto* watch = new TileSetWatch(tileSet, this);
     connect(tileSet, &TileSet::tileSwapped, this, [this, tileSet](int first, int second) {
-        const auto bracket = _brackets.find(tileSet);
-        if (!_restoring && bracket != _brackets.end())
+        Bracket* bracket = _restoring ? nullptr : openBracket(tileSet);
+        if (bracket)
             bracket->swaps.append(qMakePair(first, second));
     });
-    connect(tileSet, &TileSet::tileMoved, this, [this, tileSet](int from, int to) {
-        const auto bracket = _brackets.find(tileSet);
-        if (!_restoring && bracket != _brackets.end() && bracket->moveCount++ == 0)
-            bracket->firstMove = qMakePair(from, to);
-    });
     const auto otherChange = [this, tileSet] {
-        const auto bracket = _brackets.find(tileSet);
-        if (!_restoring && bracket != _brackets.end())
+        Bracket* bracket = _restoring ? nullptr : openBracket(tileSet);
+        if (bracket)
             bracket->otherChange = true;
     };
     connect(tileSet, &TileSet::tileChanged, this, otherChange);
     connect(tileSet, &TileSet::tileDeleted, this, otherChange);
     connect(tileSet, &TileSet::tileInserted, this, otherChange);
-    connect(tileSet, &TileSet::structureChanged, this,
-            [this, tileSet = QPointer<TileSet>(tileSet)](const QString& text) {
-                if (tileSet)
-                    tileSetStructureChanged(tileSet, text);
-            });
-    connect(tileSet, &QObject::destroyed, this, [this, tileSet] {
+    connect(tileSet, &QObject::destroyed, this, [this, tileSet, watch] {
+        delete watch;
         _pendingTileSets.remove(tileSet);
-        _brackets.remove(tileSet);
+        closeBracket(tileSet, nullptr);
     });
 }
 
-void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text)
+void EditRecorder::tileSetAboutToChange(TileSet* tileSet)
 {
     if (_restoring)
         return;
-    const auto open = _brackets.find(tileSet);
-    if (open == _brackets.end())
+    // A move is recorded by its two places: a snapshot of every map and
+    // block would only be taken to be dropped, and the move would then copy
+    // every row it renumbers, since the snapshot shares them.
+    if (tileSet->moving())
+        _pendingTileSets.remove(tileSet);
+    else
+        _pendingTileSets.insert(tileSet, captureTileSet(tileSet));
+    if (Bracket* open = openBracket(tileSet))
+        *open = Bracket();
+    else
+        _brackets.emplace_back(tileSet, Bracket());
+}
+
+void EditRecorder::tileSetMoved(TileSet* tileSet, int from, int to)
+{
+    Bracket* bracket = _restoring ? nullptr : openBracket(tileSet);
+    if (bracket && bracket->moveCount++ == 0)
+        bracket->firstMove = qMakePair(from, to);
+}
+
+void EditRecorder::tileSetStructureChanged(TileSetWatch* watch, const QString& text)
+{
+    TileSet* tileSet = watch->tileSet();
+    if (_restoring)
         return;
-    const Bracket bracket = std::move(open.value());
-    _brackets.erase(open);
+    Bracket bracket;
+    if (!closeBracket(tileSet, &bracket))
+        return;
     int from = 0;
     int to = 0;
     if (bracketMove(bracket, _pendingTileSets.contains(tileSet), &from, &to)) {
         _pendingTileSets.remove(tileSet);
-        pushTileMove(tileSet, from, to, text);
+        pushTileMove(watch, from, to, text);
         return;
     }
     const auto pending = _pendingTileSets.find(tileSet);
@@ -113,6 +117,29 @@ void EditRecorder::tileSetStructureChanged(TileSet* tileSet, const QString& text
     push(tileSet->id(), SnapshotCommand<TileSetEdit>::over(text, before, after, std::move(apply)));
 }
 
+EditRecorder::Bracket* EditRecorder::openBracket(const TileSet* tileSet)
+{
+    for (auto& [set, bracket] : _brackets) {
+        if (set == tileSet)
+            return &bracket;
+    }
+    return nullptr;
+}
+
+bool EditRecorder::closeBracket(const TileSet* tileSet, Bracket* closed)
+{
+    const auto open = std::find_if(_brackets.begin(), _brackets.end(),
+                                   [tileSet](const auto& bracket) { return bracket.first == tileSet; });
+    if (open == _brackets.end())
+        return false;
+    if (closed)
+        *closed = std::move(open->second);
+    if (open != _brackets.end() - 1)
+        *open = std::move(_brackets.back());
+    _brackets.pop_back();
+    return true;
+}
+
 bool EditRecorder::bracketMove(const Bracket& bracket, bool captured, int* from, int* to)
 {
     if (bracket.moveCount == 0)
@@ -150,74 +177,17 @@ bool EditRecorder::isMove(const QList<QPair<int, int>>& swaps, int* from, int* t
 }
 
 // A move is a permutation of tile numbers: its step holds the moved tile's
-// key and the tiles it followed before and after the move, and undo moves the
-// tile back behind the one it followed; map and block cells name their tiles
-// by key. Tiles inserted, deleted or moved since by other documents' steps
-// keep their places.
-void EditRecorder::pushTileMove(TileSet* tileSet, int from, int to, const QString& text)
+// key and the tiles it followed, not the maps or blocks.
+void EditRecorder::pushTileMove(TileSetWatch* watch, int from, int to, const QString& text)
 {
-    const QList<Tile*>& tiles = tileSet->tiles();
-    const quint32 key = tiles.at(to)->key();
-    // The tile before a place, in the order without the moved tile.
-    const auto before = [&](int place) -> quint32 {
-        if (place == 0)
-            return 0;
-        const int at = place - 1 < to ? place - 1 : place;
-        return tiles.at(at)->key();
-    };
-    // The tile goes back behind the tile it followed on that side; over the
-    // order the apply before left, back to where that one took it from,
-    // however it had to merge with changes made since.
-    auto apply = [recorder = QPointer<EditRecorder>(this), tileSet = QPointer<TileSet>(tileSet), key,
-                  follows = std::array<quint32, 2> { before(from), before(to) }, from, to, tookFrom = -1,
-                  left = QList<quint32>()](int, int place) mutable {
-        if (!recorder || !tileSet)
-            return;
-        // Where an apply towards `side` puts the tile, by the tiles it
-        // followed: behind the one it followed on that side, where the step
-        // left it behind the one it followed on the other; moved since by
-        // another document, it stays.
-        const auto byNeighbours = [&](int side) {
-            const int now = tileSet->placeOf(key);
-            const quint32 follow = follows[side == to ? 1 : 0];
-            const quint32 leftBehind = follows[side == to ? 0 : 1];
-            const int behind = leftBehind == 0 ? -1 : tileSet->placeOf(leftBehind);
-            const bool asLeft = leftBehind == 0 ? now == 0 : (behind < 0 || behind + 1 == now);
-            if (!asLeft)
-                return now;
-            if (follow == 0)
-                return 0;
-            const int at = tileSet->placeOf(follow);
-            if (at < 0)
-                return std::clamp(side, 0, tileSet->tileCount() - 1);
-            return at > now ? at : at + 1;
-        };
-        const int now = tileSet->placeOf(key);
-        if (now < 0)
-            return;
-        const int at = tookFrom >= 0 && !left.isEmpty() && tileSet->numbering().keys() == left
-            ? std::min(tookFrom, tileSet->tileCount() - 1)
-            : byNeighbours(place);
-        tookFrom = now;
-        if (at != now)
-            recorder->applyRestoring([&] { recorder->applyTileMove(tileSet, now, at); }, true);
-        // The order as this apply leaves it, found so again by the opposite
-        // one (the steps since undone) takes the tile back to where this one
-        // took it from. Kept only where the neighbours would not say the
-        // same: a kept copy costs the next move of the set a copy of its
-        // keys.
-        const bool neighboursSuffice
-            = byNeighbours(place == to ? from : to) == std::min(tookFrom, tileSet->tileCount() - 1);
-        left = neighboursSuffice ? QList<quint32>() : tileSet->numbering().keys();
-    };
-    push(tileSet->id(), new TileMoveCommand(text, from, to, std::move(apply)));
+    push(watch->tileSet()->id(), new TileMoveCommand(text, watch, from, to));
 }
 
 // Listeners hear of it as of the other structure steps: the tile set's
 // restored once, and none of the swaps a move makes.
-void EditRecorder::applyTileMove(TileSet* tileSet, int from, int to)
+void EditRecorder::restoreTileMove(TileSet* tileSet, int from, int to)
 {
-    tileSet->restoreMove(from, to);
+    applyRestoring([&] { tileSet->restoreMove(from, to); }, true);
 }
 
 EditRecorder::TileSetCapture EditRecorder::captureTileSet(TileSet* tileSet) const
@@ -359,4 +329,3 @@ void EditRecorder::writeRecord(Tile* tile, const TileSetEdit::TileRecord& record
     tile->setValue(record.value);
     replayPaletteChanges(palette, { tile }, record.paletteColours);
 }
-

@@ -75,6 +75,10 @@ UndoStackProvider::~UndoStackProvider() = default;
 
 QUndoStack* UndoStackProvider::undoStackFor(const QUuid& id)
 {
+    // Looked up without a write first: the stack is nearly always there.
+    const auto found = std::as_const(_stacks).find(id);
+    if (found != _stacks.cend() && *found)
+        return *found;
     QPointer<QUndoStack>& stack = _stacks[id];
     if (!stack) {
         stack = new QUndoStack(_group);

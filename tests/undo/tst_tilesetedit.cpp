@@ -727,14 +727,17 @@ void TestTileSetEdit::deletedTileSetUndoesNothing()
     Fixture f;
     const QPointer<TileSet> spare = f.project->createTileSet(QStringLiteral("s"), f.palette->id(), 4);
     spare->insertTile(0);
+    spare->moveTile(0, 3);
     QUndoStack* stack = f.provider.stacks().value(spare->id());
-    QCOMPARE(UndoTest::texts(stack), QStringList { QStringLiteral("Insert Tile") });
+    QCOMPARE(UndoTest::texts(stack), (QStringList { QStringLiteral("Insert Tile"), QStringLiteral("Move Tile") }));
     // Deleted inside a bracket, too: the capture goes with it.
     emit spare->structureAboutToChange();
     QVERIFY(f.project->deleteTileSet(spare->id()));
     QVERIFY(!spare);
     const UndoTest::World world = f.world();
     stack->undo();
+    stack->undo();
+    stack->redo();
     stack->redo();
     QVERIFY(f.world() == world);
 }
