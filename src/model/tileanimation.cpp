@@ -118,7 +118,7 @@ TileAnimation::Renumbering TileAnimation::renumbering(const TileSet& tiles)
     result.tabled = table.numbers.data();
     result.size = quint32(table.numbers.size());
     result.first = table.first;
-    result.serial = tiles.numbering().serial();
+    result.serial = tiles.numberingSerial();
     const TileSet::Move& moved = tiles.lastMove();
     result.renumbered = { moved.before, moved.after, AnimationFrame::numberBits(moved.first, moved.last) };
     return result;

@@ -300,7 +300,7 @@ quint64 TileSet::shownVersion() const
     static quint64 last = 0;
     if (numberingCurrent() && _shownVersionOf == _numbering.serial() && _shownVersion != 0)
         return _shownVersion;
-    const quint64 serial = numbering().serial();
+    const quint64 serial = numberingSerial();
     if (serial != _shownVersionOf || _shownVersion == 0) {
         _shownVersionOf = serial;
         _shownVersion = ++last;
@@ -313,7 +313,7 @@ int TileSet::standInNumber(quint32 key) const
     const int number = placeOf(key);
     if (number >= 0)
         return number;
-    return _standIns.shownNumber(key, numbering().serial(), [this](quint32 k) { return placeOf(k); });
+    return _standIns.shownNumber(key, numberingSerial(), [this](quint32 k) { return placeOf(k); });
 }
 
 Tile* TileSet::tile(int index) const

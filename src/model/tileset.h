@@ -50,6 +50,13 @@ public:
     QList<Tile*>& tiles() { return _tiles; }
     // The keys of the tiles in their order now (Numbering).
     Numbering numbering() const;
+    // Its serial, with no copy taken.
+    quint64 numberingSerial() const
+    {
+        if (numberingCurrent())
+            return _numbering.serial();
+        return numbering().serial();
+    }
     // The place in the list of the tile with the key now, or -1 when no tile
     // of the list has it (a deleted tile's, or a key of no tile): what the
     // steps that write a tile by key ask. What a place naming the key shows
