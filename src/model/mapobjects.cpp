@@ -70,6 +70,17 @@ void MapObjects::followNumbering(bool announce)
 {
     if (!_listedValid) {
         _listed = _blocks.values();
+        _listedBlocks.clear();
+        for (const QMetaObject::Connection& watch : _listedWatches)
+            disconnect(watch);
+        _listedWatches.clear();
+        for (const QPointer<TileAnimation>& block : std::as_const(_listed)) {
+            _listedBlocks.push_back(block.data());
+            if (block) {
+                _listedWatches.push_back(
+                    connect(block, &QObject::destroyed, this, [this] { _listedValid = false; }));
+            }
+        }
         _listedValid = true;
         _keptSerial = 0;
     }
@@ -99,14 +110,14 @@ void MapObjects::followNumbering(bool announce)
         if (chained && kept.serial != 0 && (kept.bits & moved) == 0)
             continue;
         asked.append(at);
-        TileAnimation::prefetch(_listed.at(at).data());
+        TileAnimation::prefetch(_listedBlocks[size_t(at)]);
     }
     // Where in the list the changed ones are. The renumbering calls no
     // listener, so the list stands still meanwhile.
     QVarLengthArray<qsizetype, 256> changed;
     for (const qsizetype at : std::as_const(asked)) {
         Kept& kept = _kept[size_t(at)];
-        TileAnimation* block = _listed.at(at).data();
+        TileAnimation* block = _listedBlocks[size_t(at)];
         if (!block) {
             kept = { 0, 0 };
             continue;

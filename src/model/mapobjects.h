@@ -76,6 +76,10 @@ private:
     // redo of the tile set's steps runs: a walk of the table's buckets would
     // cost more than its few blocks. Made again after animationsChanged.
     QList<QPointer<TileAnimation>> _listed;
+    // The same as plain pointers, read with no look at the guards: any
+    // listed block destroyed has the list made again.
+    std::vector<TileAnimation*> _listedBlocks;
+    std::vector<QMetaObject::Connection> _listedWatches;
     bool _listedValid = false;
     // What each listed block keeps of its frames' numbers, as
     // followNumbering last found it: the numbering they are of and

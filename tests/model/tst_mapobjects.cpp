@@ -341,6 +341,23 @@ private slots:
         QCOMPARE(keptChanged.count(), 0);
     }
 
+    // A block deleted straight, between two steps of the set, is passed by:
+    // the others still follow and are announced.
+    void blockDeletedBetweenStepsIsPassedBy()
+    {
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* moved = block(&list, { 2, 9, 12, 3 });
+        TileAnimation* gone = block(&list, { 12, 4 });
+        QVERIFY(tiles.restoreMove(12, 2));
+        delete gone;
+        QSignalSpy movedChanged(moved, &Animation::contentChanged);
+        QVERIFY(tiles.restoreMove(2, 12));
+        QCOMPARE(indexes(moved), (QList<int> { 2, 9, 12, 3 }));
+        QCOMPARE(movedChanged.count(), 1);
+    }
+
     // An undo announces a block whose cells it gives other numbers than
     // they showed when last read: renumbered by a move read since, a block
     // changes back with the move's undo; its cells put back by the undo as
