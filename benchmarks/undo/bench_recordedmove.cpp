@@ -22,6 +22,10 @@
 // recorder's copies of the cells are never written by a move. The floor
 // takes the same moves, undos and redos as ours, in turn with it (each side
 // going first in every other turn).
+// A step lasts a microsecond or so, too little to time alone: each turn times
+// a batch of steps on each side, and a goal is judged on the middle of the
+// turns' ratios, ours over the floor's batch beside it, which a spell of load
+// on one turn does not move.
 // Goals: a move, an undo and a redo each within 3x the floor.
 // Memory floor: the least a step can be: an undo command holding the two
 // places, its text and where to make the move, pushed on a stack of its own
@@ -36,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <sys/wait.h>
@@ -55,7 +60,9 @@ namespace {
 constexpr int DefaultSide = 256;
 constexpr int DefaultMaps = 16;
 constexpr int TileCount = 1024;
-constexpr int Moves = 10;
+constexpr int Turns = 15; // timed turns of moves, and of undos and redos in each round
+constexpr int Batch = 100; // steps each side takes in a turn
+constexpr int Moves = Turns * Batch;
 constexpr int LeastSteps = 1000;
 constexpr int MoreSteps = 2000; // untimed moves, for the bytes a step holds
 constexpr int ApplyRounds = 3; // undoing and redoing every step
@@ -340,38 +347,83 @@ bool sameAs(const Setup& s, FloorMove& floor)
     return true;
 }
 
-// Undos or redos of every step on the stack, each timed in turn with the
-// floor's; `same` turns false when the two end apart.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Turns of a batch of steps on each side, ours and the floor's timed one
+// beside the other, each side going first in every other turn, so that both
+// meet the same load and neither always runs on the caches the other leaves.
+struct InTurns
+{
+    std::vector<double> ours;
+    std::vector<double> floor;
+
+    void turn(const std::function<void()>& oursBatch, const std::function<void()>& floorBatch)
+    {
+        double oursMs = 0;
+        double floorMs = 0;
+        if (ours.size() % 2 == 0) {
+            oursMs = BenchTimer::onceMs(oursBatch);
+            floorMs = BenchTimer::onceMs(floorBatch);
+        } else {
+            floorMs = BenchTimer::onceMs(floorBatch);
+            oursMs = BenchTimer::onceMs(oursBatch);
+        }
+        ours.push_back(oursMs);
+        floor.push_back(floorMs);
+    }
+
+    // The middle turn of each side and the middle of the turns' ratios, as
+    // BenchTimer::reportGoalInTurn judges and prints them.
+    BenchTimer::Pair middle() const
+    {
+        BenchTimer::Pair pair { 0, 0 };
+        pair.oursMedian = median(ours);
+        pair.floorMedian = median(floor);
+        std::vector<double> ratios;
+        for (size_t t = 0; t < ours.size(); ++t)
+            ratios.push_back(ours[t] / std::max(floor[t], 1e-9));
+        pair.ratioMedian = median(ratios);
+        return pair;
+    }
+};
+
+// Undos or redos of every step on the stack, a batch on each side a turn;
+// `same` turns false when the two end apart.
 struct Applied
 {
-    double best = 1e300;
-    double total = 0;
-    double floor = 1e300;
-    double floorTotal = 0;
+    InTurns times;
     bool same = true;
 };
 
 void applyAll(const Setup& s, QUndoStack* stack, QUndoStack* floorStack, FloorMove& floor, bool undo,
               Applied* result)
 {
-    const BenchTimer::Pair times = BenchTimer::bestInTurn(
-        Moves,
-        [&] {
-            if (undo)
-                stack->undo();
-            else
-                stack->redo();
-        },
-        [&] {
-            if (undo)
-                floorStack->undo();
-            else
-                floorStack->redo();
-        });
-    result->best = std::min(result->best, times.ours);
-    result->total += times.oursTotal;
-    result->floor = std::min(result->floor, times.floor);
-    result->floorTotal += times.floorTotal;
+    for (int turn = 0; turn < Turns; ++turn) {
+        result->times.turn(
+            [&] {
+                for (int step = 0; step < Batch; ++step) {
+                    if (undo)
+                        stack->undo();
+                    else
+                        stack->redo();
+                }
+            },
+            [&] {
+                for (int step = 0; step < Batch; ++step) {
+                    if (undo)
+                        floorStack->undo();
+                    else
+                        floorStack->redo();
+                }
+            });
+    }
     result->same = result->same && sameAs(s, floor);
 }
 
@@ -396,15 +448,20 @@ int runCase(const Case& c, int side, int mapCount)
     QUndoStack floorStack;
 
     const qint64 peakBefore = BenchTimer::peakResidentBytes();
-    // Ours and the floor in turn, each going first in every other turn, so
-    // that both meet the same load and neither always runs on the caches the
-    // other leaves.
-    const BenchTimer::Pair moves = BenchTimer::bestInTurn(
-        Moves, [&] { s.tiles->moveTile(c.from, c.to); },
-        [&] {
-            floor.move(c.from, c.to, false);
-            floorStack.push(new LeastStep(c.from, c.to, &floor));
-        });
+    InTurns moves;
+    for (int turn = 0; turn < Turns; ++turn) {
+        moves.turn(
+            [&] {
+                for (int step = 0; step < Batch; ++step)
+                    s.tiles->moveTile(c.from, c.to);
+            },
+            [&] {
+                for (int step = 0; step < Batch; ++step) {
+                    floor.move(c.from, c.to, false);
+                    floorStack.push(new LeastStep(c.from, c.to, &floor));
+                }
+            });
+    }
     const qint64 peakAfter = BenchTimer::peakResidentBytes();
     bool same = sameAs(s, floor);
     QUndoStack* stack = provider.stacks().value(s.tiles->id());
@@ -441,15 +498,12 @@ int runCase(const Case& c, int side, int mapCount)
                              .arg(side)
                              .arg(s.maps.size())
                              .arg(s.blocks.size());
-    std::printf("%s: moveTile(%d, %d), %d moves\n", qPrintable(name), c.from, c.to, Moves);
-    BenchTimer::reportGoal("  time per move (best)", moves.ours, moves.floor, TimeGoal);
-    std::printf("  time per move (mean) %.3f ms, floor %.3f ms\n", moves.oursTotal / Moves,
-                moves.floorTotal / Moves);
-    BenchTimer::reportGoal("  undo, a step (best)", undone.best, undone.floor, TimeGoal);
-    BenchTimer::reportGoal("  redo, a step (best)", redone.best, redone.floor, TimeGoal);
-    std::printf("  undo and redo, a step (mean) %.3f ms, floor %.3f ms\n",
-                (undone.total + redone.total) / (2 * Moves * ApplyRounds),
-                (undone.floorTotal + redone.floorTotal) / (2 * Moves * ApplyRounds));
+    std::printf("%s: moveTile(%d, %d), %d moves; ms a turn of %d steps, the middle turn of %d (%d for undo "
+                "and redo), ratio the middle of the turns' own\n",
+                qPrintable(name), c.from, c.to, Moves, Batch, Turns, Turns * ApplyRounds);
+    BenchTimer::reportGoalInTurn(QStringLiteral("  %1 moves").arg(Batch), moves.middle(), TimeGoal);
+    BenchTimer::reportGoalInTurn(QStringLiteral("  %1 undos").arg(Batch), undone.times.middle(), TimeGoal);
+    BenchTimer::reportGoalInTurn(QStringLiteral("  %1 redos").arg(Batch), redone.times.middle(), TimeGoal);
     const double stepRatio = leastStep > 0 ? double(perStep) / double(leastStep) : 0.0;
     std::printf("  bytes a step holds (allocator, %d more moves): %lld, floor %lld (a command with the two "
                 "places, its text and its tile set); ratio %.2f   goal: within %gx (%s)\n",

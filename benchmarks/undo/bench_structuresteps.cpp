@@ -4,9 +4,13 @@
 // costs must not grow with the maps that use the set.
 // Ours: the step in a project of 16 maps of 256x256 on the set. Floor: the
 // same step in a project of one map of 8x8 on a set of the same tiles, the
-// least a step that touches no cell can cost here. Each step is undone,
-// untimed, before the next run, so both sides always start from the same
-// project. Goal: within 2x.
+// least a step that touches no cell can cost here. The two sides take turns,
+// each going first in every other turn, and each turn's steps are undone,
+// untimed, before the next, so both sides always start from the same
+// project. A move lasts a microsecond or so, too little to time alone: a turn
+// times a batch of moves on each side. Goal: within 2x, judged on the middle
+// of the turns' ratios, ours over the floor's turn beside it, which a spell
+// of load on one turn does not move.
 // Sizes: the map side of the large project (default 256); the maps count is
 // fixed at 16.
 
@@ -32,6 +36,7 @@ namespace {
 constexpr int TileCount = 1024;
 constexpr int Maps = 16;
 constexpr int Runs = 15;
+constexpr int MoveBatch = 100;
 constexpr double Goal = 2;
 constexpr int RareTile = 700;
 
@@ -83,31 +88,36 @@ struct Step
 {
     const char* name;
     std::function<void(TileSet*)> make;
+    int batch; // steps a turn
 };
 
 const Step Steps[] = {
-    { "Insert Tile", [](TileSet* tiles) { tiles->insertTile(RareTile); } },
-    { "Delete Tile", [](TileSet* tiles) { tiles->deleteTile(RareTile); } },
-    { "Move Tile", [](TileSet* tiles) { tiles->moveTile(RareTile, RareTile + 1); } },
+    { "Insert Tile", [](TileSet* tiles) { tiles->insertTile(RareTile); }, 1 },
+    { "Delete Tile", [](TileSet* tiles) { tiles->deleteTile(RareTile); }, 1 },
+    { "Move Tile", [](TileSet* tiles) { tiles->moveTile(RareTile, RareTile + 1); }, MoveBatch },
 };
 
-// Runs the step on both projects in turn, each side's last step undone
-// before its next run; whether every step was recorded and undone.
+// Runs the step's batch on both projects in turn, each side's steps undone
+// before its next turn; whether every step was recorded and undone.
 bool measure(const Step& step, Setup& large, Setup& small, BenchTimer::Pair* times)
 {
     bool recorded = true;
-    const auto undoLast = [&recorded](Setup& s) {
-        if (s.stack->canUndo())
+    const auto undoAll = [&recorded](Setup& s) {
+        while (s.stack->canUndo())
             s.stack->undo();
         recorded = recorded && s.tiles->tileCount() == TileCount;
     };
+    const auto batch = [&step](Setup& s) {
+        for (int i = 0; i < step.batch; ++i)
+            step.make(s.tiles);
+    };
     *times = BenchTimer::bestInTurn(
-        Runs, [&] { step.make(large.tiles); }, [&] { step.make(small.tiles); }, [&] { undoLast(large); },
-        [&] { undoLast(small); });
-    recorded = recorded && large.stack->undoText() == QLatin1String(step.name)
+        Runs, [&] { batch(large); }, [&] { batch(small); }, [&] { undoAll(large); }, [&] { undoAll(small); });
+    recorded = recorded && large.stack->count() == step.batch && small.stack->count() == step.batch
+        && large.stack->undoText() == QLatin1String(step.name)
         && small.stack->undoText() == QLatin1String(step.name);
-    undoLast(large);
-    undoLast(small);
+    undoAll(large);
+    undoAll(small);
     return recorded;
 }
 
@@ -128,8 +138,9 @@ int main(int argc, char** argv)
         // scattered tiles are what it must hold.
         if (!BenchProject::mapsHold(*large.project, 256, RareTile) || !BenchProject::mapsHold(*small.project, 2))
             return 1;
-        std::printf("%d maps of %dx%d against one of 8x8, one set of %d tiles; ms, best of %d\n", Maps,
-                    size.width(), size.width(), TileCount, Runs);
+        std::printf("%d maps of %dx%d against one of 8x8, one set of %d tiles; ms a turn, the middle turn of "
+                    "%d, ratio the middle of the turns' own\n",
+                    Maps, size.width(), size.width(), TileCount, Runs);
         for (const Step& step : Steps) {
             BenchTimer::Pair times;
             if (!measure(step, large, small, &times)) {
@@ -137,7 +148,10 @@ int main(int argc, char** argv)
                 BenchTimer::noteGoal(false);
                 continue;
             }
-            BenchTimer::reportGoal(QString::fromLatin1(step.name), times.ours, times.floor, Goal);
+            const QString name = step.batch == 1
+                ? QString::fromLatin1(step.name)
+                : QStringLiteral("%1, %2 steps a turn").arg(QLatin1String(step.name)).arg(step.batch);
+            BenchTimer::reportGoalInTurn(name, times, Goal);
         }
     }
     return BenchTimer::goalsStatus();
