@@ -23,11 +23,14 @@ constexpr int FileTileLimit = 512;
 constexpr int FileOffsetLimit = 16;
 
 // One number of a cell, what the file keeps of it and the refusal that
-// names it.
+// names it. `shown` is what the user sees for the first value: tiles are
+// numbered from 1 wherever a tile is shown, so the refusal names the tile
+// and the range the file keeps as the tile dock counts them.
 struct CellField
 {
     int value;
     int limit;
+    int shown;
     const char* refusal;
 };
 
@@ -324,16 +327,22 @@ QString Map::exportRefusal() const
             const TileMap::TileData& cell = row.at(x);
             const qsizetype at = y * width + x;
             const CellField fields[] = {
-                { x < width && at < numbers.size() ? numbers.at(at) : 0, FileTileLimit,
+                { x < width && at < numbers.size() ? numbers.at(at) : 0, FileTileLimit, 1,
                   QT_TR_NOOP("Tile %1 at column %2, row %3 does not fit the tile map file, which keeps "
-                             "tiles 0 to %4. Nothing was exported.") },
-                { cell.paletteOffset, FileOffsetLimit,
+                             "tiles %4 to %5. Nothing was exported.") },
+                { cell.paletteOffset, FileOffsetLimit, 0,
                   QT_TR_NOOP("Palette offset %1 at column %2, row %3 does not fit the tile map file, "
-                             "which keeps offsets 0 to %4. Nothing was exported.") },
+                             "which keeps offsets %4 to %5. Nothing was exported.") },
             };
             for (const CellField& field : fields) {
-                if (field.value < 0 || field.value >= field.limit)
-                    return tr(field.refusal).arg(field.value).arg(x).arg(y).arg(field.limit - 1);
+                if (field.value < 0 || field.value >= field.limit) {
+                    return tr(field.refusal)
+                        .arg(qint64(field.value) + field.shown)
+                        .arg(x)
+                        .arg(y)
+                        .arg(field.shown)
+                        .arg(field.limit - 1 + field.shown);
+                }
             }
         }
     }

@@ -270,12 +270,12 @@ void TestMapMenu::exportRefused_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("text");
-    const QString tile = "Tile 512 at column 17, row 9 does not fit the tile map file, which keeps tiles 0 to "
-                         "511. Nothing was exported.";
+    const QString tile = "Tile 513 at column 17, row 9 does not fit the tile map file, which keeps tiles 1 to "
+                         "512. Nothing was exported.";
     const QString offset = "Palette offset 16 at column 17, row 9 does not fit the tile map file, which keeps "
                            "offsets 0 to 15. Nothing was exported.";
-    QTest::newRow("tile 512, no older file") << false << 512 << 0 << tile;
-    QTest::newRow("tile 512, older file") << true << 512 << 0 << tile;
+    QTest::newRow("513th tile, no older file") << false << 512 << 0 << tile;
+    QTest::newRow("513th tile, older file") << true << 512 << 0 << tile;
     QTest::newRow("offset 16, older file") << true << 3 << 16 << offset;
 }
 
@@ -316,8 +316,8 @@ void TestMapMenu::exportRefused()
 }
 
 // As a user meets it: Insert Tile before the last of 512 tiles turns a cell
-// painted with it into tile 512; Map > Export shows the box, which the user
-// closes, and no file appears.
+// painted with it into the 513th tile; Map > Export shows the box, which the
+// user closes, and no file appears.
 void TestMapMenu::refusalThroughTheShownDialog()
 {
     QTemporaryDir dir;
@@ -339,8 +339,8 @@ void TestMapMenu::refusalThroughTheShownDialog()
     const ModalAnswerer::Box box = answerer.boxes().first();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, QStringLiteral("Save Error"));
-    QCOMPARE(box.text, QStringLiteral("Tile 512 at column 4, row 2 does not fit the tile map file, which keeps "
-                                      "tiles 0 to 511. Nothing was exported."));
+    QCOMPARE(box.text, QStringLiteral("Tile 513 at column 4, row 2 does not fit the tile map file, which keeps "
+                                      "tiles 1 to 512. Nothing was exported."));
     QTRY_VERIFY(!dialog.isVisible());
     QVERIFY(MenuTest::folderEntries(dir.path()).isEmpty());
 }

@@ -1045,24 +1045,25 @@ void TestMap::exportRefusesCellsTheFileCannotKeep_data()
     QTest::addColumn<QString>("refusal");
 
     const QString tile = QStringLiteral("Tile %1 at column %2, row %3 does not fit the tile map file, which "
-                                        "keeps tiles 0 to 511. Nothing was exported.");
+                                        "keeps tiles 1 to 512. Nothing was exported.");
     const QString offset = QStringLiteral("Palette offset %1 at column %2, row %3 does not fit the tile map "
                                           "file, which keeps offsets 0 to 15. Nothing was exported.");
-    QTest::newRow("tile 512") << QList<Cell> { { QPoint(1, 1), 512 } } << false << tile.arg(512).arg(1).arg(1);
+    QTest::newRow("513th tile") << QList<Cell> { { QPoint(1, 1), 512 } } << false << tile.arg(513).arg(1).arg(1);
     QTest::newRow("the first of several, row by row")
         << QList<Cell> { { QPoint(2, 0), 511 }, { QPoint(1, 1), 1030 }, { QPoint(2, 1), 600 },
                          { QPoint(0, 1), 3, 16 } }
         << false << offset.arg(16).arg(0).arg(1);
     QTest::newRow("negative tile") << QList<Cell> { { QPoint(0, 0), -1 } } << false
-                                   << tile.arg(-1).arg(0).arg(0);
+                                   << tile.arg(0).arg(0).arg(0);
     QTest::newRow("offset 31") << QList<Cell> { { QPoint(2, 1), 4, 31 } } << false
                                << offset.arg(31).arg(2).arg(1);
     QTest::newRow("negative offset") << QList<Cell> { { QPoint(1, 0), 4, -1 } } << false
                                      << offset.arg(-1).arg(1).arg(0);
     // Painted with the last of 512 tiles, then a tile inserted before it:
-    // the cell now holds the 513th tile, number 512.
+    // the cell now holds the 513th tile (index 512), named as the tile dock
+    // numbers it.
     QTest::newRow("after insert tile") << QList<Cell> { { QPoint(2, 1), 511 } } << true
-                                       << tile.arg(512).arg(2).arg(1);
+                                       << tile.arg(513).arg(2).arg(1);
 }
 
 void TestMap::exportRefusesCellsTheFileCannotKeep()

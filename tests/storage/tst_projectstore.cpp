@@ -1109,9 +1109,9 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QString>("message");
-        QTest::newRow("tile 512") << 512 << 0
-                                  << "Tile 512 at column 5, row 3 does not fit the tile map file, which keeps "
-                                     "tiles 0 to 511. Nothing was exported.";
+        QTest::newRow("513th tile") << 512 << 0
+                                  << "Tile 513 at column 5, row 3 does not fit the tile map file, which keeps "
+                                     "tiles 1 to 512. Nothing was exported.";
         QTest::newRow("offset 16") << 2 << 16
                                    << "Palette offset 16 at column 5, row 3 does not fit the tile map file, "
                                       "which keeps offsets 0 to 15. Nothing was exported.";
