@@ -2,7 +2,9 @@
 // document: a map's placed sprites and blocks stay as its own steps hold
 // them, those steps undo and redo as before the delete, and the project file
 // holds what the map shows. The steps other documents left on the deleted
-// one's stack go on working from their own stacks.
+// one's stack go on working from their own stacks, and the steps the
+// deleted one left on other documents' stacks go with it: every Undo and
+// Redo still offered there changes something.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUndoStack>
@@ -29,6 +31,8 @@ private slots:
     void mapDeletedHandsOnTheOthersSteps();
     void blockStepsOfADeletedTileSetWriteItsNumbers_data();
     void blockStepsOfADeletedTileSetWriteItsNumbers();
+    void stepsOfADeletedDocumentLeaveOtherStacks_data();
+    void stepsOfADeletedDocumentLeaveOtherStacks();
 };
 
 namespace {
@@ -68,6 +72,41 @@ QList<ushort> entries(const Palette* palette)
 } // namespace
 
 Q_DECLARE_METATYPE(Deleted)
+
+namespace {
+
+// A document whose steps are made with another document in front, then
+// deleted; and the document in front.
+enum class Gone { TileSet, SpriteBank, BlockList, Palette };
+enum class Front { Map, BlockList };
+
+// The documents of the cases below: a second tile set with a block list
+// on it, which no map uses, and a palette nothing uses.
+struct Spares
+{
+    explicit Spares(Fixture& f)
+    {
+        palette = f.project->createPalette(CreateAction::DefaultPalette, QStringLiteral("spare colours"));
+        tiles = f.project->createTileSet(QStringLiteral("spare"), f.palette->id(), 8);
+        props = f.project->createBlockList(QStringLiteral("props"), tiles->id());
+        crate = props->createTileAnimation(QStringLiteral("crate"));
+        crate->addFrame();
+        Fixture::setCell(crate, 5);
+        // The recorder watches a new block from the next pass of the event
+        // loop.
+        QCoreApplication::processEvents();
+    }
+
+    QPointer<Palette> palette;
+    QPointer<TileSet> tiles;
+    QPointer<MapObjects> props;
+    QPointer<TileAnimation> crate;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gone)
+Q_DECLARE_METATYPE(Front)
 
 void TestDeletedDocuments::placesOfADeletedDocumentFollowTheirMapsSteps_data()
 {
@@ -397,6 +436,176 @@ void TestDeletedDocuments::blockStepsOfADeletedTileSetWriteItsNumbers()
     QVERIFY(crate);
     QVERIFY(numberThen >= 0);
     QCOMPARE(savedNumber(), numberThen);
+}
+
+void TestDeletedDocuments::stepsOfADeletedDocumentLeaveOtherStacks_data()
+{
+    QTest::addColumn<Gone>("gone");
+    QTest::addColumn<Front>("front");
+    // Made in this order, with the document in front: a its own step; x a
+    // step of the document to delete (a tile moved or inserted, a sprite
+    // added, a block's cell drawn, a colour edited); s a save; D the delete,
+    // as the shell makes it; u and r an undo and a redo on the stack of the
+    // document in front.
+    QTest::addColumn<QString>("history");
+
+    const struct
+    {
+        const char* name;
+        const char* history;
+    } histories[] = {
+        { "its step alone", "xD" },
+        { "its step between two", "axaD" },
+        { "its steps among others", "xaxxaxD" },
+        { "its step undone", "axauuD" },
+        { "all undone", "axauuuD" },
+        { "saved after its step", "axsaD" },
+        { "saved before its step", "asxaD" },
+        { "saved, then undone past its step", "axasuuD" },
+        { "redone after the delete", "xaxuuuDrr" },
+        { "a step after the delete", "axuDa" },
+    };
+    const struct
+    {
+        const char* name;
+        Gone gone;
+        Front front;
+    } kinds[] = {
+        { "tile set, block list in front", Gone::TileSet, Front::BlockList },
+        { "tile set, map in front", Gone::TileSet, Front::Map },
+        { "sprite bank, map in front", Gone::SpriteBank, Front::Map },
+        { "block list, map in front", Gone::BlockList, Front::Map },
+        { "palette, map in front", Gone::Palette, Front::Map },
+    };
+    for (const auto& kind : kinds) {
+        for (const auto& history : histories)
+            QTest::addRow("%s: %s", kind.name, history.name)
+                << kind.gone << kind.front << QString::fromLatin1(history.history);
+    }
+}
+
+// The steps a deleted document left on the stack of the one in front go
+// with it. The steps of the one in front made before and after them stay
+// done or undone as they were, undo back to its first state and redo to its
+// last, each changing what it changed, and the stack is clean exactly where
+// the document in front is as saved.
+void TestDeletedDocuments::stepsOfADeletedDocumentLeaveOtherStacks()
+{
+    QFETCH(Gone, gone);
+    QFETCH(Front, front);
+    QFETCH(QString, history);
+
+    Fixture f;
+    Spares spare(f);
+    const QUuid goneId = gone == Gone::TileSet  ? spare.tiles->id()
+        : gone == Gone::SpriteBank             ? f.bank->id()
+        : gone == Gone::BlockList              ? spare.props->id()
+                                               : spare.palette->id();
+    QUndoStack* frontStack = f.provider.undoStackFor(front == Front::Map ? f.map->id() : spare.props->id());
+    // What the document in front shows.
+    using Shown = QPair<Map::State, TileAnimation::State>;
+    const auto shown = [&]() -> Shown {
+        if (front == Front::Map)
+            return { f.map->state(), {} };
+        return { {}, spare.crate->tileState() };
+    };
+    Shown saved = shown();
+    const Shown first = saved;
+
+    int n = 0;
+    for (const QChar c : history) {
+        UndoTest::FakeClock::advance(1000);
+        ++n;
+        f.provider.group()->setActiveStack(frontStack);
+        switch (c.toLatin1()) {
+        case 'a':
+            if (front == Front::Map) {
+                const Map::State before = f.map->state();
+                TileMap::TileData cell;
+                cell.visible = true;
+                f.map->tileMap()->setCell(QPoint(n % 4, n / 4), f.map->tileMap()->withTile(cell, n % 16));
+                frontStack->push(new MapEditCommand(QStringLiteral("Paint"), f.map, before, f.map->state()));
+            } else {
+                f.editCell(spare.crate, n % 8);
+            }
+            break;
+        case 'x':
+            switch (gone) {
+            case Gone::TileSet:
+                if (n % 2)
+                    spare.tiles->moveTile(0, spare.tiles->tileCount() - 1);
+                else
+                    spare.tiles->insertTile(0);
+                break;
+            case Gone::SpriteBank:
+                f.spriteStructure(QStringLiteral("Add Sprite"), [&f] { f.bank->addSprite(); });
+                break;
+            case Gone::BlockList:
+                f.editCell(spare.crate, n % 8);
+                break;
+            case Gone::Palette:
+                spare.palette->setColour(n, QColor(n * 20, 90, 3));
+                break;
+            }
+            break;
+        case 's':
+            for (QUndoStack* stack : f.provider.stacks())
+                stack->setClean();
+            saved = shown();
+            break;
+        case 'D':
+            switch (gone) {
+            case Gone::TileSet:
+                QVERIFY(f.project->deleteTileSet(goneId));
+                break;
+            case Gone::SpriteBank:
+                QVERIFY(f.project->deleteSpriteBank(goneId));
+                break;
+            case Gone::BlockList:
+                QVERIFY(f.project->deleteBlocks(goneId));
+                break;
+            case Gone::Palette:
+                QVERIFY(f.project->deletePalette(goneId));
+                break;
+            }
+            f.provider.remove(goneId);
+            break;
+        case 'u':
+            frontStack->undo();
+            break;
+        case 'r':
+            frontStack->redo();
+            break;
+        }
+        f.provider.group()->setActiveStack(nullptr);
+    }
+    QVERIFY(!f.provider.stacks().contains(goneId));
+    const UndoTest::World last = UndoTest::capture(f.project.get(), f.tiles);
+    const Shown lastShown = shown();
+    const int done = frontStack->index();
+    QCOMPARE(frontStack->isClean(), lastShown == saved);
+
+    // Each Undo and Redo offered changes the project, and the stack is
+    // clean exactly where it shows what was saved.
+    while (frontStack->canUndo()) {
+        const UndoTest::World before = UndoTest::capture(f.project.get(), f.tiles);
+        const QString text = frontStack->undoText();
+        frontStack->undo();
+        QVERIFY2(UndoTest::capture(f.project.get(), f.tiles) != before, qPrintable(text));
+        QCOMPARE(frontStack->isClean(), shown() == saved);
+    }
+    QCOMPARE(shown(), first);
+    while (frontStack->canRedo()) {
+        const UndoTest::World before = UndoTest::capture(f.project.get(), f.tiles);
+        const QString text = frontStack->redoText();
+        frontStack->redo();
+        QVERIFY2(UndoTest::capture(f.project.get(), f.tiles) != before, qPrintable(text));
+        QCOMPARE(frontStack->isClean(), shown() == saved);
+        if (frontStack->index() == done) {
+            QVERIFY(UndoTest::capture(f.project.get(), f.tiles) == last);
+            QCOMPARE(shown(), lastShown);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeletedDocuments)
