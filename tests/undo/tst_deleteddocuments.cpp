@@ -7,10 +7,13 @@
 // Redo still offered there changes something.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QUndoStack>
 #include <QtTest>
 
 #include <algorithm>
+#include <utility>
 
 #include "model/mapobjects.h"
 #include "storage/projectfile.h"
@@ -33,6 +36,13 @@ private slots:
     void blockStepsOfADeletedTileSetWriteItsNumbers();
     void stepsOfADeletedDocumentLeaveOtherStacks_data();
     void stepsOfADeletedDocumentLeaveOtherStacks();
+    void everyStepOfferedAfterDeletesChangesSomething();
+
+private:
+    // One random history of edits made with any document in front, saves
+    // and deletes, then every step left undone newest first and redone
+    // oldest first; see everyStepOfferedAfterDeletesChangesSomething.
+    void historyWithDeletes(quint32 seed, int operations);
 };
 
 namespace {
@@ -606,6 +616,223 @@ void TestDeletedDocuments::stepsOfADeletedDocumentLeaveOtherStacks()
             QCOMPARE(shown(), lastShown);
         }
     }
+}
+
+// Seeded random histories: edits of every kind made with any document in
+// front, saves, and deletes of a tile set (with a block list on it), a
+// block list, a sprite bank and a palette. Afterwards every step left, undone
+// newest first across the stacks and then redone oldest first, changes the
+// project (a step whose document is gone would change nothing); the undos
+// end at what is left of the first project, the redos where the history
+// did. Throughout, a stack is clean exactly when the steps on it that are
+// done are those made before the last save; a stack that took in steps
+// from a deleted document's stack since keeps no saved state, and is left
+// out.
+void TestDeletedDocuments::everyStepOfferedAfterDeletesChangesSomething()
+{
+    constexpr quint32 Seeds = 150;
+    constexpr int Operations = 60;
+    for (quint32 seed = 1; seed <= Seeds; ++seed) {
+        historyWithDeletes(seed, Operations);
+        if (QTest::currentTestFailed()) {
+            qWarning("seed %u fails", seed);
+            return;
+        }
+    }
+}
+
+void TestDeletedDocuments::historyWithDeletes(quint32 seed, int operations)
+{
+    Fixture f;
+    Spares spare(f);
+    QRandomGenerator random(seed);
+    const auto pick = [&random](int bound) { return int(random.bounded(quint32(bound))); };
+    // The project, each tile set's tiles with their keys: a move of a tile
+    // among tiles alike still changes which tile a cell names.
+    using Sets = std::pair<UndoTest::World, UndoTest::World>;
+    using Keys = std::pair<QList<quint32>, QList<quint32>>;
+    using Everything = std::pair<Sets, Keys>;
+    const auto everything = [&]() -> Everything {
+        return { { UndoTest::capture(f.project.get(), f.tiles), UndoTest::capture(f.project.get(), spare.tiles) },
+                 { f.tiles->numbering().keys(), spare.tiles ? spare.tiles->numbering().keys() : QList<quint32>() } };
+    };
+    const Everything first = everything();
+    const QUuid crateId = spare.crate->id();
+    const QUuid bankId = f.bank->id();
+    const QUuid paletteId = spare.palette->id();
+    QStringList made; // what the history did, for a failure's message
+    // Stacks that took in other documents' steps since the last save.
+    QSet<const QUndoStack*> tookIn;
+    quint64 savedUpTo = 0;
+    quint64 newest = 0;
+    const auto noteNewest = [&] {
+        for (const QUndoStack* stack : f.provider.stacks()) {
+            for (int i = 0; i < stack->count(); ++i)
+                newest = std::max(newest, dynamic_cast<const UndoStep*>(stack->command(i))->serial());
+        }
+    };
+
+    for (int op = 0; op < operations; ++op) {
+        UndoTest::FakeClock::advance(1000);
+        const int choice = pick(100);
+        if (choice < 5) {
+            for (QUndoStack* stack : f.provider.stacks())
+                stack->setClean();
+            noteNewest();
+            savedUpTo = newest;
+            tookIn.clear();
+            made << QStringLiteral("save");
+            continue;
+        }
+        if (choice < 11) {
+            // A delete, as the shell makes it.
+            QList<QUuid> deletable;
+            if (spare.tiles)
+                deletable << spare.tiles->id();
+            if (spare.props)
+                deletable << spare.props->id();
+            if (f.bank)
+                deletable << f.bank->id();
+            if (spare.palette)
+                deletable << spare.palette->id();
+            if (deletable.isEmpty())
+                continue;
+            const QUuid id = deletable.at(pick(int(deletable.size())));
+            if (const QUndoStack* own = f.provider.stacks().value(id)) {
+                for (int i = 0; i < own->count(); ++i) {
+                    const QUuid owner = dynamic_cast<const UndoStep*>(own->command(i))->owner();
+                    if (!owner.isNull() && owner != id)
+                        tookIn.insert(f.provider.undoStackFor(owner));
+                }
+            }
+            const bool deleted = spare.tiles && id == spare.tiles->id() ? f.project->deleteTileSet(id)
+                : spare.props && id == spare.props->id()                ? f.project->deleteBlocks(id)
+                : f.bank && id == f.bank->id()                          ? f.project->deleteSpriteBank(id)
+                                                                        : f.project->deletePalette(id);
+            QVERIFY(deleted);
+            f.provider.remove(id);
+            made << QStringLiteral("delete %1").arg(id.toString());
+            continue;
+        }
+        // An edit, made with a living document in front.
+        QList<QUuid> fronts { f.map->id(), f.tiles->id(), f.blocks->id(), f.palette->id() };
+        if (f.bank)
+            fronts << f.bank->id();
+        if (spare.tiles)
+            fronts << spare.tiles->id();
+        if (spare.props)
+            fronts << spare.props->id();
+        if (spare.palette)
+            fronts << spare.palette->id();
+        const QUuid front = fronts.at(pick(int(fronts.size())));
+        f.provider.group()->setActiveStack(f.provider.undoStackFor(front));
+        const QPointer<TileSet> set = spare.tiles && pick(2) ? spare.tiles : f.tiles;
+        const int kind = pick(7);
+        made << QStringLiteral("front %1 kind %2").arg(fronts.indexOf(front)).arg(kind);
+        switch (kind) {
+        case 0: {
+            const int from = pick(set->tileCount());
+            int to = pick(set->tileCount() - 1);
+            to += to >= from ? 1 : 0;
+            set->moveTile(from, to);
+            break;
+        }
+        case 1:
+            set->insertTile(pick(set->tileCount()));
+            break;
+        case 2: {
+            // The block's first cell given another tile of its set.
+            const bool crate = spare.props && spare.tiles && pick(2);
+            const QPointer<TileAnimation> block = crate ? spare.crate : f.block1;
+            const int number = pick((crate ? spare.tiles : f.tiles)->tileCount());
+            if (block->frame(0)->cell(0, 0).key != block->keyAt(number))
+                f.editCell(block, number);
+            break;
+        }
+        case 3: {
+            const QPointer<Palette> palette = spare.palette && pick(2) ? spare.palette : f.palette;
+            palette->setColour(pick(Palette::EntryCount), QColor::fromRgb(random.generate() | 0xff000000u));
+            break;
+        }
+        case 4:
+            if (f.bank && f.bank->spriteCount() < 24)
+                f.spriteStructure(QStringLiteral("Add Sprite"), [&f] { f.bank->addSprite(); });
+            else if (f.bank)
+                f.spriteStructure(QStringLiteral("Delete Sprite"), [&f] { f.bank->deleteSprite(0); });
+            break;
+        default: {
+            const Map::State before = f.map->state();
+            TileMap::TileData cell;
+            cell.visible = true;
+            f.map->tileMap()->setCell(QPoint(pick(4), pick(4)),
+                                      f.map->tileMap()->withTile(cell, pick(f.tiles->tileCount())));
+            if (!(f.map->state() == before))
+                f.provider.undoStackFor(f.map->id())
+                    ->push(new MapEditCommand(QStringLiteral("Paint"), f.map, before, f.map->state()));
+            break;
+        }
+        }
+        f.provider.group()->setActiveStack(nullptr);
+    }
+    const Everything last = everything();
+    const QString history = made.join(QStringLiteral("; "));
+
+    // Whether each stack is clean exactly where it shows what was saved.
+    const auto cleanWhereSaved = [&] {
+        const QHash<QUuid, QUndoStack*> stacks = f.provider.stacks();
+        for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
+            const QUndoStack* stack = it.value();
+            if (tookIn.contains(stack))
+                continue;
+            bool asSaved = true;
+            for (int i = 0; i < stack->count(); ++i) {
+                const bool before = dynamic_cast<const UndoStep*>(stack->command(i))->serial() <= savedUpTo;
+                asSaved = asSaved && before == (i < stack->index());
+            }
+            if (stack->isClean() != asSaved)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(cleanWhereSaved(), qPrintable(history));
+
+    QList<std::pair<quint64, QUndoStack*>> done;
+    for (QUndoStack* stack : f.provider.stacks()) {
+        QCOMPARE(stack->index(), stack->count());
+        for (int i = 0; i < stack->count(); ++i)
+            done.append({ dynamic_cast<const UndoStep*>(stack->command(i))->serial(), stack });
+    }
+    std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [serial, stack] : std::as_const(done)) {
+        const Everything before = everything();
+        const QString text = stack->undoText();
+        stack->undo();
+        QVERIFY2(everything() != before, qPrintable(QStringLiteral("Undo %1 changed nothing after %2").arg(text, history)));
+        QVERIFY2(cleanWhereSaved(), qPrintable(history));
+    }
+    // Every step undone gives back what is left of the first project.
+    Everything left = first;
+    for (UndoTest::World* world : { &left.first.first, &left.first.second }) {
+        if (!spare.props)
+            world->blocks.remove(crateId);
+        if (!f.bank)
+            world->banks.remove(bankId);
+        if (!spare.palette)
+            world->palettes.remove(paletteId);
+    }
+    if (!spare.tiles) {
+        left.first.second.tiles = {};
+        left.second.second = {};
+    }
+    QVERIFY2(everything() == left, qPrintable(history));
+    for (auto it = done.crbegin(); it != done.crend(); ++it) {
+        const Everything before = everything();
+        const QString text = it->second->redoText();
+        it->second->redo();
+        QVERIFY2(everything() != before, qPrintable(QStringLiteral("Redo %1 changed nothing after %2").arg(text, history)));
+        QVERIFY2(cleanWhereSaved(), qPrintable(history));
+    }
+    QVERIFY2(everything() == last, qPrintable(history));
 }
 
 QTEST_GUILESS_MAIN(TestDeletedDocuments)
