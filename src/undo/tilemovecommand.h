@@ -18,8 +18,9 @@ class TileSetWatch;
 // behind the tile it followed, and redo moves it again. Tiles inserted,
 // deleted or moved since by other documents' steps keep their places. The
 // recorder makes the moves (EditRecorder::restoreTileMove); while the set or
-// the recorder is gone, undo and redo do nothing. Pushed after the move, so
-// its first redo does nothing.
+// the recorder is gone, undo and redo do nothing (a deleted set's steps are
+// taken off every stack: UndoStackProvider::remove). Pushed after the move,
+// so its first redo does nothing.
 class TileMoveCommand : public UndoStep
 {
 public:

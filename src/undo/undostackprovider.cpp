@@ -30,9 +30,32 @@ QList<Placed> interleaved(const QList<Placed>& a, const QList<Placed>& b)
     return out;
 }
 
+// Fills `stack` again with copies of `order`, none applied or undone on the
+// way (UndoStep::moved): the first `done` below the index, and the stack
+// clean at `clean` (-1: at none).
+void refill(QUndoStack* stack, const QList<Placed>& order, int done, int clean)
+{
+    QList<UndoStep*> copies;
+    copies.reserve(order.size());
+    for (const Placed& placed : order)
+        copies.append(placed.step->moved(placed.done));
+    stack->clear();
+    for (int i = 0; i < copies.size(); ++i) {
+        if (i == clean)
+            stack->setClean();
+        stack->push(copies.at(i));
+    }
+    if (clean == copies.size())
+        stack->setClean();
+    stack->setIndex(done);
+    for (UndoStep* copy : std::as_const(copies))
+        copy->settle();
+    if (clean < 0)
+        stack->resetClean();
+}
+
 // Puts `steps` onto `stack` among its own. A stack hands out no command, so
-// it is filled again with copies of its own and the moved steps, none
-// applied or undone on the way (UndoStep::moved).
+// it is filled again with copies of its own and the moved steps.
 void takeIn(QUndoStack* stack, const QList<Placed>& steps)
 {
     QList<Placed> own[2];
@@ -48,20 +71,39 @@ void takeIn(QUndoStack* stack, const QList<Placed>& steps)
         moved[placed.done].append(placed);
     // The done steps stay below the index, the undone above it.
     const QList<Placed> done = interleaved(own[1], moved[1]);
-    const QList<Placed> order = done + interleaved(own[0], moved[0]);
-
-    QList<UndoStep*> copies;
-    copies.reserve(order.size());
-    for (const Placed& placed : order)
-        copies.append(placed.step->moved(placed.done));
-    stack->clear();
-    for (UndoStep* copy : std::as_const(copies))
-        stack->push(copy);
-    stack->setIndex(int(done.size()));
-    for (UndoStep* copy : std::as_const(copies))
-        copy->settle();
     // No index of the stack now shows the project as it was saved.
-    stack->resetClean();
+    refill(stack, done + interleaved(own[0], moved[0]), int(done.size()), -1);
+}
+
+// Takes the steps of `owner`, a document that is gone, off `stack`: each
+// undid and redid nothing, so every other step stays as it is, done or
+// undone, and the stack is clean where it showed the project as saved.
+void dropStepsOf(QUndoStack* stack, const QUuid& owner)
+{
+    QList<Placed> kept;
+    int done = 0;
+    int clean = -1;
+    bool dropped = false;
+    for (int i = 0; i < stack->count(); ++i) {
+        const auto* step = dynamic_cast<const UndoStep*>(stack->command(i));
+        // A command that cannot be copied keeps the stack as it is.
+        if (!step)
+            return;
+        if (i == stack->cleanIndex())
+            clean = int(kept.size());
+        if (step->owner() == owner) {
+            dropped = true;
+            continue;
+        }
+        const bool isDone = i < stack->index();
+        kept.append({ step, isDone });
+        done += isDone ? 1 : 0;
+    }
+    if (!dropped)
+        return;
+    if (stack->cleanIndex() == stack->count())
+        clean = int(kept.size());
+    refill(stack, kept, done, clean);
 }
 
 } // namespace
@@ -115,8 +157,19 @@ void UndoStackProvider::remove(const QUuid& id)
 {
     _removed.insert(id);
     const QPointer<QUndoStack> stack = _stacks.take(id);
-    if (!stack)
-        return;
+    if (stack)
+        handOn(stack);
+    delete stack.data();
+    // Its steps made with another document in front would undo and redo
+    // nothing now: no Undo or Redo offers them.
+    for (const QPointer<QUndoStack>& other : std::as_const(_stacks)) {
+        if (other)
+            dropStepsOf(other, id);
+    }
+}
+
+void UndoStackProvider::handOn(QUndoStack* stack)
+{
     QList<QUuid> owners;
     QHash<QUuid, QList<Placed>> moving;
     for (int i = 0; i < stack->count(); ++i) {
@@ -129,7 +182,6 @@ void UndoStackProvider::remove(const QUuid& id)
     }
     for (const QUuid& owner : std::as_const(owners))
         takeIn(undoStackFor(owner), moving.value(owner));
-    delete stack.data();
 }
 
 void UndoStackProvider::clear()

@@ -44,7 +44,10 @@ public:
     // belong to other documents (UndoStep::owner, made while it was in front)
     // go to their owners' own stacks first, as they are, done or undone:
     // each among the steps there by when it was made, the done ones below
-    // the index. Steps of documents removed before go with it too.
+    // the index. Steps of documents removed before go with it too. The
+    // document's own steps on the other stacks (made while another was in
+    // front) go as well, the others there staying done or undone as they
+    // were, each stack clean where it was.
     void remove(const QUuid& id);
 
     // The stacks made so far, by document id.
@@ -54,6 +57,9 @@ public:
     void clear();
 
 private:
+    // Hands the steps of other documents on a stack that goes to their own.
+    void handOn(QUndoStack* stack);
+
     QUndoGroup* _group;
     // Guarded: a stack may be deleted by whoever holds the group.
     QHash<QUuid, QPointer<QUndoStack>> _stacks;

@@ -54,6 +54,8 @@ bool ProjectActions::deletePalette(const QUuid& id)
     }
     _views.paletteWindow->setPalette(nullptr);
     _views.menuBar->paletteMenu().setPalette(QUuid());
+    // Its colour steps, on whichever stacks they were made, go with it.
+    _documentController->removeUndoStack(id);
     return true;
 }
 
