@@ -90,6 +90,14 @@ Animation::State Animation::state() const
 
 void Animation::restore(const State& state)
 {
+    setState(state);
+    emit sizeChanged(_size);
+    emit frameChanged(0);
+    emit contentChanged();
+}
+
+void Animation::setState(const State& state)
+{
     clearFrames();
     _size = state.size;
     _delay = state.delay;
@@ -98,9 +106,30 @@ void Animation::restore(const State& state)
         frame->setId(record.id);
         frame->setCells(record.cells);
     }
-    emit sizeChanged(_size);
-    emit frameChanged(0);
-    emit contentChanged();
+}
+
+Animation::ShownState Animation::shownState() const
+{
+    ShownState shown;
+    shown.size = _size;
+    shown.delay = _delay;
+    for (const QPointer<AnimationFrame>& each : _frames) {
+        const AnimationFrame* frame = each.data();
+        if (!frame)
+            continue;
+        const AnimationFrame::Cells& cells = frame->cells();
+        shown.shape.append(cells.size());
+        for (qsizetype y = 0; y < cells.size(); ++y) {
+            const QList<AnimationFrame::Cell>& row = cells.at(y);
+            shown.shape.append(row.size());
+            for (qsizetype x = 0; x < row.size(); ++x) {
+                const AnimationFrame::Cell& cell = row.at(x);
+                shown.cells.append({ frame->numberAt(int(y), int(x)), cell.offset, cell.flip, cell.mirror,
+                                     cell.rotate });
+            }
+        }
+    }
+    return shown;
 }
 
 void Animation::numberCells(AnimationFrame& frame) const

@@ -69,7 +69,35 @@ public:
     void clearFrames();
 
     State state() const;
+    // Takes the state: every frame made again from it. Emits sizeChanged,
+    // frameChanged(0) and contentChanged.
     void restore(const State& state);
+    // The same without a signal, for an owner that restores many at once and
+    // announces those that show otherwise afterwards (SpriteBank::restore).
+    void setState(const State& state);
+
+    // What one cell shows: the number of its tile or sprite now, and how.
+    struct ShownCell
+    {
+        int number = 0;
+        int offset = 0;
+        bool flip = false;
+        bool mirror = false;
+        bool rotate = false;
+    };
+    // What the animation shows now: its size and delay, and every frame's
+    // cells row by row with the numbers they show (AnimationFrame::
+    // numberAt). Equal when every view draws the two alike, whatever keys
+    // the cells name: what a restore compares to tell what it changed.
+    struct ShownState
+    {
+        QSize size;
+        int delay = 0;
+        // For each frame its count of rows, then each row's count of cells.
+        QList<qsizetype> shape;
+        QList<ShownCell> cells;
+    };
+    ShownState shownState() const;
     // What a step puts back over the frames as they are now: a cell that
     // still names what the step left (`replaced`) takes the one of `state`,
     // whatever was changed since stays; the delay likewise. While the frames
@@ -170,6 +198,25 @@ private:
     // Model objects live on one thread.
     static inline quint64 _anyFramesVersion = 0;
 };
+
+inline bool operator==(const Animation::ShownCell& a, const Animation::ShownCell& b)
+{
+    return a.number == b.number && a.offset == b.offset && a.flip == b.flip && a.mirror == b.mirror
+        && a.rotate == b.rotate;
+}
+inline bool operator!=(const Animation::ShownCell& a, const Animation::ShownCell& b)
+{
+    return !(a == b);
+}
+
+inline bool operator==(const Animation::ShownState& a, const Animation::ShownState& b)
+{
+    return a.size == b.size && a.delay == b.delay && a.shape == b.shape && a.cells == b.cells;
+}
+inline bool operator!=(const Animation::ShownState& a, const Animation::ShownState& b)
+{
+    return !(a == b);
+}
 
 inline bool operator==(const Animation::State& a, const Animation::State& b)
 {

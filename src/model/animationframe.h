@@ -51,11 +51,13 @@ public:
     QUuid id() const { return _id; }
     void setId(const QUuid& id) { _id = id; }
 
-    // The grid, one inner list per row, top row first. Writers through the
-    // mutable grid change it in place and then emit frameChanged
-    // themselves.
+    // The grid, one inner list per row, top row first.
     const Cells& cells() const { return _cells; }
-    Cells& cells()
+    // The grid to write in place: counts as a write of every cell (the
+    // kept numbers go, the animation's count of writes moves), whether or
+    // not any is written, so no read takes it. Writers emit frameChanged
+    // themselves.
+    Cells& cellsToWrite()
     {
         cellsWritten();
         return _cells;

@@ -80,7 +80,7 @@ void SpriteBank::followMove(int from, int to)
     if (from == to || from < 0 || to < 0 || from >= all.size() || to >= all.size())
         return;
     all.move(from, to);
-    numberAnimations(false);
+    numberAnimations();
 }
 
 void SpriteBank::setHiddenSprite(quint32 key, const QImage& pixels)
@@ -109,19 +109,47 @@ void SpriteBank::setSheet(const QImage& sheet)
     }
 }
 
-void SpriteBank::numberAnimations(bool announce)
+void SpriteBank::numberAnimations()
 {
-    QList<QPointer<SpriteAnim>> changed;
     for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
-        if (animation && animation->refreshNumbers())
-            changed.append(animation);
-    }
-    if (!announce)
-        return;
-    // All renumbered before any is announced.
-    for (const QPointer<SpriteAnim>& animation : std::as_const(changed)) {
         if (animation)
-            emit animation->contentChanged();
+            animation->refreshNumbers();
+    }
+}
+
+SpriteBank::ShownAnimations SpriteBank::shownAnimations() const
+{
+    ShownAnimations shown;
+    shown.reserve(_animations.size());
+    for (const QPointer<SpriteAnim>& animation : _animations) {
+        if (animation)
+            shown.insert(animation.data(), animation->shownState());
+    }
+    return shown;
+}
+
+void SpriteBank::announceChanged(const ShownAnimations& before)
+{
+    // Compared before any is announced: a listener may change the bank.
+    QList<QPointer<SpriteAnim>> changed;
+    QList<bool> resized;
+    for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
+        if (!animation)
+            continue;
+        const auto was = before.constFind(animation.data());
+        const Animation::ShownState now = animation->shownState();
+        if (was != before.cend() && was.value() == now)
+            continue;
+        changed.append(animation);
+        resized.append(was == before.cend() || was.value().size != now.size);
+    }
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        SpriteAnim* animation = changed.at(i).data();
+        if (!animation)
+            continue;
+        if (resized.at(i))
+            emit animation->sizeChanged(animation->size());
+        emit animation->contentChanged();
     }
 }
 
@@ -258,7 +286,7 @@ void SpriteBank::deleteSprite(int index)
     left.removeAt(index);
     _standIns.give(gone, { left.first() }, [&left](quint32 key) { return int(left.indexOf(key)); });
     replaceSprites(sheet, left);
-    numberAnimations(false);
+    numberAnimations();
     emit spriteDeleted(index);
     emit countChanged();
 }
@@ -378,6 +406,7 @@ int SpriteBank::placeOf(quint32 key) const
 void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys,
                                 const QHash<quint32, quint32>& standIns)
 {
+    const ShownAnimations before = shownAnimations();
     const QList<quint32> old = this->keys();
     replaceSprites(sheet, keys);
     const QSet<quint32> staying(keys.cbegin(), keys.cend());
@@ -386,28 +415,32 @@ void SpriteBank::restoreSprites(const QImage& sheet, const QList<quint32>& keys,
             continue;
         _standIns.give(key, { standIns.value(key), keys.first() }, [this](quint32 k) { return placeOf(k); });
     }
-    numberAnimations(true);
+    numberAnimations();
     if (_palette)
         _sheet.setColorTable(_palette->colourTable());
+    announceChanged(before);
     emit countChanged();
     emit restored();
 }
 
 void SpriteBank::restore(const State& state)
 {
+    const ShownAnimations before = shownAnimations();
     replaceSprites(state.sheet, state.numbering.keys());
-    numberAnimations(true);
+    numberAnimations();
     // The snapshot's colour table may predate later palette edits, which are
     // undone on their own; the sheet keeps following the palette.
     if (_palette)
         _sheet.setColorTable(_palette->colourTable());
+    // Frames already as the state holds them stay the frames they are.
     for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {
         if (!animation)
             continue;
         const auto found = state.animations.constFind(animation->id());
-        if (found != state.animations.cend())
-            animation->restore(found.value());
+        if (found != state.animations.cend() && found.value() != animation->state())
+            animation->setState(found.value());
     }
+    announceChanged(before);
     emit countChanged();
     emit restored();
 }

@@ -100,6 +100,10 @@ public:
     bool removeAnimation(const QUuid& id);
 
     State state() const;
+    // Takes the state's sheet and keys, and the frames of every animation it
+    // holds (the others keep theirs). Each animation that shows otherwise
+    // afterwards announces it once, all restored by then, before
+    // countChanged and restored.
     void restore(const State& state);
     // The place in the list of the sprite with the key now, or -1 when none
     // has it (deleted, so hidden): what the steps that write a sprite by key
@@ -130,11 +134,12 @@ public:
     // it is deleted, and it comes back so. Other keys are left alone.
     void setHiddenSprite(quint32 key, const QImage& pixels);
     // The undo and redo of structure edits: takes the sheet (in the bank's
-    // colours) and the keys of its sprites, one per sprite, and emits
-    // countChanged and restored. Animation cells and placed sprites name
-    // their sprites by key: the cells of a sprite taken out show its
-    // stand-in until it is back, the one `standIns` gives it where that one
-    // (or one of its chain) is here, else the first sprite.
+    // colours) and the keys of its sprites, one per sprite; each animation
+    // whose cells show other numbers afterwards announces it once, then
+    // countChanged and restored are emitted. Animation cells and placed
+    // sprites name their sprites by key: the cells of a sprite taken out
+    // show its stand-in until it is back, the one `standIns` gives it where
+    // that one (or one of its chain) is here, else the first sprite.
     void restoreSprites(const QImage& sheet, const QList<quint32>& keys,
                         const QHash<quint32, quint32>& standIns = {});
 
@@ -182,11 +187,19 @@ private:
     // A sprite moved by the sprite editor (spriteMoved): its key goes with
     // it, and the animations' cells follow it.
     void followMove(int from, int to);
-    // The animations' cells take the numbers their keys have now. Each
-    // animation whose numbers changed emits contentChanged when `announce`
-    // is set (the undo and redo of structure edits); the edits themselves
-    // renumber silently, as the animations show the same sprites.
-    void numberAnimations(bool announce);
+    // The animations' cells take the numbers their keys have now, no
+    // signal: the edits renumber silently, as the animations show the same
+    // sprites; a restore announces what it changed (announceChanged).
+    void numberAnimations();
+    // What every animation shows (Animation::shownState), taken before a
+    // restore.
+    using ShownAnimations = QHash<const SpriteAnim*, Animation::ShownState>;
+    ShownAnimations shownAnimations() const;
+    // Announces once, with contentChanged (and sizeChanged when its size
+    // changed), every animation that shows otherwise now than `before`:
+    // the end of a restore, so that a listener reads the final state and
+    // takes one change for one restore.
+    void announceChanged(const ShownAnimations& before);
     // The number of the sprite a key's cells show (shownNumberOf), or -1
     // when neither its sprite nor any of its chain of stand-ins is here.
     int standInNumber(quint32 key) const;

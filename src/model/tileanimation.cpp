@@ -149,8 +149,22 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
             if (at && at->follow(renumbering.serial, renumbered, numberOf))
                 changed = true;
         }
+        if (!kept) {
+            _shown.valid = takeShown(renumbering.serial);
+            return changed;
+        }
+        // The frames' own numbers may be of another numbering than what the
+        // block kept (one read later, or one the list vouched for, which it
+        // renumbered here without them): what the block showed is what it
+        // kept.
+        const QVarLengthArray<AnimationFrame::Kept, 16> was = _shown.cells;
         _shown.valid = takeShown(renumbering.serial);
-        return changed;
+        if (!_shown.valid || _shown.cells.size() != was.size())
+            return changed;
+        return !std::equal(was.cbegin(), was.cend(), _shown.cells.cbegin(),
+                           [](const AnimationFrame::Kept& a, const AnimationFrame::Kept& b) {
+                               return a.number == b.number;
+                           });
     }
     _shown.serial = renumbering.serial;
     // A move that renumbered none of the numbers shown leaves them.

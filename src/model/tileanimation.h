@@ -76,12 +76,13 @@ public:
     static Renumbering renumbering(const TileSet& tiles);
     // Whether the numbers the cells show changed with the numbering of
     // `renumbering` of the tile set of the block list `list`, since they
-    // were last worked out here or read. What the frames showed then is
-    // kept in the block (the list renumbers every block at each undo and
-    // redo of the set's steps), so that this reads no frame while none was
-    // written since; each frame takes its numbers on its next read. A block
-    // whose cells name the tiles of another set refreshes its numbers by
-    // that.
+    // were last worked out here (or, for frames written since, since the
+    // frames last worked theirs out). What the frames showed then is kept
+    // in the block (the list renumbers every block at each undo and redo of
+    // the set's steps, before and after it), so that this reads no frame
+    // while none was written since; each frame takes its numbers on its
+    // next read. A block whose cells name the tiles of another set
+    // refreshes its numbers by that.
     bool followNumbering(const Renumbering& renumbering, const QObject* list);
     // Asks for what followNumbering reads of the block (null: nothing).
     static void prefetch(const TileAnimation* block);

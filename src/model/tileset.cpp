@@ -426,8 +426,9 @@ bool TileSet::restoreMove(int from, int to)
 {
     if (from == to || !validIndex(from) || !validIndex(to))
         return false;
+    numberBlocks(false);
     moveInList(from, to);
-    numberBlocks();
+    numberBlocks(true);
     emit restored();
     return true;
 }
@@ -515,18 +516,19 @@ void TileSet::hide(Tile* tile, std::initializer_list<quint32> standIns)
     _hidden.insert(tile->key(), tile);
 }
 
-void TileSet::numberBlocks()
+void TileSet::numberBlocks(bool announce)
 {
     // A copy: a listener of a block may register another list.
     const QList<QPointer<MapObjects>> blockLists = _blockListOrder;
     for (const QPointer<MapObjects>& blocks : blockLists) {
         if (blocks)
-            blocks->followNumbering(true);
+            blocks->followNumbering(announce);
     }
 }
 
 void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint32>& standIns, quint32 fallback)
 {
+    numberBlocks(false);
     const QList<Tile*> old = std::exchange(_tiles, tiles);
     const QSet<Tile*> staying(_tiles.cbegin(), _tiles.cend());
     // Tiles back from hiding take the colours the palette has now.
@@ -541,7 +543,7 @@ void TileSet::restoreTiles(const QList<Tile*>& tiles, const QHash<quint32, quint
             hide(tile, { standIns.value(tile->key()), fallback, _tiles.isEmpty() ? 0 : _tiles.first()->key() });
     }
     ++_remadeVersion;
-    numberBlocks();
+    numberBlocks(true);
     emit restored();
 }
 

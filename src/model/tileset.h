@@ -224,10 +224,12 @@ private:
     {
         return _numberedTiles.constData() == _tiles.constData() && _numberedTiles.size() == _tiles.size();
     }
-    // The blocks built on the set take the numbers their tiles have now,
-    // each block whose numbers changed since they were last worked out
-    // announcing it.
-    void numberBlocks();
+    // The blocks built on the set take the numbers their tiles have now.
+    // Run before a restore changes anything, so that each block list knows
+    // what its blocks show then; run after it with `announce`, each block
+    // whose numbers changed since announces it, once the list's blocks are
+    // all renumbered.
+    void numberBlocks(bool announce);
     // Moves the tile at from to to, as moveTile puts it, carrying the
     // numbering and the table of shown numbers (or else the table by key)
     // along where they are current, and noting the move (lastMove).

@@ -103,7 +103,8 @@ QJsonArray framesToJson(const Animation* animation, const QString& cellsKey)
     const QByteArray cellsName = cellsKey.toLatin1();
     const JsonShape frameShape { QLatin1StringView("id"), QLatin1StringView(cellsName) };
     QJsonArray frames;
-    for (const QPointer<AnimationFrame>& frame : animation->frames()) {
+    for (const QPointer<AnimationFrame>& each : animation->frames()) {
+        const AnimationFrame* frame = each.data();
         if (!frame)
             continue;
         QJsonArray cells;

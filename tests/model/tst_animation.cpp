@@ -58,7 +58,7 @@ AnimationFrame::Cell cell(const AnimationFrame* frame, int number, int offset = 
 void number(AnimationFrame* frame, int start)
 {
     int n = start;
-    for (auto& row : frame->cells())
+    for (auto& row : frame->cellsToWrite())
         for (auto& c : row) {
             c = cell(frame, n, n % 16, n % 2, n % 3 == 0, n % 5 == 0);
             ++n;

@@ -359,15 +359,14 @@ private slots:
     }
 
     // An undo announces a block whose cells it gives other numbers than
-    // they showed when last read: renumbered by a move read since, a block
-    // changes back with the move's undo; its cells put back by the undo as
-    // they still show, it says nothing.
+    // they showed right before it: renumbered by a move, a block changes
+    // back with the move's undo, whether or not it was read in between.
     void restoredMoveAnnouncesWhatWasShown_data()
     {
         QTest::addColumn<bool>("readBetween");
         QTest::addColumn<int>("announced");
         QTest::newRow("read after the move") << true << 1;
-        QTest::newRow("not read since") << false << 0;
+        QTest::newRow("not read since") << false << 1;
     }
     void restoredMoveAnnouncesWhatWasShown()
     {
@@ -385,6 +384,190 @@ private slots:
         QVERIFY(tiles.restoreMove(2, 12));
         QCOMPARE(changed.count(), announced);
         QCOMPARE(indexes(b), (QList<int> { 2, 9, 12, 3 }));
+    }
+
+    // An undo or redo announces a block only when its cells show otherwise
+    // after it than before it, once all blocks are renumbered: a block
+    // written or resized since it was last read, whose numbers the step
+    // leaves, says nothing; one it renumbers says so once, its listener
+    // reading the final numbers.
+    void restoresAnnounceWhatTheyChange_data()
+    {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<bool>("move"); // restoreMove, else restoreTiles
+        QTest::addColumn<QList<QList<int>>>("announced");
+        for (const bool move : { true, false }) {
+            const char* restore = move ? "move" : "tiles";
+            QTest::addRow("%s: written since read", restore) << "written" << move << QList<QList<int>>();
+            QTest::addRow("%s: resized since read", restore) << "resized" << move << QList<QList<int>>();
+            QTest::addRow("%s: made, written, not read", restore) << "made" << move << QList<QList<int>>();
+        }
+        QTest::newRow("move: renumbered") << "renumbered" << true << QList<QList<int>> { { 3, 10 } };
+        QTest::newRow("tiles: renumbered") << "renumbered" << false << QList<QList<int>> { { 1, 8 } };
+    }
+    void restoresAnnounceWhatTheyChange()
+    {
+        QFETCH(QString, history);
+        QFETCH(bool, move);
+        QFETCH(QList<QList<int>>, announced);
+        TileSet tiles(16, nullptr);
+        MapObjects list;
+        list.setTileSet(&tiles);
+        TileAnimation* b = block(&list, { 2, 9 });
+        QCOMPARE(indexes(b), (QList<int> { 2, 9 }));
+        const QList<Tile*> order = tiles.tiles();
+        if (history == "written") {
+            AnimationFrame::Cells cells = b->frame(0)->cells();
+            cells[0][0].key = tiles.keyFor(5);
+            b->frame(0)->writeCells(cells);
+        } else if (history == "resized") {
+            b->setSize(QSize(3, 1));
+        } else if (history == "made") {
+            b = list.createTileAnimation("made");
+            b->setTileSet(&tiles);
+            b->setSize(QSize(2, 1));
+            AnimationFrame::Cells cells = b->addFrame()->cells();
+            cells[0][0].key = tiles.keyFor(4);
+            b->frame(0)->writeCells(cells);
+        }
+        QList<QList<int>> heard;
+        connect(b, &Animation::contentChanged, this, [&] { heard << indexes(b); });
+        if (history == "renumbered" && move)
+            QVERIFY(tiles.restoreMove(12, 2));
+        else if (move)
+            QVERIFY(tiles.restoreMove(12, 14));
+        else if (history == "renumbered")
+            tiles.restoreTiles(order.mid(1), {}, 0);
+        else
+            tiles.restoreTiles(order);
+        QCOMPARE(heard, announced);
+        for (int column = 0; column < b->width(); ++column)
+            QCOMPARE(b->frame(0)->numberAt(0, column), tiles.shownNumberOf(b->frame(0)->cell(0, column).key));
+    }
+
+    // Whatever the history of moves, inserts and deletes, their undos and
+    // redos, writes of cells, frames and sizes, and reads, an undo or redo
+    // announces exactly the blocks whose cells show otherwise right after
+    // it than right before it (as the set's numbering gives their keys'
+    // numbers, read without a look at the frames), each once, and each
+    // listener reads the final numbers. In a large set with short moves
+    // most steps renumber none of most blocks' numbers.
+    void restoresAnnounceExactlyWhatTheyChange_data()
+    {
+        QTest::addColumn<int>("tileCount");
+        QTest::addColumn<int>("reach"); // how far a move goes at most
+        QTest::newRow("60 tiles, any move") << 60 << 60;
+        QTest::newRow("1024 tiles, short moves") << 1024 << 24;
+    }
+    void restoresAnnounceExactlyWhatTheyChange()
+    {
+        QFETCH(int, tileCount);
+        QFETCH(int, reach);
+        const auto shownBySet = [](const TileSet& tiles, const TileAnimation* b) {
+            QList<QList<int>> shown;
+            for (int f = 0; f < b->frameCount(); ++f) {
+                QList<int> numbers;
+                for (const QList<AnimationFrame::Cell>& row : b->frame(f)->cells()) {
+                    for (const AnimationFrame::Cell& cell : row)
+                        numbers << tiles.shownNumberOf(cell.key);
+                }
+                shown << numbers;
+            }
+            return shown;
+        };
+        const auto read = [](const TileAnimation* b) {
+            QList<QList<int>> shown;
+            for (int f = 0; f < b->frameCount(); ++f) {
+                QList<int> numbers;
+                const AnimationFrame* frame = b->frame(f);
+                for (int r = 0; r < frame->cells().size(); ++r) {
+                    for (int c = 0; c < frame->cells().at(r).size(); ++c)
+                        numbers << frame->numberAt(r, c);
+                }
+                shown << numbers;
+            }
+            return shown;
+        };
+        for (quint32 seed = 1; seed <= 80; ++seed) {
+            QRandomGenerator random(seed);
+            TileSet tiles(tileCount, nullptr);
+            MapObjects list;
+            list.setTileSet(&tiles);
+            QList<TileAnimation*> blocks;
+            for (int n = 0; n < 6; ++n) {
+                QList<int> numbers;
+                for (int i = 0, count = 1 + random.bounded(3); i < count; ++i)
+                    numbers << random.bounded(tileCount + 4);
+                blocks << block(&list, numbers, 1 + random.bounded(3));
+            }
+            QList<QList<Tile*>> orders { tiles.tiles() };
+            for (int step = 0; step < 150; ++step) {
+                const int count = tiles.tileCount();
+                const int from = random.bounded(count);
+                const int to = reach >= count
+                    ? random.bounded(count)
+                    : std::clamp(from - reach + random.bounded(2 * reach + 1), 0, count - 1);
+                TileAnimation* b = blocks.at(random.bounded(blocks.size()));
+                AnimationFrame* frame = b->frame(random.bounded(b->frameCount()));
+                const int column = random.bounded(b->width());
+                AnimationFrame::Cell cell = frame->cell(0, column);
+                cell.key = tiles.keyFor(random.bounded(count + 2));
+                const int what = random.bounded(24);
+                if (what < 9) {
+                    QList<QList<QList<int>>> before;
+                    QList<QList<QList<QList<int>>>> heard(blocks.size());
+                    std::vector<QMetaObject::Connection> listening;
+                    for (qsizetype i = 0; i < blocks.size(); ++i) {
+                        const TileAnimation* each = blocks.at(i);
+                        before << shownBySet(tiles, each);
+                        listening.push_back(connect(each, &Animation::contentChanged, this,
+                                                    [&heard, &read, each, i] { heard[i] << read(each); }));
+                    }
+                    if (what < 6)
+                        tiles.restoreMove(from, to);
+                    else
+                        tiles.restoreTiles(orders.at(random.bounded(orders.size())));
+                    for (const QMetaObject::Connection& connection : listening)
+                        disconnect(connection);
+                    for (qsizetype i = 0; i < blocks.size(); ++i) {
+                        const QList<QList<int>> after = read(blocks.at(i));
+                        const QList<QList<QList<int>>> expected = after == before.at(i)
+                            ? QList<QList<QList<int>>>()
+                            : QList<QList<QList<int>>> { after };
+                        if (heard.at(i) != expected || after != shownBySet(tiles, blocks.at(i)))
+                            QFAIL(qPrintable(QStringLiteral("seed %1, step %2: block %3 announced %4 times, "
+                                                            "%5 expected")
+                                                 .arg(seed)
+                                                 .arg(step)
+                                                 .arg(i)
+                                                 .arg(heard.at(i).size())
+                                                 .arg(expected.size())));
+                    }
+                } else if (what < 12) {
+                    tiles.moveTile(from, to);
+                } else if (what < 13 && count > tileCount / 2) {
+                    tiles.deleteTile(from);
+                    orders << tiles.tiles();
+                } else if (what < 14) {
+                    tiles.insertTile(from);
+                    orders << tiles.tiles();
+                } else if (what < 16) {
+                    frame->setCell(0, column, cell);
+                } else if (what < 18) {
+                    AnimationFrame::Cells cells = frame->cells();
+                    cells[0][column] = cell;
+                    frame->writeCells(cells);
+                } else if (what < 19) {
+                    b->setSize(QSize(1 + random.bounded(4), 1));
+                } else if (what < 20) {
+                    b->addFrame()->setCell(0, column, cell);
+                } else if (what < 21) {
+                    b->deleteFrame(random.bounded(b->frameCount()));
+                } else {
+                    read(b);
+                }
+            }
+        }
     }
 
     // Keys lying far apart (tiles made long after the others), for which

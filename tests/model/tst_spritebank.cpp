@@ -8,12 +8,14 @@
 
 #include <QBuffer>
 #include <QMetaMethod>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,53 @@ bool writePngAnnouncing(const QString& file, int width, int height)
     qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
     qToBigEndian<quint32>(crc32(bytes.mid(12, 17)), bytes.data() + 29);
     return writeBytes(file, bytes);
+}
+
+// What an animation shows as a view reads it: its size and delay, then
+// every cell of every frame with the number it shows (numberAt) and its
+// transforms ("f" flip, "m" mirror, "r" rotate, "+offset").
+QString shown(const Animation* a)
+{
+    QString text = QStringLiteral("%1x%2 delay %3").arg(a->width()).arg(a->height()).arg(a->delay());
+    for (int f = 0; f < a->frameCount(); ++f) {
+        const AnimationFrame* frame = a->frame(f);
+        const AnimationFrame::Cells& cells = frame->cells();
+        text += QStringLiteral(" |");
+        for (int r = 0; r < cells.size(); ++r) {
+            for (int c = 0; c < cells.at(r).size(); ++c) {
+                const AnimationFrame::Cell& cell = cells.at(r).at(c);
+                text += QStringLiteral(" %1%2%3%4+%5")
+                            .arg(frame->numberAt(r, c))
+                            .arg(cell.flip ? "f" : "")
+                            .arg(cell.mirror ? "m" : "")
+                            .arg(cell.rotate ? "r" : "")
+                            .arg(cell.offset);
+            }
+        }
+    }
+    return text;
+}
+
+// The same as the bank's numbering gives it, read without a look at what
+// the frames keep.
+QString shownByBank(const SpriteBank& bank, const Animation* a)
+{
+    QString text = QStringLiteral("%1x%2 delay %3").arg(a->width()).arg(a->height()).arg(a->delay());
+    for (int f = 0; f < a->frameCount(); ++f) {
+        const AnimationFrame::Cells& cells = a->frame(f)->cells();
+        text += QStringLiteral(" |");
+        for (const QList<AnimationFrame::Cell>& row : cells) {
+            for (const AnimationFrame::Cell& cell : row) {
+                text += QStringLiteral(" %1%2%3%4+%5")
+                            .arg(bank.shownNumberOf(cell.key))
+                            .arg(cell.flip ? "f" : "")
+                            .arg(cell.mirror ? "m" : "")
+                            .arg(cell.rotate ? "r" : "")
+                            .arg(cell.offset);
+            }
+        }
+    }
+    return text;
 }
 
 bool sameIndexes(const QImage& a, const QImage& b)
@@ -679,6 +728,175 @@ private slots:
         bank.restore(state);
         QCOMPARE(bank.animations().size(), 1);
         QCOMPARE(a->state(), own);
+    }
+
+    // A restore, of the whole state or of the sprites alone (the undo of a
+    // structure step), announces an animation only when it shows otherwise
+    // after it than before it, and then once, when all is restored: what
+    // a listener reads then is the final state. An animation made after
+    // the state was taken, which the restore leaves showing what it showed,
+    // says nothing.
+    void restoreAnnouncesWhatItChanged_data()
+    {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QStringList>("announced");
+        for (const bool whole : { true, false }) {
+            const char* restore = whole ? "state" : "sprites";
+            QTest::addRow("%s: made after, resized", restore) << "made" << whole << QStringList();
+            // Its cells restored show otherwise; the sprites restored alone
+            // leave them as they were written.
+            QTest::addRow("%s: written, not read since", restore)
+                << "written" << whole << (whole ? QStringList { "1x1 delay 0 | 1+0" } : QStringList());
+            QTest::addRow("%s: made after, its sprite renumbered", restore)
+                << "renumbered" << whole << QStringList { "1x1 delay 0 | 2+0" };
+        }
+        QTest::newRow("state: renumbered, then its cells restored")
+            << "flipped" << true << QStringList { "1x1 delay 0 | 1+0" };
+        QTest::newRow("state: cells written back as the state holds them")
+            << "written back" << true << QStringList();
+    }
+    void restoreAnnouncesWhatItChanged()
+    {
+        QFETCH(QString, history);
+        QFETCH(bool, whole);
+        QFETCH(QStringList, announced);
+        auto palette = nextPalette();
+        SpriteBank bank(Quorvane::EightBit, nullptr);
+        bank.setPalette(palette.get());
+        fillBank(bank, 3);
+        QPointer<SpriteAnim> watched = bank.createAnimation();
+        AnimationFrame::Cell cell;
+        cell.key = bank.keyFor(1);
+        QVERIFY(watched->frame(0)->writeCell(0, 0, cell));
+        const SpriteBank::State state = bank.state();
+
+        if (history == "made") {
+            bank.addSprite(false);
+            watched = bank.createAnimation();
+            watched->setSize(QSize(2, 1));
+        } else if (history == "written") {
+            AnimationFrame::Cells cells = watched->frame(0)->cells();
+            cells[0][0].key = bank.keyFor(2);
+            watched->frame(0)->writeCells(cells);
+        } else if (history == "renumbered") {
+            watched = bank.createAnimation();
+            cell.key = bank.keyFor(2);
+            QVERIFY(watched->frame(0)->writeCell(0, 0, cell));
+            bank.deleteSprite(0);
+        } else if (history == "flipped") {
+            bank.deleteSprite(0);
+            cell.flip = true;
+            QVERIFY(watched->frame(0)->writeCell(0, 0, cell));
+        } else if (history == "written back") {
+            cell.flip = true;
+            QVERIFY(watched->frame(0)->writeCell(0, 0, cell));
+            cell.flip = false;
+            QVERIFY(watched->frame(0)->writeCell(0, 0, cell));
+        }
+
+        QStringList heard;
+        connect(watched, &Animation::contentChanged, this, [&] { heard << shown(watched); });
+        if (whole)
+            bank.restore(state);
+        else
+            bank.restoreSprites(state.sheet, state.numbering.keys());
+        QCOMPARE(heard, announced);
+        QCOMPARE(shown(watched), shownByBank(bank, watched));
+        if (!heard.isEmpty())
+            QCOMPARE(heard.constLast(), shown(watched));
+    }
+
+    // Whatever the history of sprite edits, writes and reads of the cells,
+    // states and sprite orders taken and restored, a restore announces
+    // exactly the animations that show otherwise right after it than right
+    // before it (as the bank's numbering gives their cells' numbers), each
+    // once, and each listener reads the final state.
+    void restoresAnnounceExactlyWhatTheyChange()
+    {
+        for (quint32 seed = 1; seed <= 150; ++seed) {
+            QRandomGenerator random(seed);
+            SpriteBank bank(Quorvane::EightBit, nullptr);
+            fillBank(bank, 4);
+            QList<QPointer<SpriteAnim>> animations { bank.createAnimation() };
+            QList<SpriteBank::State> states { bank.state() };
+            QList<QPair<QImage, QList<quint32>>> orders { { bank.sheet(), bank.numbering().keys() } };
+            for (int step = 0; step < 120; ++step) {
+                animations.removeAll(QPointer<SpriteAnim>());
+                if (animations.isEmpty())
+                    animations << bank.createAnimation();
+                SpriteAnim* animation = animations.at(random.bounded(animations.size()));
+                AnimationFrame* frame = animation->frame(random.bounded(animation->frameCount()));
+                const QSize size = frame->size();
+                const int count = bank.spriteCount();
+                AnimationFrame::Cell cell;
+                // Now and then a number past the sprites, kept as it is.
+                cell.key = bank.keyFor(random.bounded(count + 2));
+                cell.flip = random.bounded(2) != 0;
+                cell.offset = random.bounded(3);
+                const int what = random.bounded(22);
+                if (what < 2 && count > 1) {
+                    bank.deleteSprite(random.bounded(count));
+                } else if (what < 3) {
+                    bank.addSprite(false);
+                } else if (what < 5) {
+                    emit bank.spriteMoved(random.bounded(count), random.bounded(count));
+                } else if (what < 8 && !size.isEmpty()) {
+                    frame->writeCell(random.bounded(size.height()), random.bounded(size.width()), cell);
+                } else if (what < 9 && !size.isEmpty()) {
+                    AnimationFrame::Cells cells = frame->cells();
+                    cells[random.bounded(size.height())][random.bounded(size.width())] = cell;
+                    frame->writeCells(cells);
+                } else if (what < 10) {
+                    animation->setSize(QSize(1 + random.bounded(3), 1 + random.bounded(2)));
+                } else if (what < 11) {
+                    animation->addFrame();
+                } else if (what < 12) {
+                    animation->deleteFrame(random.bounded(animation->frameCount()));
+                } else if (what < 13) {
+                    animations << bank.createAnimation();
+                } else if (what < 14 && random.bounded(3) == 0) {
+                    bank.removeAnimation(animation->id());
+                } else if (what < 15) {
+                    animation->setDelay(random.bounded(3));
+                } else if (what < 16) {
+                    states << bank.state();
+                    orders << qMakePair(bank.sheet(), bank.numbering().keys());
+                } else if (what < 17) {
+                    shown(animation);
+                } else {
+                    QHash<const Animation*, QString> before;
+                    QHash<const Animation*, QStringList> heard;
+                    std::vector<QMetaObject::Connection> listening;
+                    for (const QPointer<SpriteAnim>& each : std::as_const(animations)) {
+                        before.insert(each, shownByBank(bank, each));
+                        const Animation* listened = each.data();
+                        listening.push_back(connect(each.data(), &Animation::contentChanged, this,
+                                                    [&heard, listened] { heard[listened] << shown(listened); }));
+                    }
+                    if (what < 20) {
+                        bank.restore(states.at(random.bounded(states.size())));
+                    } else {
+                        const auto& order = orders.at(random.bounded(orders.size()));
+                        bank.restoreSprites(order.first, order.second);
+                    }
+                    for (const QMetaObject::Connection& connection : listening)
+                        disconnect(connection);
+                    for (const QPointer<SpriteAnim>& each : std::as_const(animations)) {
+                        const QString after = shown(each);
+                        const QStringList expected
+                            = after == before.value(each) ? QStringList() : QStringList { after };
+                        if (heard.value(each) != expected || after != shownByBank(bank, each)) {
+                            QFAIL(qPrintable(QStringLiteral("seed %1, step %2: before %3, after %4, heard %5")
+                                                 .arg(seed)
+                                                 .arg(step)
+                                                 .arg(before.value(each), after,
+                                                      heard.value(each).join(QStringLiteral(" / ")))));
+                        }
+                    }
+                }
+            }
+        }
     }
 
     // A damaged file can bring a sheet of another width, a height that is no

@@ -4,8 +4,10 @@
 #include "model/image.h"
 #include "model/map.h"
 #include "model/mapobjects.h"
+#include "model/numbering.h"
 #include "model/palette.h"
 #include "model/project.h"
+#include "model/spriteanim.h"
 #include "model/spritebank.h"
 #include "model/tile.h"
 #include "model/tileanimation.h"
@@ -152,6 +154,64 @@ bool forgeEntry(const QString& path, const QByteArray& name, int field, quint32 
         at += 46 + nameLength + int(le(at + 30, 2)) + int(le(at + 32, 2));
     }
     return false;
+}
+
+// Everything the documents keep of what they show, and their counts of
+// writes: each block and sprite animation frame's kept keys and numbers,
+// what each block keeps of its frames for its list, each tile set's
+// numbering and each bank's keys, each map layer's numbers (`held`, copies
+// taken before, tell whether the layer worked them out again).
+QStringList keptState(const Project* project, const QList<QList<qint32>>& held)
+{
+    QStringList state { QStringLiteral("frames written %1").arg(Animation::anyFramesVersion()) };
+    const auto frames = [&state](const Animation* animation, quint64 serial) {
+        state << QStringLiteral("%1 written %2").arg(animation->name()).arg(animation->framesVersion());
+        for (int f = 0; f < animation->frameCount(); ++f) {
+            qsizetype count = 0;
+            const AnimationFrame* frame = animation->frame(f);
+            const AnimationFrame::Kept* kept = frame->keptCells(serial, &count);
+            QString line = QStringLiteral("%1 frame %2 keeps").arg(animation->name()).arg(f);
+            if (!kept)
+                line += QStringLiteral(" nothing");
+            for (qsizetype i = 0; kept && i < count; ++i)
+                line += QStringLiteral(" %1:%2").arg(kept[i].key).arg(kept[i].number);
+            state << line;
+        }
+    };
+    for (const QPointer<TileSet>& tiles : project->tileSets()) {
+        state << QStringLiteral("%1 numbering %2 shown %3 remade %4")
+                     .arg(tiles->name())
+                     .arg(tiles->numberingSerial())
+                     .arg(tiles->shownVersion())
+                     .arg(tiles->remadeVersion());
+    }
+    for (const QPointer<MapObjects>& list : project->blockLists()) {
+        const TileAnimation::Renumbering renumbering = TileAnimation::renumbering(*list->tileSet());
+        for (const QPointer<TileAnimation>& block : std::as_const(*list).animations()) {
+            quint64 bits = 0;
+            const bool keeps = block->keepsShown(renumbering, list, &bits);
+            state << QStringLiteral("%1 keeps its frames %2 %3").arg(block->name()).arg(keeps).arg(bits);
+            frames(block, renumbering.serial);
+        }
+    }
+    for (const QPointer<SpriteBank>& bank : project->spriteBanks()) {
+        QStringList keys;
+        const Numbering numbering = bank->numbering();
+        for (const quint32 key : numbering.keys())
+            keys << QString::number(key);
+        state << QStringLiteral("%1 numbering %2").arg(bank->name(), keys.join(' '));
+        for (const QPointer<SpriteAnim>& animation : std::as_const(*bank).animations())
+            frames(animation, 0);
+    }
+    qsizetype layer = 0;
+    for (const QPointer<Map>& map : project->maps()) {
+        const TileMap* cells = map->tileMap();
+        state << QStringLiteral("%1 numbers kept %2")
+                     .arg(map->name())
+                     .arg(layer < held.size() && cells->numbers().constData() == held.at(layer).constData());
+        ++layer;
+    }
+    return state;
 }
 
 struct Spies
@@ -305,6 +365,69 @@ private slots:
         QVERIFY(block && block->frame(0));
         for (int x = 0; x < indexes.size(); ++x)
             QCOMPARE(block->frame(0)->numberAt(0, x), indexes[x]);
+    }
+
+    // A save, and the content the shell takes to tell a modified project,
+    // read every document through its const paths: no kept number of a
+    // frame, a block, a layer or a set is dropped, and no count of writes
+    // moves (a block list would ask every block again on its next undo).
+    void saveWritesNoDocument_data()
+    {
+        QTest::addColumn<int>("reading");
+        QTest::newRow("save") << 0;
+        QTest::newRow("content") << 1;
+        QTest::newRow("pack") << 2;
+    }
+    void saveWritesNoDocument()
+    {
+        QFETCH(int, reading);
+        ProjectStore store;
+        Project* project = store.createProject("Kept");
+        const QPointer<Palette> colours = project->createPalette(CreateAction::DefaultPalette, "colours");
+        const QPointer<TileSet> tiles = project->createTileSet("tiles", colours->id(), 16);
+        const QPointer<Map> map = project->createMap("map", tiles->id(), QSize(4, 3));
+        TileMap* layer = map->tileMap();
+        for (int x = 0; x < 4; ++x)
+            layer->setCell(QPoint(x, 1), layer->withTile(TileMap::TileData(), 3 + x));
+        const QPointer<MapObjects> list = project->createBlockList("blocks", tiles->id());
+        const QPointer<TileAnimation> door = list->createTileAnimation("door");
+        door->setTileSet(tiles);
+        door->setSize(QSize(2, 1));
+        for (const int number : { 5, 20 }) {
+            AnimationFrame* frame = door->addFrame();
+            AnimationFrame::Cell cell;
+            cell.key = door->keyAt(number);
+            QVERIFY(frame->writeCell(0, 0, cell));
+            cell.key = door->keyAt(number - 4);
+            QVERIFY(frame->writeCell(0, 1, cell));
+        }
+        const QPointer<SpriteBank> bank = project->createSpriteBank(Quorvane::EightBit, "bank", colours->id());
+        bank->addSprite(false);
+        const QPointer<SpriteAnim> walk = bank->createAnimation();
+        walk->setName("walk");
+        walk->addFrame()->writeCell(0, 0, AnimationFrame::Cell { 0, false, true, false, bank->keyFor(1) });
+        store.setFilePath(path("kept.quorvane"));
+
+        // Read as the views read them: every number worked out, the list
+        // keeping what its blocks show.
+        list->followNumbering(false);
+        QList<QList<qint32>> held;
+        for (const QPointer<Map>& each : project->maps())
+            held << each->tileMap()->numbers();
+        for (const Animation* animation : std::initializer_list<const Animation*> { door, walk }) {
+            for (int f = 0; f < animation->frameCount(); ++f)
+                animation->frame(f)->numberAt(0, 0);
+        }
+        const QStringList before = keptState(project, held);
+        QVERIFY(before.contains("door keeps its frames 1 3"));
+
+        if (reading == 0)
+            QVERIFY(store.save(false));
+        else if (reading == 1)
+            QVERIFY(!store.content().isNull());
+        else
+            QVERIFY(!ProjectFile::pack(project, true).isEmpty());
+        QCOMPARE(keptState(project, held), before);
     }
 
     void richProjectRoundTrip()
