@@ -108,6 +108,22 @@ void Animation::numberCells(AnimationFrame& frame) const
     AnimationFrame::Cells& cells = frame._cells;
     for (qsizetype y = 0; y < cells.size(); ++y) {
         const QList<AnimationFrame::Cell>& row = std::as_const(cells).at(y);
+        const auto unkeyed = [](const AnimationFrame::Cell& cell) { return cell.key == 0; };
+        if (std::none_of(row.cbegin(), row.cend(), unkeyed))
+            continue;
+        for (AnimationFrame::Cell& cell : cells[y]) {
+            if (unkeyed(cell))
+                cell.key = keyAt(0);
+        }
+    }
+    frame.cellsWritten();
+}
+
+void Animation::keyNumberedCells(AnimationFrame& frame) const
+{
+    AnimationFrame::Cells& cells = frame._cells;
+    for (qsizetype y = 0; y < cells.size(); ++y) {
+        const QList<AnimationFrame::Cell>& row = std::as_const(cells).at(y);
         const auto unkeyed = [](const AnimationFrame::Cell& cell) {
             return cell.key == 0 || Numbering::isNumberKey(cell.key);
         };
@@ -115,7 +131,7 @@ void Animation::numberCells(AnimationFrame& frame) const
             continue;
         for (AnimationFrame::Cell& cell : cells[y]) {
             if (unkeyed(cell))
-                cell.key = keyAt(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
+                cell.key = keyAt(Numbering::keptNumber(cell.key));
         }
     }
     frame.cellsWritten();

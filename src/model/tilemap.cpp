@@ -133,7 +133,7 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
         connect(_tiles.data(), &TileSet::paletteChanged, this, &TileMap::dropImage);
     }
     _numbered = false;
-    keyCells();
+    keyCells(true);
     forgetTileImages();
     dropImage();
 }
@@ -173,18 +173,20 @@ TileMap::TileData TileMap::withTile(TileData cell, int number) const
     return cell;
 }
 
-void TileMap::keyCells()
+void TileMap::keyCells(bool byNumber)
 {
     if (!_tiles)
         return;
-    const auto unkeyed = [](const TileData& cell) { return cell.key == 0 || Numbering::isNumberKey(cell.key); };
+    const auto unkeyed = [byNumber](const TileData& cell) {
+        return cell.key == 0 || (byNumber && Numbering::isNumberKey(cell.key));
+    };
     for (qsizetype y = 0; y < _cells.size(); ++y) {
         const QList<TileData>& row = std::as_const(_cells).at(y);
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
         for (TileData& cell : _cells[y]) {
             if (unkeyed(cell))
-                cell.key = _tiles->keyFor(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
+                cell.key = _tiles->keyFor(Numbering::keptNumber(cell.key));
         }
         _numbered = false;
     }
@@ -256,7 +258,7 @@ void TileMap::setTiles(const Rows& rows)
             _cells[y].resize(_width, blank);
     }
     _numbered = false;
-    keyCells();
+    keyCells(false);
     dropImage();
     emit tilesChanged();
 }

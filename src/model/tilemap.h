@@ -141,6 +141,8 @@ public:
     TileData withTile(TileData cell, int number) const;
 
     TileSet* tileSet() const;
+    // Given when the layer is made or read: each cell naming a number (or
+    // none) names the tile of that number in the set, where it has one.
     void setTileSet(QPointer<TileSet> tiles);
 
     // The cached render as last made (null while it is not built; renderArea
@@ -153,8 +155,9 @@ public:
             _image = QImage();
     }
 
-    // Replaces every cell; the height is the number of rows, the width the
-    // size of the first row. Emits tilesChanged().
+    // Replaces every cell, taking the cells as they are (a cell naming the
+    // key kept for a number keeps it); the height is the number of rows,
+    // the width the size of the first row. Emits tilesChanged().
     void setTiles(const Rows& rows);
     // Writes one cell and redraws it; false when the cell already held equal
     // data or lies outside the map.
@@ -248,11 +251,17 @@ private:
     qint32 numberOf(quint32 key) const;
     // Whether the kept numbers agree with the cells and the numbering.
     bool numbersCurrent() const;
-    // Names by key the tile of the number that each cell naming a number
-    // shows (Numbering::numberKey; key 0 for number 0: cells made before the
-    // layer had a tile set), where the set has one; rows without such a cell
-    // are only read.
-    void keyCells();
+    // Names tile 0 of the set by key in each cell made with no key (key 0),
+    // and with `byNumber`, the tile of the number each cell naming a number
+    // shows (Numbering::numberKey), where the set has one; rows without such
+    // a cell are only read. By number only when the layer is given its set
+    // (setTileSet): its cells were written by number while it had none
+    // (withTile), or read so by the loader, which names the tiles the set
+    // has then. Cells put back whole (setTiles, the undo of a step that
+    // reshapes the map) are taken as they are: a cell read with a number
+    // its set had no tile for keeps showing that number, whatever the set
+    // came to hold.
+    void keyCells(bool byNumber);
 
     QUuid _id;
     int _width = 0;

@@ -1,7 +1,14 @@
 #include "undo/support/randomhistory/fixture.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
 
+#include <algorithm>
+
+#include "model/tilemap.h"
 #include "storage/projectfile.h"
 #include "undo/support/randomhistory/editors.h"
 #include "undo/support/randomhistory/random.h"
@@ -111,6 +118,11 @@ Fixture::Fixture(quint64 seed)
 
     front = tiles->id();
     makeRecorder();
+    // A wide run starts from the project as a file holding numbers past the
+    // sets' ends reads: those cells keep their numbers, whatever the sets
+    // come to hold.
+    if (settings.wide && !reopen(&startError, seed))
+        startError = QStringLiteral("reading the first project with kept numbers failed: %1").arg(startError);
 }
 
 void Fixture::addWide(quint64 seed)
@@ -163,15 +175,79 @@ void Fixture::addWide(quint64 seed)
     crate->addFrame()->setCell(0, 0, frameCell(crate, 1, 0));
 }
 
-bool Fixture::reopen(QString* error)
+void Fixture::keepNumbers(QMap<QString, QByteArray>& entries, quint64 seed) const
+{
+    Random random(seed * 0xD1B54A32D192ED03ull + 29);
+    for (const QPointer<Map>& map : maps) {
+        const TileSet* tileSet = map ? map->tileSet() : nullptr;
+        const auto found = entries.find(ProjectFile::tileMapEntryName(map ? map->id() : QUuid()));
+        if (!tileSet || found == entries.end())
+            continue;
+        QByteArray& bytes = found.value();
+        if (bytes.size() < TileMap::StreamHeaderBytes)
+            continue;
+        const qint64 rows = qFromBigEndian<qint32>(bytes.constData());
+        const qint64 columns = qFromBigEndian<qint32>(bytes.constData() + 4);
+        const qint64 cells = std::min<qint64>(rows * columns,
+                                              (bytes.size() - TileMap::StreamHeaderBytes) / TileMap::CellRecordBytes);
+        for (int k = 1 + random.below(4); k > 0 && cells > 0; --k) {
+            const qint64 at = TileMap::StreamHeaderBytes + random.below(int(cells)) * TileMap::CellRecordBytes;
+            qToBigEndian<qint32>(tileSet->tileCount() + random.below(8), bytes.data() + at);
+            bytes[at + 4] = 1; // shown
+        }
+    }
+    const QString documentName = QString::fromLatin1(ProjectFile::DocumentEntry);
+    QJsonObject document = QJsonDocument::fromJson(entries.value(documentName)).object();
+    QJsonArray lists = document.value(QStringLiteral("mapObjects")).toArray();
+    for (QJsonValueRef listValue : lists) {
+        QJsonObject list = listValue.toObject();
+        const MapObjects* live = project->blocks(QUuid(list.value(QStringLiteral("id")).toString()));
+        const TileSet* tileSet = live ? live->tileSet().data() : nullptr;
+        if (!tileSet)
+            continue;
+        QJsonArray blocks = list.value(QStringLiteral("animations")).toArray();
+        for (QJsonValueRef blockValue : blocks) {
+            QJsonObject block = blockValue.toObject();
+            QJsonArray frames = block.value(QStringLiteral("frames")).toArray();
+            for (QJsonValueRef frameValue : frames) {
+                QJsonObject frame = frameValue.toObject();
+                QJsonArray cells = frame.value(QStringLiteral("tileData")).toArray();
+                for (QJsonValueRef cellValue : cells) {
+                    if (!random.chance(35))
+                        continue;
+                    QJsonObject cell = cellValue.toObject();
+                    cell.insert(QStringLiteral("index"), tileSet->tileCount() + random.below(8));
+                    cellValue = cell;
+                }
+                frame.insert(QStringLiteral("tileData"), cells);
+                frameValue = frame;
+            }
+            block.insert(QStringLiteral("frames"), frames);
+            blockValue = block;
+        }
+        list.insert(QStringLiteral("animations"), blocks);
+        listValue = list;
+    }
+    document.insert(QStringLiteral("mapObjects"), lists);
+    entries.insert(documentName, QJsonDocument(document).toJson(QJsonDocument::Indented));
+}
+
+void Fixture::makeTilesElsewhere(int count)
+{
+    TileSet elsewhere(count, nullptr);
+}
+
+bool Fixture::reopen(QString* error, std::optional<quint64> keptNumbers)
 {
     bool ok = false;
     QString failed;
-    const ProjectFile::Entries entries = ProjectFile::pack(project.get(), true, &ok, &failed);
+    ProjectFile::Entries entries = ProjectFile::pack(project.get(), true, &ok, &failed);
     if (!ok) {
         *error = QStringLiteral("saving failed at %1").arg(failed);
         return false;
     }
+    if (keptNumbers)
+        keepNumbers(entries, *keptNumbers);
     // As ProjectStore::save, then close: the recorder, the stacks, the project.
     const QUuid paletteId = palette->id();
     const QUuid tilesId = tiles->id();

@@ -350,8 +350,14 @@ QString Run::edit(const Op& op)
     case OpKind::CopySprite:
     case OpKind::ClearSprite:
         return wideEdit(op, front, map, tileSet, bank);
+    case OpKind::TilesElsewhere: {
+        const int count = 4096 + op.a % 1024;
+        Fixture::makeTilesElsewhere(count);
+        return QStringLiteral("%1 tiles made and dropped elsewhere").arg(count);
+    }
     case OpKind::CopyCells:
     case OpKind::Reopen:
+    case OpKind::ReopenKept:
     case OpKind::Undo:
     case OpKind::Redo:
         break;
