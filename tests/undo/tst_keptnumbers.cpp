@@ -109,21 +109,24 @@ void drawBlockCell(Fixture& f, int frame, int tile)
     target->writeCell(0, 0, cell);
 }
 
-void between(Fixture& f, Between what)
+// Makes the steps; false when one left no step to undo.
+bool between(Fixture& f, Between what)
 {
     switch (what) {
     case Between::Nothing:
-        return;
+        return true;
     case Between::ResizeUndone:
     case Between::ResizeUndoneRedone: {
         QUndoStack* stack = f.provider.undoStackFor(f.map->id());
         const Map::State before = f.map->state();
         f.map->resize(f.map->tileMap()->size() + QSize(1, 0), Qt::AlignLeft | Qt::AlignTop);
         stack->push(new MapEditCommand(QStringLiteral("Resize Map"), f.map, before, f.map->state()));
+        if (stack->count() != 1)
+            return false;
         stack->undo();
         if (what == Between::ResizeUndoneRedone)
             stack->redo();
-        return;
+        return true;
     }
     case Between::DrawingUndone:
     case Between::DrawingUndoneRedone:
@@ -131,13 +134,72 @@ void between(Fixture& f, Between what)
         drawBlockCell(f, what == Between::KeptCellDrawnUndone ? 0 : 1, 3);
         QUndoStack* stack = f.stack(BlocksOwner);
         if (!stack || stack->count() != 1)
-            return;
+            return false;
         stack->undo();
         if (what == Between::DrawingUndoneRedone)
             stack->redo();
-        return;
+        return true;
     }
     }
+    return false;
+}
+
+// What the kept cell shows and saves at the end of a history, after each
+// of its turns.
+struct Outcome
+{
+    QList<int> shown;
+    int saved = -1;
+
+    bool operator==(const Outcome& other) const { return shown == other.shown && saved == other.saved; }
+};
+
+char* toString(const Outcome& outcome)
+{
+    QStringList shown;
+    for (const int number : outcome.shown)
+        shown << QString::number(number);
+    return qstrdup(
+        qPrintable(QStringLiteral("shown %1, saved %2").arg(shown.join(QLatin1Char(' '))).arg(outcome.saved)));
+}
+
+// The cell names number 16 of a 16-tile set, as the loader names a number
+// past the set (and, fromFile, read so from a saved file). Insert Tile at 0
+// (tile 16 now exists), the steps, Move Tile 16 to 0, its undo and redo.
+Outcome history(Where where, Between steps, bool fromFile)
+{
+    Outcome outcome;
+    Fixture f;
+    TileMap::TileData mapCell;
+    mapCell.visible = true;
+    f.map->tileMap()->setCell(MapCell, f.map->tileMap()->withTile(mapCell, Kept));
+    Fixture::setCell(f.block1, Kept);
+    // The project as it is now is where the history starts.
+    if (fromFile && !reopen(f))
+        return outcome;
+    if (!fromFile)
+        f.makeRecorder(f.provider.recorderProvider());
+    const quint32 key = where == Where::Map ? f.map->tileMap()->tiles().at(MapCell.y()).at(MapCell.x()).key
+                                            : f.block1->frame(0)->cell(0, 0).key;
+    if (f.tiles->tileCount() != Kept || key != Numbering::numberKey(Kept))
+        return outcome;
+    outcome.shown << shownNumber(f, where);
+    f.tiles->insertTile(0);
+    outcome.shown << shownNumber(f, where);
+    if (!between(f, steps))
+        return outcome;
+    outcome.shown << shownNumber(f, where);
+    f.tiles->moveTile(Kept, 0);
+    outcome.shown << shownNumber(f, where);
+    QUndoStack* tileStack = f.stack(TileSetOwner);
+    if (!tileStack || !tileStack->canUndo())
+        return outcome;
+    tileStack->undo();
+    outcome.shown << shownNumber(f, where);
+    tileStack->redo();
+    outcome.shown << shownNumber(f, where);
+    outcome.saved = savedNumber(f, where);
+    return outcome;
 }
 
 } // namespace
@@ -153,10 +215,8 @@ void TestKeptNumbers::keptNumberOutlivesStepsPuttingCellsBack_data()
         Where where;
         Between steps;
     } rows[] = {
-        { "map cell", Where::Map, Between::Nothing },
         { "map cell, resize undone", Where::Map, Between::ResizeUndone },
         { "map cell, resize undone and redone", Where::Map, Between::ResizeUndoneRedone },
-        { "block cell", Where::Block, Between::Nothing },
         { "block cell, drawing undone", Where::Block, Between::DrawingUndone },
         { "block cell, drawing undone and redone", Where::Block, Between::DrawingUndoneRedone },
         { "block cell, drawing over it undone", Where::Block, Between::KeptCellDrawnUndone },
@@ -167,52 +227,17 @@ void TestKeptNumbers::keptNumberOutlivesStepsPuttingCellsBack_data()
     }
 }
 
-// The cell names number 16 of a 16-tile set. Insert Tile at 0 (tile 16 now
-// exists), the steps of the row, Move Tile 16 to 0: the cell shows and
-// saves 16, as the same history without those steps leaves it.
+// The cell shows and saves 16 throughout, as the same history without the
+// steps that put its cells back leaves it.
 void TestKeptNumbers::keptNumberOutlivesStepsPuttingCellsBack()
 {
     QFETCH(int, whereColumn);
     QFETCH(int, stepsColumn);
     QFETCH(bool, fromFile);
     const Where where = Where(whereColumn);
-    const Between steps = Between(stepsColumn);
-    Fixture f;
-    QCOMPARE(f.tiles->tileCount(), Kept);
-    TileMap::TileData mapCell;
-    mapCell.visible = true;
-    f.map->tileMap()->setCell(MapCell, f.map->tileMap()->withTile(mapCell, Kept));
-    Fixture::setCell(f.block1, Kept);
-    // The project as it is now is where the history starts.
-    if (fromFile)
-        QVERIFY(reopen(f));
-    else
-        f.makeRecorder(f.provider.recorderProvider());
-    // Named as the loader names a number past the set.
-    const quint32 kept = where == Where::Map ? f.map->tileMap()->tiles().at(MapCell.y()).at(MapCell.x()).key
-                                             : f.block1->frame(0)->cell(0, 0).key;
-    QCOMPARE(kept, Numbering::numberKey(Kept));
-    QCOMPARE(shownNumber(f, where), Kept);
-
-    f.tiles->insertTile(0);
-    QCOMPARE(f.tiles->tileCount(), Kept + 1);
-    QCOMPARE(shownNumber(f, where), Kept);
-    between(f, steps);
-    if (steps != Between::Nothing && where == Where::Block)
-        QCOMPARE(f.stack(BlocksOwner)->count(), 1);
-    QCOMPARE(shownNumber(f, where), Kept);
-
-    f.tiles->moveTile(Kept, 0);
-    QCOMPARE(shownNumber(f, where), Kept);
-    QCOMPARE(savedNumber(f, where), Kept);
-    // The move's undo and redo leave it too.
-    QUndoStack* tileStack = f.stack(TileSetOwner);
-    QVERIFY(tileStack && tileStack->canUndo());
-    tileStack->undo();
-    QCOMPARE(shownNumber(f, where), Kept);
-    tileStack->redo();
-    QCOMPARE(shownNumber(f, where), Kept);
-    QCOMPARE(savedNumber(f, where), Kept);
+    const Outcome without = history(where, Between::Nothing, fromFile);
+    QCOMPARE(without, (Outcome { QList<int>(6, Kept), Kept }));
+    QCOMPARE(history(where, Between(stepsColumn), fromFile), without);
 }
 
 QTEST_GUILESS_MAIN(TestKeptNumbers)
