@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 
 #include "model/tilemap.h"
 #include "storage/projectfile.h"
@@ -198,37 +199,49 @@ void Fixture::keepNumbers(QMap<QString, QByteArray>& entries, quint64 seed) cons
     }
     const QString documentName = QString::fromLatin1(ProjectFile::DocumentEntry);
     QJsonObject document = QJsonDocument::fromJson(entries.value(documentName)).object();
-    QJsonArray lists = document.value(QStringLiteral("mapObjects")).toArray();
-    for (QJsonValueRef listValue : lists) {
-        QJsonObject list = listValue.toObject();
-        const MapObjects* live = project->blocks(QUuid(list.value(QStringLiteral("id")).toString()));
-        const TileSet* tileSet = live ? live->tileSet().data() : nullptr;
-        if (!tileSet)
-            continue;
-        QJsonArray blocks = list.value(QStringLiteral("animations")).toArray();
-        for (QJsonValueRef blockValue : blocks) {
-            QJsonObject block = blockValue.toObject();
-            QJsonArray frames = block.value(QStringLiteral("frames")).toArray();
-            for (QJsonValueRef frameValue : frames) {
-                QJsonObject frame = frameValue.toObject();
-                QJsonArray cells = frame.value(QStringLiteral("tileData")).toArray();
-                for (QJsonValueRef cellValue : cells) {
-                    if (!random.chance(35))
-                        continue;
-                    QJsonObject cell = cellValue.toObject();
-                    cell.insert(QStringLiteral("index"), tileSet->tileCount() + random.below(8));
-                    cellValue = cell;
+    // The frames of every block list and sprite bank: some cells name a
+    // number up to 8 past the tiles or sprites of their list's set or bank.
+    const auto keepInFrames = [&](const QString& lists, const QString& cellsKey,
+                                  const std::function<int(const QUuid&)>& countOf) {
+        QJsonArray all = document.value(lists).toArray();
+        for (QJsonValueRef listValue : all) {
+            QJsonObject list = listValue.toObject();
+            const int count = countOf(QUuid(list.value(QStringLiteral("id")).toString()));
+            if (count < 0)
+                continue;
+            QJsonArray animations = list.value(QStringLiteral("animations")).toArray();
+            for (QJsonValueRef animationValue : animations) {
+                QJsonObject animation = animationValue.toObject();
+                QJsonArray frames = animation.value(QStringLiteral("frames")).toArray();
+                for (QJsonValueRef frameValue : frames) {
+                    QJsonObject frame = frameValue.toObject();
+                    QJsonArray cells = frame.value(cellsKey).toArray();
+                    for (QJsonValueRef cellValue : cells) {
+                        if (!random.chance(35))
+                            continue;
+                        QJsonObject cell = cellValue.toObject();
+                        cell.insert(QStringLiteral("index"), count + random.below(8));
+                        cellValue = cell;
+                    }
+                    frame.insert(cellsKey, cells);
+                    frameValue = frame;
                 }
-                frame.insert(QStringLiteral("tileData"), cells);
-                frameValue = frame;
+                animation.insert(QStringLiteral("frames"), frames);
+                animationValue = animation;
             }
-            block.insert(QStringLiteral("frames"), frames);
-            blockValue = block;
+            list.insert(QStringLiteral("animations"), animations);
+            listValue = list;
         }
-        list.insert(QStringLiteral("animations"), blocks);
-        listValue = list;
-    }
-    document.insert(QStringLiteral("mapObjects"), lists);
+        document.insert(lists, all);
+    };
+    keepInFrames(QStringLiteral("mapObjects"), QStringLiteral("tileData"), [this](const QUuid& id) {
+        const MapObjects* list = project->blocks(id);
+        return list && list->tileSet() ? list->tileSet()->tileCount() : -1;
+    });
+    keepInFrames(QStringLiteral("sprites"), QStringLiteral("anim"), [this](const QUuid& id) {
+        const SpriteBank* found = project->spriteBank(id);
+        return found ? found->spriteCount() : -1;
+    });
     entries.insert(documentName, QJsonDocument(document).toJson(QJsonDocument::Indented));
 }
 

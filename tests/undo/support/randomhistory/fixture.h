@@ -64,9 +64,10 @@ struct Fixture
     // edited so first.
     bool reopen(QString* error, std::optional<quint64> keptNumbers = std::nullopt);
     // The saved project's entries with a few tile layer cells of every map
-    // and cells of every block frame naming numbers past their tile set's
-    // end (up to 8 past it), as files from other tools, older projects and
-    // hand edits hold them: the loader keeps those numbers.
+    // and cells of every block and sprite animation frame naming numbers
+    // past their tile set's or bank's end (up to 8 past it), as files from
+    // other tools, older projects and hand edits hold them: the loader
+    // keeps those numbers.
     void keepNumbers(QMap<QString, QByteArray>& entries, quint64 seed) const;
     // Makes and drops `count` tiles of a set outside the project: keys are
     // counted for the whole run, so that tiles the project's sets get
