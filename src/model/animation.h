@@ -97,13 +97,13 @@ public:
     // cells made with no key (key 0: a new cell); a cell naming the key kept
     // for a number keeps it, showing that number whatever the set holds
     // (AnimationFrame::setCells, setSize).
-    void numberCells(AnimationFrame& frame) const;
+    void keyBlankCells(AnimationFrame& frame) const;
     // Names by key the tile or sprite of the number each cell naming a
     // number (or none) shows now, where the set has one: for cells written
     // by number before the set was given or held its tiles or sprites
     // (TileAnimation::setTileSet, a sprite bank's animations read before
     // its sheet). Steps that put cells back take them as they are
-    // (numberCells).
+    // (keyBlankCells).
     void keyNumberedCells(AnimationFrame& frame) const;
     // Numbers every cell as its key shows now, after the numbering of the
     // set changed; rows that keep their numbers stay shared. Emits nothing;

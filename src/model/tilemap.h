@@ -251,17 +251,18 @@ private:
     qint32 numberOf(quint32 key) const;
     // Whether the kept numbers agree with the cells and the numbering.
     bool numbersCurrent() const;
-    // Names tile 0 of the set by key in each cell made with no key (key 0),
-    // and with `byNumber`, the tile of the number each cell naming a number
-    // shows (Numbering::numberKey), where the set has one; rows without such
-    // a cell are only read. By number only when the layer is given its set
-    // (setTileSet): its cells were written by number while it had none
-    // (withTile), or read so by the loader, which names the tiles the set
-    // has then. Cells put back whole (setTiles, the undo of a step that
-    // reshapes the map) are taken as they are: a cell read with a number
-    // its set had no tile for keeps showing that number, whatever the set
-    // came to hold.
-    void keyCells(bool byNumber);
+    // Names tile 0 of the set by key in each cell made with no key (key 0:
+    // a cell made before the layer had a tile set, or a blank one); a cell
+    // naming the key kept for a number keeps it, showing that number
+    // whatever the set comes to hold. For cells put back whole (setTiles:
+    // the undo of a step that reshapes the map), taken as they are.
+    void keyBlankCells();
+    // The same, and the tile of the number each cell naming a number shows
+    // (Numbering::numberKey) where the set has one: for cells written by
+    // number while the layer had no set (withTile), when it is given one
+    // (setTileSet). Cells read by the loader name the tiles their set has
+    // then, and keep the numbers it has none for.
+    void keyNumberedCells();
 
     QUuid _id;
     int _width = 0;
