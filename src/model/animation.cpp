@@ -132,21 +132,38 @@ Animation::ShownState Animation::shownState() const
     return shown;
 }
 
-void Animation::numberCells(AnimationFrame& frame) const
+namespace {
+
+// Names by key, in each cell made with no key (and with `byNumber`, each
+// cell naming a number), the tile or sprite of its number; rows without
+// such a cell are only read.
+template<typename KeyAt> void keyFrameCells(AnimationFrame::Cells& cells, bool byNumber, const KeyAt& keyAt)
 {
-    AnimationFrame::Cells& cells = frame._cells;
+    const auto unkeyed = [byNumber](const AnimationFrame::Cell& cell) {
+        return cell.key == 0 || (byNumber && Numbering::isNumberKey(cell.key));
+    };
     for (qsizetype y = 0; y < cells.size(); ++y) {
         const QList<AnimationFrame::Cell>& row = std::as_const(cells).at(y);
-        const auto unkeyed = [](const AnimationFrame::Cell& cell) {
-            return cell.key == 0 || Numbering::isNumberKey(cell.key);
-        };
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
         for (AnimationFrame::Cell& cell : cells[y]) {
             if (unkeyed(cell))
-                cell.key = keyAt(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
+                cell.key = keyAt(Numbering::keptNumber(cell.key));
         }
     }
+}
+
+} // namespace
+
+void Animation::keyBlankCells(AnimationFrame& frame) const
+{
+    keyFrameCells(frame._cells, false, [this](int number) { return keyAt(number); });
+    frame.cellsWritten();
+}
+
+void Animation::keyNumberedCells(AnimationFrame& frame) const
+{
+    keyFrameCells(frame._cells, true, [this](int number) { return keyAt(number); });
     frame.cellsWritten();
 }
 

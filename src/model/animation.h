@@ -121,10 +121,18 @@ public:
     virtual int shownNumberOf(quint32 key) const = 0;
     // The tile set or sprite bank the keys are of; null for none.
     virtual const QObject* cellSet() const = 0;
-    // Names by key the tile or sprite of the number that the frame's cells
-    // naming a number show (Numbering::numberKey; key 0 for number 0), where
-    // the set has one (AnimationFrame::setCells).
-    void numberCells(AnimationFrame& frame) const;
+    // Names by key the tile or sprite numbered 0 now in each of the frame's
+    // cells made with no key (key 0: a new cell); a cell naming the key kept
+    // for a number keeps it, showing that number whatever the set holds
+    // (AnimationFrame::setCells, setSize).
+    void keyBlankCells(AnimationFrame& frame) const;
+    // Names by key the tile or sprite of the number each cell naming a
+    // number (or none) shows now, where the set has one: for cells written
+    // by number before the set was given or held its tiles or sprites
+    // (TileAnimation::setTileSet, a sprite bank's animations read before
+    // its sheet). Steps that put cells back take them as they are
+    // (keyBlankCells).
+    void keyNumberedCells(AnimationFrame& frame) const;
     // Numbers every cell as its key shows now, after the numbering of the
     // set changed; rows that keep their numbers stay shared. Emits nothing;
     // returns whether a number changed (for a block: since its cells were

@@ -109,7 +109,7 @@ void AnimationFrame::setCells(const Cells& cells)
     _cells = cells;
     cellsWritten();
     if (const auto* owner = qobject_cast<const Animation*>(parent()))
-        owner->numberCells(*this);
+        owner->keyBlankCells(*this);
 }
 
 void AnimationFrame::writeCells(const Cells& cells)
@@ -141,5 +141,5 @@ void AnimationFrame::setSize(const QSize& size)
     cellsWritten();
     // New cells name the tile or sprite numbered 0 now.
     if (const auto* owner = qobject_cast<const Animation*>(parent()))
-        owner->numberCells(*this);
+        owner->keyBlankCells(*this);
 }

@@ -62,8 +62,9 @@ public:
         cellsWritten();
         return _cells;
     }
-    // Takes cells as recorded (an undo, a copy of a frame of the same set).
-    // No signal.
+    // Takes cells as recorded (an undo, a copy of a frame of the same set),
+    // keys as they are: a cell naming the key kept for a number keeps
+    // showing that number (Animation::keyBlankCells). No signal.
     void setCells(const Cells& cells);
 
     // The cell at (row, column); a default cell outside the grid.

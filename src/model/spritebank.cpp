@@ -104,7 +104,7 @@ void SpriteBank::setSheet(const QImage& sheet)
             continue;
         for (const QPointer<AnimationFrame>& frame : animation->frames()) {
             if (frame)
-                animation->numberCells(*frame);
+                animation->keyNumberedCells(*frame);
         }
     }
 }

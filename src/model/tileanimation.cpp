@@ -41,7 +41,7 @@ void TileAnimation::setTileSet(const QPointer<TileSet>& tileSet)
         _tileSetId = tileSet->id();
     for (const QPointer<AnimationFrame>& frame : frames()) {
         if (frame)
-            numberCells(*frame);
+            keyNumberedCells(*frame);
     }
 }
 

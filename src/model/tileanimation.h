@@ -28,8 +28,9 @@ public:
     ~TileAnimation() override;
 
     const QPointer<TileSet>& tileSet() const { return _tileSet; }
-    // Given by the creator; the cells naming a number name the tiles of
-    // those numbers in this set (Animation::numberCells). No signal.
+    // Given by the creator: the cells naming a number (or none) name the
+    // tiles of those numbers in this set, where it has them
+    // (Animation::keyNumberedCells). No signal.
     void setTileSet(const QPointer<TileSet>& tileSet);
 
     MapObjectType mapObjectType() const { return _type; }

@@ -133,7 +133,7 @@ void TileMap::setTileSet(QPointer<TileSet> tiles)
         connect(_tiles.data(), &TileSet::paletteChanged, this, &TileMap::dropImage);
     }
     _numbered = false;
-    keyCells();
+    keyNumberedCells();
     forgetTileImages();
     dropImage();
 }
@@ -173,21 +173,42 @@ TileMap::TileData TileMap::withTile(TileData cell, int number) const
     return cell;
 }
 
-void TileMap::keyCells()
+namespace {
+
+// Names by key, in each cell made with no key (and with `byNumber`, each
+// cell naming a number), the tile of its number in the set; rows without
+// such a cell are only read. Returns whether a cell was written.
+bool keyRows(TileMap::Rows& cells, const TileSet& tiles, bool byNumber)
 {
-    if (!_tiles)
-        return;
-    const auto unkeyed = [](const TileData& cell) { return cell.key == 0 || Numbering::isNumberKey(cell.key); };
-    for (qsizetype y = 0; y < _cells.size(); ++y) {
-        const QList<TileData>& row = std::as_const(_cells).at(y);
+    const auto unkeyed = [byNumber](const TileMap::TileData& cell) {
+        return cell.key == 0 || (byNumber && Numbering::isNumberKey(cell.key));
+    };
+    bool written = false;
+    for (qsizetype y = 0; y < cells.size(); ++y) {
+        const QList<TileMap::TileData>& row = std::as_const(cells).at(y);
         if (std::none_of(row.cbegin(), row.cend(), unkeyed))
             continue;
-        for (TileData& cell : _cells[y]) {
+        for (TileMap::TileData& cell : cells[y]) {
             if (unkeyed(cell))
-                cell.key = _tiles->keyFor(cell.key == 0 ? 0 : Numbering::keptNumber(cell.key));
+                cell.key = tiles.keyFor(Numbering::keptNumber(cell.key));
         }
-        _numbered = false;
+        written = true;
     }
+    return written;
+}
+
+} // namespace
+
+void TileMap::keyBlankCells()
+{
+    if (_tiles && keyRows(_cells, *_tiles, false))
+        _numbered = false;
+}
+
+void TileMap::keyNumberedCells()
+{
+    if (_tiles && keyRows(_cells, *_tiles, true))
+        _numbered = false;
 }
 
 qint32 TileMap::numberOf(quint32 key) const
@@ -256,7 +277,7 @@ void TileMap::setTiles(const Rows& rows)
             _cells[y].resize(_width, blank);
     }
     _numbered = false;
-    keyCells();
+    keyBlankCells();
     dropImage();
     emit tilesChanged();
 }

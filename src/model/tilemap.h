@@ -141,6 +141,8 @@ public:
     TileData withTile(TileData cell, int number) const;
 
     TileSet* tileSet() const;
+    // Given when the layer is made or read: each cell naming a number (or
+    // none) names the tile of that number in the set, where it has one.
     void setTileSet(QPointer<TileSet> tiles);
 
     // The cached render as last made (null while it is not built; renderArea
@@ -153,8 +155,9 @@ public:
             _image = QImage();
     }
 
-    // Replaces every cell; the height is the number of rows, the width the
-    // size of the first row. Emits tilesChanged().
+    // Replaces every cell, taking the cells as they are (a cell naming the
+    // key kept for a number keeps it); the height is the number of rows,
+    // the width the size of the first row. Emits tilesChanged().
     void setTiles(const Rows& rows);
     // Writes one cell and redraws it; false when the cell already held equal
     // data or lies outside the map.
@@ -248,11 +251,18 @@ private:
     qint32 numberOf(quint32 key) const;
     // Whether the kept numbers agree with the cells and the numbering.
     bool numbersCurrent() const;
-    // Names by key the tile of the number that each cell naming a number
-    // shows (Numbering::numberKey; key 0 for number 0: cells made before the
-    // layer had a tile set), where the set has one; rows without such a cell
-    // are only read.
-    void keyCells();
+    // Names tile 0 of the set by key in each cell made with no key (key 0:
+    // a cell made before the layer had a tile set, or a blank one); a cell
+    // naming the key kept for a number keeps it, showing that number
+    // whatever the set comes to hold. For cells put back whole (setTiles:
+    // the undo of a step that reshapes the map), taken as they are.
+    void keyBlankCells();
+    // The same, and the tile of the number each cell naming a number shows
+    // (Numbering::numberKey) where the set has one: for cells written by
+    // number while the layer had no set (withTile), when it is given one
+    // (setTileSet). Cells read by the loader name the tiles their set has
+    // then, and keep the numbers it has none for.
+    void keyNumberedCells();
 
     QUuid _id;
     int _width = 0;

@@ -1,7 +1,15 @@
 #include "undo/support/randomhistory/fixture.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
 
+#include <algorithm>
+#include <functional>
+
+#include "model/tilemap.h"
 #include "storage/projectfile.h"
 #include "undo/support/randomhistory/editors.h"
 #include "undo/support/randomhistory/random.h"
@@ -111,6 +119,11 @@ Fixture::Fixture(quint64 seed)
 
     front = tiles->id();
     makeRecorder();
+    // A wide run starts from the project as a file holding numbers past the
+    // sets' ends reads: those cells keep their numbers, whatever the sets
+    // come to hold.
+    if (settings.wide && !reopen(&startError, seed))
+        startError = QStringLiteral("reading the first project with kept numbers failed: %1").arg(startError);
 }
 
 void Fixture::addWide(quint64 seed)
@@ -163,15 +176,91 @@ void Fixture::addWide(quint64 seed)
     crate->addFrame()->setCell(0, 0, frameCell(crate, 1, 0));
 }
 
-bool Fixture::reopen(QString* error)
+void Fixture::keepNumbers(QMap<QString, QByteArray>& entries, quint64 seed) const
+{
+    Random random(seed * 0xD1B54A32D192ED03ull + 29);
+    for (const QPointer<Map>& map : maps) {
+        const TileSet* tileSet = map ? map->tileSet() : nullptr;
+        const auto found = entries.find(ProjectFile::tileMapEntryName(map ? map->id() : QUuid()));
+        if (!tileSet || found == entries.end())
+            continue;
+        QByteArray& bytes = found.value();
+        if (bytes.size() < TileMap::StreamHeaderBytes)
+            continue;
+        const qint64 rows = qFromBigEndian<qint32>(bytes.constData());
+        const qint64 columns = qFromBigEndian<qint32>(bytes.constData() + 4);
+        const qint64 cells = std::min<qint64>(rows * columns,
+                                              (bytes.size() - TileMap::StreamHeaderBytes) / TileMap::CellRecordBytes);
+        for (int k = 1 + random.below(4); k > 0 && cells > 0; --k) {
+            const qint64 at = TileMap::StreamHeaderBytes + random.below(int(cells)) * TileMap::CellRecordBytes;
+            qToBigEndian<qint32>(tileSet->tileCount() + random.below(8), bytes.data() + at);
+            bytes[at + 4] = 1; // shown
+        }
+    }
+    const QString documentName = QString::fromLatin1(ProjectFile::DocumentEntry);
+    QJsonObject document = QJsonDocument::fromJson(entries.value(documentName)).object();
+    // The frames of every block list and sprite bank: some cells name a
+    // number up to 8 past the tiles or sprites of their list's set or bank.
+    const auto keepInFrames = [&](const QString& lists, const QString& cellsKey,
+                                  const std::function<int(const QUuid&)>& countOf) {
+        QJsonArray all = document.value(lists).toArray();
+        for (QJsonValueRef listValue : all) {
+            QJsonObject list = listValue.toObject();
+            const int count = countOf(QUuid(list.value(QStringLiteral("id")).toString()));
+            if (count < 0)
+                continue;
+            QJsonArray animations = list.value(QStringLiteral("animations")).toArray();
+            for (QJsonValueRef animationValue : animations) {
+                QJsonObject animation = animationValue.toObject();
+                QJsonArray frames = animation.value(QStringLiteral("frames")).toArray();
+                for (QJsonValueRef frameValue : frames) {
+                    QJsonObject frame = frameValue.toObject();
+                    QJsonArray cells = frame.value(cellsKey).toArray();
+                    for (QJsonValueRef cellValue : cells) {
+                        if (!random.chance(35))
+                            continue;
+                        QJsonObject cell = cellValue.toObject();
+                        cell.insert(QStringLiteral("index"), count + random.below(8));
+                        cellValue = cell;
+                    }
+                    frame.insert(cellsKey, cells);
+                    frameValue = frame;
+                }
+                animation.insert(QStringLiteral("frames"), frames);
+                animationValue = animation;
+            }
+            list.insert(QStringLiteral("animations"), animations);
+            listValue = list;
+        }
+        document.insert(lists, all);
+    };
+    keepInFrames(QStringLiteral("mapObjects"), QStringLiteral("tileData"), [this](const QUuid& id) {
+        const MapObjects* list = project->blocks(id);
+        return list && list->tileSet() ? list->tileSet()->tileCount() : -1;
+    });
+    keepInFrames(QStringLiteral("sprites"), QStringLiteral("anim"), [this](const QUuid& id) {
+        const SpriteBank* found = project->spriteBank(id);
+        return found ? found->spriteCount() : -1;
+    });
+    entries.insert(documentName, QJsonDocument(document).toJson(QJsonDocument::Indented));
+}
+
+void Fixture::makeTilesElsewhere(int count)
+{
+    TileSet elsewhere(count, nullptr);
+}
+
+bool Fixture::reopen(QString* error, std::optional<quint64> keptNumbers)
 {
     bool ok = false;
     QString failed;
-    const ProjectFile::Entries entries = ProjectFile::pack(project.get(), true, &ok, &failed);
+    ProjectFile::Entries entries = ProjectFile::pack(project.get(), true, &ok, &failed);
     if (!ok) {
         *error = QStringLiteral("saving failed at %1").arg(failed);
         return false;
     }
+    if (keptNumbers)
+        keepNumbers(entries, *keptNumbers);
     // As ProjectStore::save, then close: the recorder, the stacks, the project.
     const QUuid paletteId = palette->id();
     const QUuid tilesId = tiles->id();

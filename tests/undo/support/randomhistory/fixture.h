@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 #include "model/map.h"
 #include "model/mapobjects.h"
@@ -59,8 +60,23 @@ struct Fixture
     void addWide(quint64 seed);
     // File > Close and Open of the project saved just before: a new project
     // with empty stacks; false with the message in error when the save or
-    // the load refuses.
-    bool reopen(QString* error);
+    // the load refuses. With a seed for keptNumbers, the saved file is
+    // edited so first.
+    bool reopen(QString* error, std::optional<quint64> keptNumbers = std::nullopt);
+    // The saved project's entries with a few tile layer cells of every map
+    // and cells of every block and sprite animation frame naming numbers
+    // past their tile set's or bank's end (up to 8 past it), as files from
+    // other tools, older projects and hand edits hold them: the loader
+    // keeps those numbers.
+    void keepNumbers(QMap<QString, QByteArray>& entries, quint64 seed) const;
+    // Makes and drops `count` tiles of a set outside the project: keys are
+    // counted for the whole run, so that tiles the project's sets get
+    // afterwards (inserts, copies, the undo of deletes) lie far from their
+    // other tiles' keys.
+    static void makeTilesElsewhere(int count);
+    // Why the project a wide run starts from (read from a file holding
+    // numbers past the sets) could not be made; empty when it was.
+    QString startError;
     void makeRecorder()
     {
         recorder = std::make_unique<EditRecorder>(

@@ -60,6 +60,8 @@ const QList<Weighted> kWeights {
     { OpKind::ClearSprite, 2, "clearsprite", true },
     { OpKind::DeleteSpriteBank, 1, "deletebank", true },
     { OpKind::DeleteBlockList, 1, "deletelist", true },
+    { OpKind::ReopenKept, 1, "reopenkept", true },
+    { OpKind::TilesElsewhere, 1, "elsewhere", true },
 };
 
 // The documents whose stacks can undo (or redo), by documents() index.
@@ -166,6 +168,7 @@ bool unrecorded(OpKind kind)
     case OpKind::DeleteMap:
     case OpKind::DeleteSpriteBank:
     case OpKind::DeleteBlockList:
+    case OpKind::TilesElsewhere:
         return true;
     default:
         return false;

@@ -45,7 +45,13 @@ enum class OpKind {
     CopySprite,
     ClearSprite,
     DeleteSpriteBank,
-    DeleteBlockList
+    DeleteBlockList,
+    // File > Close and Open of the project saved with numbers past the sets'
+    // ends written into cells, as another tool or a hand edit leaves them.
+    ReopenKept,
+    // Thousands of tiles made in a set outside the project, so that tiles
+    // made afterwards lie far from their sets' other keys.
+    TilesElsewhere
 };
 
 // Whether a wide run's edit leaves no undo step, as the program's own

@@ -16,8 +16,9 @@ QString cellValue(const CellView& cell, bool mapCell)
 {
     if (mapCell && !cell.visible)
         return QStringLiteral("hidden");
-    const QString what = cell.inRange ? QStringLiteral("key %1").arg(cell.key)
-                                      : QStringLiteral("number %1 (past the end)").arg(cell.number);
+    const QString what = cell.kept ? QStringLiteral("number %1 (kept)").arg(cell.number)
+        : cell.inRange             ? QStringLiteral("key %1").arg(cell.key)
+                                   : QStringLiteral("number %1 (past the end)").arg(cell.number);
     return QStringLiteral("%1 offset %2%3").arg(what).arg(cell.offset).arg(turnsText(cell.turns));
 }
 

@@ -55,6 +55,8 @@ Run::Run(quint64 seed, const QList<Op>& ops, bool generate, bool inOrder)
 
 bool Run::run(int count)
 {
+    if (!_f.startError.isEmpty())
+        return fail(QStringLiteral("start"), _f.startError);
     _now = captureNow();
     _first = _now;
     if (!checkRange(_now, QStringLiteral("the first project")))
@@ -158,7 +160,7 @@ QHash<QUuid, QPair<int, QList<const QUndoCommand*>>> Run::stackContents() const
     return contents;
 }
 
-bool Run::reopen()
+bool Run::reopen(bool keptNumbers)
 {
     const View before = _now;
     _log << QStringLiteral("-- save, close and open the project again");
@@ -178,6 +180,16 @@ bool Run::reopen()
                     QStringLiteral("the project opened again shows %1")
                         .arg(differences.mid(0, 4).join(QStringLiteral("; "))));
     _copied.reopened = true;
+    _first = _now;
+    if (!keptNumbers)
+        return true;
+    // The file now holds other numbers: its pictures are its own.
+    _log << QStringLiteral("-- and again, the file holding numbers past the tile sets' ends");
+    if (!_f.reopen(&error, _seed * 1000 + quint64(_opIndex)))
+        return fail(QStringLiteral("reopen"), error);
+    _now = captureNow();
+    if (!checkRange(_now, QStringLiteral("the project opened with kept numbers")))
+        return false;
     _first = _now;
     return true;
 }
@@ -207,8 +219,9 @@ bool Run::make(const Op& op)
 
     if (op.kind == OpKind::CopyCells)
         return copyCells(op);
-    if (op.kind == OpKind::Reopen)
-        return reopen() && (!settings.wide || checkOwnPlaces(QStringLiteral("the project opened again")));
+    if (op.kind == OpKind::Reopen || op.kind == OpKind::ReopenKept)
+        return reopen(op.kind == OpKind::ReopenKept)
+            && (!settings.wide || checkOwnPlaces(QStringLiteral("the project opened again")));
     // Before the edit: a merged step's stack is found as the edit found it.
     QUndoStack* merging = settings.wide ? mergeTarget(op) : nullptr;
     const int mergingCount = merging ? merging->count() : -1;

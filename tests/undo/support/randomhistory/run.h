@@ -77,8 +77,11 @@ private:
 
     // File > Close and Open: the history starts again from the project as
     // it was saved, which shows what it showed, its tiles under the same
-    // keys (cells copied before paste the same tiles after).
-    bool reopen();
+    // keys (cells copied before paste the same tiles after). With
+    // `keptNumbers`, then once more from that file with numbers past the
+    // sets' ends written into cells (Fixture::keepNumbers), which the cells
+    // keep.
+    bool reopen(bool keptNumbers = false);
     bool make(const Op& op);
     // The document whose stack holds the newest step done, or -1.
     int newestDone() const;

@@ -350,8 +350,14 @@ QString Run::edit(const Op& op)
     case OpKind::CopySprite:
     case OpKind::ClearSprite:
         return wideEdit(op, front, map, tileSet, bank);
+    case OpKind::TilesElsewhere: {
+        const int count = 4096 + op.a % 1024;
+        Fixture::makeTilesElsewhere(count);
+        return QStringLiteral("%1 tiles made and dropped elsewhere").arg(count);
+    }
     case OpKind::CopyCells:
     case OpKind::Reopen:
+    case OpKind::ReopenKept:
     case OpKind::Undo:
     case OpKind::Redo:
         break;
@@ -635,9 +641,11 @@ bool Run::checkPasted()
         if (!is)
             continue;
         // Copied before the project was opened again, the cell shows the
-        // picture copied, where a tile of the set shows it.
+        // picture copied, where a tile of the set shows it. A cell naming a
+        // number kept from a file had no tile of its own, and no picture.
         const QPair<int, int> picture = _copied.tilePictures.value(was.key);
         const bool byPicture = was.visible && _copied.reopened && !keys.contains(was.key)
+            && _copied.tilePictures.contains(was.key)
             && std::any_of(keys.cbegin(), keys.cend(),
                            [&](quint32 key) { return _now.tilePictures.value(key) == picture; });
         if (was.visible && !keys.contains(was.key) && !byPicture)

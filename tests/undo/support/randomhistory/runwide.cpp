@@ -116,7 +116,8 @@ QString Run::orderDifferences(const View& expected, const View& now)
 {
     QStringList out;
     const auto order = [&out](const char* what, const QList<quint32>& a, const QList<quint32>& b) {
-        if (a == b)
+        // Element by element: an empty list may have no data at all.
+        if (std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend()))
             return;
         QStringList was;
         QStringList is;

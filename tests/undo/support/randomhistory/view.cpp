@@ -65,10 +65,19 @@ AnimationView animationView(const Animation* animation, const QList<quint32>& ke
                 const bool named = namesItem(source.key);
                 CellView cell = shownCell(number, keys);
                 const bool shows = cell.inRange;
-                cell.inRange = shows || named;
+                cell.kept = Numbering::isNumberKey(source.key);
+                cell.inRange = shows || named || cell.kept;
                 cell.shownKey = cell.key;
-                if (named)
+                if (named || cell.kept)
                     cell.key = source.key;
+                if (cell.kept && number != Numbering::keptNumber(source.key))
+                    *outOfRange << QStringLiteral("%1 frame %2 cell (%3,%4) keeps number %5 but shows %6")
+                                       .arg(name())
+                                       .arg(f)
+                                       .arg(c)
+                                       .arg(r)
+                                       .arg(Numbering::keptNumber(source.key))
+                                       .arg(number);
                 cell.picture = shows ? pictures[number] : -1 - number;
                 cell.offset = source.offset;
                 cell.turns = turnsOf(source.rotate, source.flip, source.mirror);
@@ -173,9 +182,19 @@ View capture(const Project* project, const Documents& documents, PictureIds& pic
                     // one it shows, the stand-in's while the tile is
                     // deleted.
                     const bool shows = number >= 0 && number < tileCount;
-                    cell.inRange = shows || namesItem(data.key);
+                    // A number kept from a file: the cell shows that number
+                    // whatever the set holds, until a step writes it.
+                    cell.kept = Numbering::isNumberKey(data.key);
+                    cell.inRange = shows || namesItem(data.key) || cell.kept;
                     cell.shownKey = shows ? keys[number] : 0;
-                    cell.key = namesItem(data.key) ? data.key : cell.shownKey;
+                    cell.key = namesItem(data.key) || cell.kept ? data.key : cell.shownKey;
+                    if (cell.kept && number != Numbering::keptNumber(data.key))
+                        view.outOfRange << QStringLiteral("%1 %2 layer cell (%3,%4) keeps number %5 but shows %6")
+                                               .arg(nameOf(id), l == 0 ? "tile" : "object")
+                                               .arg(x)
+                                               .arg(y)
+                                               .arg(Numbering::keptNumber(data.key))
+                                               .arg(number);
                     cell.picture = shows ? mapPictures[number] : -1 - number;
                     cell.visible = data.visible;
                     cell.offset = data.paletteOffset;

@@ -52,6 +52,9 @@ struct CellView
     int offset = 0;
     int turns = 0;
     int picture = -1; // of the tile or sprite shown; -1 - number past the end
+    // The cell names a number kept from a file (Numbering::numberKey), which
+    // it shows whatever its set holds: key is that key.
+    bool kept = false;
 };
 
 struct PlacementView
