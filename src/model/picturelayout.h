@@ -33,10 +33,12 @@ public:
     // swapped (`flipped`), as the reader turns it. Hex: a byte written as
     // 0x.. or 0X.. for every eight pixels of every line of a picture of
     // `size`, as an X bitmap does, the `picture` they make, in `format` with
-    // `colours`.
+    // `colours`. Digits: a text PBM's digits, one a pixel, as netpbm
+    // writes them (with or without white space between them), the
+    // `picture` they make, a set bit black.
     struct Pixels
     {
-        enum Form { None, Raw, Hex };
+        enum Form { None, Raw, Hex, Digits };
         Form form = None;
         int bits = 0;
         qint64 start = 0;
@@ -85,6 +87,11 @@ public:
     // A structure this class cannot follow counts as whole: the reader
     // refuses what it cannot read.
     bool whole() const { return _whole; }
+    // True for a file whose own bytes cannot give the picture its header
+    // announces: a PNG whose image data is too short for its pixels even
+    // at the tightest compression, a text PBM with a sample that is no
+    // digit. Refused before a picture of that size is made.
+    bool damaged() const { return _damaged; }
     // True for a file whose structure lists no picture at all: an icon of
     // no entries.
     bool holdsNoPicture() const { return _holdsNoPicture; }
@@ -150,4 +157,5 @@ private:
     qint64 _pngLength = 0;
     Pixels _pixels;
     bool _needsWhole = false;
+    bool _damaged = false;
 };

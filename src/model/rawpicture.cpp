@@ -12,7 +12,8 @@ namespace {
 // enough to stay in the processor's cache and on the allocator's heap.
 constexpr qint64 BlockBytes = 64 * 1024;
 
-// An X bitmap's picture, made from its values as its layout took them.
+// An X bitmap's picture, made from its values as its layout took them, or
+// a text PBM's from its digits.
 QImage fromValues(const PictureLayout::Pixels& pixels)
 {
     const QImage& picture = pixels.picture;
@@ -130,7 +131,7 @@ uchar* lineOf(uchar* bits, const QImage& picture, const PictureLayout::Pixels& p
 
 QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
 {
-    if (pixels.form == PictureLayout::Pixels::Hex)
+    if (pixels.form == PictureLayout::Pixels::Hex || pixels.form == PictureLayout::Pixels::Digits)
         return fromValues(pixels);
     QImage picture = unset(bytes.size(), pixels);
     if (picture.isNull())
@@ -146,7 +147,7 @@ QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
 
 QImage RawPicture::read(QIODevice* device, const PictureLayout::Pixels& pixels)
 {
-    if (pixels.form == PictureLayout::Pixels::Hex)
+    if (pixels.form == PictureLayout::Pixels::Hex || pixels.form == PictureLayout::Pixels::Digits)
         return fromValues(pixels);
     QImage picture = unset(device->size(), pixels);
     if (picture.isNull() || !device->seek(pixels.start))
