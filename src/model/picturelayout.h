@@ -35,10 +35,14 @@ public:
     // `size`, as an X bitmap does, the `picture` they make, in `format` with
     // `colours`. Digits: a text PBM's digits, one a pixel, as netpbm
     // writes them (with or without white space between them), the
-    // `picture` they make, a set bit black.
+    // `picture` they make, a set bit black. Runs: a run-length BMP's data,
+    // the `picture` of 8-bit indexes it decodes to, as the reader decodes
+    // it. Numbers: a text PGM's or PPM's samples to 255, the `picture` of
+    // 8-bit grey or opaque 32-bit colour they make. Raw lines of four bits
+    // a pixel decode to 8-bit indexes, as the reader's do.
     struct Pixels
     {
-        enum Form { None, Raw, Hex, Digits };
+        enum Form { None, Raw, Hex, Digits, Runs, Numbers };
         Form form = None;
         int bits = 0;
         qint64 start = 0;
@@ -117,8 +121,8 @@ public:
     // there is none.
     qint64 pngStart() const { return _pngStart; }
     qint64 pngLength() const { return _pngLength; }
-    // Where the file holds its pixels as they are; form None where it does
-    // not, or not all of them.
+    // Where the file holds its pixels as they are, or the picture made from
+    // them; form None where it does not, or not all of them.
     Pixels pixels() const { return _pixels; }
     // True for a kind whose reader always allocates its picture itself and
     // sets every pixel of it from a whole file: a GIF, whose screen it

@@ -2,10 +2,14 @@
 // those that hold them as they are.
 #include "model/picturelayoutparts.h"
 
+#include "model/picturelimit.h"
+
 #include <QList>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 
 namespace PictureLayoutParts {
 
@@ -18,8 +22,10 @@ namespace {
 // its last line in memory, the bottom one, up; it cuts a run only where the
 // run would pass the end of that last line, so a run past the end of any
 // other line goes on into the lines after it in memory, and one cut reads
-// the bytes the file holds for the rest of it as codes.
-bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qint64 height)
+// the bytes the file holds for the rest of it as codes. Where `pixels` is
+// given, a cleared picture's bytes of that layout, the pixels are written
+// there as the reader writes them, each run as it is read.
+bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qint64 height, uchar* pixels)
 {
     const qint64 stride = paddedLine(width, 8);
     // Where the reader writes next and where it cuts runs, in bytes from
@@ -34,8 +40,16 @@ bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qi
         const quint8 count = u8(bytes, at);
         const quint8 code = u8(bytes, at + 1);
         at += 2;
-        if (count > 0) { // count pixels of one value
+        if (count > 0) { // count pixels of one value, or of two in turn
             const qint64 run = std::min<qint64>(count, end - written);
+            if (pixels && eightBit) {
+                std::memset(pixels + written, code, size_t(run));
+            } else if (pixels) {
+                uchar* out = pixels + written;
+                const uchar pair[2] = { uchar(code >> 4), uchar(code & 15) };
+                for (qint64 i = 0; i < run; ++i)
+                    out[i] = pair[i & 1];
+            }
             written += run;
             x += run;
         } else if (code == 0) { // end of line
@@ -56,15 +70,39 @@ bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qi
         } else { // code pixels as they are
             const qint64 run = std::min<qint64>(code, end - written);
             qint64 data = eightBit ? run : (run + 1) / 2;
-            data += data & 1;
-            if (!has(bytes, at, data))
+            if (!has(bytes, at, data + (data & 1)))
                 return false;
+            if (pixels && data > 0) {
+                const uchar* in = bytes.at(at, data);
+                uchar* out = pixels + written;
+                if (eightBit) {
+                    std::memcpy(out, in, size_t(run));
+                } else {
+                    for (qint64 i = 0; i < run; ++i)
+                        out[i] = i & 1 ? in[i >> 1] & 15 : in[i >> 1] >> 4;
+                }
+            }
+            data += data & 1;
             at += data;
             written += run;
             x += run;
         }
     }
     return true;
+}
+
+// A cleared picture of 8-bit indexes, its memory mapped, not written, until
+// its pixels are: a run-length file whose data ends early costs no more
+// than the pixels it gave. Null where it cannot be allocated.
+QImage clearedIndexed(const QSize& size)
+{
+    const qsizetype bytesPerLine = paddedLine(size.width(), 8);
+    void* data = std::calloc(size_t(bytesPerLine), size_t(size.height()));
+    if (!data)
+        return QImage();
+    return QImage(
+        static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, QImage::Format_Indexed8,
+        [](void* bytes) { std::free(bytes); }, data);
 }
 
 // A colour table of `count` entries of `entryBytes` bytes from `at`: blue,
@@ -146,8 +184,31 @@ Found bmp(FileBytes& bytes)
     found.size = QSize(int(width), int(std::min<qint64>(height, INT_MAX)));
     found.format = QImage::Format_ARGB32;
     if (compression == Rle4 || compression == Rle8) {
-        found.whole = runLengthWhole(bytes, at, compression == Rle8, width, height);
         found.skipsPixels = true;
+        // The picture is decoded here, as the reader decodes it, the data
+        // read once, where it may be read at all: a run-length one of
+        // every size the reader takes, its colour table there.
+        const qint64 limit = PictureLimit::limitBytes();
+        const bool fits = (limit <= 0 || PictureLimit::decodedBytes(found.size, found.format) <= limit)
+            && width * height <= qint64(16384) * 16384 && bottomUp;
+        const QList<QRgb> table = fits ? bgrTable(bytes, tableAt, colours, entryBytes) : QList<QRgb>();
+        QImage picture = table.size() == colours ? clearedIndexed(found.size) : QImage();
+        found.whole = runLengthWhole(bytes, at, compression == Rle8, width, height,
+                                     picture.isNull() ? nullptr : picture.bits());
+        if (found.whole && !picture.isNull()) {
+            picture.setColorTable(table);
+            if (windows) {
+                picture.setDotsPerMeterX(qint32(le32(bytes, info + 20)));
+                picture.setDotsPerMeterY(qint32(le32(bytes, info + 24)));
+            }
+            PictureLayout::Pixels& pixels = found.pixels;
+            pixels.form = PictureLayout::Pixels::Runs;
+            pixels.bits = 8;
+            pixels.size = found.size;
+            pixels.format = QImage::Format_Indexed8;
+            pixels.colours = table;
+            pixels.picture = picture;
+        }
     } else {
         // The reader reads a line of one or eight bits a pixel straight into
         // the picture and keeps what it got of it, so the last line needs
@@ -160,7 +221,7 @@ Found bmp(FileBytes& bytes)
         // in part, and is left to it.
         // The reader reads no bitmap of over 16384 x 16384 pixels.
         const bool raw = found.whole && width * height <= qint64(16384) * 16384
-            && ((bits == 1 && colours <= 2) || bits == 8 || bits == 24);
+            && ((bits == 1 && colours <= 2) || (bits == 4 && bottomUp) || bits == 8 || bits == 24);
         const QList<QRgb> table = raw ? bgrTable(bytes, tableAt, colours, entryBytes) : QList<QRgb>();
         if (raw && table.size() == colours) {
             PictureLayout::Pixels& pixels = found.pixels;
@@ -171,7 +232,7 @@ Found bmp(FileBytes& bytes)
             pixels.bottomUp = bottomUp;
             pixels.size = found.size;
             pixels.format = bits == 1 ? QImage::Format_Mono
-                : bits == 8           ? QImage::Format_Indexed8
+                : bits <= 8           ? QImage::Format_Indexed8
                                       : QImage::Format_RGB32;
             pixels.bgr = true;
             pixels.colours = table;

@@ -46,20 +46,66 @@ qint64 pnmNumber(FileBytes& bytes, qint64* at)
 // Text PGM and PPM: samples written as numbers from `at`. A file that ends
 // before its last sample is cut short. The reader takes a last number the
 // file ends inside as it is, so a last sample that ends the file, and could
-// have gone on within the maximum, may be cut too.
-Found pnmText(FileBytes& bytes, qint64 at, qint64 samples, qint64 maximum)
+// have gone on within the maximum, may be cut too. Samples to 255 in a
+// picture of `size` the reader takes as they are, into 8-bit grey or
+// opaque 32-bit colour (`colour`): that picture is made here from them, as
+// they are read, unless one passes 255.
+Found pnmText(FileBytes& bytes, qint64 at, const QSize& size, bool colour, qint64 maximum)
 {
+    const qint64 samples = qint64(size.width()) * size.height() * (colour ? 3 : 1);
+    const QImage::Format format = colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8;
+    // A sample takes two bytes at the least, but for the last: no picture
+    // is made for more than the file's bytes can give, nor for one over the
+    // limit, nor of a side the reader does not read.
+    const qint64 limit = PictureLimit::limitBytes();
+    const bool make = maximum == 255 && size.width() > 0 && size.height() > 0 && size.width() <= 32767
+        && size.height() <= 32767 && samples <= (bytes.size() - at + 1) / 2
+        && (limit <= 0 || PictureLimit::decodedBytes(size, format) <= limit);
+    QImage picture = make ? QImage(size, format) : QImage();
+    bool made = !picture.isNull();
+    const qsizetype bytesPerLine = made ? picture.bytesPerLine() : 0;
+    uchar* bits = made ? picture.bits() : nullptr;
+    const qint64 perLine = qint64(size.width()) * (colour ? 3 : 1);
     qint64 value = Ended;
+    QRgb pixel = 0;
     for (qint64 read = 0; read < samples; ++read) {
         value = pnmNumber(bytes, &at);
         if (value == Ended)
             return cutShort();
         if (value < 0)
             return Found();
+        if (!made)
+            continue;
+        if (value > 255) {
+            made = false;
+            continue;
+        }
+        const qint64 y = read / perLine;
+        const qint64 x = read % perLine;
+        uchar* line = bits + qsizetype(y) * bytesPerLine;
+        if (!colour) {
+            line[x] = uchar(value);
+            continue;
+        }
+        pixel = pixel << 8 | quint32(value);
+        if (x % 3 == 2) {
+            reinterpret_cast<QRgb*>(line)[x / 3] = 0xff000000u | pixel;
+            pixel = 0;
+        }
     }
     Found found;
     const bool endsTheFile = at == bytes.size() && samples > 0 && std::isdigit(u8(bytes, bytes.size() - 1));
     found.whole = !(endsTheFile && value * 10 <= maximum);
+    if (found.whole && made) {
+        found.size = size;
+        found.format = format;
+        PictureLayout::Pixels& pixels = found.pixels;
+        pixels.form = PictureLayout::Pixels::Numbers;
+        pixels.bits = colour ? 24 : 8;
+        pixels.size = size;
+        pixels.format = format;
+        pixels.picture = picture;
+    }
     return found;
 }
 
@@ -139,8 +185,10 @@ Found pnm(FileBytes& bytes)
         return at >= bytes.size() ? cutShort() : Found();
     if (type == '1')
         return pbmText(bytes, at, width, height);
-    if (type <= '3')
-        return pnmText(bytes, at, width * height * (type == '3' ? 3 : 1), maximum);
+    if (type <= '3') {
+        // Sides of 16 bits at the most, as a number of the header is.
+        return pnmText(bytes, at, QSize(int(width), int(height)), type == '3', maximum);
+    }
     const qint64 sample = maximum > 255 ? 2 : 1;
     const qint64 line = type == '4' ? (width + 7) / 8 : width * sample * (type == '6' ? 3 : 1);
     Found found;

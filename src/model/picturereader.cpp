@@ -327,10 +327,12 @@ PictureReader::PictureReader(const QString& fileName)
             _reader.setDevice(&_pngBuffer);
             _reader.setFormat("png");
         }
-        // A size the structure gave is the reader's only once it has read
-        // and accepted the header itself: no picture of that size is made
-        // for a header it refuses (a field out of range, a failed check).
-        if (layout.decodedSize().isValid() && _reader.size() != _size) {
+        // A PNG's size, which its structure gave, is the reader's only once
+        // it has read and accepted the header itself: no picture of that
+        // size is made for a header it refuses (a field out of range, a
+        // failed check).
+        const bool png = layout.kind() == PictureLayout::Png || !_png.isEmpty();
+        if (png && _reader.size() != _size) {
             refuseAsDamaged(tr("The image %1 is damaged: the image reader does not accept its header."));
             return;
         }
@@ -359,11 +361,13 @@ PictureLayout PictureReader::layoutOfFile()
     }
     const PictureLayout layout = PictureLayout::of(&_file);
     // A reader that leaves pixels cleared where it skips them (a run-length
-    // BMP's), or allocates its picture itself, is checked by nothing after
-    // its read: it reads the very bytes the layout was found in, read once
-    // into memory, so that a file changed or cut by another program in
-    // between cannot bring a part it did not give.
-    if (layout.skipsPixels() || layout.readerSetsEveryPixel()) {
+    // BMP's the layout did not decode itself), or allocates its picture
+    // itself, is checked by nothing after its read: it reads the very bytes
+    // the layout was found in, read once into memory, so that a file
+    // changed or cut by another program in between cannot bring a part it
+    // did not give.
+    const bool made = layout.pixels().form != PictureLayout::Pixels::None;
+    if (!made && (layout.skipsPixels() || layout.readerSetsEveryPixel())) {
         _file.seek(0);
         _copy = _file.read(size);
         _bytes = _copy;

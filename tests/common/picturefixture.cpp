@@ -90,6 +90,21 @@ QByteArray bmpFile(int width, int height, int bits, int compression, const QList
     return bytes + pixels;
 }
 
+// Four bits a pixel, the first in the high half of its byte, lines bottom
+// up and padded to 32 bits.
+QByteArray bmp4(const QImage& indexed)
+{
+    const int stride = (indexed.width() * 4 + 31) / 32 * 4;
+    QByteArray pixels;
+    for (int y = indexed.height() - 1; y >= 0; --y) {
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < indexed.width(); ++x)
+            line[x / 2] = char(line[x / 2] | indexed.pixelIndex(x, y) << (x % 2 ? 0 : 4));
+        pixels += line;
+    }
+    return bmpFile(indexed.width(), indexed.height(), 4, 0, indexed.colorTable(), pixels);
+}
+
 // Lines bottom up, as BMP stores them.
 QByteArray bmp8(const QImage& indexed)
 {
@@ -481,6 +496,19 @@ QByteArray pbmText(const QImage& oneBit, bool apart)
     return bytes;
 }
 
+// A text PGM of 8-bit samples, a comment among them.
+QByteArray pgmText255(const QImage& grey)
+{
+    QByteArray bytes("P2\n16 16\n255\n");
+    for (int y = 0; y < Side; ++y) {
+        QList<QByteArray> samples;
+        for (int x = 0; x < Side; ++x)
+            samples.append(QByteArray::number(qGray(grey.pixel(x, y))));
+        bytes.append(samples.join(' ') + (y == 3 ? " # a comment\n" : "\n"));
+    }
+    return bytes;
+}
+
 // A text PPM of 8-bit samples.
 QByteArray ppmText(const QImage& picture)
 {
@@ -789,6 +817,8 @@ QList<PictureFixture> pictureFixtures()
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
+        imports("BMP, 4-bit", bmp4(indexed), indexed),
+        imports("BMP, 4-bit, 15 pixels wide", bmp4(indexed.copy(0, 0, 15, Side)), indexed.copy(0, 0, 15, Side)),
         imports("BMP, 24-bit", bmp24(argb(indexed)), indexed),
         imports("BMP, run-length with skipped pixels", runLength, runLengthPixels),
         imports("PNG, palette", png, indexed),
@@ -825,6 +855,7 @@ QList<PictureFixture> pictureFixtures()
         imports("PBM, text, its digits apart", pbmText(oneBit, true), oneBit),
         imports("PBM, text in netpbm's layout, its digits together", pbmText(oneBit, false), oneBit),
         imports("PPM, text", ppmText(indexed), indexed),
+        imports("PGM, text of samples to 255", pgmText255(greyCorner), greyCorner),
         imports("PGM", pgm(greyCorner), greyCorner),
         imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
         // The decoder drops a transparency chunk of another length than the
@@ -875,6 +906,7 @@ QList<PictureFixture> pictureFixtures()
                 gifFile(whole.size(), QRect(5, 9, 0, 0), 3, {}, frameTable), noFrame),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
+        cutShort("BMP, 4-bit, cut in its last line's padding", bmp4(indexed.copy(0, 0, 15, Side)), 1),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
         cutShort("BMP, run-length, cut before its end", runLength, 3),
         cutShort("PNG, cut in its data", png, 20),
@@ -903,6 +935,7 @@ QList<PictureFixture> pictureFixtures()
         cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
         cutShort("PGM, text, cut in its samples", pgmText(greyCorner), 200),
         cutShort("PPM, text, cut in its samples", ppmText(indexed), 300),
+        cutShort("PGM, text of samples to 255, cut in its samples", pgmText255(greyCorner), 300),
         cutShort("PBM, text, cut in its digits", pbmText(oneBit, true), 100),
         cutShort("PBM, text in netpbm's layout, cut in its digits", pbmText(oneBit, false), 40),
         refused("PGM of its first two bytes", "P5", PictureFixture::CutShort),
