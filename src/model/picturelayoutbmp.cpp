@@ -34,21 +34,46 @@ bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qi
     qint64 written = (height - 1) * stride;
     qint64 x = 0;
     qint64 line = 0;
+    // The bytes from `at` on, taken a window at a time and kept here, where
+    // the pixels written could not make the compiler read them again; null
+    // where the file ends before `count` of them.
+    const uchar* window = nullptr;
+    qint64 windowStart = 0;
+    qint64 windowEnd = 0;
+    const auto next = [&](qint64 count) -> const uchar* {
+        if (at + count > windowEnd) {
+            if (!has(bytes, at, count))
+                return nullptr;
+            const qint64 length = std::max(count, std::min(FileBytes::WindowBytes, bytes.size() - at));
+            window = bytes.at(at, length);
+            windowStart = at;
+            windowEnd = at + length;
+        }
+        return window + (at - windowStart);
+    };
     while (line < height) {
-        if (!has(bytes, at, 2))
+        const uchar* pair = next(2);
+        if (!pair)
             return false;
-        const quint8 count = u8(bytes, at);
-        const quint8 code = u8(bytes, at + 1);
+        const quint8 count = pair[0];
+        const quint8 code = pair[1];
         at += 2;
         if (count > 0) { // count pixels of one value, or of two in turn
             const qint64 run = std::min<qint64>(count, end - written);
             if (pixels && eightBit) {
                 std::memset(pixels + written, code, size_t(run));
             } else if (pixels) {
+                // Two values in turn, a pair at a time, as the pair lies in
+                // memory.
                 uchar* out = pixels + written;
                 const uchar pair[2] = { uchar(code >> 4), uchar(code & 15) };
-                for (qint64 i = 0; i < run; ++i)
-                    out[i] = pair[i & 1];
+                quint16 both;
+                std::memcpy(&both, pair, sizeof both);
+                qint64 i = 0;
+                for (; i + 2 <= run; i += 2)
+                    std::memcpy(out + i, &both, sizeof both);
+                if (i < run)
+                    out[i] = pair[0];
             }
             written += run;
             x += run;
@@ -59,27 +84,33 @@ bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qi
         } else if (code == 1) { // end of bitmap
             return true;
         } else if (code == 2) { // move right and up
-            if (!has(bytes, at, 2))
+            const uchar* move = next(2);
+            if (!move)
                 return false;
             // The reader stops a move on the last pixel of a line, and on
             // the last line, and goes on reading there.
-            x = std::min(x + u8(bytes, at), width - 1);
-            line = std::min(line + u8(bytes, at + 1), height - 1);
+            x = std::min<qint64>(x + move[0], width - 1);
+            line = std::min<qint64>(line + move[1], height - 1);
             written = (height - 1 - line) * stride + x;
             at += 2;
         } else { // code pixels as they are
             const qint64 run = std::min<qint64>(code, end - written);
             qint64 data = eightBit ? run : (run + 1) / 2;
-            if (!has(bytes, at, data + (data & 1)))
+            const uchar* in = next(data + (data & 1));
+            if (!in)
                 return false;
             if (pixels && data > 0) {
-                const uchar* in = bytes.at(at, data);
                 uchar* out = pixels + written;
                 if (eightBit) {
                     std::memcpy(out, in, size_t(run));
                 } else {
-                    for (qint64 i = 0; i < run; ++i)
-                        out[i] = i & 1 ? in[i >> 1] & 15 : in[i >> 1] >> 4;
+                    qint64 i = 0;
+                    for (; i + 2 <= run; i += 2) {
+                        out[i] = in[i / 2] >> 4;
+                        out[i + 1] = in[i / 2] & 15;
+                    }
+                    if (i < run)
+                        out[i] = in[i / 2] >> 4;
                 }
             }
             data += data & 1;

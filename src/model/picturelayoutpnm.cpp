@@ -43,6 +43,30 @@ qint64 pnmNumber(FileBytes& bytes, qint64* at)
     return value;
 }
 
+// pnmNumber, read at once from the next bytes where they hold white space,
+// then the number and the one character after it, no comment: as most of a
+// text file's samples lie.
+qint64 nextNumber(FileBytes& bytes, qint64* at)
+{
+    constexpr qint64 Span = 64;
+    constexpr int MostDigits = 5;
+    if (bytes.size() - *at >= Span) {
+        const uchar* next = bytes.at(*at, Span);
+        int i = 0;
+        while (i < Span - 8 && (next[i] == ' ' || (next[i] >= '\t' && next[i] <= '\r')))
+            ++i;
+        qint64 value = 0;
+        int digits = 0;
+        for (; digits <= MostDigits && next[i] >= '0' && next[i] <= '9'; ++i, ++digits)
+            value = value * 10 + (next[i] - '0');
+        if (digits > 0 && digits <= MostDigits && value <= 0xffff && next[i] != '#') {
+            *at += i + 1;
+            return value;
+        }
+    }
+    return pnmNumber(bytes, at);
+}
+
 // Text PGM and PPM: samples written as numbers from `at`. A file that ends
 // before its last sample is cut short. The reader takes a last number the
 // file ends inside as it is, so a last sample that ends the file, and could
@@ -69,7 +93,7 @@ Found pnmText(FileBytes& bytes, qint64 at, const QSize& size, bool colour, qint6
     qint64 value = Ended;
     QRgb pixel = 0;
     for (qint64 read = 0; read < samples; ++read) {
-        value = pnmNumber(bytes, &at);
+        value = nextNumber(bytes, &at);
         if (value == Ended)
             return cutShort();
         if (value < 0)

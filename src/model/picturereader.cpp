@@ -349,9 +349,9 @@ PictureReader::PictureReader(const QString& fileName)
 PictureLayout PictureReader::layoutOfFile()
 {
     // A small file is read whole. A larger one is followed through the
-    // file, a window at a time, and mapped, without a copy, only where its
-    // layout needs all of it at once: a mapping costs the system its page
-    // tables and faults, more than a read.
+    // file, a window at a time, and read whole only where its layout needs
+    // all of it at once, or its reader is checked by nothing after its
+    // read.
     const qint64 size = _file.size();
     if (size <= ReadWholeBytes) {
         _copy = _file.read(size);
@@ -367,29 +367,34 @@ PictureLayout PictureReader::layoutOfFile()
     // changed or cut by another program in between cannot bring a part it
     // did not give.
     const bool made = layout.pixels().form != PictureLayout::Pixels::None;
-    if (!made && (layout.skipsPixels() || layout.readerSetsEveryPixel())) {
-        _file.seek(0);
-        _copy = _file.read(size);
-        _bytes = _copy;
-        _allInMemory = true;
-        return PictureLayout::of(_bytes);
-    }
-    if (!layout.needsWholeFile()) {
+    const bool readOnce = !made && (layout.skipsPixels() || layout.readerSetsEveryPixel());
+    if (!readOnce && !layout.needsWholeFile()) {
         // Its first bytes, which name a format's variant.
         _file.seek(0);
         _copy = _file.read(HeadBytes);
         _bytes = _copy;
         return layout;
     }
-    if (const uchar* mapped = _file.map(0, size)) {
-        _copy.clear();
-        _bytes = QByteArrayView(mapped, size);
-    } else {
-        _file.seek(0);
-        _copy = _file.read(size);
-        _bytes = _copy;
-    }
+    // Content of no kind known from its first bytes may still be an X
+    // bitmap after long comments: only as much of it is looked at as tells,
+    // through a mapping, which costs no page past those. Any other is read,
+    // not mapped, for its layout to take all of it: a mapping's pages fault
+    // in one by one, at a cost that grows with the machine's load where a
+    // read's does not, and a file cut by another program while it is
+    // mapped ends this process.
     _allInMemory = true;
+    if (layout.kind() == PictureLayout::Other) {
+        if (const uchar* mapped = _file.map(0, size)) {
+            const QByteArrayView bytes(mapped, size);
+            if (PictureLayout::kindOf(bytes) == PictureLayout::Other) {
+                _bytes = bytes;
+                return PictureLayout::of(_bytes);
+            }
+        }
+    }
+    _file.seek(0);
+    _copy = _file.read(size);
+    _bytes = _copy;
     return PictureLayout::of(_bytes);
 }
 
