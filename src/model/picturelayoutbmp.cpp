@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,21 @@
 namespace PictureLayoutParts {
 
 namespace {
+
+// For each byte of a 4-bit run, the 16 pixels its two values give in turn,
+// the high half's first: a run is written from here, never from a pattern
+// made for it, which the processor would wait to read back.
+const std::array<std::array<uchar, 16>, 256>& runsOfTwo()
+{
+    static const std::array<std::array<uchar, 16>, 256> table = [] {
+        std::array<std::array<uchar, 16>, 256> pixels {};
+        for (int code = 0; code < 256; ++code)
+            for (int i = 0; i < 16; ++i)
+                pixels[size_t(code)][size_t(i)] = uchar(i % 2 ? code & 15 : code >> 4);
+        return pixels;
+    }();
+    return table;
+}
 
 // The end of a BMP's run-length data: runs and escapes until the end of the
 // bitmap, or until every line is done. Runs of pixels are whole only when
@@ -37,6 +53,7 @@ bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qi
     // The bytes from `at` on, taken a window at a time and kept here, where
     // the pixels written could not make the compiler read them again; null
     // where the file ends before `count` of them.
+    const auto& turns = runsOfTwo();
     const uchar* window = nullptr;
     qint64 windowStart = 0;
     qint64 windowEnd = 0;
@@ -63,17 +80,14 @@ bool runLengthWhole(FileBytes& bytes, qint64 at, bool eightBit, qint64 width, qi
             if (pixels && eightBit) {
                 std::memset(pixels + written, code, size_t(run));
             } else if (pixels) {
-                // Two values in turn, a pair at a time, as the pair lies in
-                // memory.
+                // Two values in turn, 16 pixels at a time from the table.
                 uchar* out = pixels + written;
-                const uchar pair[2] = { uchar(code >> 4), uchar(code & 15) };
-                quint16 both;
-                std::memcpy(&both, pair, sizeof both);
+                const uchar* turn = turns[code].data();
                 qint64 i = 0;
-                for (; i + 2 <= run; i += 2)
-                    std::memcpy(out + i, &both, sizeof both);
-                if (i < run)
-                    out[i] = pair[0];
+                for (; i + 16 <= run; i += 16)
+                    std::memcpy(out + i, turn, 16);
+                for (; i < run; ++i)
+                    out[i] = turn[i & 15];
             }
             written += run;
             x += run;
