@@ -2,12 +2,13 @@
 // structure checked, the reader's result checked for pixels it left unset,
 // or the picture made from the file's bytes where it holds them as they are)
 // at the sizes given as arguments (default 2048x2048), in every format the
-// importers take and the forms users bring: BMP of 24, 8 and 1 bits, GIF,
-// JPEG in colour and grey, PNG of millions of colours, of 200 and of 16, grey
-// and of one bit, PPM, PGM of samples to 255 and to 100, PBM, XBM, XPM of a
-// colour table and of many colours; icons of a BMP and of a PNG entry from
-// 16 to 256 pixels, each kind on a line of its own; and a set of small files
-// in each of those formats.
+// importers take and the forms users bring: BMP of 24, 8, 4 and 1 bits and
+// run-length coded of 8 and of 4 bits, GIF, JPEG in colour and grey, PNG of
+// millions of colours, of 200 and of 16, grey and of one bit, PPM, PGM of
+// samples to 255 and to 100, PBM, text PGM, PPM and PBM (netpbm's layout,
+// its digits together), XBM, XPM of a colour table and of many colours;
+// icons of a BMP and of a PNG entry from 16 to 256 pixels, each kind on a
+// line of its own; and a set of small files in each of those formats.
 //
 // Each beside its floor, a plain QImageReader read of the same file, the
 // reader told its format, so that it probes no other reader: what Qt
@@ -24,7 +25,13 @@
 // of 24 bits read a block at a time and made 32-bit pixels; an X bitmap
 // read whole and its values taken. The plain read beside it is then a
 // reference that ours must still not pass by more than the large files'
-// goal. Ours and the floor take turns, each first in every other, so that
+// goal. Where ours decodes the file itself and a plain read decodes pixel by
+// pixel (a 4-bit or run-length BMP, a text PNM), the floor is this program's
+// own decode of the file read at once: a loop that expands each line's
+// nibbles, or follows the runs into a cleared picture, or reads the numbers
+// into their places, in the reader's format; a text PBM in netpbm's layout,
+// which the plain reader misreads, has no plain read beside it. Ours and
+// the floor take turns, each first in every other, so that
 // both meet the same load and warm memory alike; a run's time is the
 // process's processor time, and a goal is judged on the median of the
 // turns' ratios, each ours over the floor's run beside it.
@@ -66,6 +73,10 @@ constexpr double LargeGoal = 1.2;
 // Against the least work for a file whose pixels ours makes itself.
 constexpr double MadeGoal = 2;
 constexpr double IconGoal = 3;
+// Against this program's own decode of a file the reader decodes pixel by
+// pixel: ours follows the file through its layout's bounded reads, a window
+// at a time, where the floor's loop runs over the file in memory.
+constexpr double DecodedGoal = 2.5;
 // A file read whole before it is decoded, by ours and by the floor.
 constexpr qint64 SmallFileBytes = 64 * 1024;
 
@@ -201,6 +212,123 @@ QImage manyColours(const QSize& size)
     return image;
 }
 
+// A BMP of 4 or 8 bits a pixel of the indexed picture of at most 16 or
+// 256 colours: its lines as they are (4 bits), or run-length coded as a
+// simple writer codes them: a run of one value where two or more pixels
+// share it, else the pixels as they are, three or more at once, each line
+// ended and the bitmap after the last.
+QByteArray indexedBmp(const QImage& indexed, int bits, bool runLength)
+{
+    const int width = indexed.width();
+    const int height = indexed.height();
+    QByteArray data;
+    for (int y = height - 1; y >= 0; --y) {
+        const uchar* line = indexed.constScanLine(y);
+        if (!runLength) {
+            QByteArray packed((width * bits + 31) / 32 * 4, '\0');
+            for (int x = 0; x < width; ++x)
+                packed[x / 2] = char(packed[x / 2] | (line[x] << (x % 2 ? 0 : 4)));
+            data += packed;
+            continue;
+        }
+        for (int x = 0; x < width;) {
+            int run = 1;
+            while (x + run < width && run < 255 && line[x + run] == line[x])
+                ++run;
+            int single = 0;
+            while (x + single < width && single < 254
+                   && !(x + single + 1 < width && line[x + single + 1] == line[x + single]))
+                ++single;
+            if (run >= 2 || single < 3) {
+                data += char(run);
+                data += char(bits == 8 ? line[x] : line[x] << 4 | line[x]);
+                x += run;
+                continue;
+            }
+            single &= ~1;
+            data += '\0';
+            data += char(single);
+            QByteArray values;
+            for (int i = 0; i < single; ++i) {
+                if (bits == 8)
+                    values += char(line[x + i]);
+                else if (i % 2 == 0)
+                    values += char(line[x + i] << 4);
+                else
+                    values.back() = char(values.back() | line[x + i]);
+            }
+            if (values.size() % 2)
+                values += '\0';
+            data += values;
+            x += single;
+        }
+        data += QByteArray(2, '\0');
+    }
+    if (runLength)
+        data += QByteArray("\0\1", 2);
+    const int colours = 1 << bits;
+    QByteArray bytes("BM");
+    const auto le32 = [&](quint32 value) {
+        le16(bytes, int(value & 0xFFFF));
+        le16(bytes, int(value >> 16));
+    };
+    le32(quint32(14 + 40 + colours * 4 + data.size()));
+    le32(0);
+    le32(quint32(14 + 40 + colours * 4));
+    le32(40);
+    le32(quint32(width));
+    le32(quint32(height));
+    le16(bytes, 1);
+    le16(bytes, bits);
+    le32(runLength ? (bits == 8 ? 1 : 2) : 0);
+    le32(quint32(data.size()));
+    for (const quint32 value : { 2835u, 2835u, quint32(colours), 0u })
+        le32(value);
+    const QList<QRgb> table = indexed.colorTable();
+    for (int i = 0; i < colours; ++i) {
+        const QRgb colour = i < table.size() ? table.at(i) : 0;
+        bytes += char(qBlue(colour));
+        bytes += char(qGreen(colour));
+        bytes += char(qRed(colour));
+        bytes += '\0';
+    }
+    return bytes + data;
+}
+
+// A text PGM or PPM of samples to 255, or a text PBM of the one-bit
+// picture, as netpbm writes them: numbers apart in lines of 70 characters
+// at the most, a PBM's digits without space between them.
+QByteArray textPnm(const QImage& picture, char type)
+{
+    QByteArray bytes = QStringLiteral("P%1\n%2 %3\n").arg(type).arg(picture.width()).arg(picture.height()).toLatin1();
+    if (type != '1')
+        bytes += "255\n";
+    QByteArray line;
+    const auto put = [&](const QByteArray& number, bool apart) {
+        if (line.size() + number.size() + 1 > 70) {
+            bytes += line + '\n';
+            line.clear();
+        }
+        if (apart && !line.isEmpty())
+            line += ' ';
+        line += number;
+    };
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (type == '1') {
+                put(qGray(pixel) < 128 ? "1" : "0", false);
+            } else if (type == '2') {
+                put(QByteArray::number(qGray(pixel)), true);
+            } else {
+                for (const int sample : { qRed(pixel), qGreen(pixel), qBlue(pixel) })
+                    put(QByteArray::number(sample), true);
+            }
+        }
+    }
+    return bytes + line + '\n';
+}
+
 struct File
 {
     QString name;
@@ -217,6 +345,14 @@ struct File
     int repeats = 1;
     // Whether the file is an icon of one PNG entry, after its directory.
     bool pngEntry = false;
+    // Whether the least work is a decode of the file by this program's own
+    // loop (a BMP of 4-bit pixels or run-length coded, a text PNM), where
+    // a plain read does more than the least work.
+    bool decoded = false;
+    // Whether the plain reader misreads the file (a text PBM in netpbm's
+    // layout, its digits together), so that ours is held to that decode
+    // alone.
+    bool plainMisreads = false;
 };
 
 // Every kind of file at one size, made of a photograph-like picture, and
@@ -228,6 +364,7 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QSize
     const QImage indexed = photo.convertToFormat(QImage::Format_Indexed8);
     const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
     const QImage oneBit = photo.convertToFormat(QImage::Format_Mono);
+    const QImage drawnIndexed = drawn.convertToFormat(QImage::Format_Indexed8);
     struct Kind
     {
         QString name;
@@ -235,6 +372,8 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QSize
         QByteArray bytes;
         bool raw = false;
         bool mayBeRefused = false;
+        bool decoded = false;
+        bool plainMisreads = false;
     };
     QList<Kind> kinds = {
         { "BMP", "bmp", encoded(photo, "BMP"), true },
@@ -255,6 +394,12 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QSize
         { "XBM", "xbm", encoded(oneBit, "XBM"), true },
         { "XPM", "xpm", encoded(indexed, "XPM") },
         { "XPM, many colours", "xpm", encoded(manyColours(size), "XPM"), false, true },
+        { "BMP, 4-bit", "bmp", indexedBmp(drawnIndexed, 4, false), false, false, true },
+        { "BMP, run-length 8-bit", "bmp", indexedBmp(drawnIndexed, 8, true), false, false, true },
+        { "BMP, run-length 4-bit", "bmp", indexedBmp(drawnIndexed, 4, true), false, false, true },
+        { "PGM, text", "pgm", textPnm(grey, '2'), false, false, true },
+        { "PPM, text", "ppm", textPnm(photo, '3'), false, false, true },
+        { "PBM, text", "pbm", textPnm(oneBit, '1'), false, false, true, true },
     };
     if (icon)
         kinds.append({ "icon", "ico", encoded(photo, "ICO") });
@@ -266,7 +411,8 @@ QList<File> written(const QTemporaryDir& dir, const QString& prefix, const QSize
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(kind.bytes) != kind.bytes.size())
             continue;
-        files.append({ kind.name, path, kind.format, kind.raw, kind.mayBeRefused });
+        files.append({ kind.name, path, kind.format, kind.raw, kind.mayBeRefused, 1, false, kind.decoded,
+                       kind.plainMisreads });
     }
     return files;
 }
@@ -543,6 +689,169 @@ QImage copied(const QString& path, QByteArray& buffer, BottomUp way = BottomUp::
     return copiedXbm(reinterpret_cast<const uchar*>(buffer.constData()), buffer.size());
 }
 
+// A BMP of 4 bits a pixel or run-length coded, as indexedBmp writes it,
+// decoded into a cleared picture of 8-bit indexes, as the reader decodes
+// it, by this program's own loop.
+QImage decodedBmp(const uchar* bytes, qint64 size)
+{
+    if (size < 54)
+        return QImage();
+    const qint64 offset = qFromLittleEndian<quint32>(bytes + 10);
+    const int width = qFromLittleEndian<qint32>(bytes + 18);
+    const int height = qFromLittleEndian<qint32>(bytes + 22);
+    const int bits = qFromLittleEndian<quint16>(bytes + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
+    const int colours = 1 << bits;
+    if (width <= 0 || height <= 0 || (bits != 4 && bits != 8) || offset > size || 54 + colours * 4 > size)
+        return QImage();
+    QImage picture(width, height, QImage::Format_Indexed8);
+    QList<QRgb> table(colours);
+    for (int i = 0; i < colours; ++i)
+        table[i] = qRgb(bytes[54 + i * 4 + 2], bytes[54 + i * 4 + 1], bytes[54 + i * 4]);
+    picture.setColorTable(table);
+    uchar* const pixels = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    const uchar* at = bytes + offset;
+    const uchar* const end = bytes + size;
+    if (compression == 0) {
+        const qint64 stride = (qint64(width) * 4 + 31) / 32 * 4;
+        if (offset + stride * height > size)
+            return QImage();
+        for (int y = 0; y < height; ++y) {
+            const uchar* in = at + qsizetype(height - 1 - y) * stride;
+            uchar* out = pixels + qsizetype(y) * bytesPerLine;
+            int x = 0;
+            for (; x + 2 <= width; x += 2, ++in) {
+                out[x] = *in >> 4;
+                out[x + 1] = *in & 15;
+            }
+            if (x < width)
+                out[x] = *in >> 4;
+        }
+        return picture;
+    }
+    const bool eight = bits == 8;
+    std::memset(pixels, 0, size_t(picture.sizeInBytes()));
+    int x = 0;
+    int line = 0;
+    uchar* out = pixels + qsizetype(height - 1) * bytesPerLine;
+    while (end - at >= 2 && line < height) {
+        const int count = at[0];
+        const int code = at[1];
+        at += 2;
+        if (count > 0) {
+            const int n = std::min(count, width - x);
+            if (eight) {
+                std::memset(out + x, code, size_t(n));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    out[x + i] = uchar(i % 2 ? code & 15 : code >> 4);
+            }
+            x += n;
+        } else if (code == 0 || code == 2) {
+            if (code == 2) {
+                if (end - at < 2)
+                    return QImage();
+                x += at[0];
+                line += at[1];
+                at += 2;
+            } else {
+                x = 0;
+                ++line;
+            }
+            if (line < height)
+                out = pixels + qsizetype(height - 1 - line) * bytesPerLine;
+        } else if (code == 1) {
+            break;
+        } else {
+            const int data = eight ? code : (code + 1) / 2;
+            if (end - at < data)
+                return QImage();
+            const int n = std::min(code, width - x);
+            if (eight) {
+                std::memcpy(out + x, at, size_t(n));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    out[x + i] = uchar(i % 2 ? at[i / 2] & 15 : at[i / 2] >> 4);
+            }
+            x += n;
+            at += data + data % 2;
+        }
+    }
+    return picture;
+}
+
+// A text PBM, PGM or PPM as textPnm writes it, its numbers read by this
+// program's own loop into a picture of the reader's format: one bit a
+// pixel, 8-bit grey or opaque 32-bit colour.
+QImage decodedTextPnm(const uchar* bytes, qint64 size)
+{
+    const uchar* at = bytes + 2;
+    const uchar* const end = bytes + size;
+    const auto number = [&] {
+        while (at < end && (*at == ' ' || *at == '\n'))
+            ++at;
+        int value = 0;
+        while (at < end && uchar(*at - '0') < 10)
+            value = value * 10 + (*at++ - '0');
+        return value;
+    };
+    const char type = char(bytes[1]);
+    const int width = number();
+    const int height = number();
+    if (type != '1')
+        number();
+    if (width <= 0 || height <= 0)
+        return QImage();
+    if (type == '1') {
+        QImage picture(width, height, QImage::Format_Mono);
+        picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+        picture.fill(0);
+        for (int y = 0; y < height; ++y) {
+            uchar* out = picture.scanLine(y);
+            for (int x = 0; x < width; ++at) {
+                if (at == end)
+                    return QImage();
+                if (*at == '1')
+                    out[x >> 3] = uchar(out[x >> 3] | (0x80 >> (x & 7)));
+                x += *at == '0' || *at == '1';
+            }
+        }
+        return picture;
+    }
+    QImage picture(width, height, type == '2' ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        uchar* out = picture.scanLine(y);
+        if (type == '2') {
+            for (int x = 0; x < width; ++x)
+                out[x] = uchar(number());
+            continue;
+        }
+        auto* rgb = reinterpret_cast<QRgb*>(out);
+        for (int x = 0; x < width; ++x) {
+            const int red = number();
+            const int green = number();
+            rgb[x] = qRgb(red, green, number());
+        }
+    }
+    return at <= end ? picture : QImage();
+}
+
+// The floor of a file whose pixels the reader decodes one by one where no
+// plain read is the least work: the file read at once into `buffer`, kept
+// from one run to the next, and decoded by this program's own loop.
+QImage decoded(const QString& path, QByteArray& buffer)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 2)
+        return QImage();
+    buffer.resize(file.size());
+    if (file.read(buffer.data(), buffer.size()) != buffer.size())
+        return QImage();
+    const auto* bytes = reinterpret_cast<const uchar*>(buffer.constData());
+    return bytes[0] == 'B' ? decodedBmp(bytes, buffer.size()) : decodedTextPnm(bytes, buffer.size());
+}
+
 // An icon of one entry holding the PNG, as icon editors store large ones.
 QByteArray iconHoldingPng(const QImage& picture)
 {
@@ -655,8 +964,16 @@ bool readAlike(QList<File>& files)
     QByteArray buffer;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const File& file = files.at(i);
-        const QImage plain = plainRead(file);
         const QImage ours = PictureReader(file.path).read();
+        if (file.plainMisreads) {
+            if (ours.isNull() || !same(ours, decoded(file.path, buffer))) {
+                std::printf("%s (%s): not the picture its digits give\n", qPrintable(file.name),
+                            qPrintable(QFileInfo(file.path).fileName()));
+                return false;
+            }
+            continue;
+        }
+        const QImage plain = plainRead(file);
         if (ours.isNull() && !plain.isNull() && file.mayBeRefused) {
             std::printf("%s (%s): refused by our reader; not measured\n", qPrintable(file.name),
                         qPrintable(QFileInfo(file.path).fileName()));
@@ -664,6 +981,7 @@ bool readAlike(QList<File>& files)
             continue;
         }
         if (!same(ours, plain) || (file.raw && !same(copied(file.path, buffer), plain))
+            || (file.decoded && !same(decoded(file.path, buffer), plain))
             || (file.raw && !same(copied(file.path, buffer, BottomUp::ReadThenTurn), plain))
             || (file.pngEntry && !same(pngEntryRead(file), plain))) {
             std::printf("%s (%s): not the plain reader's picture\n", qPrintable(file.name),
@@ -718,6 +1036,15 @@ int main(int argc, char** argv)
                 sink = sink + plainRead(file).sizeInBytes();
             };
             const int runs = runsFor(BenchTimer::onceMs(ours));
+            if (file.decoded) {
+                const BenchTimer::Pair least
+                    = inTurn(runs, ours, [&] { sink = sink + decoded(file.path, buffer).sizeInBytes(); });
+                if (!BenchTimer::reportGoalInTurn(name + QStringLiteral(", least work"), least, DecodedGoal))
+                    unmet.append(name);
+                if (!file.plainMisreads && !reportBeside(QStringLiteral("  beside a plain read"), inTurn(runs, ours, read), LargeGoal))
+                    unmet.append(name + QStringLiteral(" beside a plain read"));
+                continue;
+            }
             if (!file.raw) {
                 if (!BenchTimer::reportGoalInTurn(name, inTurn(runs, ours, read), LargeGoal))
                     unmet.append(name);
@@ -756,7 +1083,8 @@ int main(int argc, char** argv)
             unmet.append(name);
     }
 
-    // Small files, 100 of each size in every format.
+    // Small files, 100 of each size in every format; a text PBM, which the
+    // plain reader misreads, beside this program's decode of it.
     QList<File> small;
     for (const int side : { 16, 32, 48 })
         small += written(dir, QStringLiteral("small%1-").arg(side), QSize(side, side), true);
@@ -772,7 +1100,8 @@ int main(int argc, char** argv)
         [&] {
             for (int i = 0; i < 100; ++i)
                 for (const File& file : small)
-                    sink = sink + plainRead(file).sizeInBytes();
+                    sink = sink
+                        + (file.plainMisreads ? decoded(file.path, buffer) : plainRead(file)).sizeInBytes();
         });
     const QString name = QStringLiteral("small files of every kind, %1 files x 100").arg(small.size());
     if (!BenchTimer::reportGoalInTurn(name, times, IconGoal))

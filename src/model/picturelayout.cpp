@@ -162,5 +162,6 @@ PictureLayout PictureLayout::of(QByteArrayView bytes, QIODevice* device, const Q
     layout._pngLength = found.pngLength;
     layout._pixels = found.pixels;
     layout._needsWhole = found.needsWhole;
+    layout._damaged = found.damaged;
     return layout;
 }

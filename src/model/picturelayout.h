@@ -33,10 +33,16 @@ public:
     // swapped (`flipped`), as the reader turns it. Hex: a byte written as
     // 0x.. or 0X.. for every eight pixels of every line of a picture of
     // `size`, as an X bitmap does, the `picture` they make, in `format` with
-    // `colours`.
+    // `colours`. Digits: a text PBM's digits, one a pixel, as netpbm
+    // writes them (with or without white space between them), the
+    // `picture` they make, a set bit black. Runs: a run-length BMP's data,
+    // the `picture` of 8-bit indexes it decodes to, as the reader decodes
+    // it. Numbers: a text PGM's or PPM's samples to 255, the `picture` of
+    // 8-bit grey or opaque 32-bit colour they make. Raw lines of four bits
+    // a pixel decode to 8-bit indexes, as the reader's do.
     struct Pixels
     {
-        enum Form { None, Raw, Hex };
+        enum Form { None, Raw, Hex, Digits, Runs, Numbers };
         Form form = None;
         int bits = 0;
         qint64 start = 0;
@@ -85,6 +91,11 @@ public:
     // A structure this class cannot follow counts as whole: the reader
     // refuses what it cannot read.
     bool whole() const { return _whole; }
+    // True for a file whose own bytes cannot give the picture its header
+    // announces: a PNG whose image data is too short for its pixels even
+    // at the tightest compression, a text PBM with a sample that is no
+    // digit. Refused before a picture of that size is made.
+    bool damaged() const { return _damaged; }
     // True for a file whose structure lists no picture at all: an icon of
     // no entries.
     bool holdsNoPicture() const { return _holdsNoPicture; }
@@ -110,8 +121,8 @@ public:
     // there is none.
     qint64 pngStart() const { return _pngStart; }
     qint64 pngLength() const { return _pngLength; }
-    // Where the file holds its pixels as they are; form None where it does
-    // not, or not all of them.
+    // Where the file holds its pixels as they are, or the picture made from
+    // them; form None where it does not, or not all of them.
     Pixels pixels() const { return _pixels; }
     // True for a kind whose reader always allocates its picture itself and
     // sets every pixel of it from a whole file: a GIF, whose screen it
@@ -150,4 +161,5 @@ private:
     qint64 _pngLength = 0;
     Pixels _pixels;
     bool _needsWhole = false;
+    bool _damaged = false;
 };

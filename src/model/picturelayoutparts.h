@@ -33,6 +33,7 @@ struct Found
     qint64 pngLength = 0;
     PictureLayout::Pixels pixels;
     bool needsWhole = false;
+    bool damaged = false;
 };
 
 inline Found cutShort()
@@ -46,6 +47,13 @@ inline Found misread()
 {
     Found found;
     found.readable = false;
+    return found;
+}
+
+inline Found damaged()
+{
+    Found found;
+    found.damaged = true;
     return found;
 }
 

@@ -18,6 +18,30 @@ bool chunkName(FileBytes& bytes, qint64 at)
     return true;
 }
 
+// Deflate's tightest code: 258 bytes repeated in two bits.
+constexpr qint64 MostInflatedPerByte = 1032;
+// Bytes that a stream's headers and its block ends may take on top.
+constexpr qint64 StreamSlack = 1024;
+
+// Whether the image data, `compressed` bytes of it, is too short for a
+// picture of `size`, `depth` bits a channel of the colour type: fewer
+// bytes than even the tightest compression gives for its pixels alone.
+// False for a depth or colour type the decoder refuses anyway.
+bool tooShortFor(qint64 compressed, const QSize& size, quint8 depth, quint8 colourType)
+{
+    const int channels = colourType == 0 || colourType == 3 ? 1
+        : colourType == 2                                  ? 3
+        : colourType == 4                                  ? 2
+        : colourType == 6                                  ? 4
+                                                           : 0;
+    const bool knownDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    if (channels == 0 || !knownDepth || size.isEmpty())
+        return false;
+    const qint64 lineBits = qint64(size.width()) * depth * channels;
+    const qint64 bits = (compressed * MostInflatedPerByte + StreamSlack) * 8;
+    return bits / lineBits < size.height();
+}
+
 } // namespace
 
 // PNG: chunk after chunk up to the end chunk, within [start, end). The
@@ -43,6 +67,7 @@ Found png(FileBytes& bytes, qint64 start, qint64 end)
     const qint64 transparencyLength = colourType == 0 ? 2 : colourType == 2 ? 6 : -1;
     bool transparency = false;
     bool imageData = false;
+    qint64 compressed = 0;
     found.whole = false;
     for (qint64 at = start + PngSignature.size(); end - at >= 8;) {
         const quint32 length = be32(bytes, at);
@@ -50,7 +75,8 @@ Found png(FileBytes& bytes, qint64 start, qint64 end)
             found.whole = true;
             break;
         }
-        imageData = imageData || startsWith(bytes, at + 4, "IDAT");
+        const bool data = startsWith(bytes, at + 4, "IDAT");
+        imageData = imageData || data;
         transparency = transparency
             || (!imageData && startsWith(bytes, at + 4, "tRNS") && length == transparencyLength);
         // A chunk whose name is no four letters, or longer than a chunk may
@@ -62,6 +88,8 @@ Found png(FileBytes& bytes, qint64 start, qint64 end)
         at += 12 + qint64(length);
         if (at > end)
             break;
+        if (data)
+            compressed += length;
     }
     // 16-bit colour with a transparent colour is decoded as 48 bits a pixel
     // into a picture of 64, the last quarter of every line left as the
@@ -79,6 +107,9 @@ Found png(FileBytes& bytes, qint64 start, qint64 end)
         found.format = QImage::Format_RGBX64;
     else
         found.format = QImage::Format_RGBA64;
+    // Data far too short for the picture's size is damage, found before a
+    // picture of that size is made for it.
+    found.damaged = found.whole && tooShortFor(compressed, found.size, depth, colourType);
     return found;
 }
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -238,7 +239,7 @@ PictureReader::PictureReader(const QString& fileName)
     const QByteArray format = PictureLayout::formatName(layout.kind(), bytes);
     if (!open) {
         _reader.setFileName(fileName);
-    } else if (!format.isEmpty() && bytes.size() == _file.size()) {
+    } else if (!format.isEmpty() && _allInMemory) {
         // Such a file, all of it in memory already, is read from there
         // rather than from the file once more.
         _inMemory.setData(QByteArray::fromRawData(bytes.data(), bytes.size()));
@@ -256,6 +257,15 @@ PictureReader::PictureReader(const QString& fileName)
     // reader announces it.
     if (layout.kind() == PictureLayout::Xbm && !layout.decodedSize().isValid())
         layout = PictureLayout::of(bytes, _reader.size());
+    // Content of no kind followed here named as a GIF: the reader the name
+    // picks decodes it as one all the same, whatever it is, and as it looks
+    // into it allocates and clears the screen it announces. Refused as that
+    // reader's misreading without a question to it.
+    if (open && layout.kind() == PictureLayout::Other
+        && PictureLayout::kindOfFormat(QFileInfo(fileName).suffix().toLatin1()) == PictureLayout::Gif) {
+        refuseAsMisread();
+        return;
+    }
     // Content of no kind followed here that the reader would still decode
     // as one of them is read by no structure checked here.
     const bool followed = layout.kind() != PictureLayout::Other
@@ -305,6 +315,9 @@ PictureReader::PictureReader(const QString& fileName)
         _refusal = CutShort;
         _message = tr("The image %1 is cut short: the file ends before all of its pixels.")
                        .arg(QDir::toNativeSeparators(fileName));
+    } else if (layout.damaged()) {
+        refuseAsDamaged(tr("The image %1 is damaged: its data cannot give all of the pixels its header "
+                           "announces."));
     } else if (!made && !_allocatesItself) {
         // The exact format the reader decodes to, for a picture it may
         // write into rather than allocate.
@@ -313,6 +326,15 @@ PictureReader::PictureReader(const QString& fileName)
             _pngBuffer.open(QIODevice::ReadOnly);
             _reader.setDevice(&_pngBuffer);
             _reader.setFormat("png");
+        }
+        // A PNG's size, which its structure gave, is the reader's only once
+        // it has read and accepted the header itself: no picture of that
+        // size is made for a header it refuses (a field out of range, a
+        // failed check).
+        const bool png = layout.kind() == PictureLayout::Png || !_png.isEmpty();
+        if (png && _reader.size() != _size) {
+            refuseAsDamaged(tr("The image %1 is damaged: the image reader does not accept its header."));
+            return;
         }
         _readFormat = PictureLimit::headerFormat(_reader);
         // A header that names no format (an X pixmap's of many colours)
@@ -327,31 +349,52 @@ PictureReader::PictureReader(const QString& fileName)
 PictureLayout PictureReader::layoutOfFile()
 {
     // A small file is read whole. A larger one is followed through the
-    // file, a window at a time, and mapped, without a copy, only where its
-    // layout needs all of it at once: a mapping costs the system its page
-    // tables and faults, more than a read.
+    // file, a window at a time, and read whole only where its layout needs
+    // all of it at once, or its reader is checked by nothing after its
+    // read.
     const qint64 size = _file.size();
     if (size <= ReadWholeBytes) {
         _copy = _file.read(size);
         _bytes = _copy;
+        _allInMemory = true;
         return PictureLayout::of(_bytes);
     }
     const PictureLayout layout = PictureLayout::of(&_file);
-    if (!layout.needsWholeFile()) {
+    // A reader that leaves pixels cleared where it skips them (a run-length
+    // BMP's the layout did not decode itself), or allocates its picture
+    // itself, is checked by nothing after its read: it reads the very bytes
+    // the layout was found in, read once into memory, so that a file
+    // changed or cut by another program in between cannot bring a part it
+    // did not give.
+    const bool made = layout.pixels().form != PictureLayout::Pixels::None;
+    const bool readOnce = !made && (layout.skipsPixels() || layout.readerSetsEveryPixel());
+    if (!readOnce && !layout.needsWholeFile()) {
         // Its first bytes, which name a format's variant.
         _file.seek(0);
         _copy = _file.read(HeadBytes);
         _bytes = _copy;
         return layout;
     }
-    if (const uchar* mapped = _file.map(0, size)) {
-        _copy.clear();
-        _bytes = QByteArrayView(mapped, size);
-    } else {
-        _file.seek(0);
-        _copy = _file.read(size);
-        _bytes = _copy;
+    // Content of no kind known from its first bytes may still be an X
+    // bitmap after long comments: only as much of it is looked at as tells,
+    // through a mapping, which costs no page past those. Any other is read,
+    // not mapped, for its layout to take all of it: a mapping's pages fault
+    // in one by one, at a cost that grows with the machine's load where a
+    // read's does not, and a file cut by another program while it is
+    // mapped ends this process.
+    _allInMemory = true;
+    if (layout.kind() == PictureLayout::Other) {
+        if (const uchar* mapped = _file.map(0, size)) {
+            const QByteArrayView bytes(mapped, size);
+            if (PictureLayout::kindOf(bytes) == PictureLayout::Other) {
+                _bytes = bytes;
+                return PictureLayout::of(_bytes);
+            }
+        }
     }
+    _file.seek(0);
+    _copy = _file.read(size);
+    _bytes = _copy;
     return PictureLayout::of(_bytes);
 }
 
@@ -362,6 +405,13 @@ void PictureReader::refuseAsMisread()
     _message = tr("The image %1 cannot be read faithfully: the image reader would not give exactly the "
                   "pixels the file holds.")
                    .arg(QDir::toNativeSeparators(_fileName));
+}
+
+void PictureReader::refuseAsDamaged(const QString& message)
+{
+    _size = QSize();
+    _refusal = Damaged;
+    _message = message.arg(QDir::toNativeSeparators(_fileName));
 }
 
 bool PictureReader::readInto(QImage* picture, bool first)

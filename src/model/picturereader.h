@@ -16,8 +16,10 @@
 // picture the image reader would refuse for its size, counted at the size
 // and format it really decodes to, is refused as too large; one whose data
 // ends early is refused as cut short; a file that lists no picture as
-// holding none; all before a pixel is decoded and with a message naming the
-// file. Pixels the file holds as they are, and an X bitmap's values, make
+// holding none; one whose header the image reader does not accept, or whose
+// own bytes cannot give the picture its header announces, as damaged; all
+// before a pixel is decoded or a picture of the announced size is made, and
+// with a message naming the file. Pixels the file holds as they are, and an X bitmap's values, make
 // the picture without the reader, exactly as the reader's would be where it
 // reads them right. The reader's result is checked too: a picture whose
 // size is not the one announced, or in which the reader left pixels as the
@@ -32,7 +34,7 @@ class PictureReader
     Q_DECLARE_TR_FUNCTIONS(PictureReader)
 
 public:
-    enum Refusal { None, TooLarge, CutShort, Misread, NoPicture };
+    enum Refusal { None, TooLarge, CutShort, Misread, NoPicture, Damaged };
 
     explicit PictureReader(const QString& fileName);
     PictureReader(const PictureReader&) = delete;
@@ -40,8 +42,8 @@ public:
 
     // The size the picture decodes to; invalid when nothing tells it.
     QSize size() const { return _size; }
-    // TooLarge, CutShort and NoPicture are known before read(); Misread
-    // after it.
+    // TooLarge, CutShort, NoPicture and Damaged are known before read();
+    // Misread before it or after it.
     Refusal refusal() const { return _refusal; }
     // Why the picture is refused; empty when it is not.
     QString message() const { return _message; }
@@ -54,6 +56,7 @@ private:
     // bytes where its layout was read from the file itself.
     PictureLayout layoutOfFile();
     void refuseAsMisread();
+    void refuseAsDamaged(const QString& message);
     // Reads into the picture with the reader that read the header, or, not
     // `first`, with a new one.
     bool readInto(QImage* picture, bool first);
@@ -64,6 +67,8 @@ private:
     // The file's bytes, or its first bytes where its layout was read from
     // the file itself.
     QByteArrayView _bytes;
+    // Whether _bytes are all of the file, as it was read once.
+    bool _allInMemory = false;
     // An icon's PNG entry, read as a PNG of its own, without a copy of its
     // bytes; empty for any other picture.
     QByteArray _png;

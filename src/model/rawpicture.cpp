@@ -12,13 +12,29 @@ namespace {
 // enough to stay in the processor's cache and on the allocator's heap.
 constexpr qint64 BlockBytes = 64 * 1024;
 
-// An X bitmap's picture, made from its values as its layout took them.
+// Whether its layout made the picture itself: an X bitmap's from its
+// values, a text PBM's from its digits, a run-length BMP's from its runs, a
+// text PGM's or PPM's from its numbers.
+bool made(const PictureLayout::Pixels& pixels)
+{
+    return pixels.form == PictureLayout::Pixels::Hex || pixels.form == PictureLayout::Pixels::Digits
+        || pixels.form == PictureLayout::Pixels::Runs || pixels.form == PictureLayout::Pixels::Numbers;
+}
+
+// The picture its layout made.
 QImage fromValues(const PictureLayout::Pixels& pixels)
 {
     const QImage& picture = pixels.picture;
-    if (pixels.bits != 1 || picture.size() != pixels.size || picture.format() != pixels.format)
+    if (picture.size() != pixels.size || picture.format() != pixels.format)
         return QImage();
     return picture;
+}
+
+// The depth of a picture of raw lines of these bits a pixel: 8-bit
+// indexes for four bits, 32 bits for 24.
+int depthOf(int bits)
+{
+    return bits == 24 ? 32 : bits == 4 ? 8 : bits;
 }
 
 qint64 lineBytesOf(const PictureLayout::Pixels& pixels)
@@ -32,7 +48,7 @@ qint64 lineBytesOf(const PictureLayout::Pixels& pixels)
 QImage unset(qint64 fileSize, const PictureLayout::Pixels& pixels)
 {
     if (pixels.form != PictureLayout::Pixels::Raw || pixels.size.isEmpty()
-        || !(pixels.bits == 1 || pixels.bits == 8 || pixels.bits == 24))
+        || !(pixels.bits == 1 || pixels.bits == 4 || pixels.bits == 8 || pixels.bits == 24))
         return QImage();
     const int height = pixels.size.height();
     const qint64 room = fileSize - pixels.start - lineBytesOf(pixels);
@@ -40,8 +56,7 @@ QImage unset(qint64 fileSize, const PictureLayout::Pixels& pixels)
         || (height > 1 && (pixels.stride <= 0 || room / pixels.stride < height - 1)))
         return QImage();
     QImage picture(pixels.size, pixels.format);
-    if (picture.isNull() || (pixels.bits == 24) != (picture.depth() == 32)
-        || (pixels.bits < 24 && picture.depth() != pixels.bits))
+    if (picture.isNull() || picture.depth() != depthOf(pixels.bits))
         return QImage();
     if (!pixels.colours.isEmpty())
         picture.setColorTable(pixels.colours);
@@ -76,6 +91,21 @@ void withLine(const PictureLayout::Pixels& pixels, const QImage& picture, Lines 
     } else if (pixels.bits == 24) {
         lines([width](const uchar* in, uchar* out) {
             RawPicture::opaqueFromRgb(in, reinterpret_cast<QRgb*>(out), width);
+        });
+    } else if (pixels.bits == 4) {
+        // Two pixels a byte, the first in the high half, each a byte of
+        // the picture.
+        const size_t padding = size_t(picture.bytesPerLine() - width);
+        lines([width, padding](const uchar* in, uchar* out) {
+            int x = 0;
+            for (; x + 2 <= width; x += 2, ++in) {
+                out[x] = *in >> 4;
+                out[x + 1] = *in & 15;
+            }
+            if (x < width)
+                out[x++] = *in >> 4;
+            if (padding > 0)
+                std::memset(out + x, 0, padding);
         });
     } else {
         const qint64 lineBytes = lineBytesOf(pixels);
@@ -130,7 +160,7 @@ uchar* lineOf(uchar* bits, const QImage& picture, const PictureLayout::Pixels& p
 
 QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
 {
-    if (pixels.form == PictureLayout::Pixels::Hex)
+    if (made(pixels))
         return fromValues(pixels);
     QImage picture = unset(bytes.size(), pixels);
     if (picture.isNull())
@@ -146,7 +176,7 @@ QImage RawPicture::of(QByteArrayView bytes, const PictureLayout::Pixels& pixels)
 
 QImage RawPicture::read(QIODevice* device, const PictureLayout::Pixels& pixels)
 {
-    if (pixels.form == PictureLayout::Pixels::Hex)
+    if (made(pixels))
         return fromValues(pixels);
     QImage picture = unset(device->size(), pixels);
     if (picture.isNull() || !device->seek(pixels.start))
@@ -156,7 +186,7 @@ QImage RawPicture::read(QIODevice* device, const PictureLayout::Pixels& pixels)
     // where they belong, all in one read (each read of the device costs
     // more than its bytes); any other through a block of the file's lines.
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    const bool inPlace = pixels.bits < 24 && pixels.stride == bytesPerLine;
+    const bool inPlace = (pixels.bits == 1 || pixels.bits == 8) && pixels.stride == bytesPerLine;
     const int blockLines = inPlace
         ? height
         : int(std::clamp<qint64>(BlockBytes / std::max<qint64>(pixels.stride, 1), 1, height));

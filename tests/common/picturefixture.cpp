@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <climits>
 
+#include "common/checksum.h"
 #include "common/forgedpng.h"
 #include "common/gifcodes.h"
 #include "common/pictureforms.h"
@@ -86,6 +88,21 @@ QByteArray bmpFile(int width, int height, int bits, int compression, const QList
     le32(bytes, 0);
     appendBgr0(bytes, table);
     return bytes + pixels;
+}
+
+// Four bits a pixel, the first in the high half of its byte, lines bottom
+// up and padded to 32 bits.
+QByteArray bmp4(const QImage& indexed)
+{
+    const int stride = (indexed.width() * 4 + 31) / 32 * 4;
+    QByteArray pixels;
+    for (int y = indexed.height() - 1; y >= 0; --y) {
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < indexed.width(); ++x)
+            line[x / 2] = char(line[x / 2] | indexed.pixelIndex(x, y) << (x % 2 ? 0 : 4));
+        pixels += line;
+    }
+    return bmpFile(indexed.width(), indexed.height(), 4, 0, indexed.colorTable(), pixels);
 }
 
 // Lines bottom up, as BMP stores them.
@@ -453,6 +470,61 @@ QByteArray pgmText(const QImage& grey)
     return bytes;
 }
 
+// A text PBM, a digit a pixel: apart, as most writers put them, or
+// without white space between them, as netpbm does, in lines of 70 digits
+// at the most, a comment among them.
+QByteArray pbmText(const QImage& oneBit, bool apart)
+{
+    QByteArray bytes("P1\n# one bit\n16 16\n");
+    QByteArray digits;
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            digits += qGray(oneBit.pixel(x, y)) < 128 ? '1' : '0';
+    for (qsizetype at = 0; at < digits.size(); at += apart ? Side : 70) {
+        const QByteArray line = digits.mid(at, apart ? Side : 70);
+        if (!apart) {
+            bytes += line + '\n';
+            continue;
+        }
+        QList<QByteArray> spaced;
+        for (const char digit : line)
+            spaced.append(QByteArray(1, digit));
+        bytes += spaced.join(' ') + '\n';
+        if (at == 4 * Side)
+            bytes += "# in the middle\n";
+    }
+    return bytes;
+}
+
+// A text PGM of 8-bit samples, a comment among them.
+QByteArray pgmText255(const QImage& grey)
+{
+    QByteArray bytes("P2\n16 16\n255\n");
+    for (int y = 0; y < Side; ++y) {
+        QList<QByteArray> samples;
+        for (int x = 0; x < Side; ++x)
+            samples.append(QByteArray::number(qGray(grey.pixel(x, y))));
+        bytes.append(samples.join(' ') + (y == 3 ? " # a comment\n" : "\n"));
+    }
+    return bytes;
+}
+
+// A text PPM of 8-bit samples.
+QByteArray ppmText(const QImage& picture)
+{
+    QByteArray bytes("P3\n16 16\n255\n");
+    for (int y = 0; y < Side; ++y) {
+        QList<QByteArray> samples;
+        for (int x = 0; x < Side; ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            for (const int sample : { qRed(pixel), qGreen(pixel), qBlue(pixel) })
+                samples.append(QByteArray::number(sample));
+        }
+        bytes.append(samples.join(' ') + '\n');
+    }
+    return bytes;
+}
+
 // An 8-bit run-length BMP: a line of one run, then a move past the last
 // line, after which the reader reads on at the last line; the file ends
 // after the count of the next run, before its colour.
@@ -605,6 +677,47 @@ PictureFixture tooLarge(const char* name, const QByteArray& bytes, QSize size, q
 
 } // namespace
 
+// A PNG whose header announces 1024 x 32767 pixels, just under what a
+// picture may take at 32 bits a pixel: the header's bit depth and colour
+// type out of range (149 and 81), or else its check failing; its image data
+// a few bytes (68 bytes in all), or enough for that size at the tightest
+// compression (junk all the same).
+QByteArray pngDamagedHeader(bool outOfRange, bool dataEnough)
+{
+    const auto chunk = [](const QByteArray& type, const QByteArray& data, bool checked = true) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), bytes.data());
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(checked ? crc32(type + data) : crc32(type + data) ^ 1, crc.data());
+        return bytes + type + data + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(1024, header.data());
+    qToBigEndian<quint32>(32767, header.data() + 4);
+    header[8] = char(outOfRange ? 149 : 8);
+    header[9] = char(outOfRange ? 81 : 6);
+    const QByteArray data
+        = dataEnough ? QByteArray(1024 * 32767 * 4 / 1000, '\x5a') : qCompress(QByteArray(8, '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header, outOfRange) + chunk("IDAT", data)
+        + chunk("IEND", QByteArray());
+}
+
+// 112 bytes named .gif that open as no GIF does: otherwise a GIF of a
+// 1024 x 32767 screen, which the reader the name picks decodes all the same.
+QByteArray notAGif()
+{
+    QByteArray bytes("XIF89a");
+    le16(bytes, 1024);
+    le16(bytes, 32767);
+    bytes.append("\x80\0\0", 3);
+    bytes.append("\0\0\0\xff\xff\xff", 6);
+    bytes.append(',');
+    for (const int value : { 0, 0, 1, 1 })
+        le16(bytes, value);
+    bytes.append("\0\x02\x02\x44\x01\0;", 7);
+    return bytes.leftJustified(112, '\0');
+}
+
 QString PictureFixture::refusal(const QString& fileName) const
 {
     const QString file = QDir::toNativeSeparators(fileName);
@@ -624,6 +737,12 @@ QString PictureFixture::refusal(const QString& fileName) const
             .arg(file);
     case NoPicture:
         return QStringLiteral("The image %1 holds no picture: the file lists none.").arg(file);
+    case Damaged:
+        return QStringLiteral("The image %1 is damaged: its data cannot give all of the pixels its header "
+                              "announces.")
+            .arg(file);
+    case HeaderRefused:
+        return QStringLiteral("The image %1 is damaged: the image reader does not accept its header.").arg(file);
     case Imports:
         break;
     }
@@ -698,6 +817,8 @@ QList<PictureFixture> pictureFixtures()
 
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
+        imports("BMP, 4-bit", bmp4(indexed), indexed),
+        imports("BMP, 4-bit, 15 pixels wide", bmp4(indexed.copy(0, 0, 15, Side)), indexed.copy(0, 0, 15, Side)),
         imports("BMP, 24-bit", bmp24(argb(indexed)), indexed),
         imports("BMP, run-length with skipped pixels", runLength, runLengthPixels),
         imports("PNG, palette", png, indexed),
@@ -731,6 +852,10 @@ QList<PictureFixture> pictureFixtures()
                 bmp1(oneBit, { qRgb(0, 0, 0), qRgb(255, 255, 255) }), oneBit),
         imports("BMP, 8-bit, top down", bmp8TopDown(indexed), indexed),
         imports("PBM", pbm(oneBit), oneBit),
+        imports("PBM, text, its digits apart", pbmText(oneBit, true), oneBit),
+        imports("PBM, text in netpbm's layout, its digits together", pbmText(oneBit, false), oneBit),
+        imports("PPM, text", ppmText(indexed), indexed),
+        imports("PGM, text of samples to 255", pgmText255(greyCorner), greyCorner),
         imports("PGM", pgm(greyCorner), greyCorner),
         imports("PNG, 16-bit RGB", encoded(indexed.convertToFormat(QImage::Format_RGBX64), "PNG"), indexed),
         // The decoder drops a transparency chunk of another length than the
@@ -781,6 +906,7 @@ QList<PictureFixture> pictureFixtures()
                 gifFile(whole.size(), QRect(5, 9, 0, 0), 3, {}, frameTable), noFrame),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
+        cutShort("BMP, 4-bit, cut in its last line's padding", bmp4(indexed.copy(0, 0, 15, Side)), 1),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
         cutShort("BMP, run-length, cut before its end", runLength, 3),
         cutShort("PNG, cut in its data", png, 20),
@@ -807,6 +933,11 @@ QList<PictureFixture> pictureFixtures()
         refused("icon of no entries", iconOfNoEntries(), PictureFixture::NoPicture),
         cutShort("XBM written with 0X, cut in its bits", capitalX, 40),
         cutShort("PGM, text, cut in its last number", pgmText(greyCorner), 2),
+        cutShort("PGM, text, cut in its samples", pgmText(greyCorner), 200),
+        cutShort("PPM, text, cut in its samples", ppmText(indexed), 300),
+        cutShort("PGM, text of samples to 255, cut in its samples", pgmText255(greyCorner), 300),
+        cutShort("PBM, text, cut in its digits", pbmText(oneBit, true), 100),
+        cutShort("PBM, text in netpbm's layout, cut in its digits", pbmText(oneBit, false), 40),
         refused("PGM of its first two bytes", "P5", PictureFixture::CutShort),
         // Under the limit at the 32 bits a pixel grey counts for, over it at
         // 64: the decoder drops the chunk, so it is no transparent colour.
@@ -825,6 +956,18 @@ QList<PictureFixture> pictureFixtures()
         refused("PNG, 16-bit RGB 3 x 1 with a transparent colour", png48Transparent(3), PictureFixture::Misread),
         refused("icon, 4-bit bitmap counting 2^31 colours", iconCountingTooManyColours(), PictureFixture::Misread),
         refused("GIF named .gif without its signature", notGif, PictureFixture::Misread, QStringLiteral(".gif")),
+        refused("112 bytes named .gif opening as no GIF, a screen just under the limit", notAGif(),
+                PictureFixture::Misread, QStringLiteral(".gif")),
+        refused("PNG of 68 bytes, its header's depth and colour type out of range, just under the limit",
+                pngDamagedHeader(true, false), PictureFixture::HeaderRefused),
+        refused("PNG of 68 bytes, its header failing its check, just under the limit",
+                pngDamagedHeader(false, false), PictureFixture::Damaged),
+        refused("PNG, its header's depth and colour type out of range, just under the limit",
+                pngDamagedHeader(true, true), PictureFixture::HeaderRefused),
+        refused("PNG, its header failing its check, just under the limit", pngDamagedHeader(false, true),
+                PictureFixture::HeaderRefused),
+        refused("PBM, text, a 2 among its digits", QByteArray(pbmText(oneBit, false)).replace(40, 1, "2"),
+                PictureFixture::Damaged),
         refused("XBM of X10 words", xbm10(), PictureFixture::Misread),
         refused("XBM with a value that is not hex",
                 QByteArray(bitmap).replace(bitmap.indexOf("0x", values) + 2, 1, "g"),

@@ -14,7 +14,7 @@
 // two tiles across and down and one sprite.
 struct PictureFixture
 {
-    enum Outcome { Imports, CutShort, TooLarge, Misread, NoPicture };
+    enum Outcome { Imports, CutShort, TooLarge, Misread, NoPicture, Damaged, HeaderRefused };
 
     QByteArray name;
     QByteArray bytes;
@@ -37,6 +37,15 @@ struct PictureFixture
 };
 
 QList<PictureFixture> pictureFixtures();
+
+// A PNG whose header announces 1024 x 32767 pixels, just under the limit at
+// 32 bits a pixel, and refused: its bit depth and colour type out of range,
+// or else its check failing; its image data a few bytes, or as many as the
+// tightest compression needs for that size (junk all the same).
+QByteArray pngDamagedHeader(bool outOfRange, bool dataEnough);
+// 112 bytes that open as no GIF does, to be named .gif; otherwise a GIF of
+// a 1024 x 32767 screen.
+QByteArray notAGif();
 
 // Little-endian numbers appended to a file's bytes, as BMP and icon headers
 // hold them.

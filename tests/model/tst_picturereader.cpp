@@ -11,7 +11,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "common/forgedpng.h"
 #include "common/gifcodes.h"
@@ -35,6 +37,10 @@ namespace {
 // Given as the first argument, makes the program read the picture files
 // that follow and write what each read gave to its standard output.
 constexpr char ReadPicturesArgument[] = "--read-pictures";
+// Given as the first argument, makes the program read the one picture file
+// that follows and write how far that took its peak memory up, in kB, and
+// the refusal.
+constexpr char PeakGrowthArgument[] = "--peak-growth";
 
 // What a child process made of each file: the refusal, its message and the
 // picture, in the order of the files.
@@ -60,6 +66,22 @@ int readPictures(const QStringList& files)
         stream << int(reader.refusal()) << reader.message() << picture;
     }
     return 0;
+}
+
+long peakKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int readWithPeak(const QString& file)
+{
+    const long before = peakKilobytes();
+    PictureReader reader(file);
+    const QImage picture = reader.read();
+    std::printf("%ld %d\n", peakKilobytes() - before, int(reader.refusal()));
+    return picture.isNull() ? 0 : 1;
 }
 
 QString suffixOf(const QByteArray& bytes)
@@ -600,6 +622,8 @@ private slots:
     void readsOrRefuses();
     void noPixelComesFromACutFile_data();
     void noPixelComesFromACutFile();
+    void damagedFileMakesNoPictureOfItsSize_data();
+    void damagedFileMakesNoPictureOfItsSize();
     void jpegEndsAtItsEndMarker_data();
     void jpegEndsAtItsEndMarker();
     void unreadableFileHasNoMessage();
@@ -622,6 +646,8 @@ private slots:
     void largeFileReadsAsASmallOne();
     void runLengthReadsAsTheFormatOrFromTheFileAlone_data();
     void runLengthReadsAsTheFormatOrFromTheFileAlone();
+    void fileChangedAfterItsCheckReadsAsChecked_data();
+    void fileChangedAfterItsCheckReadsAsChecked();
 
 private:
     // What a child process reading the files, every new allocation in it
@@ -684,6 +710,12 @@ void TestPictureReader::readsOrRefuses()
         QVERIFY(!reader.size().isValid());
         QVERIFY(picture.isNull());
         break;
+    case PictureFixture::Damaged:
+    case PictureFixture::HeaderRefused:
+        QCOMPARE(reader.refusal(), PictureReader::Damaged);
+        QVERIFY(!reader.size().isValid());
+        QVERIFY(picture.isNull());
+        break;
     }
 }
 
@@ -713,6 +745,48 @@ void TestPictureReader::noPixelComesFromACutFile()
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("cut to %1 bytes: %2").arg(length).arg(difference)));
     }
+}
+
+void TestPictureReader::damagedFileMakesNoPictureOfItsSize_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("refusal");
+    const int damaged = PictureReader::Damaged;
+    QTest::newRow("PNG of 68 bytes, depth and colour type out of range")
+        << pngDamagedHeader(true, false) << ".png" << damaged;
+    QTest::newRow("PNG of 68 bytes, header failing its check") << pngDamagedHeader(false, false) << ".png" << damaged;
+    QTest::newRow("PNG, depth and colour type out of range, data enough")
+        << pngDamagedHeader(true, true) << ".png" << damaged;
+    QTest::newRow("PNG, header failing its check, data enough") << pngDamagedHeader(false, true) << ".png" << damaged;
+    QTest::newRow("112 bytes named .gif, no GIF") << notAGif() << ".gif" << int(PictureReader::Misread);
+}
+
+// A damaged file announcing a picture just under the limit is refused at
+// the cost of a read that fails: in a process of its own, its peak memory
+// grows by far less than that picture, which neither this reader nor the
+// image reader makes.
+void TestPictureReader::damagedFileMakesNoPictureOfItsSize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, suffix);
+    QFETCH(int, refusal);
+    const QString file = _dir.filePath("damaged" + suffix);
+    QVERIFY(writeBytes(file, bytes));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { PeakGrowthArgument, file });
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(fields.size(), 2);
+    constexpr long AnnouncedKilobytes = 1024L * 32767 * 4 / 1024;
+    const long growth = fields.at(0).toLong();
+    QVERIFY2(growth < AnnouncedKilobytes / 4,
+             qPrintable(QStringLiteral("peak memory up by %1 kB for a picture of %2 kB")
+                            .arg(growth)
+                            .arg(AnnouncedKilobytes)));
+    QCOMPARE(fields.at(1).toInt(), refusal);
 }
 
 void TestPictureReader::jpegEndsAtItsEndMarker_data()
@@ -1252,11 +1326,69 @@ void TestPictureReader::runLengthReadsAsTheFormatOrFromTheFileAlone()
 #endif
 }
 
+void TestPictureReader::fileChangedAfterItsCheckReadsAsChecked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("changed"); // what the file holds after the check
+    const QByteArray runLength8 = largeRunLengthBmp(703, 300);
+    // A 4-bit one of runs of three pixels, two colours each, in lines of
+    // sixteen colours.
+    QByteArray data;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 702; x += 3)
+            data += QByteArray(1, '\3') + char(((x / 3 + y) % 16) << 4 | (y % 16));
+        data += QByteArray("\1\5\0\0", 4);
+    }
+    data += QByteArray("\0\1", 2);
+    const QByteArray runLength4 = runLengthBmp(703, 300, 4, data);
+    QVERIFY(runLength4.size() > Window && runLength8.size() > Window);
+    // The same runs in other colours: the values of the runs after the
+    // colour table turned.
+    QByteArray recoloured = runLength8;
+    for (qsizetype at = runLength8.size() - 4000; at < runLength8.size() - 2; at += 2)
+        if (recoloured[at] == '\3')
+            recoloured[at + 1] = char(3 - recoloured[at + 1]);
+    const QByteArray gif = largeGif(QSize(600, 400), QRect(0, 0, 600, 400), false);
+    QTest::newRow("BMP, 8-bit run-length, cut") << runLength8 << ".bmp" << runLength8.left(runLength8.size() / 2);
+    QTest::newRow("BMP, 4-bit run-length, cut") << runLength4 << ".bmp" << runLength4.left(runLength4.size() / 3);
+    QTest::newRow("BMP, 8-bit run-length, other colours in its last lines") << runLength8 << ".bmp" << recoloured;
+    QTest::newRow("GIF, cut") << gif << ".gif" << gif.left(gif.size() / 2);
+}
+
+// A file another program cuts or changes between the reader's check of its
+// layout and the read: the read gives the picture of the file as it was
+// checked, never one with a part it did not give.
+void TestPictureReader::fileChangedAfterItsCheckReadsAsChecked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, changed);
+    const QString file = _dir.filePath("changing" + suffix);
+    QVERIFY(writeBytes(file, bytes));
+    const QImage checked = PictureReader(file).read();
+    QVERIFY(!checked.isNull());
+
+    PictureReader reader(file);
+    QFile other(file);
+    QVERIFY(other.open(QIODevice::ReadWrite));
+    QCOMPARE(other.write(changed), changed.size());
+    QVERIFY(other.resize(changed.size()));
+    other.close();
+    const QImage picture = reader.read();
+
+    QCOMPARE(reader.refusal(), PictureReader::None);
+    const QString difference = pixelDifference(checked, picture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], ReadPicturesArgument) == 0)
         return readPictures(app.arguments().mid(2));
+    if (argc == 3 && std::strcmp(argv[1], PeakGrowthArgument) == 0)
+        return readWithPeak(app.arguments().at(2));
     TestPictureReader test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

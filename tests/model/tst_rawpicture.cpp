@@ -113,6 +113,34 @@ QByteArray randomPnm(QRandomGenerator& random, char type, const QSize& largest =
     return bytes + randomBytes(random, line * height + random.bounded(5));
 }
 
+// A text PBM, PGM or PPM as most writers make them, which the reader reads
+// right: numbers apart, one or more white space characters or a comment
+// between them, samples to 255 mostly, now and then to another maximum, in
+// some files one sample past it, and a PBM's digits apart too.
+QByteArray randomTextPnm(QRandomGenerator& random, char type, const QSize& largest = QSize(70, 40))
+{
+    const auto space = [&] {
+        if (random.bounded(40) == 0)
+            return QByteArray(" # a comment\n");
+        return QByteArray(1 + random.bounded(2), " \t\n\r"[random.bounded(4)]);
+    };
+    const int width = 1 + random.bounded(largest.width());
+    const int height = 1 + random.bounded(largest.height());
+    const int maximum = type == '1' ? 1 : random.bounded(4) ? 255 : 1 + random.bounded(1000);
+    QByteArray bytes = QByteArray("P") + type + '\n' + QByteArray::number(width) + ' ' + QByteArray::number(height)
+        + '\n';
+    if (type != '1')
+        bytes += QByteArray::number(maximum) + '\n';
+    const qint64 samples = qint64(width) * height * (type == '3' ? 3 : 1);
+    // In some files one sample past the maximum.
+    const qint64 past = random.bounded(8) == 0 ? random.bounded(samples) : -1;
+    for (qint64 i = 0; i < samples; ++i) {
+        const int value = i == past ? maximum + 1 : random.bounded(maximum + 1);
+        bytes += QByteArray::number(type == '1' ? value & 1 : value) + space();
+    }
+    return bytes;
+}
+
 // A two-colour BMP of one bit a pixel and of the size given, its pixels a
 // pattern.
 QByteArray plainBmp(int width, int height)
@@ -218,6 +246,8 @@ void TestRawPicture::sameAsTheReader_data()
     const QList<Kind> kinds = {
         { "BMP, 1-bit", "bmp", 1 }, { "BMP, 8-bit", "bmp", 8 }, { "BMP, 24-bit", "bmp", 24 },
         { "PBM", "pnm", '4' },      { "PGM", "pnm", '5' },      { "PPM", "pnm", '6' },
+        { "BMP, 4-bit", "bmp", 4 }, { "PBM, text", "text", '1' }, { "PGM, text", "text", '2' },
+        { "PPM, text", "text", '3' },
     };
     // Small, and large enough that a file is read in many blocks of lines.
     quint32 seed = 11;
@@ -243,14 +273,15 @@ void TestRawPicture::sameAsTheReader()
     int made = 0;
     const int cases = largest.width() > 100 ? Cases / 10 : Cases;
     for (int i = 0; i < cases; ++i) {
-        const QByteArray bytes
-            = kind == "bmp" ? randomBmp(random, type, largest) : randomPnm(random, char(type), largest);
+        const QByteArray bytes = kind == "bmp" ? randomBmp(random, type, largest)
+            : kind == "pnm"                    ? randomPnm(random, char(type), largest)
+                                               : randomTextPnm(random, char(type), largest);
         const QString file = _dir.filePath(QStringLiteral("case%1.%2").arg(i).arg(QString::fromLatin1(kind)));
         QVERIFY(writeBytes(file, bytes));
         const QImage expected = QImageReader(file).read();
 
         const PictureLayout::Pixels pixels = PictureLayout::of(bytes).pixels();
-        if (pixels.form == PictureLayout::Pixels::Raw) {
+        if (pixels.form != PictureLayout::Pixels::None) {
             // The picture is made without asking the reader: it must read
             // every such file, and to the same picture.
             QVERIFY2(!expected.isNull(), qPrintable(QStringLiteral("case %1, unread").arg(i)));
