@@ -742,7 +742,8 @@ QString PictureFixture::refusal(const QString& fileName) const
                               "announces.")
             .arg(file);
     case HeaderRefused:
-        return QStringLiteral("The image %1 is damaged: the image reader does not accept its header.").arg(file);
+        return QStringLiteral("The image %1 is damaged: the image reader does not accept its header.")
+            .arg(file);
     case Imports:
         break;
     }
