@@ -300,7 +300,8 @@ QByteArray indexedBmp(const QImage& indexed, int bits, bool runLength)
 // at the most, a PBM's digits without space between them.
 QByteArray textPnm(const QImage& picture, char type)
 {
-    QByteArray bytes = QStringLiteral("P%1\n%2 %3\n").arg(type).arg(picture.width()).arg(picture.height()).toLatin1();
+    QByteArray bytes
+        = QStringLiteral("P%1\n%2 %3\n").arg(type).arg(picture.width()).arg(picture.height()).toLatin1();
     if (type != '1')
         bytes += "255\n";
     QByteArray line;
@@ -1041,7 +1042,9 @@ int main(int argc, char** argv)
                     = inTurn(runs, ours, [&] { sink = sink + decoded(file.path, buffer).sizeInBytes(); });
                 if (!BenchTimer::reportGoalInTurn(name + QStringLiteral(", least work"), least, DecodedGoal))
                     unmet.append(name);
-                if (!file.plainMisreads && !reportBeside(QStringLiteral("  beside a plain read"), inTurn(runs, ours, read), LargeGoal))
+                if (!file.plainMisreads
+                    && !reportBeside(QStringLiteral("  beside a plain read"), inTurn(runs, ours, read),
+                                     LargeGoal))
                     unmet.append(name + QStringLiteral(" beside a plain read"));
                 continue;
             }

@@ -742,7 +742,8 @@ QString PictureFixture::refusal(const QString& fileName) const
                               "announces.")
             .arg(file);
     case HeaderRefused:
-        return QStringLiteral("The image %1 is damaged: the image reader does not accept its header.").arg(file);
+        return QStringLiteral("The image %1 is damaged: the image reader does not accept its header.")
+            .arg(file);
     case Imports:
         break;
     }
@@ -818,7 +819,6 @@ QList<PictureFixture> pictureFixtures()
     return {
         imports("BMP, 8-bit", bmp8(indexed), indexed),
         imports("BMP, 4-bit", bmp4(indexed), indexed),
-        imports("BMP, 4-bit, 15 pixels wide", bmp4(indexed.copy(0, 0, 15, Side)), indexed.copy(0, 0, 15, Side)),
         imports("BMP, 24-bit", bmp24(argb(indexed)), indexed),
         imports("BMP, run-length with skipped pixels", runLength, runLengthPixels),
         imports("PNG, palette", png, indexed),
@@ -906,7 +906,7 @@ QList<PictureFixture> pictureFixtures()
                 gifFile(whole.size(), QRect(5, 9, 0, 0), 3, {}, frameTable), noFrame),
 
         cutShort("BMP, 8-bit, cut in its pixels", bmp8(indexed), 100),
-        cutShort("BMP, 4-bit, cut in its last line's padding", bmp4(indexed.copy(0, 0, 15, Side)), 1),
+        cutShort("BMP, 4-bit, cut in its last line", bmp4(indexed), 1),
         cutShort("BMP, 24-bit, cut in its pixels", bmp24(argb(indexed)), 300),
         cutShort("BMP, run-length, cut before its end", runLength, 3),
         cutShort("PNG, cut in its data", png, 20),

@@ -755,10 +755,12 @@ void TestPictureReader::damagedFileMakesNoPictureOfItsSize_data()
     const int damaged = PictureReader::Damaged;
     QTest::newRow("PNG of 68 bytes, depth and colour type out of range")
         << pngDamagedHeader(true, false) << ".png" << damaged;
-    QTest::newRow("PNG of 68 bytes, header failing its check") << pngDamagedHeader(false, false) << ".png" << damaged;
+    QTest::newRow("PNG of 68 bytes, header failing its check")
+        << pngDamagedHeader(false, false) << ".png" << damaged;
     QTest::newRow("PNG, depth and colour type out of range, data enough")
         << pngDamagedHeader(true, true) << ".png" << damaged;
-    QTest::newRow("PNG, header failing its check, data enough") << pngDamagedHeader(false, true) << ".png" << damaged;
+    QTest::newRow("PNG, header failing its check, data enough")
+        << pngDamagedHeader(false, true) << ".png" << damaged;
     QTest::newRow("112 bytes named .gif, no GIF") << notAGif() << ".gif" << int(PictureReader::Misread);
 }
 
@@ -1350,9 +1352,12 @@ void TestPictureReader::fileChangedAfterItsCheckReadsAsChecked_data()
         if (recoloured[at] == '\3')
             recoloured[at + 1] = char(3 - recoloured[at + 1]);
     const QByteArray gif = largeGif(QSize(600, 400), QRect(0, 0, 600, 400), false);
-    QTest::newRow("BMP, 8-bit run-length, cut") << runLength8 << ".bmp" << runLength8.left(runLength8.size() / 2);
-    QTest::newRow("BMP, 4-bit run-length, cut") << runLength4 << ".bmp" << runLength4.left(runLength4.size() / 3);
-    QTest::newRow("BMP, 8-bit run-length, other colours in its last lines") << runLength8 << ".bmp" << recoloured;
+    QTest::newRow("BMP, 8-bit run-length, cut")
+        << runLength8 << ".bmp" << runLength8.left(runLength8.size() / 2);
+    QTest::newRow("BMP, 4-bit run-length, cut")
+        << runLength4 << ".bmp" << runLength4.left(runLength4.size() / 3);
+    QTest::newRow("BMP, 8-bit run-length, other colours in its last lines")
+        << runLength8 << ".bmp" << recoloured;
     QTest::newRow("GIF, cut") << gif << ".gif" << gif.left(gif.size() / 2);
 }
 

@@ -127,8 +127,8 @@ QByteArray randomTextPnm(QRandomGenerator& random, char type, const QSize& large
     const int width = 1 + random.bounded(largest.width());
     const int height = 1 + random.bounded(largest.height());
     const int maximum = type == '1' ? 1 : random.bounded(4) ? 255 : 1 + random.bounded(1000);
-    QByteArray bytes = QByteArray("P") + type + '\n' + QByteArray::number(width) + ' ' + QByteArray::number(height)
-        + '\n';
+    QByteArray bytes
+        = QByteArray("P") + type + '\n' + QByteArray::number(width) + ' ' + QByteArray::number(height) + '\n';
     if (type != '1')
         bytes += QByteArray::number(maximum) + '\n';
     const qint64 samples = qint64(width) * height * (type == '3' ? 3 : 1);
