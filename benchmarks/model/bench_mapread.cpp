@@ -19,6 +19,13 @@
 //    cell's number into a plain array from a flat table by key, made
 //    untimed (the stand-ins' numbers are the tile set's business, worked
 //    out once per numbering). Goal: within 3x.
+// 3. The same first reads on a set of 512 whose keys lie far apart: given a
+//    tile after 4,096 tiles were made in another set (a picture import, a
+//    project opened before), and again once that insert is undone (its key
+//    stays among the stand-ins). Floor as in 2, the cells' keys lying
+//    together as before. Goal: within 3x, judged on the median of the
+//    turns' ratios. A fixture checks first that the set's keys span more
+//    than 4 x (its tiles and stand-ins) + 1024.
 // Each step is undone, untimed, before the next run, as the undo of
 // structure edits does it. The answers are compared with numbers worked
 // out here from the tiles' order and stand-ins alone. Ours and the floor
@@ -44,8 +51,11 @@
 namespace {
 
 constexpr int TileCount = 1024;
+constexpr int SpreadTileCount = 512;
+constexpr int MadeElsewhere = 4096;
 constexpr int Deletes = 300;
 constexpr int Runs = 9;
+constexpr int SpreadRuns = 31;
 constexpr double DeleteGoal = 1.5;
 constexpr double ReadGoal = 3.0;
 constexpr QRect View(0, 0, 40, 24);
@@ -63,14 +73,14 @@ struct Level
     std::unique_ptr<TileSet> tiles;
     std::unique_ptr<TileMap> map;
 
-    explicit Level(int side)
-        : tiles(std::make_unique<TileSet>(TileCount, nullptr))
+    explicit Level(int side, int tileCount = TileCount)
+        : tiles(std::make_unique<TileSet>(tileCount, nullptr))
         , map(std::make_unique<TileMap>(side, side))
     {
         for (int i = 0; i < 256; ++i)
             palette->setEntry(i, ushort(i * 257));
         tiles->setPalette(palette.get());
-        for (int t = 0; t < TileCount; ++t) {
+        for (int t = 0; t < tileCount; ++t) {
             QImage* image = tiles->tile(t)->image();
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
@@ -84,8 +94,8 @@ struct Level
                 Cell& cell = rows[y][x];
                 BenchProject::nameTile(cell, *tiles,
                                        (x % 16 == 0 || y % 12 == 0) ? 1
-                                           : random.below(10) == 0 ? random.below(TileCount)
-                                                                   : 0);
+                                           : random.below(10) == 0  ? random.below(tileCount)
+                                                                    : 0);
                 cell.paletteOffset = (x / 32 + y / 32) % 4;
                 cell.mirror = random.below(16) == 0;
                 cell.visible = true;
@@ -301,12 +311,12 @@ struct PlainCells
     }
 };
 
-bool firstRead(int side, const Step& step, int deletesBefore)
+// The first read after the step on the level as it is, against the floor;
+// judged on the median of the turns' ratios where `median`, else on the
+// best runs.
+bool firstReadOf(Level& level, const Step& step, const QString& name, bool median)
 {
-    Level level(side);
-    if (!BenchProject::layersHold({ level.map.get() }, 256))
-        return false;
-    deleteFirst(level, deletesBefore);
+    const int side = level.map->width();
     PlainCells plain(*level.map);
     Undo undo;
     undo.take(*level.tiles);
@@ -315,7 +325,8 @@ bool firstRead(int side, const Step& step, int deletesBefore)
     bool same = true;
     bool stepped = true;
     const BenchTimer::Pair times = BenchTimer::bestInTurn(
-        Runs, [&] { sink = sink + level.map->numbers().constFirst(); }, [&] { plain.number(); },
+        median ? SpreadRuns : Runs, [&] { sink = sink + level.map->numbers().constFirst(); },
+        [&] { plain.number(); },
         [&] {
             // The step again over the numbers read before it.
             undo.undo();
@@ -329,14 +340,29 @@ bool firstRead(int side, const Step& step, int deletesBefore)
             same = same && plain.keys.size() == size_t(side) * size_t(side);
         });
     same = same && stepped && plain.sameAs(*level.map) && readsAsExpected(level, step.name);
-    BenchTimer::reportGoal(QStringLiteral("First read after %1%2")
-                               .arg(QString::fromLatin1(step.name),
-                                    deletesBefore ? QStringLiteral(" (after %1 deletes)").arg(deletesBefore)
-                                                  : QString()),
-                           times.ours, times.floor, ReadGoal, NameWidth);
+    if (median)
+        BenchTimer::reportGoalInTurn(name, times, ReadGoal, NameWidth);
+    else
+        BenchTimer::reportGoal(name, times.ours, times.floor, ReadGoal, NameWidth);
     if (!same)
         std::printf("  the read and the floor's numbers differ, or the step did not change the set\n");
+    // The step undone, so that the next one starts from the level as given.
+    undo.undo();
     return same;
+}
+
+bool firstRead(int side, const Step& step, int deletesBefore)
+{
+    Level level(side);
+    if (!BenchProject::layersHold({ level.map.get() }, 256))
+        return false;
+    deleteFirst(level, deletesBefore);
+    return firstReadOf(
+        level, step,
+        QStringLiteral("First read after %1%2")
+            .arg(QString::fromLatin1(step.name),
+                 deletesBefore ? QStringLiteral(" (after %1 deletes)").arg(deletesBefore) : QString()),
+        false);
 }
 
 const Step Steps[] = {
@@ -344,6 +370,64 @@ const Step Steps[] = {
     { "Insert Tile at 0", [](TileSet& tiles) { tiles.insertTile(0); } },
     { "Move Tile 0 to the end", [](TileSet& tiles) { tiles.moveTile(0, tiles.tileCount() - 1); } },
 };
+
+// Whether the keys the set knows (its tiles' and the deleted ones') span
+// more than 4 x their count + 1024, and, where `undone`, the given tile's
+// key is kept among the stand-ins.
+bool keysLieApart(const TileSet& tiles, quint32 given, bool undone)
+{
+    const QHash<quint32, int> known = tiles.shownNumbers();
+    quint32 least = ~0u;
+    quint32 most = 0;
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        least = std::min(least, it.key());
+        most = std::max(most, it.key());
+    }
+    const quint64 span = quint64(most) - least + 1;
+    const bool apart = !known.isEmpty() && span > quint64(known.size()) * 4 + 1024;
+    const bool placed
+        = undone ? tiles.placeOf(given) < 0 && tiles.standInOf(given) != 0 : tiles.placeOf(given) >= 0;
+    if (!apart || !placed || !known.contains(given)) {
+        std::printf("fixture: the set's %lld keys span %llu (wanted more than %llu), the given tile %s\n",
+                    static_cast<long long>(known.size()), static_cast<unsigned long long>(span),
+                    static_cast<unsigned long long>(quint64(known.size()) * 4 + 1024),
+                    undone ? "not among the stand-ins" : "not in the set");
+        return false;
+    }
+    return true;
+}
+
+// The first reads of 2 on a set of 512 given a tile after 4,096 were made
+// elsewhere, and once that insert is undone.
+bool spreadReads(int side)
+{
+    bool same = true;
+    for (const bool undone : { false, true }) {
+        Level level(side, SpreadTileCount);
+        if (!BenchProject::layersHold({ level.map.get() }, 256))
+            return false;
+        const auto elsewhere = std::make_unique<TileSet>(MadeElsewhere, nullptr);
+        const QList<Tile*> before = level.tiles->tiles();
+        level.tiles->insertTile(SpreadTileCount / 2);
+        const quint32 given = level.tiles->tile(SpreadTileCount / 2)->key();
+        if (undone)
+            level.tiles->restoreTiles(before);
+        if (!keysLieApart(*level.tiles, given, undone))
+            return false;
+        if (!readsAsExpected(level, undone ? "keys apart, the insert undone" : "keys apart"))
+            return false;
+        for (const Step& step : Steps) {
+            same = firstReadOf(level, step,
+                               QStringLiteral("  %1, keys apart%2")
+                                   .arg(QString::fromLatin1(step.name),
+                                        undone ? QStringLiteral(", insert undone") : QString()),
+                               true)
+                && same;
+        }
+        same = keysLieApart(*level.tiles, given, undone) && same;
+    }
+    return same;
+}
 
 } // namespace
 
@@ -358,6 +442,9 @@ int main(int argc, char** argv)
         same = firstRead(size.width(), Steps[0], Deletes - 1) && same;
         same = firstRead(size.width(), Steps[1], 0) && same;
         same = firstRead(size.width(), Steps[2], 0) && same;
+        std::printf("First read on a set of %d whose keys lie apart (%d tiles made elsewhere)\n",
+                    SpreadTileCount, MadeElsewhere);
+        same = spreadReads(size.width()) && same;
     }
     return same ? BenchTimer::goalsStatus() : 1;
 }

@@ -66,9 +66,7 @@ public:
         const TileSet* tiles = nullptr;
         quint64 serial = 0;
         AnimationFrame::Renumbered renumbered;
-        const qint32* tabled = nullptr;
-        quint32 size = 0;
-        quint32 first = 0;
+        const TileSet::KeyTable* table = nullptr;
         // A numbering the list knows to show the block's cells as the one
         // before the last move does (0: none).
         quint64 vouched = 0;
