@@ -58,6 +58,7 @@ constexpr int Runs = 9;
 constexpr int SpreadRuns = 31;
 constexpr double DeleteGoal = 1.5;
 constexpr double ReadGoal = 3.0;
+constexpr double SpreadGoal = 3.0;
 constexpr QRect View(0, 0, 40, 24);
 constexpr int ViewCell = 16;
 constexpr int NameWidth = 60;
@@ -341,7 +342,7 @@ bool firstReadOf(Level& level, const Step& step, const QString& name, bool media
         });
     same = same && stepped && plain.sameAs(*level.map) && readsAsExpected(level, step.name);
     if (median)
-        BenchTimer::reportGoalInTurn(name, times, ReadGoal, NameWidth);
+        BenchTimer::reportGoalInTurn(name, times, SpreadGoal, NameWidth);
     else
         BenchTimer::reportGoal(name, times.ours, times.floor, ReadGoal, NameWidth);
     if (!same)

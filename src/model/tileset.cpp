@@ -137,7 +137,8 @@ int TileSet::placeOf(quint32 key) const
     // While the table of shown numbers holds (a move keeps it so), a tile's
     // key shows its place, and any other key the place of a tile of another
     // key. Otherwise the table by key covers every key of the set: past it,
-    // no tile has the key. The hash serves a key two tiles share.
+    // no tile has the key. A key two tiles share (a fault of no step) is
+    // looked for in the numbering: the later tile has it.
     if (numberingCurrent() && _shownTableOf == _numbering.serial() && !_shownTable.empty()) {
         const qint32 number = _shownTable.find(key);
         const QList<quint32>& keys = _numbering.keys();
@@ -151,11 +152,7 @@ int TileSet::placeOf(quint32 key) const
             return number;
     }
     const Numbering now = numbering();
-    if (_numbersOf != now.serial()) {
-        _numbersOf = now.serial();
-        _numbers = now.numbers();
-    }
-    return _numbers.value(key, -1);
+    return int(now.keys().lastIndexOf(key));
 }
 
 const TileSet::KeyTable& TileSet::keyTable() const

@@ -82,8 +82,9 @@ public:
     // shownNumberOf. Keys come from one counter for the whole run, so a
     // set's keys may lie far apart (tiles made in other sets between its
     // own): the array is held in pages, only those its keys fall in made,
-    // and a directory by key says where each page is, every key of the set
-    // thus found in two looks whatever the span.
+    // and a directory by key says where each page is. A key is found in
+    // one look in the longest run of pages, in two elsewhere, whatever the
+    // span.
     struct KeyTable
     {
         static constexpr quint32 PageBits = 8;
@@ -305,15 +306,18 @@ private:
     // change of _tiles, also through tiles(), detaches it, so the numbering
     // is read again only then.
     mutable QList<Tile*> _numberedTiles;
-    // Each key's place, for placeOf where the table by key has none; made
-    // again once the numbering changes (the serial of the numbering it was
-    // made from tells).
-    mutable quint64 _numbersOf = 0;
-    mutable QHash<quint32, int> _numbers;
-    // keyTable's, with the serial of its numbering, likewise.
+    // Each tile key's place (keyTable, for placeOf), made for the numbering
+    // of serial _keyTableOf: made again on the first ask after the
+    // numbering changes (a move carries it along instead).
     mutable quint64 _keyTableOf = 0;
     mutable KeyTable _keyTable;
-    // shownTable's likewise; 0 also once a stand-in is given.
+    // The number every key the set knows shows (shownTable: its tiles' and
+    // the deleted ones', through their stand-ins), made for the numbering
+    // of serial _shownTableOf: made again on the first ask after
+    // shownVersion moves (a new numbering, or a deleted tile given a
+    // stand-in, which sets _shownTableOf to 0; a move carries it along
+    // instead). The one cache of shown numbers the layers, block frames and
+    // placeOf read through.
     mutable quint64 _shownTableOf = 0;
     mutable KeyTable _shownTable;
     // Whether two tiles share a key of _shownTable (marked -2 there); set
