@@ -26,6 +26,10 @@
 //    together as before. Goal: within 3x, judged on the median of the
 //    turns' ratios. A fixture checks first that the set's keys span more
 //    than 4 x (its tiles and stand-ins) + 1024.
+//    Beside them, for reference (no goal): the first read of every cell of
+//    1,024 blocks of 4 x 4 cells and two frames, and placeOf asked of every
+//    map cell's key, after Move Tile, on the set whose keys lie apart
+//    against the same on a set whose keys lie together.
 // Each step is undone, untimed, before the next run, as the undo of
 // structure edits does it. The answers are compared with numbers worked
 // out here from the tiles' order and stand-ins alone. Ours and the floor
@@ -43,8 +47,11 @@
 
 #include "common/benchproject.h"
 #include "common/benchtimer.h"
+#include "model/animationframe.h"
+#include "model/mapobjects.h"
 #include "model/palette.h"
 #include "model/tile.h"
+#include "model/tileanimation.h"
 #include "model/tilemap.h"
 #include "model/tileset.h"
 
@@ -56,6 +63,8 @@ constexpr int MadeElsewhere = 4096;
 constexpr int Deletes = 300;
 constexpr int Runs = 9;
 constexpr int SpreadRuns = 31;
+constexpr int Blocks = 1024;
+constexpr int BlockSide = 4;
 constexpr double DeleteGoal = 1.5;
 constexpr double ReadGoal = 3.0;
 constexpr double SpreadGoal = 3.0;
@@ -218,7 +227,8 @@ bool deleteAfterHistory(int side)
     const quint32 floorKey = history.map->tiles().at(1).at(1).key;
     const double wholeHistory = BenchTimer::onceMs([&] { deleteFirst(history, Deletes - 1); });
     deleteFirst(once, 1);
-    if (chainLength(*history.tiles, floorKey) != Deletes - 1 || chainLength(*once.tiles, once.map->tiles().at(1).at(1).key) != 1) {
+    if (chainLength(*history.tiles, floorKey) != Deletes - 1
+        || chainLength(*once.tiles, once.map->tiles().at(1).at(1).key) != 1) {
         std::printf("fixture: the floor cells' chain of stand-ins is not as long as the deletes\n");
         return false;
     }
@@ -247,11 +257,12 @@ bool deleteAfterHistory(int side)
             once.readAndDraw();
             floor.take(*once.tiles);
         });
-    const bool same = readsAsExpected(history, "after 300 deletes") && readsAsExpected(once, "after two deletes");
+    const bool same
+        = readsAsExpected(history, "after 300 deletes") && readsAsExpected(once, "after two deletes");
     std::printf("%dx%d map, %d tiles; ms, best of %d\n", side, side, TileCount, Runs);
-    BenchTimer::reportGoal(QStringLiteral("Delete Tile 0, read, draw: after %1 deletes (floor: after 1)")
-                               .arg(Deletes - 1),
-                           times.ours, times.floor, DeleteGoal, NameWidth);
+    BenchTimer::reportGoal(
+        QStringLiteral("Delete Tile 0, read, draw: after %1 deletes (floor: after 1)").arg(Deletes - 1),
+        times.ours, times.floor, DeleteGoal, NameWidth);
     BenchTimer::reportReference(
         QStringLiteral("  the first %1 of them (against %1 times the floor)").arg(Deletes - 1), wholeHistory,
         times.floor * (Deletes - 1), NameWidth);
@@ -367,9 +378,18 @@ bool firstRead(int side, const Step& step, int deletesBefore)
 }
 
 const Step Steps[] = {
-    { "Delete Tile 0", [](TileSet& tiles) { tiles.deleteTile(0); } },
-    { "Insert Tile at 0", [](TileSet& tiles) { tiles.insertTile(0); } },
-    { "Move Tile 0 to the end", [](TileSet& tiles) { tiles.moveTile(0, tiles.tileCount() - 1); } },
+    { "Delete Tile 0",
+      [](TileSet& tiles) {
+          tiles.deleteTile(0);
+      } },
+    { "Insert Tile at 0",
+      [](TileSet& tiles) {
+          tiles.insertTile(0);
+      } },
+    { "Move Tile 0 to the end",
+      [](TileSet& tiles) {
+          tiles.moveTile(0, tiles.tileCount() - 1);
+      } },
 };
 
 // Whether the keys the set knows (its tiles' and the deleted ones') span
@@ -432,6 +452,114 @@ bool spreadReads(int side)
 
 } // namespace
 
+// A set of 512 with a map, and a block list on it; with `apart`, the set is
+// given a tile after 4,096 were made elsewhere.
+struct BlockLevel
+{
+    Level level;
+    MapObjects list;
+    std::vector<AnimationFrame*> frames;
+    quint32 given = 0;
+
+    BlockLevel(int side, bool apart)
+        : level(side, SpreadTileCount)
+    {
+        if (apart) {
+            const auto elsewhere = std::make_unique<TileSet>(MadeElsewhere, nullptr);
+            level.tiles->insertTile(SpreadTileCount / 2);
+            given = level.tiles->tile(SpreadTileCount / 2)->key();
+        }
+        list.setTileSet(level.tiles.get());
+        BenchProject::Random random { 777 };
+        for (int b = 0; b < Blocks; ++b) {
+            TileAnimation* block = list.createTileAnimation(QStringLiteral("b%1").arg(b)).data();
+            block->setTileSet(level.tiles.get());
+            block->setSize(QSize(BlockSide, BlockSide));
+            for (int f = 0; f < 2; ++f) {
+                AnimationFrame* frame = block->addFrame();
+                for (int row = 0; row < BlockSide; ++row) {
+                    for (int column = 0; column < BlockSide; ++column) {
+                        AnimationFrame::Cell cell;
+                        cell.key = block->keyAt(random.below(level.tiles->tileCount()));
+                        frame->setCell(row, column, cell);
+                    }
+                }
+                frames.push_back(frame);
+            }
+        }
+    }
+
+    void readFrames()
+    {
+        qint64 sum = 0;
+        for (const AnimationFrame* frame : frames) {
+            for (int row = 0; row < BlockSide; ++row) {
+                for (int column = 0; column < BlockSide; ++column)
+                    sum += frame->numberAt(row, column);
+            }
+        }
+        sink = sink + sum;
+    }
+
+    void readPlaces()
+    {
+        qint64 sum = 0;
+        for (const QList<Cell>& row : level.map->tiles()) {
+            for (const Cell& cell : row)
+                sum += level.tiles->placeOf(cell.key);
+        }
+        sink = sink + sum;
+    }
+
+    // Every frame cell shows its tile's place.
+    bool framesRight() const
+    {
+        for (const AnimationFrame* frame : frames) {
+            const AnimationFrame::Cells& cells = frame->cells();
+            for (int row = 0; row < BlockSide; ++row) {
+                for (int column = 0; column < BlockSide; ++column) {
+                    if (frame->numberAt(row, column) != level.tiles->placeOf(cells.at(row).at(column).key))
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+// Block frames and placeOf after Move Tile on a set whose keys lie apart,
+// against the same on one whose keys lie together.
+bool spreadBlocksAndPlaces(int side)
+{
+    BlockLevel apart(side, true);
+    BlockLevel together(side, false);
+    if (!keysLieApart(*apart.level.tiles, apart.given, false))
+        return false;
+    const auto move = [](BlockLevel& level) {
+        level.level.tiles->moveTile(0, level.level.tiles->tileCount() - 1);
+    };
+    for (const bool places : { false, true }) {
+        const auto read = [places](BlockLevel& level) {
+            if (places)
+                level.readPlaces();
+            else
+                level.readFrames();
+        };
+        const BenchTimer::Pair times = BenchTimer::bestInTurn(
+            SpreadRuns, [&] { read(apart); }, [&] { read(together); }, [&] { move(apart); },
+            [&] { move(together); });
+        BenchTimer::reportReference(
+            places ? QStringLiteral("  placeOf of every map cell, keys apart (against together)")
+                   : QStringLiteral("  block frames' cells, keys apart (against together)"),
+            times.oursMedian, times.floorMedian, NameWidth);
+    }
+    if (!apart.framesRight() || !together.framesRight()) {
+        std::printf("  a block frame's cell shows another number than its tile's place\n");
+        return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -446,6 +574,7 @@ int main(int argc, char** argv)
         std::printf("First read on a set of %d whose keys lie apart (%d tiles made elsewhere)\n",
                     SpreadTileCount, MadeElsewhere);
         same = spreadReads(size.width()) && same;
+        same = spreadBlocksAndPlaces(size.width()) && same;
     }
     return same ? BenchTimer::goalsStatus() : 1;
 }
