@@ -243,8 +243,13 @@ private:
     // hears of it (Animation::framesWritten).
     void cellsWritten() const;
 
-    // Whether the kept numbers are those of the numbering of this serial
-    // (Numbering::serial): while _numbered, which every write clears.
+    // The frame's cache of shown numbers is _kept: each cell's key and the
+    // number it shows under the numbering of serial _numberedSerial
+    // (Numbering::serial) of the owner's set, with _numberBits. The
+    // numbers are worked out again on the first read under another
+    // numbering (only those a move renumbered, where it led here from
+    // theirs), and all of them after a write of cells, which clears
+    // _numbered.
     mutable quint64 _numberedSerial = 0;
     // numberBit of every kept number, and perhaps of others.
     mutable quint64 _numberBits = ~quint64(0);
@@ -257,10 +262,9 @@ private:
     // The cells a row when every row has as many, as they almost always
     // do; -1 when they differ.
     mutable qsizetype _numbersWidth = 0;
-    // Each cell's key and the number it shows, row by row, kept for
-    // numberAt; in the frame itself, beside the fields above, for frames of
-    // up to Inline cells, as most blocks' are: renumbering every block
-    // reads little other memory.
+    // _kept, row by row, for numberAt; in the frame itself, beside the
+    // fields above, for frames of up to Inline cells, as most blocks' are:
+    // renumbering every block reads little other memory.
     static constexpr qsizetype Inline = 16;
     mutable QVarLengthArray<Kept, Inline> _kept;
 };

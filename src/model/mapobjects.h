@@ -81,14 +81,15 @@ private:
     std::vector<TileAnimation*> _listedBlocks;
     std::vector<QMetaObject::Connection> _listedWatches;
     bool _listedValid = false;
-    // What each listed block keeps of its frames' numbers, as
-    // followNumbering last found it: the numbering they are of and
-    // AnimationFrame::numberBit of every one (serial 0: the block is asked
-    // each time). A step renumbering none of a block's numbers passes it by
-    // without a look at it, while `_keptSerial` tells that the list heard
-    // every step since (the numbering before the last move), no animation's
-    // frames were written (Animation::anyFramesVersion) and the list stayed
-    // as it was.
+    // A copy, in the list, of each listed block's numbering serial and bits
+    // (TileAnimation::keepsShown), as followNumbering last found them
+    // (serial 0: the block is asked each time), so that a step renumbering
+    // none of a block's numbers passes it by without a look at its memory.
+    // All dropped at a renumbering that cannot follow on from them: once
+    // any animation's frames were written (Animation::anyFramesVersion
+    // moved past `_keptFramesVersion`), the list was made again, or the
+    // numbering is not `_keptSerial` or the one the last move led to from
+    // it.
     struct Kept
     {
         quint64 serial = 0;

@@ -44,8 +44,9 @@ public:
 
     // The same for a key numberOf does not know, worked out once for each
     // numbering (told apart by `numbering`, which changes with it): every
-    // delete of the first tile lengthens the chain of the cells that showed
-    // it, and a read asks it of each of those cells.
+    // delete of the first sprite lengthens the chain of the cells that
+    // showed it, and a read asks it of each of those cells. (A tile set
+    // works every chain out in its table of shown numbers instead.)
     template<typename NumberOf>
     int shownNumber(quint32 key, quint64 numbering, const NumberOf& numberOf) const
     {
@@ -68,8 +69,11 @@ public:
     {
         for (const quint32 by : choices) {
             if (by != 0 && shownNumber(by, numberOf) >= 0) {
+                // What shownNumber kept stays: a key is given one only as
+                // it leaves the numbering, before the new one is read, so
+                // all that is kept is of an older numbering, dropped on
+                // the next read.
                 _by.insert(gone, by);
-                _shown.clear();
                 return;
             }
         }
@@ -77,7 +81,8 @@ public:
 
 private:
     QHash<quint32, quint32> _by;
-    // The numbers shownNumber found under the numbering _shownOf.
+    // The shown number of each key shownNumber was asked of under the
+    // numbering _shownOf; dropped when it is asked under another.
     mutable QHash<quint32, int> _shown;
     mutable quint64 _shownOf = 0;
 };

@@ -82,22 +82,18 @@ bool TileAnimation::followedNumbering(Numbering* numbering) const
 
 namespace {
 
-// TileSet::shownNumberOf, the set's table looked in first; its array at hand
-// in place of its vector, as it is looked in for every cell of every frame.
-auto shownNumbers(const TileSet& tiles, const qint32* tabled, quint32 size, quint32 first)
+// TileSet::shownNumberOf, the set's table looked in first.
+auto shownNumbers(const TileSet& tiles, const TileSet::KeyTable& table)
 {
-    return [&tiles, tabled, size, first](quint32 key) {
-        // A key below the first wraps round past the end.
-        const quint32 at = key - first;
-        const qint32 number = at < size ? tabled[at] : -1;
+    return [&tiles, &table](quint32 key) {
+        const qint32 number = table.find(key);
         return number >= 0 ? int(number) : tiles.shownNumberOf(key);
     };
 }
 
 auto shownNumbers(const TileSet& tiles)
 {
-    const TileSet::KeyTable& table = tiles.shownTable();
-    return shownNumbers(tiles, table.numbers.data(), quint32(table.numbers.size()), table.first);
+    return shownNumbers(tiles, tiles.shownTable());
 }
 
 } // namespace
@@ -114,10 +110,7 @@ TileAnimation::Renumbering TileAnimation::renumbering(const TileSet& tiles)
 {
     Renumbering result;
     result.tiles = &tiles;
-    const TileSet::KeyTable& table = tiles.shownTable();
-    result.tabled = table.numbers.data();
-    result.size = quint32(table.numbers.size());
-    result.first = table.first;
+    result.table = &tiles.shownTable();
     result.serial = tiles.numberingSerial();
     const TileSet::Move& moved = tiles.lastMove();
     result.renumbered = { moved.before, moved.after, AnimationFrame::numberBits(moved.first, moved.last) };
@@ -131,8 +124,7 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
     const TileSet* own = _tileSet.data();
     if (own ? own != renumbering.tiles : parent() != list)
         return refreshNumbers();
-    const auto numberOf
-        = shownNumbers(*renumbering.tiles, renumbering.tabled, renumbering.size, renumbering.first);
+    const auto numberOf = shownNumbers(*renumbering.tiles, *renumbering.table);
     const AnimationFrame::Renumbered& renumbered = renumbering.renumbered;
     const bool kept = _shown.valid && _shown.framesVersion == framesVersion();
     if (kept && _shown.serial == renumbering.serial)

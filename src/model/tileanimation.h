@@ -67,9 +67,7 @@ public:
         const TileSet* tiles = nullptr;
         quint64 serial = 0;
         AnimationFrame::Renumbered renumbered;
-        const qint32* tabled = nullptr;
-        quint32 size = 0;
-        quint32 first = 0;
+        const TileSet::KeyTable* table = nullptr;
         // A numbering the list knows to show the block's cells as the one
         // before the last move does (0: none).
         quint64 vouched = 0;
@@ -114,10 +112,13 @@ private:
     QUuid _tileSetId;
     MapObjectType _type = Quorvane::Normal;
 
-    // What the frames showed when followNumbering last worked their numbers
-    // out: every cell's key and number, frame after frame, for the
-    // numbering of serial `serial`, while the frames are as they were then
-    // (Animation::framesVersion).
+    // What the block showed, and announced, when followNumbering last
+    // worked its numbers out: every cell's key and number, frame after
+    // frame, under the numbering of serial `serial`. It tells a renumbering
+    // whether the block's cells changed (contentChanged) without a look at
+    // each frame, whose own kept numbers catch up on their next read. Taken
+    // again from the frames once the frames were written (framesVersion
+    // moved past `framesVersion`).
     struct Shown
     {
         bool valid = false;

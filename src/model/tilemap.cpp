@@ -237,12 +237,14 @@ void TileMap::refreshNumbers() const
         return;
     _numbered = true;
     _numberedVersion = version;
-    _numbers = QList<qint32>(qsizetype(_width) * _height, 0);
+    // Written over in place where the size stays (a copy taken by a reader
+    // keeps its numbers): every number is written below.
+    const qsizetype count = qsizetype(_width) * _height;
+    if (_numbers.size() != count)
+        _numbers = QList<qint32>(count, 0);
     const TileSet* tiles = _tiles.data();
-    const TileSet::KeyTable* table = tiles ? &tiles->shownTable() : nullptr;
-    const quint32 first = table ? table->first : 0;
-    const quint32 size = table ? quint32(table->numbers.size()) : 0;
-    const qint32* byKey = table ? table->numbers.data() : nullptr;
+    static const TileSet::KeyTable none;
+    const TileSet::KeyTable& table = tiles ? tiles->shownTable() : none;
     qint32* out = _numbers.data();
     const qsizetype height = std::min<qsizetype>(_height, _cells.size());
     for (qsizetype y = 0; y < height; ++y) {
@@ -251,16 +253,16 @@ void TileMap::refreshNumbers() const
         const qsizetype width = std::min<qsizetype>(_width, row.size());
         qint32* line = out + y * _width;
         for (qsizetype x = 0; x < width; ++x) {
-            // The array first (TileSet::KeyTable::find); the set answers
-            // the few keys it lacks.
-            const quint32 at = cells[x].key - first;
-            const qint32 number = at < size ? byKey[at] : -1;
+            // The table first; the set answers the few keys it lacks.
+            const qint32 number = table.find(cells[x].key);
             if (number >= 0)
                 line[x] = number;
             else
                 line[x] = numberOf(cells[x].key);
         }
+        std::fill(line + width, line + _width, 0);
     }
+    std::fill(out + height * _width, out + count, 0);
 }
 
 void TileMap::setTiles(const Rows& rows)

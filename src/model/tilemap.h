@@ -268,9 +268,11 @@ private:
     int _width = 0;
     int _height = 0;
     Rows _cells;
-    // The numbers the cells show (numbers()), worked out when the tile set's
-    // numbers were those of _numberedVersion (TileSet::shownVersion); valid
-    // while _numbered, which every write that does not keep them clears.
+    // The number each cell shows (numbers()), worked out from the set's
+    // table of shown numbers on the first read after what a cell shows may
+    // have changed: the set's shownVersion moving past _numberedVersion (a
+    // step of the set), or a write that leaves cells unnumbered clearing
+    // _numbered (a write of one cell numbers it beside the others instead).
     mutable QList<qint32> _numbers;
     mutable bool _numbered = false;
     mutable quint64 _numberedVersion = 0;

@@ -137,26 +137,22 @@ int TileSet::placeOf(quint32 key) const
     // While the table of shown numbers holds (a move keeps it so), a tile's
     // key shows its place, and any other key the place of a tile of another
     // key. Otherwise the table by key covers every key of the set: past it,
-    // no tile has the key. The hash serves keys spread too far for the
-    // tables, and two tiles of one key.
-    if (numberingCurrent() && _shownTableOf == _numbering.serial() && !_shownTable.numbers.empty()) {
+    // no tile has the key. A key two tiles share (a fault of no step) is
+    // looked for in the numbering: the later tile has it.
+    if (numberingCurrent() && _shownTableOf == _numbering.serial() && !_shownTable.empty()) {
         const qint32 number = _shownTable.find(key);
         const QList<quint32>& keys = _numbering.keys();
         if (number >= 0)
             return number < keys.size() && keys.at(number) == key ? number : -1;
         if (number == -1)
             return -1;
-    } else if (const KeyTable& table = keyTable(); !table.numbers.empty()) {
+    } else if (const KeyTable& table = keyTable(); !table.empty()) {
         const qint32 number = table.find(key);
         if (number != -2)
             return number;
     }
     const Numbering now = numbering();
-    if (_numbersOf != now.serial()) {
-        _numbersOf = now.serial();
-        _numbers = now.numbers();
-    }
-    return _numbers.value(key, -1);
+    return int(now.keys().lastIndexOf(key));
 }
 
 const TileSet::KeyTable& TileSet::keyTable() const
@@ -170,16 +166,68 @@ const TileSet::KeyTable& TileSet::keyTable() const
     if (keys.isEmpty())
         return _keyTable;
     const auto [least, most] = std::minmax_element(keys.cbegin(), keys.cend());
-    const quint64 range = quint64(*most) - *least + 1;
-    if (range > quint64(keys.size()) * 4 + 1024)
-        return _keyTable;
-    _keyTable.first = *least;
-    _keyTable.numbers.assign(size_t(range), -1);
+    _keyTable.reset(*least, *most);
+    for (const quint32 key : keys)
+        _keyTable.mark(key);
+    _keyTable.layout(-1);
     for (qsizetype number = 0; number < keys.size(); ++number) {
-        qint32& at = _keyTable.numbers[keys.at(number) - _keyTable.first];
+        qint32& at = _keyTable.at(keys.at(number));
         at = at == -1 ? qint32(number) : -2;
     }
     return _keyTable;
+}
+
+void TileSet::KeyTable::reset(quint32 least, quint32 most)
+{
+    first = least;
+    nearFirst = 0;
+    nearSize = 0;
+    pages.assign(size_t((most - least) >> PageBits) + 1, 0);
+    numbers.clear();
+}
+
+void TileSet::KeyTable::layout(qint32 absent)
+{
+    std::vector<quint32> made;
+    quint32 runFirst = 0;
+    quint32 runPages = 0;
+    quint32 nearPage = 0;
+    quint32 nearPages = 0;
+    for (quint32 page = 0; page < pages.size(); ++page) {
+        if (pages[page] == 0) {
+            runPages = 0;
+            continue;
+        }
+        made.push_back(page);
+        if (runPages++ == 0)
+            runFirst = page;
+        if (runPages > nearPages) {
+            nearPage = runFirst;
+            nearPages = runPages;
+        }
+    }
+    numbers.assign((made.size() + 1) * PageSize, absent);
+    // The longest run first, then the other pages made, then the page of
+    // keys the set never had, where every other page starts.
+    const quint32 absentAt = quint32(made.size()) * PageSize;
+    size_t madeAt = 0;
+    for (quint32 page = 0; page < pages.size(); ++page) {
+        if (madeAt < made.size() && made[madeAt] == page)
+            ++madeAt;
+        else
+            pages[page] = absentAt - page * PageSize;
+    }
+    quint32 next = 0;
+    for (quint32 page = nearPage; page < nearPage + nearPages; ++page, next += PageSize)
+        pages[page] = next - page * PageSize;
+    for (const quint32 page : made) {
+        if (page < nearPage || page >= nearPage + nearPages) {
+            pages[page] = next - page * PageSize;
+            next += PageSize;
+        }
+    }
+    nearFirst = first + nearPage * PageSize;
+    nearSize = nearPages * PageSize;
 }
 
 const TileSet::KeyTable& TileSet::shownTable() const
@@ -211,41 +259,44 @@ const TileSet::KeyTable& TileSet::shownTable() const
         span(gone);
         span(by);
     });
-    const quint64 range = quint64(most) - least + 1;
-    if (range > quint64(keys.size() + _standIns.size()) * 4 + 1024)
-        return _shownTable;
     // The tiles' own keys show their numbers; a deleted one's is worked out
     // below (Unworked), each link of a chain once; a key no tile here had
     // (Foreign) shows tile 0.
     constexpr qint32 Unworked = -3;
     constexpr qint32 Working = -4;
     constexpr qint32 Foreign = -5;
-    std::vector<qint32>& numbers = _shownTable.numbers;
-    _shownTable.first = least;
-    numbers.assign(size_t(range), Foreign);
-    _standIns.forEach([&](quint32 gone, quint32) { numbers[gone - least] = Unworked; });
+    KeyTable& table = _shownTable;
+    table.reset(least, most);
+    for (const quint32 key : keys)
+        table.mark(key);
+    _standIns.forEach([&table](quint32 gone, quint32 by) {
+        table.mark(gone);
+        table.mark(by);
+    });
+    table.layout(Foreign);
+    _standIns.forEach([&table](quint32 gone, quint32) { table.at(gone) = Unworked; });
     _shownShared = false;
     for (qsizetype number = 0; number < keys.size(); ++number) {
-        qint32& at = numbers[keys.at(number) - least];
+        qint32& at = table.at(keys.at(number));
         const bool shared = at != Foreign && at != Unworked;
         at = shared ? -2 : qint32(number);
         _shownShared = _shownShared || shared;
     }
     std::vector<quint32> chain;
-    for (size_t at = 0; at < numbers.size(); ++at) {
-        if (numbers[at] != Unworked)
-            continue;
+    _standIns.forEach([&](quint32 gone, quint32) {
+        if (table.at(gone) != Unworked)
+            return;
         // Along the stand-ins to a key whose number is known; every key on
         // the way shows that.
-        quint32 key = least + quint32(at);
+        quint32 key = gone;
         qint32 shown = 0;
         for (;;) {
             chain.push_back(key);
-            numbers[key - least] = Working;
+            table.at(key) = Working;
             key = _standIns.of(key);
             if (key == 0)
                 break;
-            const qint32 next = numbers[key - least];
+            const qint32 next = table.at(key);
             if (next == Unworked)
                 continue;
             // A key two tiles share is asked of the set; a cycle, or a key
@@ -260,10 +311,10 @@ const TileSet::KeyTable& TileSet::shownTable() const
             break;
         }
         for (const quint32 link : chain)
-            numbers[link - least] = shown;
+            table.at(link) = shown;
         chain.clear();
-    }
-    for (qint32& number : numbers) {
+    });
+    for (qint32& number : table.numbers) {
         if (number == Foreign)
             number = 0;
     }
@@ -313,7 +364,7 @@ int TileSet::standInNumber(quint32 key) const
     const int number = placeOf(key);
     if (number >= 0)
         return number;
-    return _standIns.shownNumber(key, numberingSerial(), [this](quint32 k) { return placeOf(k); });
+    return _standIns.shownNumber(key, [this](quint32 k) { return placeOf(k); });
 }
 
 Tile* TileSet::tile(int index) const
@@ -464,12 +515,12 @@ void TileSet::moveInList(int from, int to)
     if (!tabled)
         return;
     _keyTableOf = _numbering.serial();
-    if (_keyTable.numbers.empty())
+    if (_keyTable.empty())
         return;
     const QList<quint32>& moved = _numbering.keys();
     const int last = std::max(from, to);
     for (int number = std::min(from, to); number <= last; ++number) {
-        qint32& at = _keyTable.numbers[moved.at(number) - _keyTable.first];
+        qint32& at = _keyTable.at(moved.at(number));
         // A key two tiles share stays marked so.
         if (at != -2)
             at = number;
@@ -479,28 +530,27 @@ void TileSet::moveInList(int from, int to)
 void TileSet::moveShownTable(int from, int to)
 {
     _shownTableOf = _numbering.serial();
-    if (_shownTable.numbers.empty())
+    if (_shownTable.empty())
         return;
     // Only the tiles between the two places change numbers, and the deleted
     // keys whose chains end at one of them.
     const quint32* key = _numbering.keys().constData() + std::min(from, to);
     const quint32* const end = _numbering.keys().constData() + std::max(from, to) + 1;
-    qint32* const numbers = _shownTable.numbers.data();
-    const quint32 first = _shownTable.first;
+    KeyTable& table = _shownTable;
     qint32 number = std::min(from, to);
     if (!_shownShared) {
         for (; key != end; ++key, ++number)
-            numbers[*key - first] = number;
+            table.at(*key) = number;
     } else {
         for (; key != end; ++key, ++number) {
-            qint32& at = numbers[*key - first];
+            qint32& at = table.at(*key);
             // A key two tiles share stays marked so.
             if (at != -2)
                 at = number;
         }
     }
     for (const auto& [link, ending] : _shownLinks)
-        numbers[link - first] = numbers[ending - first];
+        table.at(link) = table.at(ending);
 }
 
 void TileSet::hide(Tile* tile, std::initializer_list<quint32> standIns)

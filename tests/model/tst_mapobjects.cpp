@@ -3,6 +3,7 @@
 #include "model/numbering.h"
 #include "model/tile.h"
 #include "model/tileanimation.h"
+#include "model/tilemap.h"
 #include "model/tileset.h"
 
 #include <QMetaMethod>
@@ -570,8 +571,8 @@ private slots:
         }
     }
 
-    // Keys lying far apart (tiles made long after the others), for which
-    // the set keeps no table by key, are followed as closely lying ones are.
+    // Keys lying far apart (tiles made long after the others) are held in
+    // the set's table by key and followed as closely lying ones are.
     void tilesOfFarApartKeysAreFollowed()
     {
         TileSet tiles(8, nullptr);
@@ -581,7 +582,8 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             Numbering::newKey();
         tiles.insertTile(0);
-        QVERIFY(tiles.shownTable().numbers.empty());
+        QCOMPARE(tiles.shownTable().find(tiles.tile(0)->key()), 0);
+        QCOMPARE(tiles.shownTable().find(tiles.tile(8)->key()), 8);
         QCOMPARE(indexes(b), (QList<int> { 2, 5, 8 }));
         tiles.moveTile(0, 8);
         QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
@@ -591,6 +593,149 @@ private slots:
         QCOMPARE(indexes(b), (QList<int> { 1, 4, 7 }));
         tiles.deleteTile(1);
         QCOMPARE(indexes(b), (QList<int> { 0, 3, 6 }));
+    }
+
+    // A set whose keys lie far apart, tiles made elsewhere between its own
+    // (other sets, other projects of the run): whatever moves, inserts,
+    // deletes and undos of them, read between or not, every map cell and
+    // block cell shows the place of its tile, or while that is deleted of
+    // the first of its stand-ins in the set, and the set's tables hold
+    // every key it knows.
+    void farApartKeysReadAsTheirTiles()
+    {
+        for (quint32 seed = 1; seed <= 40; ++seed) {
+            QRandomGenerator random(seed);
+            TileSet tiles(24, nullptr);
+            MapObjects list;
+            list.setTileSet(&tiles);
+            TileMap map(10, 6);
+            map.setTileSet(&tiles);
+            QList<TileAnimation*> blocks;
+            const auto makeElsewhere = [&random] {
+                for (int i = 0, count = random.bounded(2000, 9000); i < count; ++i)
+                    Numbering::newKey();
+            };
+            const auto writeCells = [&] {
+                TileMap::Rows rows = map.tiles();
+                for (QList<TileMap::TileData>& row : rows) {
+                    for (TileMap::TileData& cell : row) {
+                        if (random.bounded(3) == 0)
+                            cell = map.withTile(cell, random.bounded(tiles.tileCount()));
+                    }
+                }
+                map.setTiles(rows);
+                QList<int> numbers;
+                for (int i = 0, count = 1 + random.bounded(5); i < count; ++i)
+                    numbers << random.bounded(tiles.tileCount());
+                blocks << block(&list, numbers, 1 + random.bounded(2));
+            };
+            writeCells();
+            makeElsewhere();
+            tiles.insertTile(random.bounded(tiles.tileCount()));
+            writeCells();
+            // The place of the key's tile, or of its stand-ins' first in the
+            // set, by the order of the tiles alone.
+            const auto shown = [&tiles](quint32 key) {
+                for (int link = 0; link < 1000 && key != 0; ++link) {
+                    for (int number = 0; number < tiles.tileCount(); ++number) {
+                        if (tiles.tile(number)->key() == key)
+                            return number;
+                    }
+                    key = tiles.standInOf(key);
+                }
+                return 0;
+            };
+            const auto check = [&](const QString& when) {
+                const QHash<quint32, int> known = tiles.shownNumbers();
+                quint32 least = ~0u;
+                quint32 most = 0;
+                for (auto it = known.cbegin(); it != known.cend(); ++it) {
+                    least = std::min(least, it.key());
+                    most = std::max(most, it.key());
+                    QVERIFY2(tiles.shownTable().find(it.key()) == shown(it.key()), qPrintable(when));
+                    const int place = tiles.tile(shown(it.key()))->key() == it.key() ? shown(it.key()) : -1;
+                    QVERIFY2(tiles.placeOf(it.key()) == place, qPrintable(when));
+                }
+                // The keys do lie apart.
+                QVERIFY2(quint64(most - least) > quint64(known.size()) * 4 + 1024, qPrintable(when));
+                for (int y = 0; y < map.height(); ++y) {
+                    for (int x = 0; x < map.width(); ++x)
+                        QVERIFY2(map.numberAt(x, y) == shown(map.tiles().at(y).at(x).key), qPrintable(when));
+                }
+                for (const TileAnimation* b : std::as_const(blocks)) {
+                    for (const QPointer<AnimationFrame>& frame : b->frames()) {
+                        const AnimationFrame::Cells& cells = std::as_const(*frame).cells();
+                        for (int column = 0; column < cells.at(0).size(); ++column) {
+                            QVERIFY2(frame->numberAt(0, column) == shown(cells.at(0).at(column).key),
+                                     qPrintable(when));
+                        }
+                    }
+                }
+            };
+            // The steps taken, for their undo: a move's places, or the
+            // tiles before any other step.
+            struct Done
+            {
+                int from = -1;
+                int to = -1;
+                QList<Tile*> before;
+            };
+            QList<Done> done;
+            for (int step = 0; step < 60; ++step) {
+                const int count = tiles.tileCount();
+                const QString when = QStringLiteral("seed %1, step %2").arg(seed).arg(step);
+                switch (random.bounded(7)) {
+                case 0:
+                    makeElsewhere();
+                    break;
+                case 1:
+                    done.append({ -1, -1, tiles.tiles() });
+                    tiles.insertTile(random.bounded(count));
+                    break;
+                case 2:
+                    if (count > 4) {
+                        done.append({ -1, -1, tiles.tiles() });
+                        tiles.deleteTile(random.bounded(3) == 0 ? 0 : random.bounded(count));
+                    }
+                    break;
+                case 3:
+                case 4: {
+                    const int from = random.bounded(count);
+                    const int to = random.bounded(count);
+                    if (from != to) {
+                        tiles.moveTile(from, to);
+                        done.append({ from, to, {} });
+                    }
+                    break;
+                }
+                case 5:
+                    if (!done.isEmpty()) {
+                        const Done last = done.takeLast();
+                        if (last.from >= 0)
+                            QVERIFY(tiles.restoreMove(last.to, last.from));
+                        else
+                            tiles.restoreTiles(last.before);
+                    }
+                    break;
+                default:
+                    writeCells();
+                    break;
+                }
+                if (random.bounded(2) == 0)
+                    check(when);
+            }
+            check(QStringLiteral("seed %1, at the end").arg(seed));
+            while (!done.isEmpty()) {
+                const Done last = done.takeLast();
+                if (last.from >= 0)
+                    QVERIFY(tiles.restoreMove(last.to, last.from));
+                else
+                    tiles.restoreTiles(last.before);
+                if (random.bounded(2) == 0)
+                    check(QStringLiteral("seed %1, undoing").arg(seed));
+            }
+            check(QStringLiteral("seed %1, all undone").arg(seed));
+        }
     }
 
     // Whatever order of moves, their undos and redos, inserts and deletes,

@@ -182,6 +182,8 @@ class TestSpriteBank : public QObject
 private slots:
     void numberOfFollowsTheKeys();
     void standInsAfterManyDeletesAndTheirUndo();
+    void deletedSpritesCellsFollowEachNumbering_data();
+    void deletedSpritesCellsFollowEachNumbering();
     void sheetSetAfterTheAnimationsKeysTheirCells();
     void newBank()
     {
@@ -1304,6 +1306,47 @@ void TestSpriteBank::standInsAfterManyDeletesAndTheirUndo()
     }
     QCOMPARE(bank.shownNumberOf(keys.at(0)), 0);
     QCOMPARE(bank.shownNumberOf(keys.at(25)), 5);
+}
+
+// A deleted sprite's cells, read once, show their stand-in's number again
+// after every change of the order: what the bank worked out for one order
+// is not taken for the next.
+void TestSpriteBank::deletedSpritesCellsFollowEachNumbering_data()
+{
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<int>("deletes");
+    QTest::newRow("its stand-in moved") << QList<QPoint> { { 0, 4 } } << 0;
+    QTest::newRow("a sprite moved in front of its stand-in") << QList<QPoint> { { 3, 0 } } << 0;
+    QTest::newRow("its stand-in deleted, the next one moved") << QList<QPoint> { { 0, 2 } } << 1;
+    QTest::newRow("moved there and back") << QList<QPoint> { { 0, 5 }, { 5, 0 }, { 0, 3 } } << 0;
+}
+
+void TestSpriteBank::deletedSpritesCellsFollowEachNumbering()
+{
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(int, deletes);
+    SpriteBank bank(Quorvane::EightBit, nullptr);
+    fillBank(bank, 8);
+    const quint32 gone = bank.numbering().keys().at(0);
+    bank.deleteSprite(0);
+    // The place of the first sprite of the key's chain of stand-ins that
+    // is in the bank.
+    const auto expected = [&bank](quint32 key) {
+        const QList<quint32> order = bank.numbering().keys();
+        while (key != 0 && !order.contains(key))
+            key = bank.standInOf(key);
+        return int(order.indexOf(key));
+    };
+    QCOMPARE(bank.shownNumberOf(gone), expected(gone));
+    for (int i = 0; i < deletes; ++i) {
+        bank.deleteSprite(0);
+        QCOMPARE(bank.shownNumberOf(gone), expected(gone));
+    }
+    for (const QPoint& move : std::as_const(moves)) {
+        emit bank.spriteMoved(move.x(), move.y());
+        QCOMPARE(bank.shownNumberOf(gone), expected(gone));
+    }
+    QVERIFY(expected(gone) > 0);
 }
 
 // The project reader writes the animations before it sets the sheet: their
