@@ -380,7 +380,7 @@ void TestPictureReaderHandler::refusesLinesLeftUnwritten()
 
 void TestPictureReaderHandler::readsAgainOnlyWhereALineMayBeLeft_data()
 {
-    QTest::addColumn<QByteArray>("type"); // P5 (8-bit grey) or P1 (one bit a pixel)
+    QTest::addColumn<QByteArray>("type"); // P5 (8-bit grey), or P1 (digits the editor reads itself)
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("written"); // bytes of pixels the handler writes
     QTest::addColumn<int>("mode"); // 1: every line's ends hold the marks; 2: 0xA5 between them
@@ -426,10 +426,25 @@ void TestPictureReaderHandler::readsAgainOnlyWhereALineMayBeLeft()
     QVERIFY(writeBytes(file, bytes));
     const PictureLayout layout = PictureLayout::of(bytes);
     QVERIFY(layout.readable() && layout.whole());
+    if (type == "P1") {
+        // A text PBM's digits are read by the editor itself: the handler,
+        // whatever it would write, is never asked, and the picture is the
+        // file's own (every sample 0: white).
+        QCOMPARE(layout.pixels().form, PictureLayout::Pixels::Digits);
+        PartHandler::reads = 0;
+        PictureReader reader(file);
+        const QImage picture = reader.read();
+        QCOMPARE(reader.refusal(), PictureReader::None);
+        QCOMPARE(PartHandler::reads, 0);
+        QCOMPARE(picture.size(), size);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                QCOMPARE(picture.pixelColor(x, y), QColor(Qt::white));
+        }
+        return;
+    }
     QCOMPARE(layout.pixels().form, PictureLayout::Pixels::None);
-
-    const QImage::Format format = type == "P5" ? QImage::Format_Grayscale8 : QImage::Format_Mono;
-    readsAsWritten(file, reads, PartHandler::picture(size, format, mode));
+    readsAsWritten(file, reads, PartHandler::picture(size, QImage::Format_Grayscale8, mode));
 }
 
 void TestPictureReaderHandler::refusesPixelsLeftUnwritten_data()
