@@ -109,6 +109,13 @@ void SpriteBank::setSheet(const QImage& sheet)
     }
 }
 
+void SpriteBank::writeSheet(const QImage& sheet)
+{
+    // The sprites there now keep their keys; the new ones get theirs.
+    keys();
+    _sheet = sheet;
+}
+
 void SpriteBank::numberAnimations()
 {
     for (const QPointer<SpriteAnim>& animation : std::as_const(_animations)) {

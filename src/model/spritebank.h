@@ -67,6 +67,10 @@ public:
     // Keys the animation cells written before by the numbers of the new
     // sheet's sprites (the reader sets the sheet after the animations).
     void setSheet(const QImage& sheet);
+    // The sheet an import wrote or grew: cells keep their keys, so a cell
+    // naming the key kept for a number goes on showing that number, also
+    // once a sprite of that number is imported. No signal.
+    void writeSheet(const QImage& sheet);
     int spriteCount() const { return _sheet.height() / SpriteSize; }
     // The keys of the sprites in their order now (Numbering). A sheet
     // replaced whole keeps the keys of the sprites it still has.

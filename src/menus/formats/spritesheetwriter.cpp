@@ -60,7 +60,7 @@ bool SpriteSheetWriter::write(SpriteBank& bank, int first, const QByteArray& pix
             std::memcpy(sheet.scanLine(int((first + k) * S + y)), source + k * SpriteBytes + y * S,
                         size_t(columns));
     }
-    bank.setSheet(sheet);
+    bank.writeSheet(sheet);
 
     for (qint64 k = 0; k < count; ++k) {
         const int index = int(first + k);

@@ -4,6 +4,8 @@
 #include "menus/formats/spritesheetwriter.h"
 #include "model/palette.h"
 #include "model/project.h"
+#include "model/numbering.h"
+#include "model/spriteanim.h"
 #include "model/spritebank.h"
 
 #include <QFile>
@@ -91,6 +93,7 @@ private slots:
     void importRoom();
     void writerKeepsTheBound_data();
     void writerKeepsTheBound();
+    void importKeepsKeptNumbers();
 };
 
 void TestSpriteFile::spriteFileSuffix_data()
@@ -489,4 +492,37 @@ void TestSpriteFile::writerKeepsTheBound()
 }
 
 QTEST_GUILESS_MAIN(TestSpriteFile)
+// A cell read naming a number past the bank (a file's) keeps that number
+// through an import that grows the bank to hold it: a later move of the
+// sprite numbered so leaves the cell as read, while a cell naming a sprite
+// follows it.
+void TestSpriteFile::importKeepsKeptNumbers()
+{
+    Fixture f(2);
+    const QPointer<SpriteAnim> animation = f.bank->createAnimation();
+    QVERIFY(animation);
+    animation->setSize(QSize(2, 1));
+    AnimationFrame* frame = animation->addFrame();
+    QVERIFY(frame);
+    AnimationFrame::Cell kept;
+    kept.key = Numbering::numberKey(3);
+    AnimationFrame::Cell named;
+    named.key = f.bank->keyFor(1);
+    frame->setCell(0, 0, kept);
+    frame->setCell(0, 1, named);
+    QCOMPARE(frame->numberAt(0, 0), 3);
+
+    QVERIFY(SpriteSheetWriter::write(*f.bank, 2, spriteBytes(2, 2)));
+    QCOMPARE(f.bank->spriteCount(), 4);
+    QCOMPARE(frame->numberAt(0, 0), 3);
+    QCOMPARE(frame->numberAt(0, 1), 1);
+
+    // Sprite 3 moved to the front.
+    const QList<quint32> moved
+        = { f.bank->keyFor(3), f.bank->keyFor(0), f.bank->keyFor(1), f.bank->keyFor(2) };
+    f.bank->restoreSprites(f.bank->sheet(), moved);
+    QCOMPARE(frame->numberAt(0, 0), 3);
+    QCOMPARE(frame->numberAt(0, 1), 2);
+}
+
 #include "tst_spritefile.moc"
