@@ -26,6 +26,8 @@ double cpuMs(clockid_t clock, const std::function<void()>& work)
     return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
 }
 
+} // namespace
+
 double median(std::vector<double> times)
 {
     if (times.empty())
@@ -34,8 +36,6 @@ double median(std::vector<double> times)
     const size_t middle = times.size() / 2;
     return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
 }
-
-} // namespace
 
 double bestMs(int runs, const std::function<void()>& work)
 {

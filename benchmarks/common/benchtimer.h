@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Timing, sizes and reporting shared by the benchmarks.
 //
@@ -14,6 +15,8 @@
 namespace BenchTimer {
 
 // The shortest of `runs` runs of the work, in milliseconds.
+// The middle value (the mean of the two middle ones); 0 for none.
+double median(std::vector<double> times);
 double bestMs(int runs, const std::function<void()>& work);
 // One run of the work, in milliseconds.
 double onceMs(const std::function<void()>& work);

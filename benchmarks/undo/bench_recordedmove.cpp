@@ -347,15 +347,6 @@ bool sameAs(const Setup& s, FloorMove& floor)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Turns of a batch of steps on each side, ours and the floor's timed one
 // beside the other, each side going first in every other turn, so that both
 // meet the same load and neither always runs on the caches the other leaves.
@@ -384,12 +375,12 @@ struct InTurns
     BenchTimer::Pair middle() const
     {
         BenchTimer::Pair pair { 0, 0 };
-        pair.oursMedian = median(ours);
-        pair.floorMedian = median(floor);
+        pair.oursMedian = BenchTimer::median(ours);
+        pair.floorMedian = BenchTimer::median(floor);
         std::vector<double> ratios;
         for (size_t t = 0; t < ours.size(); ++t)
             ratios.push_back(ours[t] / std::max(floor[t], 1e-9));
-        pair.ratioMedian = median(ratios);
+        pair.ratioMedian = BenchTimer::median(ratios);
         return pair;
     }
 };
