@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 MapObjects::MapObjects(QObject* parent)
     : QObject(parent)
     , _id(QUuid::createUuid())
@@ -82,6 +84,7 @@ void MapObjects::followNumbering(bool announce)
             }
         }
         _listedValid = true;
+        _kept.assign(_listedBlocks.size(), Kept());
         _keptSerial = 0;
     }
     const TileSet* tiles = _tileSet.data();
@@ -97,8 +100,6 @@ void MapObjects::followNumbering(bool announce)
     const bool chained
         = same || (heard && _keptSerial == renumbered.before && renumbering.serial == renumbered.after);
     const quint64 moved = same ? 0 : renumbered.bits;
-    if (!chained)
-        _kept.assign(size_t(_listed.size()), Kept());
     // The blocks to ask, and every one asked for at once, ahead of its
     // renumbering, which then seldom waits for it: the blocks lie apart in
     // memory. Kept on the stack: an undo of a move renumbers most blocks,
@@ -122,13 +123,16 @@ void MapObjects::followNumbering(bool announce)
             kept = { 0, 0 };
             continue;
         }
-        renumbering.vouched = chained ? kept.serial : 0;
-        if ((tiles ? block->followNumbering(renumbering, this) : block->refreshNumbers()) && announce)
-            changed.append(at);
-        if (!tiles || !block->keepsShown(renumbering, this, &kept.bits))
+        renumbering.vouched = chained;
+        bool renumbered = false;
+        if (tiles) {
+            renumbered = block->followNumbering(renumbering, this, kept);
+        } else {
             kept = Kept();
-        else
-            kept.serial = renumbering.serial;
+            renumbered = block->refreshNumbers();
+        }
+        if (renumbered && announce)
+            changed.append(at);
     }
     _keptTiles = tiles;
     _keptSerial = tiles ? renumbering.serial : 0;
@@ -142,4 +146,12 @@ void MapObjects::followNumbering(bool announce)
         if (TileAnimation* block = blocks.at(at).data())
             emit block->contentChanged();
     }
+}
+
+TileAnimation::ShownNumbers MapObjects::shownNumbers(const TileAnimation* block) const
+{
+    if (!_listedValid)
+        return {};
+    const auto at = std::find(_listedBlocks.cbegin(), _listedBlocks.cend(), block);
+    return at == _listedBlocks.cend() ? TileAnimation::ShownNumbers() : _kept[size_t(at - _listedBlocks.cbegin())];
 }

@@ -52,6 +52,9 @@ public:
     // contentChanged when `announce` is set (the undo and redo of tile set
     // edits).
     void followNumbering(bool announce);
+    // What the list keeps of the block (nothing known for a block not
+    // listed, or before the list's first renumbering).
+    TileAnimation::ShownNumbers shownNumbers(const TileAnimation* block) const;
 
 signals:
     void nameChanged(QString name);
@@ -81,20 +84,16 @@ private:
     std::vector<TileAnimation*> _listedBlocks;
     std::vector<QMetaObject::Connection> _listedWatches;
     bool _listedValid = false;
-    // A copy, in the list, of each listed block's numbering serial and bits
-    // (TileAnimation::keepsShown), as followNumbering last found them
-    // (serial 0: the block is asked each time), so that a step renumbering
-    // none of a block's numbers passes it by without a look at its memory.
-    // All dropped at a renumbering that cannot follow on from them: once
-    // any animation's frames were written (Animation::anyFramesVersion
-    // moved past `_keptFramesVersion`), the list was made again, or the
-    // numbering is not `_keptSerial` or the one the last move led to from
-    // it.
-    struct Kept
-    {
-        quint64 serial = 0;
-        quint64 bits = ~quint64(0);
-    };
+    // What the list keeps of each listed block (TileAnimation::ShownNumbers:
+    // the numbering the block's shown copy is of and the runs of numbers in
+    // it), written only by the block's followNumbering, so that a step
+    // renumbering none of a block's numbers passes it by without a look at
+    // its memory. Dropped when the list is made again. A block is passed by
+    // only while the list heard every step since its last pass: no
+    // animation's frames were written anywhere since
+    // (Animation::anyFramesVersion is still `_keptFramesVersion`), and the
+    // numbering is `_keptSerial` or the one the last move led to from it.
+    using Kept = TileAnimation::ShownNumbers;
     std::vector<Kept> _kept;
     const TileSet* _keptTiles = nullptr;
     quint64 _keptSerial = 0;

@@ -117,24 +117,26 @@ TileAnimation::Renumbering TileAnimation::renumbering(const TileSet& tiles)
     return result;
 }
 
-bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObject* list)
+bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObject* list, ShownNumbers& numbers)
 {
     // The cells name the block's own set's tiles, or while it has none its
     // list's (cellTiles).
     const TileSet* own = _tileSet.data();
-    if (own ? own != renumbering.tiles : parent() != list)
+    if (own ? own != renumbering.tiles : parent() != list) {
+        numbers = ShownNumbers();
         return refreshNumbers();
+    }
     const auto numberOf = shownNumbers(*renumbering.tiles, *renumbering.table);
     const AnimationFrame::Renumbered& renumbered = renumbering.renumbered;
     const bool kept = _shown.valid && _shown.framesVersion == framesVersion();
-    if (kept && _shown.serial == renumbering.serial)
+    const bool numbered = kept && numbers.serial != 0;
+    if (numbered && numbers.serial == renumbering.serial)
         return false;
     // What is kept is what the frames show only while the numbering it is
     // of lasts: read after a step of the set that renumbered no block (a
     // user's move), the frames show the numbers of that step.
-    const bool before = _shown.serial == renumbered.before
-        || (renumbering.vouched != 0 && _shown.serial == renumbering.vouched);
-    if (!kept || !before || renumbering.serial != renumbered.after) {
+    const bool before = numbers.serial == renumbered.before || renumbering.vouched;
+    if (!numbered || !before || renumbering.serial != renumbered.after) {
         bool changed = false;
         for (const QPointer<AnimationFrame>& frame : frames()) {
             AnimationFrame* at = frame.data();
@@ -142,7 +144,7 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
                 changed = true;
         }
         if (!kept) {
-            _shown.valid = takeShown(renumbering.serial);
+            _shown.valid = takeShown(renumbering.serial, numbers);
             return changed;
         }
         // The frames' own numbers may be of another numbering than what the
@@ -150,7 +152,7 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
         // renumbered here without them): what the block showed is what it
         // kept.
         const QVarLengthArray<AnimationFrame::Kept, 16> was = _shown.cells;
-        _shown.valid = takeShown(renumbering.serial);
+        _shown.valid = takeShown(renumbering.serial, numbers);
         if (!_shown.valid || _shown.cells.size() != was.size())
             return changed;
         return !std::equal(was.cbegin(), was.cend(), _shown.cells.cbegin(),
@@ -158,9 +160,9 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
                                return a.number == b.number;
                            });
     }
-    _shown.serial = renumbering.serial;
+    numbers.serial = renumbering.serial;
     // A move that renumbered none of the numbers shown leaves them.
-    if ((_shown.bits & renumbered.bits) == 0)
+    if ((numbers.bits & renumbered.bits) == 0)
         return false;
     bool changed = false;
     quint64 bits = 0;
@@ -172,23 +174,14 @@ bool TileAnimation::followNumbering(const Renumbering& renumbering, const QObjec
             changed = true;
         }
     }
-    _shown.bits = bits;
+    numbers.bits = bits;
     return changed;
 }
 
-bool TileAnimation::keepsShown(const Renumbering& renumbering, const QObject* list, quint64* bits) const
-{
-    const TileSet* own = _tileSet.data();
-    if ((own ? own != renumbering.tiles : parent() != list) || !_shown.valid
-        || _shown.framesVersion != framesVersion() || _shown.serial != renumbering.serial)
-        return false;
-    *bits = _shown.bits;
-    return true;
-}
-
-bool TileAnimation::takeShown(quint64 serial)
+bool TileAnimation::takeShown(quint64 serial, ShownNumbers& numbers)
 {
     _shown.cells.clear();
+    numbers = ShownNumbers();
     quint64 bits = 0;
     for (const QPointer<AnimationFrame>& frame : frames()) {
         qsizetype count = 0;
@@ -199,8 +192,7 @@ bool TileAnimation::takeShown(quint64 serial)
         bits |= frame->numberBits();
     }
     _shown.framesVersion = framesVersion();
-    _shown.serial = serial;
-    _shown.bits = bits;
+    numbers = { serial, bits };
     return true;
 }
 

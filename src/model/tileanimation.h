@@ -59,6 +59,19 @@ public:
     // Each key's number looked up in the set's table by key
     // (TileSet::shownTable), asked of the set only for a key it lacks.
     bool renumber(AnimationFrame& frame) const override;
+    // What a block list keeps of each of its blocks, in its own array, and
+    // the block reads and sets when the list has it follow a numbering: the
+    // numbering the block's shown copy (`_shown`) is of, and the
+    // AnimationFrame::numberBit of every number in it. Kept by the list
+    // alone, so that a step renumbering none of a block's numbers passes
+    // the block by without a look at its memory. Serial 0: of no numbering
+    // known (a list made again, a block naming another set's tiles, frames
+    // without kept numbers).
+    struct ShownNumbers
+    {
+        quint64 serial = 0;
+        quint64 bits = ~quint64(0);
+    };
     // What a block list renumbering all its blocks after a step of its
     // tile set looks up once for all of them: the numbering's serial, what
     // the set's last move renumbered and its table by key.
@@ -68,27 +81,25 @@ public:
         quint64 serial = 0;
         AnimationFrame::Renumbered renumbered;
         const TileSet::KeyTable* table = nullptr;
-        // A numbering the list knows to show the block's cells as the one
-        // before the last move does (0: none).
-        quint64 vouched = 0;
+        // The list heard every step since the block's ShownNumbers::serial,
+        // none of which renumbered a number the block shows: what it shows
+        // is what it would under the numbering before the last move.
+        bool vouched = false;
     };
     static Renumbering renumbering(const TileSet& tiles);
     // Whether the numbers the cells show changed with the numbering of
     // `renumbering` of the tile set of the block list `list`, since they
     // were last worked out here (or, for frames written since, since the
-    // frames last worked theirs out). What the frames showed then is kept
-    // in the block (the list renumbers every block at each undo and redo of
-    // the set's steps, before and after it), so that this reads no frame
-    // while none was written since; each frame takes its numbers on its
-    // next read. A block whose cells name the tiles of another set
+    // frames last worked theirs out); `numbers` is what the list keeps of
+    // the block, brought up to that numbering. What the frames showed then
+    // is kept in the block (the list renumbers every block at each undo and
+    // redo of the set's steps, before and after it), so that this reads no
+    // frame while none was written since; each frame takes its numbers on
+    // its next read. A block whose cells name the tiles of another set
     // refreshes its numbers by that.
-    bool followNumbering(const Renumbering& renumbering, const QObject* list);
+    bool followNumbering(const Renumbering& renumbering, const QObject* list, ShownNumbers& numbers);
     // Asks for what followNumbering reads of the block (null: nothing).
     static void prefetch(const TileAnimation* block);
-    // Whether what the block keeps of its frames holds for the numbering of
-    // `renumbering`, as followNumbering left it; then `bits` takes the
-    // AnimationFrame::numberBit of every number shown.
-    bool keepsShown(const Renumbering& renumbering, const QObject* list, quint64* bits) const;
 
     // Where the map animator has got to with this block, shared by every
     // placement of it: the frame shown and the tick it was last advanced at.
@@ -114,24 +125,23 @@ private:
 
     // What the block showed, and announced, when followNumbering last
     // worked its numbers out: every cell's key and number, frame after
-    // frame, under the numbering of serial `serial`. It tells a renumbering
-    // whether the block's cells changed (contentChanged) without a look at
-    // each frame, whose own kept numbers catch up on their next read. Taken
-    // again from the frames once the frames were written (framesVersion
-    // moved past `framesVersion`).
+    // frame, under the numbering its list keeps (ShownNumbers). It tells a
+    // renumbering whether the block's cells changed (contentChanged)
+    // without a look at each frame, whose own kept numbers are what a read
+    // last worked out, perhaps under a later numbering, and catch up on
+    // their next read. Taken again from the frames once the frames were
+    // written (framesVersion moved past `framesVersion`).
     struct Shown
     {
         bool valid = false;
         quint64 framesVersion = 0;
-        quint64 serial = 0;
-        // AnimationFrame::numberBit of every number.
-        quint64 bits = 0;
         // Inline up to the cells most blocks have.
         QVarLengthArray<AnimationFrame::Kept, 16> cells;
     };
-    // The frames' numbers as followNumbering left them: false when a frame
-    // is missing or kept no numbers for the numbering of `serial`.
-    bool takeShown(quint64 serial);
+    // The frames' numbers as followNumbering left them, of the numbering of
+    // `serial`, into `numbers` too: false when a frame is missing or kept no
+    // numbers for that numbering.
+    bool takeShown(quint64 serial, ShownNumbers& numbers);
     Shown _shown;
 };
 

@@ -884,6 +884,7 @@ void TestPictureReader::countsTheFormatTheReaderDecodes()
     QVERIFY(read.isNull());
 }
 
+#ifdef PICTURE_TEST_ADDRESS_SANITIZER
 QList<Read> TestPictureReader::readInChild(const QStringList& files, int fill)
 {
     QProcess child;
@@ -912,6 +913,7 @@ QList<Read> TestPictureReader::readInChild(const QStringList& files, int fill)
     }
     return stream.status() == QDataStream::Ok ? reads : QList<Read>();
 }
+#endif
 
 // Every picture file read in two processes whose new memory is filled two
 // different ways: the same refusal or the same pixels both times, so no

@@ -158,7 +158,7 @@ bool forgeEntry(const QString& path, const QByteArray& name, int field, quint32 
 
 // Everything the documents keep of what they show, and their counts of
 // writes: each block and sprite animation frame's kept keys and numbers,
-// what each block keeps of its frames for its list, each tile set's
+// what each block's list keeps of what it shows, each tile set's
 // numbering and each bank's keys, each map layer's numbers (`held`, copies
 // taken before, tell whether the layer worked them out again).
 QStringList keptState(const Project* project, const QList<QList<qint32>>& held)
@@ -188,9 +188,11 @@ QStringList keptState(const Project* project, const QList<QList<qint32>>& held)
     for (const QPointer<MapObjects>& list : project->blockLists()) {
         const TileAnimation::Renumbering renumbering = TileAnimation::renumbering(*list->tileSet());
         for (const QPointer<TileAnimation>& block : std::as_const(*list).animations()) {
-            quint64 bits = 0;
-            const bool keeps = block->keepsShown(renumbering, list, &bits);
-            state << QStringLiteral("%1 keeps its frames %2 %3").arg(block->name()).arg(keeps).arg(bits);
+            const TileAnimation::ShownNumbers kept = list->shownNumbers(block);
+            state << QStringLiteral("%1 kept by its list %2 %3")
+                         .arg(block->name())
+                         .arg(kept.serial == renumbering.serial)
+                         .arg(kept.bits);
             frames(block, renumbering.serial);
         }
     }
@@ -419,7 +421,7 @@ private slots:
                 animation->frame(f)->numberAt(0, 0);
         }
         const QStringList before = keptState(project, held);
-        QVERIFY(before.contains("door keeps its frames 1 3"));
+        QVERIFY(before.contains("door kept by its list 1 3"));
 
         if (reading == 0)
             QVERIFY(store.save(false));
