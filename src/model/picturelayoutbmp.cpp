@@ -246,13 +246,7 @@ Found bmp(FileBytes& bytes)
                 picture.setDotsPerMeterX(qint32(le32(bytes, info + 20)));
                 picture.setDotsPerMeterY(qint32(le32(bytes, info + 24)));
             }
-            PictureLayout::Pixels& pixels = found.pixels;
-            pixels.form = PictureLayout::Pixels::Runs;
-            pixels.bits = 8;
-            pixels.size = found.size;
-            pixels.format = QImage::Format_Indexed8;
-            pixels.colours = table;
-            pixels.picture = picture;
+            found.pixels = madePixels(PictureLayout::Pixels::Runs, 8, picture);
         }
     } else {
         // The reader reads a line of one or eight bits a pixel straight into

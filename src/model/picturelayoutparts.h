@@ -36,6 +36,20 @@ struct Found
     bool damaged = false;
 };
 
+// The file's pixels, in `form` of `bits` a pixel, as the picture made from
+// them: its size, format and colour table.
+inline PictureLayout::Pixels madePixels(PictureLayout::Pixels::Form form, int bits, const QImage& picture)
+{
+    PictureLayout::Pixels pixels;
+    pixels.form = form;
+    pixels.bits = bits;
+    pixels.size = picture.size();
+    pixels.format = picture.format();
+    pixels.colours = picture.colorTable();
+    pixels.picture = picture;
+    return pixels;
+}
+
 inline Found cutShort()
 {
     Found found;

@@ -123,12 +123,7 @@ Found pnmText(FileBytes& bytes, qint64 at, const QSize& size, bool colour, qint6
     if (found.whole && made) {
         found.size = size;
         found.format = format;
-        PictureLayout::Pixels& pixels = found.pixels;
-        pixels.form = PictureLayout::Pixels::Numbers;
-        pixels.bits = colour ? 24 : 8;
-        pixels.size = size;
-        pixels.format = format;
-        pixels.picture = picture;
+        found.pixels = madePixels(PictureLayout::Pixels::Numbers, colour ? 24 : 8, picture);
     }
     return found;
 }
@@ -180,15 +175,8 @@ Found pbmText(FileBytes& bytes, qint64 at, qint64 width, qint64 height)
             return damaged();
         }
     }
-    const QList<QRgb> colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
-    picture.setColorTable(colours);
-    PictureLayout::Pixels& pixels = found.pixels;
-    pixels.form = PictureLayout::Pixels::Digits;
-    pixels.bits = 1;
-    pixels.size = found.size;
-    pixels.format = QImage::Format_Mono;
-    pixels.colours = colours;
-    pixels.picture = picture;
+    picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    found.pixels = madePixels(PictureLayout::Pixels::Digits, 1, picture);
     return found;
 }
 

@@ -1,5 +1,6 @@
 // Picture layout: X bitmaps, whose values are found and decoded in one pass.
 #include "model/picturelayout.h"
+#include "model/picturelayoutparts.h"
 
 #include <QtAlgorithms>
 #include <QtEndian>
@@ -287,14 +288,8 @@ PictureLayout PictureLayout::xbm(QByteArrayView bytes, const QSize& announced)
     } else if (found._whole) {
         spreadLines(picture, (size.width() + 7) / 8);
         // A set bit is black, as the reader's table has it.
-        const QList<QRgb> colours = { qRgb(255, 255, 255), qRgb(0, 0, 0) };
-        picture.setColorTable(colours);
-        found._pixels.form = Pixels::Hex;
-        found._pixels.bits = 1;
-        found._pixels.size = size;
-        found._pixels.format = QImage::Format_MonoLSB;
-        found._pixels.colours = colours;
-        found._pixels.picture = picture;
+        picture.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+        found._pixels = PictureLayoutParts::madePixels(Pixels::Hex, 1, picture);
     }
     return found;
 }

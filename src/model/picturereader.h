@@ -13,22 +13,23 @@
 #include "model/picturelayout.h"
 
 // Reads a picture file for an import: whole and as it is, or not at all. A
-// picture the image reader would refuse for its size, counted at the size
-// and format it really decodes to, is refused as too large; one whose data
-// ends early is refused as cut short; a file that lists no picture as
-// holding none; one whose header the image reader does not accept, or whose
-// own bytes cannot give the picture its header announces, as damaged; all
-// before a pixel is decoded or a picture of the announced size is made, and
-// with a message naming the file. Pixels the file holds as they are, and an X bitmap's values, make
-// the picture without the reader, exactly as the reader's would be where it
-// reads them right. The reader's result is checked too: a picture whose
-// size is not the one announced, or in which the reader left pixels as the
-// memory was, is refused as misread; so is a kind the reader is known to
-// misread, and a picture the reader allocated itself where it is not known
-// to set every pixel, unless it reads the file as well into a prepared
-// picture of the format it chose. Any other file the reader cannot read
-// gives a null picture without a message, for the importer to say so in its
-// own words.
+// picture the image reader would refuse for its size, counted at the size and
+// format it really decodes to, is refused as too large; one whose data ends
+// early is refused as cut short; a file that lists no picture as holding none;
+// one whose header the image reader does not accept, or whose own bytes cannot
+// give the picture its header announces, as damaged; all before a pixel is
+// decoded or a picture of the announced size is made, and with a message
+// naming the file. Pixels the file holds as they are, and those it gives in a
+// form decoded here (an X bitmap's values, a text PBM's digits, a text PGM's
+// or PPM's samples, a run-length BMP's runs), make the picture without the
+// reader, exactly as the reader's would be where it reads them right. The
+// reader's result is checked too: a picture whose size is not the one
+// announced, or in which the reader left pixels as the memory was, is refused
+// as misread; so is a kind the reader is known to misread, and a picture the
+// reader allocated itself where it is not known to set every pixel, unless it
+// reads the file as well into a prepared picture of the format it chose. Any
+// other file the reader cannot read gives a null picture without a message,
+// for the importer to say so in its own words.
 class PictureReader
 {
     Q_DECLARE_TR_FUNCTIONS(PictureReader)

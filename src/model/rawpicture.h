@@ -14,14 +14,14 @@ class QIODevice;
 // reader's format, colour table, resolution and pixels, with no pixel left
 // as the memory was and without the reader's work on each line. An X
 // bitmap's picture is the one its layout made from its values, as the file
-// writes them; a text PBM's the one it made from its digits, a run-length
-// BMP's the one it decoded from its runs.
+// writes them; a text PBM's the one it made from its digits, a text PGM's
+// or PPM's from its numbers, a run-length BMP's from its runs.
 class RawPicture
 {
 public:
     // bytes: the whole file; pixels: where its layout found them, form Raw,
-    // or the picture it made. Null for form None, where the bytes end before the last
-    // line, or where the picture cannot be allocated.
+    // or the picture it made. Null for form None, where the bytes end
+    // before the last line, or where the picture cannot be allocated.
     static QImage of(QByteArrayView bytes, const PictureLayout::Pixels& pixels);
     // The same read from the whole file's device, a block of lines at a
     // time, as the image reader reads it: no copy of the file in memory, nor
