@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include <QUndoStack>
 
 #include "common/hangdeadline.h"
+#include "editors/animation/frameeditorwidget.h"
+#include "editors/block/blockeditorview.h"
 #include "editors/canvas/canvas.h"
 #include "editors/sprite/spritelist.h"
 #include "editors/sprite/spritelistgeometry.h"
@@ -37,6 +40,20 @@
 namespace WindowInput {
 
 namespace {
+
+// The drag's enter, move and drop of `data` at `at` on `target`, each
+// accepted (a real drag would block in its own loop).
+void dropOn(QWidget* target, const QPoint& at, const QMimeData* data, Qt::DropAction action)
+{
+    QDragEnterEvent enter(at, action, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, action, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), action, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
 
 QPoint tileCentre(TilePickerGrid& grid, int index)
 {
@@ -134,15 +151,28 @@ void dragTile(MainWindow& window, int from, int to)
     const QPoint target = tileCentre(grid, to);
     QTest::mousePress(&grid, Qt::LeftButton, {}, source);
     std::unique_ptr<QMimeData> data(grid.dragData(from));
-    QDragEnterEvent enter(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&grid, &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&grid, &move);
-    QDropEvent dropped(QPointF(target), Qt::MoveAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&grid, &dropped);
-    QVERIFY(dropped.isAccepted());
+    dropOn(&grid, target, data.get(), Qt::MoveAction);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseRelease(&grid, Qt::LeftButton, {}, target);
+}
+
+void dropTileOnBlock(MainWindow& window, const QString& block, int tile, const QPoint& cell)
+{
+    auto* view = qobject_cast<BlockEditor::View*>(window._tabs.currentWidget());
+    QVERIFY(view);
+    QListWidget* list = view->list().list();
+    QListWidgetItem* row = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        row = list->item(i)->text() == block ? list->item(i) : row;
+    QVERIFY2(row, qPrintable(block));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    AnimationEditor::FrameEditorWidget& frames = view->editor()->frameEditor();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.isVisible() && frames.animation(), HangDeadline::Milliseconds);
+    const int edge = frames.cellSize();
+    const QPoint at(cell.x() * edge + edge / 2, cell.y() * edge + edge / 2);
+    std::unique_ptr<QMimeData> data(window._tilePicker.grid().dragData(tile));
+    dropOn(&frames, at, data.get(), Qt::CopyAction);
 }
 
 void tileMenu(MainWindow& window, int index, const QString& text)

@@ -9,6 +9,7 @@
 class Canvas;
 class MainWindow;
 class ProjectStore;
+class QMimeData;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -46,6 +47,11 @@ void undoOrRedo(MainWindow& window, bool undo);
 // drag's enter, move and drop on the target (a real drag would block in its
 // own loop).
 void dragTile(MainWindow& window, int from, int to);
+
+// The block named `block` chosen in the list of the block editor in front,
+// so that its frame editor shows it, and the picker's tile dragged onto
+// `cell` of the frame shown: the drag's enter, move and drop.
+void dropTileOnBlock(MainWindow& window, const QString& block, int tile, const QPoint& cell);
 
 // The tile picker's context menu opened on a tile, and the entry named
 // `text` clicked.

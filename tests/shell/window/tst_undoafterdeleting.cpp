@@ -3,12 +3,8 @@
 // document's tab in front, which lie on that document's stack: the tab's
 // Edit > Undo and Redo offer only its own steps, each changing what the
 // file holds of the document.
-#include <QApplication>
-#include <QDragEnterEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QListWidget>
-#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -101,8 +97,6 @@ private:
     // The block list opened from the project tree: its tab in front, the
     // tile picker on its tile set.
     void openProps();
-    // A tile of the picker dropped on the block's first cell.
-    void dropTile(int tile);
     // "Delete" chosen on the row of the project tree.
     void deleteRow(const QString& text);
     // Each Undo the Edit menu offers, then each Redo, changes what `saved`
@@ -151,29 +145,6 @@ void TestUndoAfterDeleting::openProps()
     QVERIFY(_window->_tilePicker.grid().tileSet());
     QCOMPARE(_window->_tilePicker.grid().tileSet()->name(), QString("Spare"));
     WindowInput::showTab(*_window, "Props");
-}
-
-void TestUndoAfterDeleting::dropTile(int tile)
-{
-    auto* view = qobject_cast<BlockEditor::View*>(_window->_tabs.currentWidget());
-    QVERIFY(view);
-    // The block chosen in the list, so that the frame editor shows it.
-    QListWidget* list = view->list().list();
-    QVERIFY(list->count() == 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    AnimationEditor::FrameEditorWidget& frames = view->editor()->frameEditor();
-    QTRY_VERIFY_WITH_TIMEOUT(frames.isVisible() && frames.animation(), HangDeadline::Milliseconds);
-    const int edge = frames.cellSize();
-    const QPoint at(edge / 2, edge / 2);
-    std::unique_ptr<QMimeData> data(_window->_tilePicker.grid().dragData(tile));
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&frames, &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&frames, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&frames, &drop);
-    QVERIFY(drop.isAccepted());
 }
 
 void TestUndoAfterDeleting::deleteRow(const QString& text)
@@ -249,7 +220,7 @@ void TestUndoAfterDeleting::deletedTileSetStepsLeaveTheBlockList()
             break;
         case 'd': {
             const QByteArray before = savedCrate();
-            dropTile(2 + drops++);
+            WindowInput::dropTileOnBlock(*_window, "Crate", 2 + drops++, QPoint(0, 0));
             QCOMPARE(undo->text(), QString("Undo Edit Frames"));
             QVERIFY(savedCrate() != before);
             break;

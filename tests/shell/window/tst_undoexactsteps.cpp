@@ -6,11 +6,8 @@
 // document shows is compared picture by picture, never by number, and once
 // more after saving and reopening the project.
 #include <QApplication>
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMimeData>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -218,29 +215,11 @@ void TestUndoExactSteps::focusTileEditor()
 
 void TestUndoExactSteps::dropTileOnBlock(int tile, const QPoint& cell)
 {
+    WindowInput::dropTileOnBlock(*_window, "Row", tile, cell);
+    if (QTest::currentTestFailed())
+        return;
     auto* view = qobject_cast<BlockEditor::View*>(_window->_tabs.currentWidget());
-    QVERIFY(view);
-    // Row chosen in the list, so that the frame editor shows it.
-    QListWidget* list = view->list().list();
-    QListWidgetItem* row = nullptr;
-    for (int i = 0; i < list->count(); ++i)
-        row = list->item(i)->text() == "Row" ? list->item(i) : row;
-    QVERIFY(row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
-    AnimationEditor::FrameEditorWidget& frames = view->editor()->frameEditor();
-    QTRY_VERIFY_WITH_TIMEOUT(frames.isVisible() && frames.animation(), HangDeadline::Milliseconds);
-    const int edge = frames.cellSize();
-    const QPoint at(cell.x() * edge + edge / 2, cell.y() * edge + edge / 2);
-    std::unique_ptr<QMimeData> data(_window->_tilePicker.grid().dragData(tile));
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&frames, &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&frames, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(&frames, &drop);
-    QVERIFY(drop.isAccepted());
-    QCOMPARE(frames.selectedPosition(), cell);
+    QCOMPARE(view->editor()->frameEditor().selectedPosition(), cell);
 }
 
 MapEditor::View* TestUndoExactSteps::placeSpriteToolInFront()
