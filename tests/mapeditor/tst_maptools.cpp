@@ -635,10 +635,14 @@ void TestMapTools::pastePlacement_data()
     QTest::addColumn<QRect>("copied");
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QPoint>("topLeft");
+    // Whether the pointer moves to the cell before the click; without, the
+    // click alone says where.
+    QTest::addColumn<bool>("movedFirst");
 
-    QTest::newRow("3 x 2 centred") << QRect(20, 20, 3, 2) << QPoint(10, 10) << QPoint(9, 9);
-    QTest::newRow("1 x 1 at the pointer") << QRect(20, 20, 1, 1) << QPoint(10, 10) << QPoint(10, 10);
-    QTest::newRow("4 x 4 sticks out") << QRect(20, 20, 4, 4) << QPoint(0, 1) << QPoint(-2, -1);
+    QTest::newRow("3 x 2 centred") << QRect(20, 20, 3, 2) << QPoint(10, 10) << QPoint(9, 9) << true;
+    QTest::newRow("1 x 1 at the pointer") << QRect(20, 20, 1, 1) << QPoint(10, 10) << QPoint(10, 10) << true;
+    QTest::newRow("4 x 4 sticks out") << QRect(20, 20, 4, 4) << QPoint(0, 1) << QPoint(-2, -1) << true;
+    QTest::newRow("3 x 2 clicked with no move") << QRect(20, 20, 3, 2) << QPoint(10, 10) << QPoint(9, 9) << false;
 }
 
 void TestMapTools::pastePlacement()
@@ -646,6 +650,7 @@ void TestMapTools::pastePlacement()
     QFETCH(QRect, copied);
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, topLeft);
+    QFETCH(bool, movedFirst);
 
     auto f = shownFixture();
     QVERIFY(f);
@@ -654,9 +659,12 @@ void TestMapTools::pastePlacement()
     f->grid->setMode(Quorvane::Ui::Paste);
     QCOMPARE(f->grid->mode(), Quorvane::Ui::Paste);
     QCOMPARE(f->grid->pasteArea(), QRect(QPoint(0, 0), copied.size()));
-    QTest::mouseMove(f->grid.get(), f->centre(pointer));
-    QCOMPARE(f->grid->pasteArea(), QRect(topLeft, copied.size()));
+    if (movedFirst) {
+        QTest::mouseMove(f->grid.get(), f->centre(pointer));
+        QCOMPARE(f->grid->pasteArea(), QRect(topLeft, copied.size()));
+    }
     QTest::mouseClick(f->grid.get(), Qt::LeftButton, Qt::NoModifier, f->centre(pointer));
+    QCOMPARE(f->grid->pasteArea(), QRect(topLeft, copied.size()));
 
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {

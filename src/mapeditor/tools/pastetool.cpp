@@ -75,9 +75,9 @@ bool PasteTool::mousePress(QMouseEvent* event)
         g->setMode(_previousMode);
         return true;
     }
-    const QSize size(block->columns, block->rows);
-    if (size != area.size())
-        area = areaAt(event->position().toPoint(), size);
+    // Where the click is, at the clipboard's size now: no move may have
+    // come since the tool was chosen, and the clipboard may have changed.
+    area = areaAt(event->position().toPoint(), QSize(block->columns, block->rows));
     {
         const ScopedMapEdit pasting = edit("Paste");
         if (TileMap* cells = map->tileMap())
