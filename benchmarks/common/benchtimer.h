@@ -14,9 +14,9 @@
 // prints one line per case and size: our time, the floor and their ratio.
 namespace BenchTimer {
 
-// The shortest of `runs` runs of the work, in milliseconds.
 // The middle value (the mean of the two middle ones); 0 for none.
 double median(std::vector<double> times);
+// The shortest of `runs` runs of the work, in milliseconds.
 double bestMs(int runs, const std::function<void()>& work);
 // One run of the work, in milliseconds.
 double onceMs(const std::function<void()>& work);
