@@ -396,25 +396,19 @@ struct Applied
 void applyAll(const Setup& s, QUndoStack* stack, QUndoStack* floorStack, FloorMove& floor, bool undo,
               Applied* result)
 {
-    for (int turn = 0; turn < Turns; ++turn) {
-        result->times.turn(
-            [&] {
-                for (int step = 0; step < Batch; ++step) {
-                    if (undo)
-                        stack->undo();
-                    else
-                        stack->redo();
-                }
-            },
-            [&] {
-                for (int step = 0; step < Batch; ++step) {
-                    if (undo)
-                        floorStack->undo();
-                    else
-                        floorStack->redo();
-                }
-            });
-    }
+    // A batch of undos or redos on one stack.
+    const auto batch = [undo](QUndoStack* on) {
+        return [on, undo] {
+            for (int step = 0; step < Batch; ++step) {
+                if (undo)
+                    on->undo();
+                else
+                    on->redo();
+            }
+        };
+    };
+    for (int turn = 0; turn < Turns; ++turn)
+        result->times.turn(batch(stack), batch(floorStack));
     result->same = result->same && sameAs(s, floor);
 }
 
